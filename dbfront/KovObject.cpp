@@ -1,0 +1,4 @@
+#include "dbfront/KovObject.h"
+
+KovObject::KovObject() = default;
+KovObject::~KovObject() = default;
