@@ -39,6 +39,10 @@ enum CharSet : uint16_t {
     CHARSET_UTF8 = 76,
 };
 
+namespace rtools_detail {
+struct StringBlock;  // the shared block of a String, defined in String.cpp
+}
+
 class String {
 public:
     String();
@@ -138,8 +142,8 @@ public:
     size_t Hash() const;
 
 private:
-    struct Block;
-    Block* block_;
+    using Block = rtools_detail::StringBlock;
+    Block* block_;  // nullptr for the empty String
     void MakeUnique(uint16_t capacity);
 };
 
