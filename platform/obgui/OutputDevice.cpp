@@ -1,0 +1,601 @@
+#include "obgui/OutputDevice.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtGui/QColor>
+#include <QtGui/QFont>
+#include <QtGui/QFontDatabase>
+#include <QtGui/QFontInfo>
+#include <QtGui/QFontMetricsF>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+#include <QtGui/QPen>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "obgui/GuiApplication.h"
+
+namespace {
+
+using Int128 = __int128;
+
+// Logical units per inch of a map unit: num / den.
+struct UnitsPerInch {
+    int64_t num;
+    int64_t den;
+};
+
+UnitsPerInch GetUnitsPerInch(MapUnit eUnit, int32_t nDPI) {
+    switch (eUnit) {
+        case MAP_100TH_MM: return {2540, 1};
+        case MAP_10TH_MM: return {254, 1};
+        case MAP_MM: return {127, 5};
+        case MAP_CM: return {127, 50};
+        case MAP_1000TH_INCH: return {1000, 1};
+        case MAP_100TH_INCH: return {100, 1};
+        case MAP_10TH_INCH: return {10, 1};
+        case MAP_INCH: return {1, 1};
+        case MAP_POINT: return {72, 1};
+        case MAP_TWIP: return {1440, 1};
+        case MAP_PIXEL: break;
+    }
+    return {nDPI, 1};
+}
+
+// A scale of 0 or an invalid one counts as 1.
+Fraction UsableScale(const Fraction& r) {
+    return (r.IsValid() && r.GetNumerator() != 0) ? r : Fraction(1, 1);
+}
+
+int32_t Clamp32(Int128 n) {
+    if (n > INT32_MAX) return INT32_MAX;
+    if (n < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(n);
+}
+
+// a / b rounded half away from zero; b must not be 0.
+Int128 RoundDiv(Int128 a, Int128 b) {
+    if (b < 0) {
+        a = -a;
+        b = -b;
+    }
+    if (a >= 0) return (a + b / 2) / b;
+    return -((-a + b / 2) / b);
+}
+
+// Logical coordinate (origin already added) to pixels along one axis.
+int32_t AxisLogicToPixel(int64_t n, const Fraction& rScale, UnitsPerInch u, int32_t nDPI) {
+    const Fraction s = UsableScale(rScale);
+    const Int128 num = Int128(n) * s.GetNumerator() * nDPI * u.den;
+    const Int128 den = Int128(s.GetDenominator()) * u.num;
+    return Clamp32(RoundDiv(num, den));
+}
+
+// Pixels to a logical coordinate along one axis (origin not yet taken off).
+Int128 AxisPixelToLogic(int64_t n, const Fraction& rScale, UnitsPerInch u, int32_t nDPI) {
+    const Fraction s = UsableScale(rScale);
+    const Int128 num = Int128(n) * s.GetDenominator() * u.num;
+    const Int128 den = Int128(s.GetNumerator()) * nDPI * u.den;
+    return RoundDiv(num, den);
+}
+
+// From one map mode's units to another's along one axis.
+Int128 AxisLogicToLogic(int64_t n, const Fraction& rFromScale, UnitsPerInch uFrom, const Fraction& rToScale,
+                        UnitsPerInch uTo) {
+    const Fraction sFrom = UsableScale(rFromScale);
+    const Fraction sTo = UsableScale(rToScale);
+    // n x sFrom / unitsFrom (inches) x unitsTo / sTo.
+    const Int128 num = Int128(n) * sFrom.GetNumerator() * sTo.GetDenominator() * uTo.num * uFrom.den;
+    const Int128 den = Int128(sFrom.GetDenominator()) * sTo.GetNumerator() * uTo.den * uFrom.num;
+    return RoundDiv(num, den);
+}
+
+constexpr int32_t nScreenDPI = 96;
+
+QString ToQString(const String& r) {
+    const std::string utf8 = r.ToUtf8();
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+String FromQString(const QString& r) {
+    const QByteArray utf8 = r.toUtf8();
+    return String::FromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
+}
+
+const char* const pSans = "DejaVu Sans";
+const char* const pSerif = "DejaVu Serif";
+const char* const pMono = "DejaVu Sans Mono";
+
+// The face for a name of the Windows world, or null for another name.
+const char* MapKnownFace(const QString& rLowerName) {
+    static const struct {
+        const char* pName;
+        const char* pFace;
+    } aMap[] = {
+        {"arial", pSans},          {"helvetica", pSans},     {"ms sans serif", pSans}, {"sans serif", pSans},
+        {"sans-serif", pSans},     {"swiss", pSans},         {"system", pSans},        {"times new roman", pSerif},
+        {"times", pSerif},         {"tms rmn", pSerif},      {"ms serif", pSerif},     {"serif", pSerif},
+        {"roman", pSerif},         {"courier new", pMono},   {"courier", pMono},       {"fixedsys", pMono},
+        {"terminal", pMono},       {"monospace", pMono},     {"modern", pMono},
+    };
+    for (const auto& r : aMap)
+        if (rLowerName == QLatin1String(r.pName)) return r.pFace;
+    return nullptr;
+}
+
+QString ResolveFace(const Font& rFont) {
+    const QStringList aNames = ToQString(rFont.GetName()).split(u';', Qt::SkipEmptyParts);
+    for (const QString& rName : aNames) {
+        const QString aName = rName.trimmed();
+        if (aName.isEmpty()) continue;
+        if (const char* pFace = MapKnownFace(aName.toLower())) return QString::fromLatin1(pFace);
+        if (QFontDatabase::hasFamily(aName)) return aName;
+    }
+    if (rFont.GetPitch() == PITCH_FIXED || rFont.GetFamily() == FAMILY_MODERN) return QString::fromLatin1(pMono);
+    if (rFont.GetFamily() == FAMILY_ROMAN) return QString::fromLatin1(pSerif);
+    return QString::fromLatin1(pSans);
+}
+
+int QtWeight(FontWeight e) {
+    switch (e) {
+        case WEIGHT_THIN: return QFont::Thin;
+        case WEIGHT_ULTRALIGHT: return QFont::ExtraLight;
+        case WEIGHT_LIGHT: return QFont::Light;
+        case WEIGHT_SEMILIGHT: return 350;
+        case WEIGHT_MEDIUM: return QFont::Medium;
+        case WEIGHT_SEMIBOLD: return QFont::DemiBold;
+        case WEIGHT_BOLD: return QFont::Bold;
+        case WEIGHT_ULTRABOLD: return QFont::ExtraBold;
+        case WEIGHT_BLACK: return QFont::Black;
+        case WEIGHT_DONTKNOW:
+        case WEIGHT_NORMAL: break;
+    }
+    return QFont::Normal;
+}
+
+QFont::StyleHint QtStyleHint(const Font& rFont) {
+    if (rFont.GetPitch() == PITCH_FIXED) return QFont::Monospace;
+    switch (rFont.GetFamily()) {
+        case FAMILY_DECORATIVE: return QFont::Decorative;
+        case FAMILY_MODERN: return QFont::Monospace;
+        case FAMILY_ROMAN: return QFont::Serif;
+        case FAMILY_SCRIPT: return QFont::Cursive;
+        case FAMILY_SWISS: return QFont::SansSerif;
+        case FAMILY_SYSTEM: return QFont::System;
+        case FAMILY_DONTKNOW: break;
+    }
+    return QFont::AnyStyle;
+}
+
+QColor ToQColor(const Color& r) {
+    return QColor(r.GetRed(), r.GetGreen(), r.GetBlue(), 255 - r.GetTransparency());
+}
+
+Qt::BrushStyle QtBrushStyle(BrushStyle e) {
+    switch (e) {
+        case BRUSH_NULL: return Qt::NoBrush;
+        case BRUSH_SOLID: return Qt::SolidPattern;
+        case BRUSH_HORZ: return Qt::HorPattern;
+        case BRUSH_VERT: return Qt::VerPattern;
+        case BRUSH_CROSS: return Qt::CrossPattern;
+        case BRUSH_DIAGCROSS: return Qt::DiagCrossPattern;
+        case BRUSH_UPDIAG: return Qt::BDiagPattern;
+        case BRUSH_DOWNDIAG: return Qt::FDiagPattern;
+        case BRUSH_25: return Qt::Dense5Pattern;
+        case BRUSH_50: return Qt::Dense4Pattern;
+        case BRUSH_75: return Qt::Dense3Pattern;
+    }
+    return Qt::SolidPattern;
+}
+
+QRect ToQRect(const Rectangle& r) {
+    return QRect(QPoint(r.Left(), r.Top()), QPoint(r.Right(), r.Bottom()));
+}
+
+// The pictures are limited so that every pixel coordinate fits into int.
+constexpr int32_t nMaxPictureSide = 16384;
+
+}  // namespace
+
+struct OutputDevice::Impl {
+    // The picture drawn on; null for a device without a surface.
+    QImage aPicture;
+
+    // The realised font, made again after the font or the map mode changed.
+    bool bFontDirty = true;
+    bool bFontUsable = false;
+    QFont aQFont;
+    std::optional<QFontMetricsF> oMetrics;
+    int32_t nAscent = 0;
+    int32_t nDescent = 0;
+    int32_t nLeading = 0;
+    // Measuring happens on a picture of the device's resolution so that a
+    // window and a virtual device measure alike.
+    QImage aMeasure;
+};
+
+OutputDevice::OutputDevice(int32_t nDPIX, int32_t nDPIY)
+    : pImpl_(std::make_unique<Impl>()),
+      nDPIX_(nDPIX > 0 ? nDPIX : nScreenDPI),
+      nDPIY_(nDPIY > 0 ? nDPIY : nScreenDPI) {}
+
+OutputDevice::~OutputDevice() = default;
+
+void OutputDevice::SetMapMode(const MapMode& rMapMode) {
+    if (rMapMode == aMapMode_) return;
+    aMapMode_ = rMapMode;
+    pImpl_->bFontDirty = true;
+}
+
+MapMode OutputDevice::ChangeMapMode(const MapMode& rMapMode) {
+    MapMode aOld = aMapMode_;
+    SetMapMode(rMapMode);
+    return aOld;
+}
+
+Point OutputDevice::LogicToPixelPointIn(const Point& rPoint, const MapMode& rMapMode) const {
+    const MapUnit e = rMapMode.GetMapUnit();
+    return Point(AxisLogicToPixel(int64_t(rPoint.x) + rMapMode.GetOrigin().x, rMapMode.GetScaleX(),
+                                  GetUnitsPerInch(e, nDPIX_), nDPIX_),
+                 AxisLogicToPixel(int64_t(rPoint.y) + rMapMode.GetOrigin().y, rMapMode.GetScaleY(),
+                                  GetUnitsPerInch(e, nDPIY_), nDPIY_));
+}
+
+Size OutputDevice::LogicToPixelSizeIn(const Size& rSize, const MapMode& rMapMode) const {
+    const MapUnit e = rMapMode.GetMapUnit();
+    return Size(AxisLogicToPixel(rSize.width, rMapMode.GetScaleX(), GetUnitsPerInch(e, nDPIX_), nDPIX_),
+                AxisLogicToPixel(rSize.height, rMapMode.GetScaleY(), GetUnitsPerInch(e, nDPIY_), nDPIY_));
+}
+
+Rectangle OutputDevice::LogicToPixelRectIn(const Rectangle& rRect, const MapMode& rMapMode) const {
+    if (rRect.IsEmpty()) return Rectangle(LogicToPixelPointIn(rRect.TopLeft(), rMapMode), Size());
+    return Rectangle(LogicToPixelPointIn(rRect.TopLeft(), rMapMode),
+                     LogicToPixelPointIn(rRect.BottomRight(), rMapMode));
+}
+
+Point OutputDevice::PixelToLogicPointIn(const Point& rPoint, const MapMode& rMapMode) const {
+    const MapUnit e = rMapMode.GetMapUnit();
+    return Point(
+        Clamp32(AxisPixelToLogic(rPoint.x, rMapMode.GetScaleX(), GetUnitsPerInch(e, nDPIX_), nDPIX_) -
+                rMapMode.GetOrigin().x),
+        Clamp32(AxisPixelToLogic(rPoint.y, rMapMode.GetScaleY(), GetUnitsPerInch(e, nDPIY_), nDPIY_) -
+                rMapMode.GetOrigin().y));
+}
+
+Size OutputDevice::PixelToLogicSizeIn(const Size& rSize, const MapMode& rMapMode) const {
+    const MapUnit e = rMapMode.GetMapUnit();
+    return Size(Clamp32(AxisPixelToLogic(rSize.width, rMapMode.GetScaleX(), GetUnitsPerInch(e, nDPIX_), nDPIX_)),
+                Clamp32(AxisPixelToLogic(rSize.height, rMapMode.GetScaleY(), GetUnitsPerInch(e, nDPIY_), nDPIY_)));
+}
+
+Rectangle OutputDevice::PixelToLogicRectIn(const Rectangle& rRect, const MapMode& rMapMode) const {
+    if (rRect.IsEmpty()) return Rectangle(PixelToLogicPointIn(rRect.TopLeft(), rMapMode), Size());
+    return Rectangle(PixelToLogicPointIn(rRect.TopLeft(), rMapMode),
+                     PixelToLogicPointIn(rRect.BottomRight(), rMapMode));
+}
+
+Point OutputDevice::LogicToLogic(const Point& rPoint, const MapMode& rFrom, const MapMode& rTo) {
+    const UnitsPerInch uFrom = GetUnitsPerInch(rFrom.GetMapUnit(), nScreenDPI);
+    const UnitsPerInch uTo = GetUnitsPerInch(rTo.GetMapUnit(), nScreenDPI);
+    return Point(Clamp32(AxisLogicToLogic(int64_t(rPoint.x) + rFrom.GetOrigin().x, rFrom.GetScaleX(), uFrom,
+                                          rTo.GetScaleX(), uTo) -
+                         rTo.GetOrigin().x),
+                 Clamp32(AxisLogicToLogic(int64_t(rPoint.y) + rFrom.GetOrigin().y, rFrom.GetScaleY(), uFrom,
+                                          rTo.GetScaleY(), uTo) -
+                         rTo.GetOrigin().y));
+}
+
+Size OutputDevice::LogicToLogic(const Size& rSize, const MapMode& rFrom, const MapMode& rTo) {
+    const UnitsPerInch uFrom = GetUnitsPerInch(rFrom.GetMapUnit(), nScreenDPI);
+    const UnitsPerInch uTo = GetUnitsPerInch(rTo.GetMapUnit(), nScreenDPI);
+    return Size(Clamp32(AxisLogicToLogic(rSize.width, rFrom.GetScaleX(), uFrom, rTo.GetScaleX(), uTo)),
+                Clamp32(AxisLogicToLogic(rSize.height, rFrom.GetScaleY(), uFrom, rTo.GetScaleY(), uTo)));
+}
+
+void OutputDevice::SetFont(const Font& rFont) {
+    if (rFont == aFont_) return;
+    aFont_ = rFont;
+    pImpl_->bFontDirty = true;
+}
+
+Font OutputDevice::ChangeFont(const Font& rFont) {
+    Font aOld = aFont_;
+    SetFont(rFont);
+    return aOld;
+}
+
+Pen OutputDevice::ChangePen(const Pen& rPen) {
+    Pen aOld = aPen_;
+    aPen_ = rPen;
+    return aOld;
+}
+
+Brush OutputDevice::ChangeFillInBrush(const Brush& rBrush) {
+    Brush aOld = aFillInBrush_;
+    aFillInBrush_ = rBrush;
+    return aOld;
+}
+
+bool OutputDevice::RealiseFont() const {
+    Impl& r = *pImpl_;
+    const OutputDevice& rDev = *this;
+    if (!r.bFontDirty) return r.bFontUsable;
+    r.bFontDirty = false;
+    r.bFontUsable = false;
+    r.oMetrics.reset();
+    if (!EnsureGuiApplication()) return false;
+
+    const Font& rFont = rDev.GetFont();
+    const Size aPixel = rDev.LogicToPixelSize(Size(std::abs(rFont.GetWidth()), std::abs(rFont.GetHeight())));
+    int32_t nHeight = std::abs(aPixel.height);
+    // Height 0: 10 points.
+    if (rFont.GetHeight() == 0) nHeight = (10 * rDev.GetDPIY() + 36) / 72;
+    nHeight = std::clamp(nHeight, int32_t(1), nMaxPictureSide);
+
+    QFont aQ(ResolveFace(rFont));
+    aQ.setPixelSize(nHeight);
+    aQ.setStyleHint(QtStyleHint(rFont), QFont::PreferOutline);
+    aQ.setHintingPreference(QFont::PreferNoHinting);
+    aQ.setKerning(false);
+    aQ.setWeight(QFont::Weight(QtWeight(rFont.GetWeight())));
+    aQ.setStyle(rFont.GetItalic() == ITALIC_NORMAL    ? QFont::StyleItalic
+                : rFont.GetItalic() == ITALIC_OBLIQUE ? QFont::StyleOblique
+                                                      : QFont::StyleNormal);
+    aQ.setUnderline(rFont.GetUnderline() != UNDERLINE_NONE);
+    aQ.setStrikeOut(rFont.GetStrikeout() != STRIKEOUT_NONE);
+    aQ.setFixedPitch(rFont.GetPitch() == PITCH_FIXED);
+
+    if (r.aMeasure.isNull()) {
+        r.aMeasure = QImage(1, 1, QImage::Format_RGB32);
+        r.aMeasure.setDotsPerMeterX(qRound(rDev.GetDPIX() / 0.0254));
+        r.aMeasure.setDotsPerMeterY(qRound(rDev.GetDPIY() / 0.0254));
+    }
+    // A wanted average width stretches the font from its own proportions.
+    const int32_t nWidth = std::abs(aPixel.width);
+    if (rFont.GetWidth() != 0 && nWidth > 0) {
+        const double fNatural = QFontMetricsF(aQ, &r.aMeasure).averageCharWidth();
+        if (fNatural > 0) aQ.setStretch(std::clamp(int(std::lround(100.0 * nWidth / fNatural)), 1, 4000));
+    }
+    r.aQFont = aQ;
+    r.oMetrics.emplace(aQ, &r.aMeasure);
+    r.nAscent = static_cast<int32_t>(std::lround(r.oMetrics->ascent()));
+    r.nDescent = static_cast<int32_t>(std::lround(r.oMetrics->descent()));
+    r.nLeading = static_cast<int32_t>(std::lround(std::max(0.0, r.oMetrics->leading())));
+    r.bFontUsable = true;
+    return true;
+}
+
+FontMetric OutputDevice::GetFontMetric() const {
+    FontMetric aMetric;
+    const Impl& r = *pImpl_;
+    if (!RealiseFont()) return aMetric;
+    aMetric.aName = FromQString(QFontInfo(r.aQFont).family());
+    aMetric.nAscent = PixelToLogicSize(Size(0, r.nAscent)).height;
+    aMetric.nDescent = PixelToLogicSize(Size(0, r.nDescent)).height;
+    aMetric.nLeading = PixelToLogicSize(Size(0, r.nLeading)).height;
+    aMetric.nLineHeight = PixelToLogicSize(Size(0, r.nAscent + r.nDescent)).height;
+    return aMetric;
+}
+
+Size OutputDevice::GetTextSize(const String& rText) const {
+    Impl& r = *pImpl_;
+    if (!RealiseFont()) return Size();
+    int32_t nWidth = 0;
+    if (rText.Len() != 0) {
+        const double f = r.oMetrics->horizontalAdvance(ToQString(rText));
+        nWidth = static_cast<int32_t>(std::lround(std::min(f, double(INT32_MAX))));
+    }
+    return PixelToLogicSize(Size(nWidth, r.nAscent + r.nDescent));
+}
+
+int32_t OutputDevice::GetTextWidth(const String& rText) const {
+    return GetTextSize(rText).width;
+}
+
+int32_t OutputDevice::GetTextHeight() const {
+    Impl& r = *pImpl_;
+    if (!RealiseFont()) return 0;
+    return PixelToLogicSize(Size(0, r.nAscent + r.nDescent)).height;
+}
+
+namespace {
+
+// A painter on the device's picture with the raster operation set up;
+// inactive when the device has no picture.
+class DevicePainter {
+public:
+    DevicePainter(QImage& rPicture, RasterOp eOp) : eOp_(eOp) {
+        if (rPicture.isNull()) return;
+        aPainter_.begin(&rPicture);
+        aPainter_.setRenderHint(QPainter::Antialiasing, false);
+        if (eOp == ROP_XOR) aPainter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        else if (eOp == ROP_INVERT) aPainter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    }
+    bool IsActive() const { return aPainter_.isActive(); }
+    QPainter& Get() { return aPainter_; }
+    // The colour as the raster operation paints it.
+    QColor Paint(const Color& r) const {
+        if (eOp_ == ROP_0) return QColor(0, 0, 0);
+        if (eOp_ == ROP_1) return QColor(255, 255, 255);
+        return ToQColor(r);
+    }
+
+private:
+    QPainter aPainter_;
+    RasterOp eOp_;
+};
+
+}  // namespace
+
+void OutputDevice::DrawText(const Point& rPos, const String& rText) {
+    if (rText.Len() == 0) return;
+    Impl& r = *pImpl_;
+    if (r.aPicture.isNull() || !RealiseFont()) return;
+    DevicePainter aDP(r.aPicture, eRasterOp_);
+    if (!aDP.IsActive()) return;
+    QPainter& p = aDP.Get();
+    const Point aPos = LogicToPixelPoint(rPos);
+    const QString aText = ToQString(rText);
+    const double fWidth = r.oMetrics->horizontalAdvance(aText);
+    p.translate(aPos.x, aPos.y);
+    if (aFont_.GetOrientation() != 0) p.rotate(-aFont_.GetOrientation() / 10.0);
+    if (!aFont_.IsTransparent())
+        p.fillRect(QRectF(0, 0, fWidth, r.nAscent + r.nDescent), aDP.Paint(aFont_.GetFillColor()));
+    p.setFont(r.aQFont);
+    const QPointF aBase(0, r.nAscent);
+    if (aFont_.IsShadow()) {
+        p.setPen(aDP.Paint(Color(COL_GRAY)));
+        p.drawText(aBase + QPointF(1, 1), aText);
+    }
+    if (aFont_.IsOutline()) {
+        QPainterPath aPath;
+        aPath.addText(aBase, r.aQFont, aText);
+        p.setPen(QPen(aDP.Paint(aFont_.GetColor()), 1));
+        p.setBrush(aDP.Paint(Color(COL_WHITE)));
+        p.drawPath(aPath);
+        return;
+    }
+    p.setPen(aDP.Paint(aFont_.GetColor()));
+    p.drawText(aBase, aText);
+}
+
+namespace {
+
+QPen MakeQPen(const DevicePainter& rDP, const Pen& rPen, int32_t nPixelWidth) {
+    QPen aPen(rDP.Paint(rPen.GetColor()));
+    aPen.setWidth(nPixelWidth > 1 ? nPixelWidth : 0);
+    aPen.setStyle(rPen.GetStyle() == PEN_DOT ? Qt::DotLine : rPen.GetStyle() == PEN_DASH ? Qt::DashLine : Qt::SolidLine);
+    aPen.setCapStyle(Qt::SquareCap);
+    return aPen;
+}
+
+}  // namespace
+
+void OutputDevice::DrawLine(const Point& rStart, const Point& rEnd) {
+    DrawPolyLine({rStart, rEnd});
+}
+
+void OutputDevice::DrawPolyLine(const std::vector<Point>& rPoints) {
+    if (aPen_.GetStyle() == PEN_NULL || rPoints.empty()) return;
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_);
+    if (!aDP.IsActive()) return;
+    const int32_t nWidth = LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width;
+    aDP.Get().setPen(MakeQPen(aDP, aPen_, nWidth));
+    if (rPoints.size() == 1) {
+        const Point a = LogicToPixelPoint(rPoints[0]);
+        aDP.Get().drawPoint(a.x, a.y);
+        return;
+    }
+    QPolygon aPoly;
+    for (const Point& rP : rPoints) {
+        const Point a = LogicToPixelPoint(rP);
+        aPoly << QPoint(a.x, a.y);
+    }
+    aDP.Get().drawPolyline(aPoly);
+}
+
+void OutputDevice::DrawRect(const Rectangle& rRect) {
+    Rectangle aLogic = rRect;
+    aLogic.Justify();
+    Rectangle aPix = LogicToPixelRect(aLogic);
+    aPix.Justify();
+    if (aPix.IsEmpty()) return;
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_);
+    if (!aDP.IsActive()) return;
+    QPainter& p = aDP.Get();
+    const QRect aQ = ToQRect(aPix);
+    const BrushStyle eBrush = aFillInBrush_.GetStyle();
+    if (eBrush != BRUSH_NULL) {
+        if (eBrush == BRUSH_SOLID) {
+            p.fillRect(aQ, aDP.Paint(aFillInBrush_.GetColor()));
+        } else {
+            if (!aFillInBrush_.IsTransparent()) p.fillRect(aQ, aDP.Paint(aFillInBrush_.GetFillColor()));
+            p.fillRect(aQ, QBrush(aDP.Paint(aFillInBrush_.GetColor()), QtBrushStyle(eBrush)));
+        }
+    }
+    if (aPen_.GetStyle() == PEN_NULL) return;
+    const int32_t nWidth = std::max(int32_t(1), LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width);
+    if (aPen_.GetStyle() == PEN_SOLID) {
+        // The frame lies inside the rectangle; a frame wider than half the
+        // rectangle fills it.
+        const int nW = aQ.width();
+        const int nH = aQ.height();
+        const int nTX = std::min<int>(nWidth, (nW + 1) / 2);
+        const int nTY = std::min<int>(nWidth, (nH + 1) / 2);
+        const QColor aC = aDP.Paint(aPen_.GetColor());
+        p.fillRect(QRect(aQ.left(), aQ.top(), nW, nTY), aC);
+        if (nH > nTY) p.fillRect(QRect(aQ.left(), aQ.bottom() - nTY + 1, nW, nTY), aC);
+        const int nInner = nH - 2 * nTY;
+        if (nInner > 0) {
+            p.fillRect(QRect(aQ.left(), aQ.top() + nTY, nTX, nInner), aC);
+            if (nW > nTX) p.fillRect(QRect(aQ.right() - nTX + 1, aQ.top() + nTY, nTX, nInner), aC);
+        }
+        return;
+    }
+    p.setPen(MakeQPen(aDP, aPen_, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRect(aQ.left(), aQ.top(), aQ.width() - 1, aQ.height() - 1));
+}
+
+void OutputDevice::DrawPixel(const Point& rPos, const Color& rColor) {
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_);
+    if (!aDP.IsActive()) return;
+    const Point a = LogicToPixelPoint(rPos);
+    aDP.Get().fillRect(QRect(a.x, a.y, 1, 1), aDP.Paint(rColor));
+}
+
+void OutputDevice::Invert(const Rectangle& rRect) {
+    Rectangle aPix = LogicToPixelRect(rRect);
+    aPix.Justify();
+    if (aPix.IsEmpty()) return;
+    DevicePainter aDP(pImpl_->aPicture, ROP_INVERT);
+    if (!aDP.IsActive()) return;
+    aDP.Get().fillRect(ToQRect(aPix), QColor(0, 0, 0));
+}
+
+VirtualDevice::VirtualDevice(int32_t nDPI) : OutputDevice(nDPI, nDPI) {}
+
+VirtualDevice::~VirtualDevice() = default;
+
+bool VirtualDevice::SetOutputSizePixel(const Size& rSize, bool bErase) {
+    if (rSize.width < 0 || rSize.height < 0 || rSize.width > nMaxPictureSide || rSize.height > nMaxPictureSide)
+        return false;
+    QImage& rPicture = pImpl_->aPicture;
+    if (rSize.width == 0 || rSize.height == 0) {
+        rPicture = QImage();
+        return true;
+    }
+    QImage aNew(rSize.width, rSize.height, QImage::Format_RGB32);
+    if (aNew.isNull()) return false;
+    aNew.setDotsPerMeterX(qRound(GetDPIX() / 0.0254));
+    aNew.setDotsPerMeterY(qRound(GetDPIY() / 0.0254));
+    aNew.fill(ToQColor(Color(aBackground_.GetRGB())));
+    if (!bErase && !rPicture.isNull()) {
+        QPainter p(&aNew);
+        p.drawImage(0, 0, rPicture);
+    }
+    rPicture = std::move(aNew);
+    return true;
+}
+
+Size VirtualDevice::GetOutputSizePixel() const {
+    const QImage& r = pImpl_->aPicture;
+    return r.isNull() ? Size() : Size(r.width(), r.height());
+}
+
+void VirtualDevice::Erase() {
+    if (!pImpl_->aPicture.isNull()) pImpl_->aPicture.fill(ToQColor(Color(aBackground_.GetRGB())));
+}
+
+Color VirtualDevice::GetPixel(const Point& rPos) const {
+    const QImage& r = pImpl_->aPicture;
+    const Point a = LogicToPixelPoint(rPos);
+    if (r.isNull() || !r.valid(a.x, a.y)) return Color();
+    const QRgb n = r.pixel(a.x, a.y);
+    return Color(uint8_t(qRed(n)), uint8_t(qGreen(n)), uint8_t(qBlue(n)));
+}
