@@ -1,0 +1,133 @@
+// The rich-text engine: holds a text of paragraphs with character
+// attributes, takes it from and gives it out as EditTextObject or String, and
+// writes and reads text objects.
+//
+// Each engine owns an item pool over the engine's which-ids (EE_ITEMS_START
+// .. EE_ITEMS_END); item sets of an engine (GetEmptyItemSet, defaults) belong
+// to that pool and must not outlive the engine. Text objects keep clones of
+// their attributes and outlive it freely.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemPool.h"
+#include "textengine/EditTextObject.h"
+
+class ObStream;
+class PlxItemSet;
+
+// Which-ids of the engine's attributes.
+enum EditWhich : uint16_t {
+    EE_PARA_JUST = 4003,      // EditAdjustItem
+    EE_CHAR_LANGUAGE = 4004,  // LanguageItem
+    EE_CHAR_COLOR = 4005,     // ColorItem
+    EE_CHAR_FONT = 4006,      // FontItem
+    EE_CHAR_FONTHEIGHT = 4007,  // FontHeightItem, in the engine's units
+    EE_CHAR_WEIGHT = 4008,    // WeightItem
+    EE_CHAR_UNDERLINE = 4009, // UnderlineItem
+    EE_CHAR_STRIKEOUT = 4010, // CrossedOutItem
+    EE_CHAR_ITALIC = 4011,    // PostureItem
+    EE_CHAR_OUTLINE = 4012,   // FontEffectItemA
+    EE_CHAR_SHADOW = 4013,    // FontEffectItemB
+    EE_ITEMS_START = 4003,
+    EE_ITEMS_END = 4013,
+    EE_CHAR_START = 4004,
+    EE_CHAR_END = 4013,
+};
+
+// Paragraph adjustment.
+enum EditAdjust : uint16_t {
+    EE_ADJUST_LEFT = 0,
+    EE_ADJUST_RIGHT = 1,
+    EE_ADJUST_BLOCK = 2,
+    EE_ADJUST_CENTER = 3,
+};
+
+class EditAdjustItem : public PlxEnumItem {
+    PLX_TYPEINFO()
+public:
+    explicit EditAdjustItem(uint16_t which = EE_PARA_JUST, uint16_t adjust = EE_ADJUST_LEFT)
+        : PlxEnumItem(which, adjust) {}
+    uint16_t GetValueCount() const override { return EE_ADJUST_CENTER + 1; }
+    PlxPoolItem* Clone(PlxItemPool* pool = nullptr) const override;
+};
+
+// The engine's pool, with the defaults of the engine's which-ids: adjustment
+// left, language 1031, black, font "Arial" (swiss), height 351 (10 points in
+// the engine's units of 1/100 mm), normal weight, no underline, no
+// strike-out, upright, no contour, no shadow.
+class EditEngineItemPool : public PlxItemPool {
+public:
+    EditEngineItemPool();
+    ~EditEngineItemPool() override;
+
+private:
+    std::vector<std::unique_ptr<PlxPoolItem>> defaults_;
+};
+
+class EditEngine {
+public:
+    EditEngine();
+    EditEngine(const EditEngine&) = delete;
+    EditEngine& operator=(const EditEngine&) = delete;
+    virtual ~EditEngine();
+
+    // Replaces the text; a String is split at its line breaks.
+    void SetText(const String& text);
+    void SetText(const EditTextObject& text);
+    void Clear();
+
+    // All paragraphs joined by the line end (LF by default).
+    String GetText(EditLineEnd lineEnd = EE_LINEEND_LF) const;
+    // One paragraph; empty past the last.
+    String GetText(uint16_t para) const;
+    uint16_t GetParagraphCount() const { return static_cast<uint16_t>(paras_.size()); }
+    uint16_t GetTextLen(uint16_t para) const;
+    // All characters, one per line break between paragraphs counted too.
+    uint32_t GetTextLen() const;
+
+    // Inserts a paragraph before para (past the end: at the end); the text is
+    // taken as it stands (line breaks in it are not split).
+    void InsertParagraph(uint16_t para, const String& text);
+
+    // A new text object of the engine's content. The flags are kept for
+    // callers that pass them; they select nothing yet.
+    std::unique_ptr<EditTextObject> CreateTextObject(uint16_t flags = 0) const;
+
+    // Character attributes: the items that rSet holds itself are applied to
+    // the characters start .. end - 1 of the paragraph (clipped to its
+    // text), replacing what those characters had for the same which-ids.
+    void QuickSetAttribs(const PlxItemSet& set, uint16_t para, uint16_t start, uint16_t end);
+    // The attributes of a paragraph, sorted by start.
+    const std::vector<EditCharAttrib>* GetCharAttribs(uint16_t para) const;
+    // Removes every character attribute.
+    void RemoveCharAttribs();
+
+    PlxItemPool& GetItemPool() const { return *pool_; }
+    // An empty set over the engine's which-ids, to be filled by the caller.
+    const PlxItemSet& GetEmptyItemSet() const { return *empty_; }
+    // The attributes characters have where no attribute of theirs says
+    // otherwise.
+    const PlxItemSet& GetDefaults() const { return *defaults_; }
+    void SetDefaults(const PlxItemSet& set);
+    void SetDefaultItem(const PlxPoolItem& item);
+
+    // Formatting is not done yet; the mode is kept for callers that switch it.
+    void SetUpdateMode(bool update) { update_ = update; }
+    bool GetUpdateMode() const { return update_; }
+
+    // The text object's stored form (EditTextObject::Store); Read answers
+    // null, with the stream's error set, for a damaged record.
+    bool Write(ObStream& stream, const EditTextObject& text) const;
+    std::unique_ptr<EditTextObject> Read(ObStream& stream) const;
+
+private:
+    std::unique_ptr<EditEngineItemPool> pool_;
+    std::unique_ptr<PlxItemSet> empty_;
+    std::unique_ptr<PlxItemSet> defaults_;
+    std::vector<EditParagraph> paras_;
+    bool update_ = true;
+};
