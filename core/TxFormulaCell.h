@@ -1,0 +1,167 @@
+// The formula cell (kind 3): a formula's token code as the compiler made it
+// from the text, the RPN code that the interpreter runs, and the cached result
+// (number or text, error code, result matrix), with the flags that the
+// document's recalculation uses.
+//
+// This build has neither the formula compiler nor the interpreter: a formula
+// keeps the text it was made from, has no RPN code and computes nothing; its
+// result stays the initial number 0.0 without error.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/TxCell.h"
+#include "rtools/String.h"
+
+class ObStream;
+class TxAddress;
+class TxCellDocument;
+class TxMatrix;
+
+// Matrix modes.
+enum TxMatrixMode : uint8_t {
+    MM_NONE = 0,       // plain formula
+    MM_ORIGIN = 1,     // origin of a matrix formula: holds the result matrix
+    MM_REFERENCE = 2,  // member of a matrix formula: its code refers to the origin
+    MM_FORMULA = 3,    // matrix cell computed by itself, shown in braces
+};
+
+// Formula error codes the cell itself sets or tests.
+constexpr uint16_t TX_ERR_CIRCULAR = 522;
+constexpr uint16_t TX_ERR_RANGE_FIRST = 526;  // result of a range's first cell: value still valid
+constexpr uint16_t TX_ERR_NOT_AVAILABLE = 0x7FFF;
+
+// Tag of the constructor that keeps a text without compiling it.
+struct TxUncompiled {};
+
+class TxFormulaCell : public TxCell {
+public:
+    // Empty cell without document.
+    TxFormulaCell();
+    // Compiled from the text; on a compile error the text is kept.
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text,
+                  uint32_t formatKey, uint8_t matrixMode);
+    // Keeps the text; the first CompileRPN compiles it (the import filters
+    // make every table first).
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text,
+                  uint8_t matrixMode, TxUncompiled);
+    // From token code (copied), then CompileRPN.
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
+                  uint16_t codeLen, uint8_t matrixMode);
+    // A copy for another document: everything but the RPN code (the note and
+    // the matrix deep, the code in a new block).
+    TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& source);
+    TxFormulaCell(const TxFormulaCell&) = delete;
+    ~TxFormulaCell();
+
+    // The copy into the document, moved to the position, then CompileRPN.
+    // References are not moved here (callers update them with mode 1).
+    static TxFormulaCell* CloneAt(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab,
+                                  const TxFormulaCell& source);
+
+    void Compile(const String& text);
+    void CompileRPN();
+    // Every caller but the matrix code passes 0, 0.
+    void Interpret(uint16_t cols = 0, uint16_t rows = 0);
+
+    // These compute a dirty cell first when the document calculates
+    // automatically.
+    bool IsValue();
+    // 0.0 on an error other than 526.
+    void GetValue(double& out);
+    double GetValue();
+    // Empty on an error other than 526.
+    void GetString(String& out);
+    // Null on any error.
+    void GetMatrix(TxMatrix*& out);
+    void GetErrCode(uint16_t& out);
+    uint16_t GetErrCode();
+
+    // The text for the input line: as typed while uncompiled, else "=" and
+    // the compiler's text (in braces for matrix modes 1 and 3); a matrix
+    // member shows its origin's formula unless ownText is set.
+    void GetFormula(String& out, bool ownText = false) const;
+
+    // One reference of the code as an area (a single cell: start = end).
+    bool GetRefArea(TxAddress& start, TxAddress& end) const;
+    // Mode 0 cells inserted or deleted, 1 formulas copied, 2 cells moved.
+    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                         uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
+                         TxCellDocument* undoDoc);
+    void UpdateInsertTab(uint16_t tab);
+    void UpdateDeleteTab(uint16_t tab);
+    void RecompileIfChanged();
+    bool UsesName(uint16_t nameIndex) const;
+    void ReplaceNameIndex(uint16_t oldIndex, uint16_t newIndex);
+    void MoveRelRefs(int16_t dCol, int16_t dRow, int16_t dTab);
+
+    void SetDirty() { dirty_ = 1; }
+    void SetCol(uint16_t col) { col_ = col; }
+    void SetRow(uint16_t row) { row_ = row; }
+    void SetTab(uint16_t tab) { tab_ = tab; }
+
+    // Member access for the stream record, the painter and the interpreter.
+    const uint8_t* GetCode() const { return code_; }
+    uint16_t GetCodeLen() const { return code_ ? codeLen_ : 0; }
+    const uint8_t* GetRPN() const { return rpn_; }
+    uint16_t GetRPNLen() const { return rpn_ ? rpnLen_ : 0; }
+    const String& GetText() const { return text_; }
+    int16_t GetRefState() const { return refState_; }
+    uint16_t GetError() const { return error_; }
+    bool GetDirty() const { return dirty_; }
+    bool GetChanged() const { return changed_; }
+    void SetChanged(bool changed) { changed_ = changed; }
+    bool GetRunning() const { return running_; }
+    bool GetCodeChanged() const { return codeChanged_; }
+    bool GetSubTotal() const { return subTotal_; }
+    uint16_t GetCol() const { return col_; }
+    uint16_t GetRow() const { return row_; }
+    uint16_t GetTab() const { return tab_; }
+    TxCellDocument* GetDocument() const { return doc_; }
+    uint32_t GetFormatKey() const { return formatKey_; }
+    uint8_t GetMatrixMode() const { return matrixMode_; }
+    const TxMatrix* GetMatrixPtr() const { return matrix_.get(); }
+    // Replaces the token code by a copy (no RPN is made); false without
+    // memory (the cell then has no code).
+    bool SetCode(const uint8_t* code, uint16_t codeLen);
+
+    // Formula cells are larger than the cell allocator's blocks.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+    static void operator delete(void* block, const std::nothrow_t&) noexcept;
+
+private:
+    // True when the document exists and is neither a clip nor an undo document.
+    bool Computes() const;
+    // The getters' rule: compute a dirty cell when the document calculates
+    // automatically.
+    void InterpretIfNeeded();
+    void FreeCode();
+    void FreeRPN();
+
+    uint8_t* code_ = nullptr;  // token code, ObAlloc block
+    uint16_t codeLen_ = 0;
+    String text_;  // uncompiled text, or the text result
+    double value_ = 0.0;
+    uint8_t* rpn_ = nullptr;  // RPN code, ObAlloc block
+    uint16_t rpnLen_ = 0;
+    int16_t refState_ = 0;  // 0 no reference, -1 exactly one, 1 more
+    uint16_t error_ = 0;
+    uint8_t isValue_ = 1;
+    uint8_t dirty_ = 0;
+    uint8_t changed_ = 0;
+    uint8_t running_ = 0;
+    uint8_t codeChanged_ = 0;
+    uint8_t subTotal_ = 0;  // the code calls the subtotal function
+    uint16_t col_ = 0;
+    uint16_t row_ = 0;
+    uint16_t tab_ = 0;
+    TxCellDocument* doc_ = nullptr;
+    uint32_t formatKey_ = 0;
+    uint8_t matrixMode_ = MM_NONE;
+    // The result matrix. Never changed after the interpreter made it, so
+    // copies share it.
+    std::shared_ptr<TxMatrix> matrix_;
+};
