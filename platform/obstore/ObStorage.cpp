@@ -1,0 +1,547 @@
+#include "obstore/ObStorage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output.h>
+
+#include "obstore/ObSafeFile.h"
+
+namespace obstore_detail {
+
+struct Node {
+    String name;           // code page 1252, for lookups and listings
+    std::string utf8Name;  // as in the file, so names the code page lacks survive a rewrite
+    bool isStorage = false;
+    // Set when bytes written into the stream were lost (no memory); a Commit
+    // refuses to write such a stream until it is written anew from the start.
+    bool writeFailed = false;
+    std::vector<uint8_t> data;
+    std::vector<std::shared_ptr<Node>> children;
+    ObClassId classId{};
+};
+
+struct Tree {
+    std::shared_ptr<Node> root;
+    String path;             // code page 1252; empty for a temporary storage
+    bool temporary = false;  // no file behind the tree
+    bool writable = false;
+    bool fromFile = false;   // the tree was read from or last committed to the file
+    // Open streams, flushed before a Commit writes their bytes.
+    std::vector<ObStorageStream*> streams;
+};
+
+}  // namespace obstore_detail
+
+using obstore_detail::Node;
+using obstore_detail::Tree;
+
+namespace {
+
+constexpr size_t IO_CHUNK = 65536;
+// Storages nested deeper than this are taken for a damaged directory.
+constexpr int MAX_DEPTH = 64;
+
+struct GObjectUnref {
+    void operator()(void* p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+void DropLogMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// libgsf reports every damage it finds in a file on standard error as well;
+// the storage reports it as its error, and a damaged file is no fault of the
+// program, so those messages are dropped.
+void QuietGsf() {
+    static const bool once = [] {
+        auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
+        for (const char* domain : {"libgsf", "libgsf:msole"}) g_log_set_handler(domain, levels, DropLogMessage, nullptr);
+        return true;
+    }();
+    (void)once;
+}
+
+void DropError(GError* err) {
+    if (err) g_error_free(err);
+}
+
+bool ValidName(const String& name) {
+    if (name.IsEmpty() || name.Len() > STORAGE_MAX_NAME_LEN) return false;
+    for (uint16_t i = 0; i < name.Len(); ++i) {
+        char c = name[i];
+        if (c == '/' || c == '\\' || c == ':' || c == '!') return false;
+    }
+    return true;
+}
+
+bool IsZero(const ObClassId& id) {
+    return std::all_of(id.begin(), id.end(), [](uint8_t b) { return b == 0; });
+}
+
+// budget is what the streams may still hold: no stream of a sound file
+// holds more bytes than the file, so a damaged directory cannot make us
+// allocate more than that.
+bool LoadChildren(GsfInfile* dir, Node& node, uint64_t& budget, int depth) {
+    if (depth > MAX_DEPTH) return false;
+    int count = gsf_infile_num_children(dir);
+    if (count < 0) return false;
+    for (int i = 0; i < count; ++i) {
+        GPtr<GsfInput> child(gsf_infile_child_by_index(dir, i));
+        if (!child) return false;
+        auto sub = std::make_shared<Node>();
+        const char* name = gsf_input_name(child.get());
+        sub->utf8Name = name ? name : "";
+        sub->name = String::FromUtf8(sub->utf8Name);
+        GsfInfile* asDir = GSF_IS_INFILE(child.get()) ? GSF_INFILE(child.get()) : nullptr;
+        if (asDir && gsf_infile_num_children(asDir) >= 0) {
+            sub->isStorage = true;
+            if (GSF_IS_INFILE_MSOLE(child.get()))
+                gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(child.get()), sub->classId.data());
+            if (!LoadChildren(asDir, *sub, budget, depth + 1)) return false;
+        } else {
+            gsf_off_t size = gsf_input_size(child.get());
+            if (size < 0 || uint64_t(size) > budget || uint64_t(size) > 0xFFFFFFFFu) return false;
+            budget -= uint64_t(size);
+            sub->data.resize(size_t(size));
+            size_t done = 0;
+            while (done < sub->data.size()) {
+                size_t chunk = std::min(sub->data.size() - done, IO_CHUNK);
+                if (!gsf_input_read(child.get(), chunk, sub->data.data() + done)) return false;
+                done += chunk;
+            }
+        }
+        node.children.push_back(std::move(sub));
+    }
+    return true;
+}
+
+// Reads the whole tree of a compound file into root.
+uint32_t LoadInput(GsfInput* input, Node& root) {
+    QuietGsf();
+    try {
+        gsf_off_t size = gsf_input_size(input);
+        uint64_t budget = size > 0 ? uint64_t(size) : 0;
+        GError* err = nullptr;
+        GPtr<GsfInfile> ole(gsf_infile_msole_new(input, &err));
+        DropError(err);
+        if (!ole) return ERRCODE_IO_WRONGFORMAT;
+        Node fresh;
+        fresh.isStorage = true;
+        gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(ole.get()), fresh.classId.data());
+        if (!LoadChildren(ole.get(), fresh, budget, 0)) return ERRCODE_IO_WRONGFORMAT;
+        root = std::move(fresh);
+        return ERRCODE_NONE;
+    } catch (const std::bad_alloc&) {
+        return ERRCODE_IO_OUTOFMEMORY;
+    }
+}
+
+uint32_t LoadFile(const String& name, Node& root) {
+    std::string path = name.ToUtf8();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ERRCODE_IO_NOTEXISTS : ERRCODE_IO_ACCESSDENIED;
+    if (!S_ISREG(st.st_mode)) return ERRCODE_IO_WRONGFORMAT;
+    GError* err = nullptr;
+    GPtr<GsfInput> input(gsf_input_stdio_new(path.c_str(), &err));
+    DropError(err);
+    if (!input) return access(path.c_str(), R_OK) != 0 ? ERRCODE_IO_ACCESSDENIED : ERRCODE_IO_CANTREAD;
+    return LoadInput(input.get(), root);
+}
+
+bool WriteChildren(GsfOutfile* dir, const Node& node) {
+    for (const auto& child : node.children) {
+        GPtr<GsfOutput> out(gsf_outfile_new_child(dir, child->utf8Name.c_str(), child->isStorage));
+        if (!out) return false;
+        bool ok = true;
+        if (child->isStorage) {
+            if (!IsZero(child->classId) && GSF_IS_OUTFILE_MSOLE(out.get()))
+                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(out.get()), child->classId.data());
+            ok = WriteChildren(GSF_OUTFILE(out.get()), *child);
+        } else {
+            size_t done = 0;
+            while (ok && done < child->data.size()) {
+                size_t chunk = std::min(child->data.size() - done, IO_CHUNK);
+                ok = gsf_output_write(out.get(), chunk, child->data.data() + done);
+                done += chunk;
+            }
+        }
+        if (!gsf_output_close(out.get())) ok = false;
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Writes the compound file of root into file (left open for the caller).
+bool WriteTree(FILE* file, const Node& root) {
+    GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE("", file, TRUE));
+    if (!sink) return false;
+    bool ok = false;
+    {
+        GPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
+        if (ole) {
+            if (!IsZero(root.classId))
+                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.get()), root.classId.data());
+            ok = WriteChildren(ole.get(), root);
+            if (!gsf_output_close(GSF_OUTPUT(ole.get()))) ok = false;
+        }
+    }
+    // Closing the compound file closes its sink as well.
+    if (!gsf_output_is_closed(sink.get()) && !gsf_output_close(sink.get())) ok = false;
+    if (gsf_output_error(sink.get())) ok = false;
+    return ok;
+}
+
+bool AnyWriteFailed(const Node& node) {
+    if (node.writeFailed) return true;
+    return std::any_of(node.children.begin(), node.children.end(),
+                       [](const std::shared_ptr<Node>& c) { return AnyWriteFailed(*c); });
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ ObStorageStream
+
+ObStorageStream::ObStorageStream(std::shared_ptr<Tree> tree, std::shared_ptr<Node> node, const String& name,
+                                 bool writable, uint32_t error)
+    : tree_(std::move(tree)), node_(std::move(node)), name_(name) {
+    SetWritable(writable && node_ != nullptr);
+    if (error != ERRCODE_NONE) SetError(error);
+    if (tree_) tree_->streams.push_back(this);
+}
+
+ObStorageStream::~ObStorageStream() {
+    if (IsWritable()) Flush();
+    if (tree_) {
+        auto& list = tree_->streams;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+}
+
+uint32_t ObStorageStream::GetData(uint32_t pos, void* data, uint32_t count) {
+    if (!node_ || pos >= node_->data.size()) return 0;
+    uint32_t n = uint32_t(std::min<size_t>(count, node_->data.size() - pos));
+    std::memcpy(data, node_->data.data() + pos, n);
+    return n;
+}
+
+uint32_t ObStorageStream::PutData(uint32_t pos, const void* data, uint32_t count) {
+    if (!node_ || !IsWritable() || count == 0) return 0;
+    size_t end = size_t(pos) + count;
+    try {
+        if (end > node_->data.size()) node_->data.resize(end);
+    } catch (const std::bad_alloc&) {
+        node_->writeFailed = true;
+        SetError(ERRCODE_IO_OUTOFMEMORY);
+        return 0;
+    }
+    std::memcpy(node_->data.data() + pos, data, count);
+    return count;
+}
+
+uint32_t ObStorageStream::GetSize() const { return node_ ? uint32_t(node_->data.size()) : 0; }
+
+bool ObStorageStream::SetSize(uint32_t size) {
+    if (!node_ || !IsWritable()) {
+        SetError(ERRCODE_IO_CANTWRITE);
+        return false;
+    }
+    uint32_t pos = Tell();
+    if (!Flush()) return false;
+    try {
+        node_->data.resize(size);
+    } catch (const std::bad_alloc&) {
+        SetError(ERRCODE_IO_OUTOFMEMORY);
+        return false;
+    }
+    if (size == 0) node_->writeFailed = false;
+    DiscardBuffer();
+    Seek(std::min(pos, size));
+    return true;
+}
+
+// ------------------------------------------------------------ ObStorage
+
+ObStorage::ObStorage(const String& name, uint16_t mode) : name_(name), mode_(mode), isRoot_(true) {
+    tree_ = std::make_shared<Tree>();
+    tree_->path = name;
+    tree_->writable = (mode & STREAM_WRITE) != 0;
+    auto root = std::make_shared<Node>();
+    root->isStorage = true;
+    if (name.IsEmpty()) {
+        tree_->temporary = true;
+    } else if ((mode & (STREAM_WRITE | STREAM_TRUNC)) != (STREAM_WRITE | STREAM_TRUNC)) {
+        uint32_t err = LoadFile(name, *root);
+        if (err == ERRCODE_NONE) {
+            tree_->fromFile = true;
+        } else if (!(err == ERRCODE_IO_NOTEXISTS && (mode & STREAM_WRITE))) {
+            // A file that cannot be read is never taken for an empty one:
+            // the first Commit would overwrite it.
+            SetError(err);
+            return;
+        }
+    }
+    tree_->root = root;
+    node_ = root;
+}
+
+ObStorage::ObStorage(std::shared_ptr<Tree> tree, std::shared_ptr<Node> node, const String& name, uint16_t mode,
+                     uint32_t error)
+    : tree_(std::move(tree)), node_(std::move(node)), name_(name), mode_(mode), error_(error) {}
+
+ObStorage::~ObStorage() = default;
+
+std::unique_ptr<ObStorage> ObStorage::OpenMemory(const void* data, uint32_t size) {
+    std::unique_ptr<ObStorage> storage(new ObStorage(String(), STREAM_READ));
+    storage->tree_->writable = false;
+    storage->node_.reset();
+    auto root = std::make_shared<Node>();
+    uint32_t err = ERRCODE_IO_WRONGFORMAT;
+    if (data && size > 0) {
+        GPtr<GsfInput> input(gsf_input_memory_new(static_cast<const guint8*>(data), size, FALSE));
+        if (input) err = LoadInput(input.get(), *root);
+    }
+    if (err != ERRCODE_NONE) {
+        storage->tree_->root.reset();
+        storage->SetError(err);
+        return storage;
+    }
+    storage->tree_->root = root;
+    storage->node_ = root;
+    return storage;
+}
+
+bool ObStorage::IsWritable() const { return node_ && tree_->writable && (mode_ & STREAM_WRITE); }
+
+bool ObStorage::CanWrite() {
+    if (IsWritable()) return true;
+    SetError(node_ ? ERRCODE_IO_ACCESSDENIED : ERRCODE_IO_GENERAL);
+    return false;
+}
+
+std::shared_ptr<Node> ObStorage::Find(const String& name, size_t* index) const {
+    if (!node_) return nullptr;
+    for (size_t i = 0; i < node_->children.size(); ++i) {
+        if (node_->children[i]->name.EqualsIgnoreCase(name)) {
+            if (index) *index = i;
+            return node_->children[i];
+        }
+    }
+    return nullptr;
+}
+
+bool ObStorage::IsContained(const String& name) const { return Find(name) != nullptr; }
+
+bool ObStorage::IsStream(const String& name) const {
+    auto node = Find(name);
+    return node && !node->isStorage;
+}
+
+bool ObStorage::IsStorage(const String& name) const {
+    auto node = Find(name);
+    return node && node->isStorage;
+}
+
+std::vector<ObStorageInfo> ObStorage::GetElementList() const {
+    std::vector<ObStorageInfo> list;
+    if (!node_) return list;
+    for (const auto& child : node_->children)
+        list.push_back({child->name, child->isStorage, child->isStorage ? 0u : uint32_t(child->data.size())});
+    return list;
+}
+
+std::unique_ptr<ObStorageStream> ObStorage::OpenStream(const String& name, uint16_t mode, uint16_t /*options*/) {
+    uint32_t err = ERRCODE_NONE;
+    std::shared_ptr<Node> node;
+    bool writable = false;
+    if (!node_) {
+        err = ERRCODE_IO_GENERAL;
+    } else {
+        // Asked for writing in a read-only storage, an existing stream opens
+        // for reading: loading still works, and every write reports the error.
+        bool write = (mode & STREAM_WRITE) && IsWritable();
+        node = Find(name);
+        if (node && node->isStorage) {
+            node.reset();
+            err = ERRCODE_IO_GENERAL;
+        } else if (!node) {
+            if (!write) {
+                err = (mode & STREAM_WRITE) ? ERRCODE_IO_ACCESSDENIED : ERRCODE_IO_NOTEXISTS;
+            } else if (!ValidName(name)) {
+                err = ERRCODE_IO_GENERAL;
+            } else {
+                try {
+                    node = std::make_shared<Node>();
+                    node->name = name;
+                    node->utf8Name = name.ToUtf8();
+                    node_->children.push_back(node);
+                } catch (const std::bad_alloc&) {
+                    node.reset();
+                    err = ERRCODE_IO_OUTOFMEMORY;
+                }
+            }
+        }
+        if (node) {
+            writable = write;
+            if (write && (mode & STREAM_TRUNC)) {
+                node->data.clear();
+                node->writeFailed = false;
+            }
+        }
+    }
+    SetError(err);
+    return std::unique_ptr<ObStorageStream>(new ObStorageStream(tree_, node, name, writable, err));
+}
+
+std::unique_ptr<ObStorage> ObStorage::OpenStorage(const String& name, uint16_t mode) {
+    uint32_t err = ERRCODE_NONE;
+    std::shared_ptr<Node> node;
+    if (!node_) {
+        err = ERRCODE_IO_GENERAL;
+    } else {
+        bool write = (mode & STREAM_WRITE) && IsWritable();
+        node = Find(name);
+        if (node && !node->isStorage) {
+            node.reset();
+            err = ERRCODE_IO_GENERAL;
+        } else if (!node) {
+            if (!write) {
+                err = (mode & STREAM_WRITE) ? ERRCODE_IO_ACCESSDENIED : ERRCODE_IO_NOTEXISTS;
+            } else if (!ValidName(name)) {
+                err = ERRCODE_IO_GENERAL;
+            } else {
+                try {
+                    node = std::make_shared<Node>();
+                    node->name = name;
+                    node->utf8Name = name.ToUtf8();
+                    node->isStorage = true;
+                    node_->children.push_back(node);
+                } catch (const std::bad_alloc&) {
+                    node.reset();
+                    err = ERRCODE_IO_OUTOFMEMORY;
+                }
+            }
+        }
+        if (node && write && (mode & STREAM_TRUNC)) node->children.clear();
+        // A sub-storage of a read-only storage is read-only too.
+        if (!write) mode = uint16_t(mode & ~(STREAM_WRITE | STREAM_TRUNC));
+    }
+    SetError(err);
+    return std::unique_ptr<ObStorage>(new ObStorage(tree_, node, name, mode, err));
+}
+
+bool ObStorage::Remove(const String& name) {
+    if (!CanWrite()) return false;
+    size_t index = 0;
+    if (!Find(name, &index)) {
+        SetError(ERRCODE_IO_NOTEXISTS);
+        return false;
+    }
+    node_->children.erase(node_->children.begin() + std::ptrdiff_t(index));
+    return true;
+}
+
+bool ObStorage::Rename(const String& oldName, const String& newName) {
+    if (!CanWrite()) return false;
+    auto node = Find(oldName);
+    if (!node) {
+        SetError(ERRCODE_IO_NOTEXISTS);
+        return false;
+    }
+    auto other = Find(newName);
+    if (!ValidName(newName) || (other && other != node)) {
+        SetError(ERRCODE_IO_GENERAL);
+        return false;
+    }
+    node->name = newName;
+    node->utf8Name = newName.ToUtf8();
+    return true;
+}
+
+bool ObStorage::Commit() {
+    if (!CanWrite()) return false;
+    bool flushed = true;
+    for (ObStorageStream* stream : tree_->streams)
+        if (stream->IsWritable() && !stream->Flush()) flushed = false;
+    if (!flushed || AnyWriteFailed(*tree_->root)) {
+        SetError(ERRCODE_IO_CANTWRITE);
+        return false;
+    }
+    if (tree_->temporary) return true;
+
+    ObSafeFile file;
+    if (!file.Create(tree_->path)) {
+        SetError(file.GetError());
+        return false;
+    }
+    // The FILE gets its own descriptor: closing it leaves the new file open
+    // for the sync in Finish.
+    int fd = dup(file.GetFd());
+    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!out) {
+        if (fd >= 0) close(fd);
+        SetError(ERRCODE_IO_GENERAL);
+        return false;
+    }
+    bool written = false;
+    try {
+        written = WriteTree(out, *tree_->root);
+    } catch (const std::bad_alloc&) {
+        written = false;
+    }
+    if (fflush(out) != 0 || ferror(out)) written = false;
+    if (fclose(out) != 0) written = false;
+    if (!written) {
+        SetError(ERRCODE_IO_CANTWRITE);
+        return false;  // file removes the new file
+    }
+    if (!file.Finish()) {
+        SetError(file.GetError());
+        return false;
+    }
+    tree_->fromFile = true;
+    return true;
+}
+
+bool ObStorage::Revert() {
+    if (!node_ || !isRoot_) {
+        SetError(ERRCODE_IO_GENERAL);
+        return false;
+    }
+    if (!tree_->writable) return true;  // nothing can have changed
+    auto root = std::make_shared<Node>();
+    root->isStorage = true;
+    if (tree_->fromFile) {
+        uint32_t err = LoadFile(tree_->path, *root);
+        if (err != ERRCODE_NONE) {
+            SetError(err);
+            return false;
+        }
+    }
+    tree_->root = root;
+    node_ = root;
+    return true;
+}
+
+ObClassId ObStorage::GetClassId() const { return node_ ? node_->classId : ObClassId{}; }
+
+void ObStorage::SetClassId(const ObClassId& id) {
+    if (CanWrite()) node_->classId = id;
+}
