@@ -1,8 +1,8 @@
 #include "core/TxCellText.h"
 
 #include "core/TxCell.h"
-#include "core/TxErrorText.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxGlobal.h"
 #include "numfmt/NumberFormatter.h"
 
 void GetCellOutputString(TxCell* cell, uint32_t key, String& out, FormatColor& color, NumberFormatter* formatter) {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/TxCell.h"
-#include "core/TxErrorText.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxGlobal.h"
 #include "numfmt/NumberFormatter.h"
 #include "TxTestDocument.h"
 
