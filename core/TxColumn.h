@@ -27,6 +27,8 @@ class BorderLine;
 class BoxInfoItem;
 class BoxItem;
 class NumberFormatter;
+class OutputDevice;
+class ObStream;
 class PlxItemPoolCache;
 class PlxItemSet;
 class PlxPoolItem;
@@ -232,8 +234,30 @@ public:
     bool ApplyMergeFlags(uint16_t row1, uint16_t row2, uint16_t bits);
     bool RemoveMergeFlags(uint16_t row1, uint16_t row2, uint16_t bits);
 
+    // --- Cell sizes (TxColumnSize.cpp), in device pixels; scale: device pixels per twip
+    int32_t GetNeededSize(uint16_t row, const TxCellPattern* pattern, bool width, uint16_t zoom, double scale,
+                          OutputDevice& device) const;
+    uint16_t GetOptimalColWidth(OutputDevice& device, double scale, uint16_t zoom, bool allowSmaller,
+                                uint16_t defaultWidth) const;
+    void GetOptimalRowHeights(uint16_t first, uint16_t last, uint16_t* heights, OutputDevice& device, double scale,
+                              uint16_t zoom) const;
+
     // Value cells 1.0 in rows 0..999.
     void FillTest();
+
+    // --- Stream record: the cells (StoreCells), then the attribute runs
+    // (TxAttrRuns::Store). Cells: 16-bit count, then per cell in row order
+    // the row (16-bit), a kind byte (kind 1..5, bit 0x80 when the cell has a
+    // note) and the body the cell's Store writes.
+    // Load replaces cells and runs. It checks count, rows (ascending, at
+    // most 8191), kinds and bodies; on damage it answers false with the
+    // stream's error set (ERRCODE_IO_WRONGFORMAT unless the stream had one
+    // already) and leaves the column empty, with default attributes.
+    bool Store(ObStream& stream) const;
+    bool Load(ObStream& stream);
+    bool StoreCells(ObStream& stream) const;
+    // Damage leaves the column without cells; the runs are not touched.
+    bool LoadCells(ObStream& stream);
 
 private:
     friend class TxColumnIterator;

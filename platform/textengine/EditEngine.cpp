@@ -47,16 +47,19 @@ EditEngine::~EditEngine() {
 }
 
 void EditEngine::SetText(const String& text) {
+    Invalidate();
     paras_.clear();
     for (String& p : SplitParagraphs(text)) paras_.push_back(EditParagraph{std::move(p), {}});
 }
 
 void EditEngine::SetText(const EditTextObject& text) {
+    Invalidate();
     paras_ = text.GetParagraphs();
     if (paras_.empty()) paras_.resize(1);
 }
 
 void EditEngine::Clear() {
+    Invalidate();
     paras_.clear();
     paras_.resize(1);
 }
@@ -87,6 +90,7 @@ uint32_t EditEngine::GetTextLen() const {
 
 void EditEngine::InsertParagraph(uint16_t para, const String& text) {
     if (paras_.size() >= 0xFFFF) return;
+    Invalidate();
     const size_t at = std::min<size_t>(para, paras_.size());
     paras_.insert(paras_.begin() + static_cast<std::ptrdiff_t>(at), EditParagraph{text, {}});
 }
@@ -100,6 +104,7 @@ void EditEngine::QuickSetAttribs(const PlxItemSet& set, uint16_t para, uint16_t 
     EditParagraph& p = paras_[para];
     end = std::min(end, p.text.Len());
     if (start >= end) return;
+    Invalidate();
     PlxItemIter iter(set);
     for (const PlxPoolItem* item = iter.FirstItem(); item; item = iter.NextItem()) {
         const uint16_t which = item->Which();
@@ -127,18 +132,298 @@ const std::vector<EditCharAttrib>* EditEngine::GetCharAttribs(uint16_t para) con
 }
 
 void EditEngine::RemoveCharAttribs() {
+    Invalidate();
     for (EditParagraph& p : paras_) p.attribs.clear();
 }
 
 void EditEngine::SetDefaults(const PlxItemSet& set) {
+    Invalidate();
     defaults_->ClearItem();
     defaults_->Put(set);
 }
 
-void EditEngine::SetDefaultItem(const PlxPoolItem& item) { defaults_->Put(item); }
+void EditEngine::SetDefaultItem(const PlxPoolItem& item) {
+    Invalidate();
+    defaults_->Put(item);
+}
 
 bool EditEngine::Write(ObStream& stream, const EditTextObject& text) const { return text.Store(stream); }
 
 std::unique_ptr<EditTextObject> EditEngine::Read(ObStream& stream) const {
     return EditTextObject::Create(stream, pool_.get());
+}
+
+// --- Formatting and measuring
+
+void EditEngine::SetRefDevice(OutputDevice* device) {
+    Invalidate();
+    refDevice_ = device;
+}
+
+OutputDevice* EditEngine::GetRefDevice() const {
+    if (refDevice_) return refDevice_;
+    if (!ownDevice_) ownDevice_ = std::make_unique<VirtualDevice>(96);
+    return ownDevice_.get();
+}
+
+void EditEngine::SetRefMapMode(const MapMode& mapMode) {
+    Invalidate();
+    mapMode_ = mapMode;
+}
+
+void EditEngine::SetPaperSize(const Size& size) {
+    if (size.width != paper_.width) Invalidate();
+    paper_ = size;
+}
+
+namespace {
+
+// One attribute item applied to a font; which-ids outside the character
+// attributes change nothing.
+void ApplyToFont(Font& font, const PlxPoolItem& item) {
+    switch (item.Which()) {
+    case EE_CHAR_COLOR:
+        font.SetColor(static_cast<const ColorItem&>(item).GetValue());
+        break;
+    case EE_CHAR_FONT: {
+        const auto& f = static_cast<const FontItem&>(item);
+        font.SetName(f.GetFamilyName());
+        font.SetStyleName(f.GetStyleName());
+        font.SetFamily(static_cast<FontFamily>(f.GetFamily()));
+        font.SetPitch(static_cast<FontPitch>(f.GetPitch()));
+        font.SetCharSet(static_cast<CharSet>(f.GetCharSet()));
+        break;
+    }
+    case EE_CHAR_FONTHEIGHT:
+        font.SetSize(Size(0, static_cast<const FontHeightItem&>(item).GetHeight()));
+        break;
+    case EE_CHAR_WEIGHT:
+        font.SetWeight(static_cast<FontWeight>(static_cast<const WeightItem&>(item).GetWeight()));
+        break;
+    case EE_CHAR_UNDERLINE:
+        font.SetUnderline(static_cast<FontUnderline>(static_cast<const UnderlineItem&>(item).GetUnderline()));
+        break;
+    case EE_CHAR_STRIKEOUT:
+        font.SetStrikeout(static_cast<FontStrikeout>(static_cast<const CrossedOutItem&>(item).GetStrikeout()));
+        break;
+    case EE_CHAR_ITALIC:
+        font.SetItalic(static_cast<FontItalic>(static_cast<const PostureItem&>(item).GetPosture()));
+        break;
+    case EE_CHAR_OUTLINE:
+        font.SetOutline(static_cast<const FontEffectItemA&>(item).GetValue());
+        break;
+    case EE_CHAR_SHADOW:
+        font.SetShadow(static_cast<const FontEffectItemB&>(item).GetValue());
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+Font EditEngine::MakeFont(const PlxItemSet& set) {
+    Font font;
+    for (uint16_t which = EE_CHAR_COLOR; which <= EE_CHAR_END; ++which)
+        if (set.IsInRange(which)) ApplyToFont(font, set.Get(which, true));
+    font.SetTransparent(true);
+    return font;
+}
+
+// Lays out the paragraphs on the reference device, in the engine's map mode.
+// The device's map mode and font are restored when the formatter ends.
+class EditEngine::Formatter {
+public:
+    Formatter(OutputDevice& device, const MapMode& mapMode, const Font& defaultFont, int32_t paperWidth)
+        : device_(device),
+          oldMapMode_(device.ChangeMapMode(mapMode)),
+          oldFont_(device.GetFont()),
+          default_(defaultFont),
+          paperWidth_(paperWidth) {}
+    Formatter(const Formatter&) = delete;
+    Formatter& operator=(const Formatter&) = delete;
+    ~Formatter() {
+        device_.SetFont(oldFont_);
+        device_.SetMapMode(oldMapMode_);
+    }
+
+    ParaLayout FormatParagraph(const EditParagraph& para) {
+        BuildPortions(para);
+        ParaLayout layout;
+        const String& text = para.text;
+        const uint16_t n = text.Len();
+        uint16_t pos = 0;
+        do {
+            const uint16_t end = BreakLine(text, pos);
+            const uint16_t contentEnd = TrimBlanks(text, pos, end);
+            Line line{pos, end, Width(text, pos, contentEnd), LineHeight(pos, end)};
+            layout.height = SaturatedAdd(layout.height, line.height);
+            layout.lines.push_back(line);
+            pos = end;
+        } while (pos < n);
+        return layout;
+    }
+
+private:
+    // A stretch of a paragraph whose characters share one font.
+    struct Portion {
+        uint16_t start;
+        uint16_t end;
+        Font font;
+        int32_t lineHeight;
+    };
+
+    static int32_t SaturatedAdd(int32_t a, int32_t b) {
+        const int64_t sum = int64_t(a) + b;
+        return sum > INT32_MAX ? INT32_MAX : static_cast<int32_t>(sum);
+    }
+
+    void BuildPortions(const EditParagraph& para) {
+        portions_.clear();
+        current_ = SIZE_MAX;
+        const uint16_t n = para.text.Len();
+        std::vector<uint16_t> bounds{0, n};
+        for (const EditCharAttrib& a : para.attribs) {
+            bounds.push_back(std::min(a.GetStart(), n));
+            bounds.push_back(std::min(a.GetEnd(), n));
+        }
+        std::sort(bounds.begin(), bounds.end());
+        bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+        if (bounds.size() == 1) bounds.push_back(bounds[0]);  // the empty paragraph
+        for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+            Portion p{bounds[i], bounds[i + 1], default_, 0};
+            for (const EditCharAttrib& a : para.attribs)
+                if (a.GetStart() <= p.start && a.GetEnd() >= p.end && a.GetStart() < a.GetEnd())
+                    ApplyToFont(p.font, a.GetItem());
+            portions_.push_back(std::move(p));
+            UseFont(portions_.size() - 1);
+            portions_.back().lineHeight = device_.GetTextHeight();
+        }
+    }
+
+    void UseFont(size_t portion) {
+        if (current_ == portion) return;
+        device_.SetFont(portions_[portion].font);
+        current_ = portion;
+    }
+
+    // Width of the characters a .. b - 1.
+    int32_t Width(const String& text, uint16_t a, uint16_t b) {
+        int32_t width = 0;
+        for (size_t i = 0; i < portions_.size(); ++i) {
+            const uint16_t lo = std::max(a, portions_[i].start);
+            const uint16_t hi = std::min(b, portions_[i].end);
+            if (lo >= hi) continue;
+            UseFont(i);
+            width = SaturatedAdd(width, device_.GetTextWidth(text.Copy(lo, static_cast<uint16_t>(hi - lo))));
+        }
+        return width;
+    }
+
+    // The tallest font of the characters a .. b - 1; an empty line takes the
+    // font at its start.
+    int32_t LineHeight(uint16_t a, uint16_t b) const {
+        int32_t height = 0;
+        for (const Portion& p : portions_) {
+            const bool meets = a < b ? (p.start < b && p.end > a) : (p.start <= a && (a < p.end || &p == &portions_.back()));
+            if (meets) height = std::max(height, p.lineHeight);
+            if (a == b && meets) break;
+        }
+        return height;
+    }
+
+    // The end of a's line without its hanging blanks (never before a).
+    static uint16_t TrimBlanks(const String& text, uint16_t a, uint16_t end) {
+        while (end > a && text[static_cast<uint16_t>(end - 1)] == ' ') --end;
+        return end;
+    }
+
+    bool Fits(const String& text, uint16_t a, uint16_t end) {
+        return Width(text, a, TrimBlanks(text, a, end)) <= paperWidth_;
+    }
+
+    // Where the line that starts at pos ends.
+    uint16_t BreakLine(const String& text, uint16_t pos) {
+        const uint16_t n = text.Len();
+        if (pos >= n || paperWidth_ <= 0 || Fits(text, pos, n)) return n;
+        // After the blanks that end a word, as long as the words fit.
+        uint16_t best = pos;
+        for (uint16_t e = static_cast<uint16_t>(pos + 1); e < n; ++e) {
+            if (text[static_cast<uint16_t>(e - 1)] != ' ' || text[e] == ' ') continue;
+            if (TrimBlanks(text, pos, e) == pos) continue;  // only blanks so far
+            if (!Fits(text, pos, e)) break;
+            best = e;
+        }
+        if (best > pos) return best;
+        // The first word is wider than the line: as many of its characters as
+        // fit, at least one.
+        uint16_t wordEnd = pos;
+        while (wordEnd < n && text[wordEnd] == ' ') ++wordEnd;
+        while (wordEnd < n && text[wordEnd] != ' ') ++wordEnd;
+        uint16_t lo = static_cast<uint16_t>(pos + 1);
+        uint16_t hi = wordEnd;
+        while (lo < hi) {
+            const uint16_t mid = static_cast<uint16_t>(lo + (hi - lo + 1) / 2);
+            if (Width(text, pos, mid) <= paperWidth_) lo = mid;
+            else hi = static_cast<uint16_t>(mid - 1);
+        }
+        // Blanks that follow what fits hang on this line.
+        while (lo < n && text[lo] == ' ') ++lo;
+        return lo;
+    }
+
+    OutputDevice& device_;
+    MapMode oldMapMode_;
+    Font oldFont_;
+    Font default_;
+    int32_t paperWidth_;
+    std::vector<Portion> portions_;
+    size_t current_ = SIZE_MAX;
+};
+
+void EditEngine::Format() const {
+    if (formatted_) return;
+    layout_.clear();
+    Formatter formatter(*GetRefDevice(), mapMode_, MakeFont(*defaults_), paper_.width);
+    layout_.reserve(paras_.size());
+    for (const EditParagraph& p : paras_) layout_.push_back(formatter.FormatParagraph(p));
+    formatted_ = true;
+}
+
+uint32_t EditEngine::GetTextHeight() const {
+    Format();
+    uint64_t height = 0;
+    for (const ParaLayout& p : layout_) height += static_cast<uint32_t>(p.height);
+    return static_cast<uint32_t>(std::min<uint64_t>(height, UINT32_MAX));
+}
+
+uint32_t EditEngine::GetTextHeight(uint16_t para) const {
+    Format();
+    return para < layout_.size() ? static_cast<uint32_t>(layout_[para].height) : 0;
+}
+
+uint32_t EditEngine::CalcTextWidth() const {
+    Format();
+    int32_t width = 0;
+    for (const ParaLayout& p : layout_)
+        for (const Line& l : p.lines) width = std::max(width, l.width);
+    return static_cast<uint32_t>(width);
+}
+
+uint16_t EditEngine::GetLineCount(uint16_t para) const {
+    Format();
+    return para < layout_.size() ? static_cast<uint16_t>(layout_[para].lines.size()) : 0;
+}
+
+uint16_t EditEngine::GetLineLen(uint16_t para, uint16_t line) const {
+    Format();
+    if (para >= layout_.size() || line >= layout_[para].lines.size()) return 0;
+    const Line& l = layout_[para].lines[line];
+    return static_cast<uint16_t>(l.end - l.start);
+}
+
+uint32_t EditEngine::GetLineHeight(uint16_t para, uint16_t line) const {
+    Format();
+    if (para >= layout_.size() || line >= layout_[para].lines.size()) return 0;
+    return static_cast<uint32_t>(layout_[para].lines[line].height);
 }

@@ -6,12 +6,24 @@
 // .. EE_ITEMS_END); item sets of an engine (GetEmptyItemSet, defaults) belong
 // to that pool and must not outlive the engine. Text objects keep clones of
 // their attributes and outlive it freely.
+//
+// Formatting: the engine breaks each paragraph into lines at the paper width
+// and measures them on its reference device, in the units of its map mode
+// (default 1/100 mm; font heights, paper size and every measured size are in
+// those units). A line breaks after the blanks that end a word; a word wider
+// than the line breaks inside it, keeping at least one character per line.
+// Blanks at the end of a line hang: they do not count toward its width. A
+// paper width of 0 or less breaks lines only at paragraph ends. The layout is
+// made on demand, when a size is asked for after a change, whatever the
+// update mode; an empty paragraph is one line of the height of its font, so
+// the empty text is one line high.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "obgui/OutputDevice.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemPool.h"
 #include "textengine/EditTextObject.h"
@@ -115,9 +127,40 @@ public:
     void SetDefaults(const PlxItemSet& set);
     void SetDefaultItem(const PlxPoolItem& item);
 
-    // Formatting is not done yet; the mode is kept for callers that switch it.
+    // The mode is kept for the views that switch it; sizes are measured
+    // whatever it says.
     void SetUpdateMode(bool update) { update_ = update; }
     bool GetUpdateMode() const { return update_; }
+
+    // --- Formatting and measuring
+    // The device text is measured on (not owned; it must outlive the engine
+    // or be replaced first). Null: the engine's own device of 96 dots per
+    // inch. Its map mode and font are changed while measuring and restored.
+    void SetRefDevice(OutputDevice* device);
+    OutputDevice* GetRefDevice() const;
+    // The units of paper size, font heights and measured sizes.
+    void SetRefMapMode(const MapMode& mapMode);
+    const MapMode& GetRefMapMode() const { return mapMode_; }
+    // Only the width matters for the layout; default (0, 0): no breaking.
+    void SetPaperSize(const Size& size);
+    const Size& GetPaperSize() const { return paper_; }
+
+    // Height of all lines of all paragraphs.
+    uint32_t GetTextHeight() const;
+    // Height of the lines of one paragraph; 0 past the last.
+    uint32_t GetTextHeight(uint16_t para) const;
+    // Width of the widest line.
+    uint32_t CalcTextWidth() const;
+    // Lines of a paragraph (at least 1); 0 past the last paragraph.
+    uint16_t GetLineCount(uint16_t para) const;
+    // Characters of a line (hanging blanks included) and its height; 0 past
+    // the last line.
+    uint16_t GetLineLen(uint16_t para, uint16_t line) const;
+    uint32_t GetLineHeight(uint16_t para, uint16_t line) const;
+
+    // The GUI font of a set of the engine's character attributes (searching
+    // the pool defaults), the height in the engine's units.
+    static Font MakeFont(const PlxItemSet& set);
 
     // The text object's stored form (EditTextObject::Store); Read answers
     // null, with the stream's error set, for a damaged record.
@@ -125,9 +168,33 @@ public:
     std::unique_ptr<EditTextObject> Read(ObStream& stream) const;
 
 private:
+    struct Line {
+        uint16_t start;
+        uint16_t end;  // after the last character, hanging blanks included
+        int32_t width;
+        int32_t height;
+    };
+    struct ParaLayout {
+        std::vector<Line> lines;
+        int32_t height = 0;
+    };
+    class Formatter;
+
+    // Drops the layout after a change of text, attributes or geometry.
+    void Invalidate() { formatted_ = false; }
+    // Makes the layout when it was dropped.
+    void Format() const;
+
     std::unique_ptr<EditEngineItemPool> pool_;
     std::unique_ptr<PlxItemSet> empty_;
     std::unique_ptr<PlxItemSet> defaults_;
     std::vector<EditParagraph> paras_;
     bool update_ = true;
+
+    OutputDevice* refDevice_ = nullptr;
+    mutable std::unique_ptr<VirtualDevice> ownDevice_;
+    MapMode mapMode_ = MapMode(MAP_100TH_MM);
+    Size paper_;
+    mutable std::vector<ParaLayout> layout_;
+    mutable bool formatted_ = false;
 };
