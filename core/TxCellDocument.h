@@ -12,6 +12,8 @@
 
 class NumberFormatter;
 class TxCell;
+class TxTable;
+struct TxFormulaContext;
 
 class TxCellDocument : public TxDocumentNames, public TxAttrDocument {
 public:
@@ -26,6 +28,15 @@ public:
 
     // The cell at an address, null when there is none.
     virtual TxCell* GetCell(uint16_t col, uint16_t row, uint16_t tab) const = 0;
+    // What the document's formulas are compiled against; null: only the
+    // formula's own table, no names, the compiler's own formatter.
+    virtual const TxFormulaContext* GetFormulaContext() const { return nullptr; }
+    // The table of a slot; null for an empty slot or an index above 255. The
+    // document iterators and the interpreter read columns through it.
+    virtual const TxTable* GetTable(uint16_t tab) const {
+        (void)tab;
+        return nullptr;
+    }
     // Hands the cell to the column at the address (deleted when there is no
     // such table).
     virtual void PutCell(uint16_t col, uint16_t row, uint16_t tab, TxCell* cell) = 0;

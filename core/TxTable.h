@@ -25,6 +25,7 @@
 #include "core/TxColumn.h"
 #include "core/TxMarkRuns.h"
 #include "core/TxOutline.h"
+#include "core/TxTableQuery.h"
 #include "rtools/String.h"
 
 class BoxInfoItem;
@@ -37,6 +38,11 @@ class TxCellDocument;
 class TxCellPattern;
 class TxDrawLayerInterface;
 class TxNote;
+class TxQueryParams;
+class SearchItem;
+class TxSortParams;
+class TxUserList;
+class TxStrCollection;
 class TxStyleSheet;
 
 constexpr uint16_t TX_COLCOUNT = 256;
@@ -311,11 +317,106 @@ public:
     uint16_t GetMarkedColumnRanges(std::vector<TxMarkRange>& ranges) const;
     uint16_t GetMarkedRowRanges(std::vector<TxMarkRange>& ranges) const;
 
+    // --- Query and filter (TxTableQuery.cpp)
+    // True when the row meets the criteria: the leading run of active
+    // entries, AND binding tighter than OR; every row when entry 0 is off.
+    bool IsQueryMatch(uint16_t row, const TxQueryParams& params) const;
+    // Runs the filter over the area and answers the number of matching rows
+    // (the header row, when there is one, is neither tested nor counted).
+    // Criteria texts that read as numbers become numbers in params first.
+    // In place, rows that fail are hidden as filtered and rows that pass are
+    // shown; otherwise the matching rows (after the header row) are copied
+    // to the destination. keepSubTotals lets subtotal rows over visible
+    // rows pass. A copy that would overwrite the area itself
+    // (TX_QUERY_OVERLAP), reach past the table's last row or column
+    // (TX_QUERY_OUTPUT_FULL) or go to a missing table
+    // (TX_QUERY_NO_DESTINATION) is refused: nothing is written and the
+    // answer is 0, with the reason in error.
+    uint16_t Query(TxQueryParams& params, bool keepSubTotals, TxQueryError* error = nullptr);
+    // Reads the criteria of a criteria area of this table (its table value
+    // is not looked at) into the entries of params, naming fields by the
+    // database area's (params' area) first row. Either one criterion per
+    // row -- connector word (from the second row on), field name, operator,
+    // value -- or field names across the first row with criteria below
+    // (AND within a row, OR between rows). False with every entry off when
+    // the area fits neither (TX_QUERY_BAD_CRITERIA) or holds more than
+    // eight criteria (TX_QUERY_TOO_MANY_CONDITIONS).
+    bool CreateQueryParam(const TxArea& criteria, TxQueryParams& params, TxQueryError* error = nullptr) const;
+    // Every cell of the row in col1..col2 (of the column in row1..row2) is a
+    // string or edit cell.
+    bool HasColHeader(uint16_t col1, uint16_t col2, uint16_t row) const;
+    bool HasRowHeader(uint16_t col, uint16_t row1, uint16_t row2) const;
+    // The distinct display texts of the column's cells in row1..row2.
+    void GetFilterEntries(uint16_t col, uint16_t row1, uint16_t row2, TxStrCollection& entries) const;
+    // Copies the cells of the area (not the attributes) so that its first
+    // cell lands on (destCol, destRow) of table destTab; formulas are
+    // adjusted as copies. An empty source cell clears the destination cell;
+    // what would land outside the table is left out.
+    void CopyRowsTo(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t destCol, uint16_t destRow,
+                    uint16_t destTab);
+    // The cell's input text without leading and trailing blanks, in
+    // capitals (the locale's normalisation), as field names are compared.
+    void GetQueryString(uint16_t col, uint16_t row, String& out) const;
+
+    // --- Sort (TxTableSort.cpp)
+    // Reorders the rows (by rows) or the columns of the params' area by up to
+    // three keys, in place; a header row (column) stays. Rows below the last
+    // one holding a cell in the area's columns (columns after the last one
+    // holding a cell in its rows) are not touched. Empty cells end the block
+    // in both directions; a text meets any cell as text (a number by its
+    // display text), in German collation, case telling apart texts that are
+    // otherwise equal when the params ask for it; key 1 may follow a user
+    // list. With moveRowFlags the hidden and filtered bits go with the rows.
+    // Equal keys may change their order.
+    void Sort(const TxSortParams& params, bool moveRowFlags);
+
+    // --- Search and replace (TxTableSearch.cpp)
+    // One command of the search item from (col, row): find next, find all
+    // (marks every found cell alone), replace (in the current cell or the
+    // next found one), replace all. Answers whether a cell was found; find
+    // next and replace put the position on the found cell. Replace gives the
+    // cell's old text in foundText; replace all first copies each changed
+    // cell into undoDoc (when given) at its address. The search never goes
+    // past the last used column and row, nor wraps around. A position
+    // outside the table, or a pattern that does not compile, answers false.
+    bool SearchAndReplace(const SearchItem& item, uint16_t& col, uint16_t& row, String& foundText,
+                          TxCellDocument* undoDoc);
+    // In target every occurrence of pattern that is not preceded by a
+    // backslash becomes replacement; an occurrence preceded by one loses the
+    // backslash and stays as it is.
+    static void ReplaceEscapes(String& target, const String& pattern, const String& replacement);
+
+    // --- Fill (TxTableFill.cpp; the values of direction, command and date
+    // unit are in core/TxTableFill.h)
+    // Copies or series from the first line of the area in the direction into
+    // its other lines and count lines beyond; command TX_FILL_AUTO goes to
+    // FillAuto. Corners outside the table do nothing.
+    void Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction, uint16_t count,
+              uint16_t command, uint16_t dateUnit, double step, double endValue);
+    // Continues the area by count lines in the direction: number series,
+    // user-list series, or the block repeated (numbers raised by the round).
+    void FillAuto(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t count, uint16_t direction);
+    // The recognition step of FillAuto over the cells of the column
+    // (row1..row2) or the row (col1..col2), in order: a number series with
+    // its step, or a series of entries of one user list (list, and listIndex
+    // the entry of the last cell). False when it is neither.
+    bool AnalyseFillColumn(uint16_t col, uint16_t row1, uint16_t row2, bool& numberSeries, bool& listSeries,
+                           double& step, const TxUserList*& list, uint16_t& listIndex) const;
+    bool AnalyseFillRow(uint16_t row, uint16_t col1, uint16_t col2, bool& numberSeries, bool& listSeries,
+                        double& step, const TxUserList*& list, uint16_t& listIndex) const;
+    // Moves a serial date (days from the null date of the document's number
+    // formatter; the time of day is kept) by step whole days, weekdays,
+    // months or years (TxFillDateUnit).
+    void AddDateStep(double& serial, double step, uint16_t unit) const;
+
     // --- The table's record in the document stream (TxTableStream.cpp)
     bool Store(ObStream& stream) const;
     bool Load(ObStream& stream);
 
 private:
+    // A row that fails the criteria but holds a subtotal formula over rows
+    // of which one at least is not filtered.
+    bool IsKeptSubTotalRow(uint16_t row, uint16_t col1, uint16_t col2) const;
     TxTableMarks MakeMarks() const;
     // Objects right of (below) the column (row) move by delta; nothing
     // without a drawing layer or for a delta of 0.
