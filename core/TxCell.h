@@ -107,6 +107,12 @@ class TxValueCell : public TxCell {
 public:
     explicit TxValueCell(double value = 0.0) : TxCell(CELLTYPE_VALUE), value_(value) {}
     TxValueCell(const TxValueCell& other) : TxCell(other, CELLTYPE_VALUE), value_(other.value_) {}
+    // Stream constructors read the body of a stored cell record (see
+    // TxColumn::StoreCells), the note too when hasNote; a damaged body sets
+    // the stream's error, which the caller tests.
+    TxValueCell(ObStream& stream, bool hasNote);
+    // Writes the body: the double, then the note when there is one.
+    bool Store(ObStream& stream) const;
 
     double GetValue() const { return value_; }
     void SetValue(double value) { value_ = value; }
@@ -120,6 +126,9 @@ public:
     TxStringCell() : TxCell(CELLTYPE_STRING) {}
     explicit TxStringCell(const String& text) : TxCell(CELLTYPE_STRING), text_(text) {}
     TxStringCell(const TxStringCell& other) : TxCell(other, CELLTYPE_STRING), text_(other.text_) {}
+    TxStringCell(ObStream& stream, bool hasNote);
+    // The text, then the note when there is one.
+    bool Store(ObStream& stream) const;
 
     void GetString(String& out) const { out = text_; }
     const String& GetString() const { return text_; }
@@ -135,6 +144,10 @@ class TxNoteCell : public TxCell {
 public:
     explicit TxNoteCell(const TxNote& note) : TxCell(CELLTYPE_NOTE) { SetNote(note); }
     TxNoteCell(const TxNoteCell& other) : TxCell(other, CELLTYPE_NOTE) {}
+    // The note is always stored; a record without one (or with an empty
+    // text) is damaged.
+    TxNoteCell(ObStream& stream, bool hasNote);
+    bool Store(ObStream& stream) const;
 };
 
 // A text of several lines or with character attributes: a text object of the
@@ -147,7 +160,12 @@ public:
     // A text object made from the text by the engine.
     explicit TxEditCell(const String& text);
     TxEditCell(const TxEditCell& other);
+    TxEditCell(ObStream& stream, bool hasNote);
     ~TxEditCell();
+
+    // The text object as the text engine writes it (an empty one when the
+    // cell has none), then the note when there is one.
+    bool Store(ObStream& stream) const;
 
     // The cell keeps the object.
     void GetData(EditTextObject*& out) const { out = data_; }

@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "core/TxAddress.h"
+#include "core/TxAttrItems.h"
 #include "core/TxCellDocument.h"
+#include "core/TxFormulaEngine.h"
 #include "rtools/Memory.h"
 
 void* TxFormulaCell::operator new(size_t size) { return ::operator new(size); }
@@ -97,6 +100,19 @@ void TxFormulaCell::FreeRPN() {
 
 bool TxFormulaCell::Computes() const { return doc_ && doc_->IsComputing(); }
 
+namespace {
+
+const TxFormulaEngineHooks& Engine() { return TxGetFormulaEngineHooks(); }
+
+// A copy of code in a block of its own (ObAlloc); null without memory.
+uint8_t* CopyBlock(const std::vector<uint8_t>& code) {
+    uint8_t* block = static_cast<uint8_t*>(ObAlloc(code.size()));
+    if (block && !code.empty()) std::memcpy(block, code.data(), code.size());
+    return block;
+}
+
+}  // namespace
+
 void TxFormulaCell::Compile(const String& text) {
     if (!Computes()) {
         // A clip or undo document compiles nothing; the text is what the
@@ -105,29 +121,103 @@ void TxFormulaCell::Compile(const String& text) {
         return;
     }
     FreeCode();
-    // There is no formula compiler in this build: the text stays as typed,
-    // as after a compilation that made no code.
-    text_ = text;
+    if (!Engine().compileText) {
+        // Without the formula layer the text stays as typed, as after a
+        // compilation that made no code.
+        text_ = text;
+        return;
+    }
+    std::vector<uint8_t> code;
+    uint16_t error = Engine().compileText(doc_, col_, row_, tab_, text, code);
+    if (error != 0 || code.empty()) {
+        // The text is kept for the input line and the file; the run code of
+        // an earlier formula must not run for it.
+        FreeRPN();
+        text_ = text;
+        error_ = error;
+        changed_ = 1;
+        return;
+    }
+    code_ = CopyBlock(code);
+    if (!code_) return;
+    codeLen_ = uint16_t(code.size());
+    CompileRPN();
+    dirty_ = 1;
+    changed_ = 1;
+    value_ = 0.0;
+    text_ = String();
 }
 
 void TxFormulaCell::CompileRPN() {
     if (!Computes()) return;
-    if (!code_ && !text_.IsEmpty()) {
-        Compile(String(text_));
-    }
+    if (!code_ && !text_.IsEmpty()) Compile(String(text_));
+    // A text that did not compile keeps its error.
+    if (!code_) return;
     FreeRPN();
-    // Without a compiler no RPN code is made; Interpret then does nothing.
+    if (!Engine().compileRPN) return;
+    std::vector<uint8_t> rpn;
+    uint8_t subTotal = 0;
+    int16_t refState = 0;
+    uint16_t error = Engine().compileRPN(doc_, col_, row_, tab_, code_, codeLen_, rpn, subTotal, refState);
+    subTotal_ = subTotal;
+    refState_ = refState;
+    error_ = error;
+    if (error != 0) {
+        changed_ = 1;
+        return;
+    }
+    rpn_ = CopyBlock(rpn);
+    if (!rpn_) return;
+    rpnLen_ = uint16_t(rpn.size());
+    dirty_ = 1;
+    changed_ = 1;
+    value_ = 0.0;
+    text_ = String();
 }
 
-void TxFormulaCell::Interpret(uint16_t /*cols*/, uint16_t /*rows*/) {
+void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     if (!Computes()) return;
     if (running_) {
+        // Met again while it runs: a circular reference. The outer run of
+        // this cell keeps the code.
         error_ = TX_ERR_CIRCULAR;
         return;
     }
-    if (!rpn_ || !doc_) return;
-    // RPN code exists only where an interpreter made the compiler run; this
-    // build has neither, so there is nothing to run.
+    if (!rpn_ || !doc_ || !Engine().interpret) return;
+    running_ = 1;
+    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_ && Engine().getMatrixSize)
+        Engine().getMatrixSize(matrix_.get(), rows, cols);
+    matrix_.reset();
+
+    // A nested read of this cell while it runs sets 522 here; any other code
+    // from before is replaced by this run's.
+    const uint16_t oldError = error_;
+    error_ = 0;
+    TxFormulaRunResult result;
+    result.formatKey = formatKey_;
+    Engine().interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+
+    changed_ = result.error != oldError;
+    if (result.formatKey != formatKey_) {
+        formatKey_ = result.formatKey;
+        doc_->ApplyAttr(col_, row_, tab_, TxNumberFormatItem(formatKey_));
+        changed_ = 1;
+    }
+    if (!(error_ == TX_ERR_CIRCULAR && result.error != 0)) error_ = result.error;
+    running_ = 0;
+    dirty_ = 0;
+    isValue_ = result.kind == 1 && error_ == 0;
+    if (result.kind == 1) {
+        changed_ = changed_ || value_ != result.number;
+        text_ = String();
+        value_ = result.number;
+    } else {
+        changed_ = changed_ || !(text_ == result.text);
+        text_ = result.text;
+    }
+    matrix_ = std::move(result.matrix);
+    if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0 && Engine().makeFilledMatrix)
+        matrix_ = Engine().makeFilledMatrix(rows, cols, isValue_ != 0, value_, text_);
 }
 
 void TxFormulaCell::InterpretIfNeeded() {
@@ -172,23 +262,50 @@ uint16_t TxFormulaCell::GetErrCode() {
     return e;
 }
 
-void TxFormulaCell::GetFormula(String& out, bool /*ownText*/) const {
-    // Without token code the text is the formula as typed. Token code is
-    // turned back into text by the formula compiler, which this build lacks;
-    // such a cell (loaded, or made from code) then shows its text member.
-    out = text_;
+void TxFormulaCell::GetFormula(String& out, bool ownText) const {
+    // Without token code the text is the formula as typed; so it is while the
+    // formula layer is missing.
+    if (!code_ || !Engine().getFormulaText) {
+        out = text_;
+        return;
+    }
+    if (matrixMode_ == MM_REFERENCE && !ownText) {
+        TxAddress start, end;
+        uint16_t count = 0;
+        if (!doc_ || !Engine().getFirstRef || !Engine().getFirstRef(code_, codeLen_, start, end, count)) return;
+        TxCell* origin = doc_->GetCell(start.GetCol(), start.GetRow(), start.GetTab());
+        if (origin && origin->GetCellType() == CELLTYPE_FORMULA) {
+            const TxFormulaCell* f = static_cast<const TxFormulaCell*>(origin);
+            // A member that points at another member (damaged data) shows
+            // that one's own text instead of following it further.
+            f->GetFormula(out, f == this || f->matrixMode_ == MM_REFERENCE);
+        }
+        return;
+    }
+    String text;
+    Engine().getFormulaText(doc_, col_, row_, tab_, code_, codeLen_, text);
+    out = String("=") + text;
+    if (matrixMode_ == MM_ORIGIN || matrixMode_ == MM_FORMULA) out = String("{") + out + String("}");
 }
 
-bool TxFormulaCell::GetRefArea(TxAddress& /*start*/, TxAddress& /*end*/) const {
-    // The reference state comes from the RPN compilation; without it the
-    // cell knows of no reference.
-    return false;
+bool TxFormulaCell::GetRefArea(TxAddress& start, TxAddress& end) const {
+    if (refState_ != -1) return false;
+    TxAddress s, e;
+    uint16_t count = 0;
+    if (!code_ || !Engine().getFirstRef || !Engine().getFirstRef(code_, codeLen_, s, e, count)) return true;
+    if (count == 1) {
+        start = s;
+        end = e;
+    }
+    return true;
 }
 
 void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                                     uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
-                                    TxCellDocument* /*undoDoc*/) {
+                                    TxCellDocument* undoDoc) {
     if (refState_ == 0 || !Computes()) return;
+    std::vector<uint8_t> oldCode;
+    if (undoDoc && code_) oldCode.assign(code_, code_ + codeLen_);
     if (mode == 0) {
         if (row1 <= row_ && row_ <= row2 && tab1 <= tab_ && tab_ <= tab2 && col_ >= col1)
             col_ = uint16_t((col_ + dCol) & 0xFF);
@@ -197,20 +314,31 @@ void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1,
         if (col1 <= col_ && col_ <= col2 && row1 <= row_ && row_ <= row2 && tab_ >= tab1)
             tab_ = uint16_t(int32_t(tab_ + dTab) % (int32_t(doc_->GetTableCount()) + 1));
     }
-    // Rewriting the references of the token code is the compiler's work.
+    if (!code_ || !Engine().updateRefs) return;
+    bool changed = Engine().updateRefs(doc_, col_, row_, tab_, code_, codeLen_, mode, col1, row1, tab1, col2, row2,
+                                       tab2, dCol, dRow, dTab);
+    if (!changed) return;
+    if (undoDoc && !oldCode.empty()) {
+        TxFormulaCell* old = ObNew<TxFormulaCell>(undoDoc, col_, row_, tab_, oldCode.data(),
+                                                  uint16_t(oldCode.size()), uint8_t(MM_NONE));
+        if (old) undoDoc->PutCell(col_, row_, tab_, old);
+    }
+    CompileRPN();
 }
 
 void TxFormulaCell::UpdateInsertTab(uint16_t tab) {
     if (tab_ >= tab) ++tab_;
     if (refState_ == 0 || !Computes()) return;
+    // A formula that failed gets a new chance.
     codeChanged_ = error_ != 0;
-    // The references of the code are rewritten by the compiler.
+    if (code_ && Engine().insertTab && Engine().insertTab(code_, codeLen_, tab)) codeChanged_ = 1;
 }
 
 void TxFormulaCell::UpdateDeleteTab(uint16_t tab) {
     if (tab_ > tab) --tab_;
     if (refState_ == 0 || !Computes()) return;
-    // The references of the code are rewritten by the compiler.
+    if (code_ && Engine().deleteTab && Engine().deleteTab(code_, codeLen_, tab, doc_->GetTableCount()))
+        codeChanged_ = 1;
 }
 
 void TxFormulaCell::RecompileIfChanged() {
@@ -220,16 +348,16 @@ void TxFormulaCell::RecompileIfChanged() {
     }
 }
 
-bool TxFormulaCell::UsesName(uint16_t /*nameIndex*/) const {
-    // Name tokens are read by the compiler's token walker.
-    return false;
+bool TxFormulaCell::UsesName(uint16_t nameIndex) const {
+    return code_ && Engine().usesName && Engine().usesName(code_, codeLen_, nameIndex);
 }
 
-void TxFormulaCell::ReplaceNameIndex(uint16_t /*oldIndex*/, uint16_t /*newIndex*/) {
-    // Name tokens are rewritten by the compiler's token walker.
+void TxFormulaCell::ReplaceNameIndex(uint16_t oldIndex, uint16_t newIndex) {
+    if (code_ && Engine().replaceName) Engine().replaceName(code_, codeLen_, oldIndex, newIndex);
 }
 
-void TxFormulaCell::MoveRelRefs(int16_t /*dCol*/, int16_t /*dRow*/, int16_t /*dTab*/) {
-    if (refState_ == 0 || !Computes()) return;
-    // Relative references are moved by the compiler.
+void TxFormulaCell::MoveRelRefs(int16_t dCol, int16_t dRow, int16_t dTab) {
+    if (refState_ == 0 || !Computes() || !code_ || !Engine().moveRelRefs) return;
+    Engine().moveRelRefs(doc_, col_, row_, tab_, code_, codeLen_, dCol, dRow, dTab);
+    CompileRPN();
 }

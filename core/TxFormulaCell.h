@@ -3,9 +3,10 @@
 // (number or text, error code, result matrix), with the flags that the
 // document's recalculation uses.
 //
-// This build has neither the formula compiler nor the interpreter: a formula
-// keeps the text it was made from, has no RPN code and computes nothing; its
-// result stays the initial number 0.0 without error.
+// The cell reaches the compiler and the interpreter through the formula
+// engine's hooks (core/TxFormulaEngine.h). Until the formula layer has set
+// them a formula keeps the text it was made from, has no RPN code and
+// computes nothing; its result stays the initial number 0.0 without error.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,10 @@ constexpr uint16_t TX_ERR_CIRCULAR = 522;
 constexpr uint16_t TX_ERR_RANGE_FIRST = 526;  // result of a range's first cell: value still valid
 constexpr uint16_t TX_ERR_NOT_AVAILABLE = 0x7FFF;
 
+// Bit of the stored matrix-mode byte: the formula text follows instead of
+// token code.
+constexpr uint8_t TX_FORMULA_STORED_TEXT = 0x80;
+
 // Tag of the constructor that keeps a text without compiling it.
 struct TxUncompiled {};
 
@@ -52,8 +57,21 @@ public:
     // A copy for another document: everything but the RPN code (the note and
     // the matrix deep, the code in a new block).
     TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& source);
+    // Reads the body of a stored cell record (see Store) at the position.
+    // The cell then holds token code only (no RPN code, value 0.0, format
+    // key 0), or, stored without code, its formula text uncompiled: the
+    // document's CompileAll makes the rest. A damaged body sets the stream's
+    // error, which the caller tests.
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, ObStream& stream, bool hasNote);
     TxFormulaCell(const TxFormulaCell&) = delete;
     ~TxFormulaCell();
+
+    // Stored body: the matrix-mode byte, the 16-bit token-code length n and
+    // the n bytes of token code; then the note when there is one. A cell
+    // without token code (its text did not compile) sets bit 0x80
+    // (TX_FORMULA_STORED_TEXT) in the mode byte, writes length 0 and then its
+    // formula text, so that the text survives the file.
+    bool Store(ObStream& stream) const;
 
     // The copy into the document, moved to the position, then CompileRPN.
     // References are not moved here (callers update them with mode 1).

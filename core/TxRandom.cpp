@@ -1,0 +1,6 @@
+#include "core/TxRandom.h"
+
+TxRandomGenerator& TxGetRandomGenerator() {
+    static TxRandomGenerator generator;
+    return generator;
+}

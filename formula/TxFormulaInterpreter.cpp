@@ -1,0 +1,971 @@
+#include "formula/TxFormulaInterpreter.h"
+
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "core/TxCell.h"
+#include "core/TxCellDocument.h"
+#include "core/TxDocumentIterator.h"
+#include "core/TxFormulaCell.h"
+#include "formula/TxFuncFamilies.h"
+#include "formula/TxMatrix.h"
+#include "numfmt/NumberFormatter.h"
+
+uint16_t TxFormulaInterpreter::errorWord_ = 0;
+uint32_t TxFormulaInterpreter::interpreterCount_ = 0;
+
+namespace {
+
+// Entry sizes, kind byte included.
+constexpr uint16_t kSizeByte = 2;
+constexpr uint16_t kSizeNumber = 9;
+constexpr uint16_t kSizeTextBase = 3;  // plus text and NUL
+constexpr uint16_t kSizeSingleRef = 7;
+constexpr uint16_t kSizeDoubleRef = 13;
+constexpr uint16_t kSizeMatrix = 1 + sizeof(TxMatrix*);
+
+// The exception flags of plain arithmetic that end a run with 503.
+constexpr int kFaultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
+// The flags a run looks at (underflow tells a math-library range error);
+// inexact results are no fault and stay untouched.
+constexpr int kWatchedFlags = kFaultFlags | FE_UNDERFLOW;
+
+// Clearing and restoring the floating-point environment is slow; it is done
+// only when a flag is set, which is rare.
+void ClearWatchedFlags() {
+    if (fetestexcept(kWatchedFlags))
+        feclearexcept(kWatchedFlags);
+}
+
+void RestoreWatchedFlags(int saved) {
+    int now = fetestexcept(kWatchedFlags);
+    if (now == saved)
+        return;
+    if (now & ~saved)
+        feclearexcept(now & ~saved);
+    if (saved & ~now)
+        feraiseexcept(saved & ~now);
+}
+
+// The value stacks of the runs under way. Runs nest strictly (a nested run
+// ends before the run that started it goes on), so the buffer of each depth
+// is kept for the next run at that depth and no run allocates.
+class TxStackPool {
+public:
+    uint8_t* Acquire() {
+        if (depth_ >= TXINTERP_MAXINTERPRETERS)
+            return nullptr;
+        std::unique_ptr<uint8_t[]>& b = buffers_[depth_];
+        if (!b)
+            b.reset(new (std::nothrow) uint8_t[TXINTERP_STACKSIZE]);
+        if (!b)
+            return nullptr;
+        ++depth_;
+        return b.get();
+    }
+    void Release() {
+        if (depth_ > 0)
+            --depth_;
+    }
+
+private:
+    std::unique_ptr<uint8_t[]> buffers_[TXINTERP_MAXINTERPRETERS];
+    uint16_t depth_ = 0;
+};
+
+TxStackPool& StackPool() {
+    static TxStackPool pool;
+    return pool;
+}
+
+// Calls into the number formatter must not leave an errno behind that the
+// loop would take for a math-library error.
+class TxErrnoGuard {
+public:
+    TxErrnoGuard() : saved_(errno) {}
+    ~TxErrnoGuard() { errno = saved_; }
+
+private:
+    int saved_;
+};
+
+void HandleEnd(TxFormulaInterpreter&) {}
+void HandlePushConstant(TxFormulaInterpreter& interp) { interp.PushConstant(); }
+
+}  // namespace
+
+// --- TxOpHandlerTable ---
+
+TxOpHandlerTable::TxOpHandlerTable() {
+    for (TxOpHandler& h : handlers_)
+        h = nullptr;
+}
+
+void TxOpHandlerTable::Register(uint16_t op, TxOpHandler handler) {
+    if (op < TX_OPCODE_COUNT)
+        handlers_[op] = handler;
+}
+
+namespace {
+
+TxOpHandlerTable MakeHandlerTable() {
+    TxOpHandlerTable table;
+    table.Register(TXOP_PUSH, &HandlePushConstant);
+    table.Register(TXOP_END, &HandleEnd);
+#define TX_REGISTER_FUNCTION_FAMILY(name) TxRegisterFunctions##name(table);
+    TX_FUNCTION_FAMILIES(TX_REGISTER_FUNCTION_FAMILY)
+#undef TX_REGISTER_FUNCTION_FAMILY
+    return table;
+}
+
+}  // namespace
+
+namespace {
+
+TxOpHandlerTable& HandlerTable() {
+    static TxOpHandlerTable table = MakeHandlerTable();
+    return table;
+}
+
+}  // namespace
+
+const TxOpHandlerTable& TxGetOpHandlerTable() { return HandlerTable(); }
+
+TxOpHandler TxReplaceOpHandler(uint16_t op, TxOpHandler handler) {
+    TxOpHandler old = HandlerTable().Get(op);
+    HandlerTable().Register(op, handler);
+    return old;
+}
+
+// --- Construction ---
+
+TxFormulaInterpreter::TxFormulaInterpreter(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen)
+    : doc_(doc), code_(rpn), codeLen_(rpn ? rpnLen : 0), savedError_(errorWord_) {
+    savedFpFlags_ = fetestexcept(kWatchedFlags);
+    savedErrno_ = errno;
+    ++interpreterCount_;
+    textBuffer_[0] = 0;
+}
+
+TxFormulaInterpreter::~TxFormulaInterpreter() {
+    if (stack_) {
+        StackPool().Release();
+        stack_ = nullptr;
+    }
+    tempMatrices_.reset();
+    errorWord_ = savedError_;
+    RestoreWatchedFlags(savedFpFlags_);
+    errno = savedErrno_;
+    --interpreterCount_;
+}
+
+NumberFormatter* TxFormulaInterpreter::GetFormatter() const { return doc_ ? doc_->GetFormatter() : nullptr; }
+
+// --- The run ---
+
+uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t tab, String& textOut,
+                                         double& numberOut, uint32_t& formatKey, uint16_t& errorOut,
+                                         std::unique_ptr<TxMatrix>& matrixOut) {
+    matrixOut.reset();
+    if (interpreterCount_ >= TXINTERP_MAXINTERPRETERS) {
+        numberOut = 0.0;
+        errorOut = TXERR_STACKFULL;
+        return TXRESULT_NUMBER;
+    }
+    col_ = col;
+    row_ = row;
+    tab_ = tab;
+    errorWord_ = 0;
+    fault_ = false;
+    ClearWatchedFlags();
+    errno = 0;
+    if (!stack_)
+        stack_ = StackPool().Acquire();
+    stackPos_ = 0;
+    codePos_ = 0;
+    branchCount_ = 0;
+    runFormatType_ = TXFMT_NUMBER;
+    opFormatType_ = TXFMT_NUMBER;
+    opFormatUnset_ = true;
+    subTotal_ = false;
+
+    uint16_t kind = TXRESULT_NUMBER;
+    if (!stack_) {
+        SetError(TXERR_STACKFULL);
+    } else {
+        Run();
+        if (!fault_)
+            kind = TakeResult(textOut, numberOut, matrixOut);
+        else
+            numberOut = 0.0;
+    }
+    errorOut = errorWord_;
+    if (!fault_)
+        MergeFormatType(formatKey);
+
+    if (stack_) {
+        StackPool().Release();
+        stack_ = nullptr;
+    }
+    return kind;
+}
+
+void TxFormulaInterpreter::Run() {
+    const TxOpHandlerTable& table = TxGetOpHandlerTable();
+    for (;;) {
+        if (uint32_t(codePos_) + 2 > codeLen_) {
+            // The code ran out without its end opcode.
+            SetError(TXERR_BADOPCODE);
+            break;
+        }
+        uint16_t op = TxReadWord(code_ + codePos_);
+        codePos_ = uint16_t(codePos_ + 2);
+        opCode_ = op;
+        if (op == TXOP_NA) {
+            SetError(TXERR_NOTAVAILABLE);
+        } else if (TxOpHandler h = table.Get(op)) {
+            h(*this);
+        } else {
+            SetError(TXERR_BADOPCODE);
+        }
+        CheckFloatingPoint();
+        if (op > TXOP_END) {
+            // An operation that set no type has type 16, which fits every
+            // running type.
+            if (opFormatUnset_) {
+                opFormatType_ = TXFMT_NUMBER;
+            } else {
+                opFormatUnset_ = true;
+                if (!NumberFormatter::IsCompatibleType(runFormatType_, opFormatType_))
+                    runFormatType_ = opFormatType_;
+            }
+        }
+        if (op == TXOP_END || errorWord_ != 0)
+            break;
+    }
+}
+
+void TxFormulaInterpreter::CheckFloatingPoint(bool notFinite) {
+    int e = errno;
+    if (e == EDOM || e == ERANGE) {
+        uint16_t kind = TXERR_MATH_DOMAIN;
+        if (e == ERANGE) {
+            int f = fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
+            kind = (f & FE_DIVBYZERO)   ? TXERR_MATH_SINGULARITY
+                   : (f & FE_OVERFLOW)  ? TXERR_MATH_OVERFLOW
+                   : (f & FE_UNDERFLOW) ? TXERR_MATH_UNDERFLOW
+                                        : TXERR_MATH_OVERFLOW;
+        }
+        SetError(kind);
+        fault_ = true;
+        return;
+    }
+    if (notFinite || fetestexcept(kFaultFlags)) {
+        SetError(TXERR_FLOATINGPOINT);
+        fault_ = true;
+    }
+}
+
+void TxFormulaInterpreter::RunHandler(uint16_t op) {
+    uint16_t outer = opCode_;
+    opCode_ = op;
+    if (op == TXOP_NA)
+        SetError(TXERR_NOTAVAILABLE);
+    else if (TxOpHandler h = TxGetOpHandlerTable().Get(op))
+        h(*this);
+    else
+        SetError(TXERR_BADOPCODE);
+    opCode_ = outer;
+}
+
+uint16_t TxFormulaInterpreter::TakeResult(String& textOut, double& numberOut,
+                                          std::unique_ptr<TxMatrix>& matrixOut) {
+    if (stackPos_ < 2) {
+        SetError(TXERR_EMPTYSTACK);
+        return TXRESULT_NUMBER;
+    }
+    switch (stack_[stackPos_ - 1]) {
+    case TXSTACK_NUMBER:
+        numberOut = PopNumber();
+        return TXRESULT_NUMBER;
+    case TXSTACK_STRING: {
+        uint16_t len = 0;
+        const char* s = PopStringEntry(&len);
+        textOut = String(s, len);
+        return TXRESULT_STRING;
+    }
+    case TXSTACK_SINGLEREF:
+    case TXSTACK_DOUBLEREF: {
+        uint16_t c, r, t, c2, r2, t2;
+        bool range = stack_[stackPos_ - 1] == TXSTACK_DOUBLEREF;
+        if (range)
+            PopDoubleRef(c, r, t, c2, r2, t2);
+        else
+            PopSingleRef(c, r, t);
+        uint16_t kind = TXRESULT_NUMBER;
+        if (HasCellString(c, r, t)) {
+            uint16_t len = 0;
+            const char* s = GetCellText(c, r, t, &len);
+            textOut = String(s, len);
+            kind = TXRESULT_STRING;
+        } else {
+            numberOut = GetCellValue(c, r, t);
+        }
+        if (range)
+            SetError(TXERR_RANGERESULT);
+        return kind;
+    }
+    case TXSTACK_MATRIX: {
+        TxMatrix* m = PopMatrix();
+        if (!m)
+            return TXRESULT_NUMBER;
+        uint16_t kind = TXRESULT_NUMBER;
+        if (m->IsString(0, 0)) {
+            textOut = m->GetString(0, 0);
+            kind = TXRESULT_STRING;
+        } else {
+            numberOut = m->GetValue(0, 0);
+        }
+        matrixOut = TakeResultMatrix(m);
+        return kind;
+    }
+    default:
+        SetError(TXERR_BADSTACKENTRY);
+        return TXRESULT_NUMBER;
+    }
+}
+
+std::unique_ptr<TxMatrix> TxFormulaInterpreter::TakeResultMatrix(TxMatrix* matrix) {
+    // The slot that holds the result is released, whichever matrix was made
+    // last: the caller owns the result from now on, and the table deletes
+    // only what is left in it.
+    if (tempMatrices_) {
+        for (uint16_t i = 0; i < tempCount_; ++i) {
+            if (tempMatrices_[i].get() == matrix) {
+                std::unique_ptr<TxMatrix> out = std::move(tempMatrices_[i]);
+                ReleaseTempMatrix(i);
+                return out;
+            }
+        }
+    }
+    // A matrix the run does not own (none is made so today): the caller gets
+    // a copy of its own.
+    return matrix->Clone();
+}
+
+void TxFormulaInterpreter::MergeFormatType(uint32_t& formatKey) {
+    NumberFormatter* f = GetFormatter();
+    if (!f)
+        return;
+    uint16_t type = f->GetFormatType(formatKey);
+    if (NumberFormatter::IsCompatibleType(type, runFormatType_))
+        return;
+    const NumberFormatEntry* entry = f->GetEntry(formatKey);
+    uint16_t language = entry ? entry->GetLanguage() : f->GetLanguage();
+    uint16_t country = entry ? entry->GetCountry() : f->GetCountry();
+    formatKey = f->GetStandardFormatKey(runFormatType_, language, country);
+}
+
+// --- Pushes ---
+
+bool TxFormulaInterpreter::Reserve(uint16_t size) {
+    if (uint32_t(stackPos_) + size > TXINTERP_STACKSIZE - 1) {
+        SetError(TXERR_STACKFULL);
+        return false;
+    }
+    return true;
+}
+
+void TxFormulaInterpreter::PushByte(uint8_t value) {
+    if (!Reserve(kSizeByte))
+        return;
+    stack_[stackPos_] = value;
+    stack_[stackPos_ + 1] = TXSTACK_BYTE;
+    stackPos_ = uint16_t(stackPos_ + kSizeByte);
+}
+
+void TxFormulaInterpreter::PushDouble(double value) {
+    if (!std::isfinite(value)) {
+        // A math-library error that made the value keeps its own code.
+        CheckFloatingPoint(true);
+        return;
+    }
+    if (!Reserve(kSizeNumber))
+        return;
+    std::memcpy(stack_ + stackPos_, &value, sizeof value);
+    stack_[stackPos_ + 8] = TXSTACK_NUMBER;
+    stackPos_ = uint16_t(stackPos_ + kSizeNumber);
+}
+
+void TxFormulaInterpreter::PushString(const char* text, uint16_t len) {
+    if (len > TXINTERP_MAXTEXT) {
+        SetError(TXERR_TEXTTOOLONG);
+        return;
+    }
+    uint16_t n = uint16_t(len + 1);
+    if (!Reserve(uint16_t(n + kSizeTextBase)))
+        return;
+    uint8_t* p = stack_ + stackPos_;
+    if (len != 0)
+        std::memmove(p, text, len);
+    p[len] = 0;
+    TxWriteWord(p + n, n);
+    p[n + 2] = TXSTACK_STRING;
+    stackPos_ = uint16_t(stackPos_ + n + kSizeTextBase);
+}
+
+void TxFormulaInterpreter::PushString(const char* text) {
+    size_t len = text ? strnlen(text, TXINTERP_MAXTEXT + 1) : 0;
+    PushString(text ? text : "", uint16_t(len));
+}
+
+void TxFormulaInterpreter::PushSingleRef(uint16_t col, uint16_t row, uint16_t tab) {
+    if (!Reserve(kSizeSingleRef))
+        return;
+    uint8_t* p = stack_ + stackPos_;
+    TxWriteWord(p, col);
+    TxWriteWord(p + 2, row);
+    TxWriteWord(p + 4, tab);
+    p[6] = TXSTACK_SINGLEREF;
+    stackPos_ = uint16_t(stackPos_ + kSizeSingleRef);
+}
+
+void TxFormulaInterpreter::PushDoubleRef(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                                         uint16_t row2, uint16_t tab2) {
+    if (!Reserve(kSizeDoubleRef))
+        return;
+    uint8_t* p = stack_ + stackPos_;
+    TxWriteWord(p, col1);
+    TxWriteWord(p + 2, row1);
+    TxWriteWord(p + 4, tab1);
+    TxWriteWord(p + 6, col2);
+    TxWriteWord(p + 8, row2);
+    TxWriteWord(p + 10, tab2);
+    p[12] = TXSTACK_DOUBLEREF;
+    stackPos_ = uint16_t(stackPos_ + kSizeDoubleRef);
+}
+
+void TxFormulaInterpreter::PushMatrix(TxMatrix* matrix) {
+    if (!Reserve(kSizeMatrix))
+        return;
+    std::memcpy(stack_ + stackPos_, &matrix, sizeof matrix);
+    stack_[stackPos_ + sizeof matrix] = TXSTACK_MATRIX;
+    stackPos_ = uint16_t(stackPos_ + kSizeMatrix);
+}
+
+void TxFormulaInterpreter::PushError(uint16_t code) {
+    SetError(code);
+    if (!Reserve(kSizeNumber))
+        return;
+    double zero = 0.0;
+    std::memcpy(stack_ + stackPos_, &zero, sizeof zero);
+    stack_[stackPos_ + 8] = TXSTACK_NUMBER;
+    stackPos_ = uint16_t(stackPos_ + kSizeNumber);
+}
+
+// --- Pops ---
+
+uint8_t TxFormulaInterpreter::GetTopType() {
+    if (stackPos_ < 2) {
+        SetError(TXERR_BADSTACKENTRY);
+        return TXSTACK_NONE;
+    }
+    return stack_[stackPos_ - 1];
+}
+
+uint8_t TxFormulaInterpreter::PopCount() {
+    if (stackPos_ < kSizeByte) {
+        SetError(TXERR_BADOPERAND);
+        return 0;
+    }
+    if (stack_[--stackPos_] != TXSTACK_BYTE) {
+        SetError(TXERR_BADOPERAND);
+        return 0;
+    }
+    return stack_[--stackPos_];
+}
+
+double TxFormulaInterpreter::PopDouble() {
+    if (stackPos_ < kSizeNumber || stack_[stackPos_ - 1] != TXSTACK_NUMBER) {
+        if (stackPos_ > 0)
+            --stackPos_;
+        SetError(TXERR_BADSTACKENTRY);
+        return 0.0;
+    }
+    stackPos_ = uint16_t(stackPos_ - kSizeNumber);
+    double v;
+    std::memcpy(&v, stack_ + stackPos_, sizeof v);
+    return v;
+}
+
+const char* TxFormulaInterpreter::PopStringEntry(uint16_t* len) {
+    if (len)
+        *len = 0;
+    if (stackPos_ < kSizeTextBase + 1 || stack_[stackPos_ - 1] != TXSTACK_STRING) {
+        if (stackPos_ > 0)
+            --stackPos_;
+        SetError(TXERR_BADSTACKENTRY);
+        return nullptr;
+    }
+    uint16_t n = TxReadWord(stack_ + stackPos_ - 3);
+    stackPos_ = uint16_t(stackPos_ - kSizeTextBase - n);
+    if (len)
+        *len = uint16_t(n - 1);
+    return reinterpret_cast<const char*>(stack_ + stackPos_);
+}
+
+void TxFormulaInterpreter::PopSingleRef(uint16_t& col, uint16_t& row, uint16_t& tab) {
+    col = row = tab = 0;
+    if (stackPos_ < kSizeSingleRef || stack_[stackPos_ - 1] != TXSTACK_SINGLEREF) {
+        if (stackPos_ > 0)
+            --stackPos_;
+        SetError(TXERR_BADSTACKENTRY);
+        return;
+    }
+    stackPos_ = uint16_t(stackPos_ - kSizeSingleRef);
+    const uint8_t* p = stack_ + stackPos_;
+    col = TxReadWord(p);
+    row = TxReadWord(p + 2);
+    tab = TxReadWord(p + 4);
+}
+
+void TxFormulaInterpreter::PopDoubleRef(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2,
+                                        uint16_t& row2, uint16_t& tab2) {
+    col1 = row1 = tab1 = col2 = row2 = tab2 = 0;
+    if (stackPos_ < kSizeDoubleRef || stack_[stackPos_ - 1] != TXSTACK_DOUBLEREF) {
+        if (stackPos_ > 0)
+            --stackPos_;
+        SetError(TXERR_BADSTACKENTRY);
+        return;
+    }
+    stackPos_ = uint16_t(stackPos_ - kSizeDoubleRef);
+    const uint8_t* p = stack_ + stackPos_;
+    col1 = TxReadWord(p);
+    row1 = TxReadWord(p + 2);
+    tab1 = TxReadWord(p + 4);
+    col2 = TxReadWord(p + 6);
+    row2 = TxReadWord(p + 8);
+    tab2 = TxReadWord(p + 10);
+}
+
+TxMatrix* TxFormulaInterpreter::PopMatrix() {
+    if (stackPos_ < kSizeMatrix || stack_[stackPos_ - 1] != TXSTACK_MATRIX) {
+        if (stackPos_ > 0)
+            --stackPos_;
+        SetError(TXERR_BADOPERAND);
+        return nullptr;
+    }
+    stackPos_ = uint16_t(stackPos_ - kSizeMatrix);
+    TxMatrix* m;
+    std::memcpy(&m, stack_ + stackPos_, sizeof m);
+    return m;
+}
+
+// --- Fetches ---
+
+double TxFormulaInterpreter::PopNumber() {
+    if (stackPos_ < 2) {
+        SetError(TXERR_BADARG);
+        return 0.0;
+    }
+    switch (stack_[stackPos_ - 1]) {
+    case TXSTACK_NUMBER:
+        return PopDouble();
+    case TXSTACK_STRING: {
+        uint16_t len = 0;
+        const char* s = PopStringEntry(&len);
+        NumberFormatter* f = GetFormatter();
+        if (f) {
+            TxErrnoGuard guard;
+            uint32_t key = 0;
+            double v = 0.0;
+            if (f->ParseNumber(String(s, len), key, v))
+                return v;
+        }
+        SetError(TXERR_BADVALUE);
+        return 0.0;
+    }
+    case TXSTACK_SINGLEREF: {
+        uint16_t c, r, t;
+        PopSingleRef(c, r, t);
+        if (errorWord_ == 0 && HasCellNumber(c, r, t))
+            return GetCellValue(c, r, t);
+        SetError(TXERR_BADARG);
+        return 0.0;
+    }
+    default:
+        SetError(TXERR_BADARG);
+        return 0.0;
+    }
+}
+
+const char* TxFormulaInterpreter::SetTextBuffer(const String& text, uint16_t* len) {
+    uint16_t n = text.Len() > TXINTERP_MAXTEXT ? TXINTERP_MAXTEXT : text.Len();
+    if (n != 0)
+        std::memcpy(textBuffer_, text.GetStr(), n);
+    textBuffer_[n] = 0;
+    if (len)
+        *len = n;
+    return textBuffer_;
+}
+
+const char* TxFormulaInterpreter::PopText(uint16_t* len) {
+    if (len)
+        *len = 0;
+    textBuffer_[0] = 0;
+    if (stackPos_ < 2) {
+        SetError(TXERR_BADARG);
+        return textBuffer_;
+    }
+    switch (stack_[stackPos_ - 1]) {
+    case TXSTACK_STRING:
+        return PopStringEntry(len);
+    case TXSTACK_SINGLEREF: {
+        uint16_t c, r, t;
+        PopSingleRef(c, r, t);
+        if (errorWord_ == 0)
+            return GetCellText(c, r, t, len);
+        return textBuffer_;
+    }
+    case TXSTACK_NUMBER: {
+        double v = PopDouble();
+        String s;
+        FormatNumber(v, s);
+        return SetTextBuffer(s, len);
+    }
+    default:
+        SetError(TXERR_BADARG);
+        return textBuffer_;
+    }
+}
+
+String TxFormulaInterpreter::PopTextString() {
+    uint16_t len = 0;
+    const char* s = PopText(&len);
+    return String(s, len);
+}
+
+void TxFormulaInterpreter::FormatNumber(double value, String& out) const {
+    NumberFormatter* f = GetFormatter();
+    if (!f) {
+        out = String();
+        return;
+    }
+    TxErrnoGuard guard;
+    f->GetOutputString(value, f->GetStandardFormatKey(TXFMT_NUMBER), out);
+    if (out.Len() > TXINTERP_MAXTEXT)
+        out = out.Copy(0, TXINTERP_MAXTEXT);
+}
+
+// --- Cells ---
+
+TxCell* TxFormulaInterpreter::GetCell(uint16_t col, uint16_t row, uint16_t tab) const {
+    return doc_ ? doc_->GetCell(col, row, tab) : nullptr;
+}
+
+double TxFormulaInterpreter::GetCellValue(uint16_t col, uint16_t row, uint16_t tab) {
+    TxCell* cell = GetCell(col, row, tab);
+    if (!cell)
+        return 0.0;
+    switch (cell->GetCellType()) {
+    case CELLTYPE_VALUE:
+        return static_cast<TxValueCell*>(cell)->GetValue();
+    case CELLTYPE_FORMULA: {
+        TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
+        double v = f->GetValue();
+        SetError(f->GetErrCode());
+        return v;
+    }
+    default:
+        return 0.0;
+    }
+}
+
+const char* TxFormulaInterpreter::GetCellText(uint16_t col, uint16_t row, uint16_t tab, uint16_t* len) {
+    if (len)
+        *len = 0;
+    textBuffer_[0] = 0;
+    TxCell* cell = GetCell(col, row, tab);
+    if (!cell)
+        return textBuffer_;
+    switch (cell->GetCellType()) {
+    case CELLTYPE_VALUE: {
+        String s;
+        FormatNumber(static_cast<TxValueCell*>(cell)->GetValue(), s);
+        return SetTextBuffer(s, len);
+    }
+    case CELLTYPE_STRING:
+    case CELLTYPE_EDIT: {
+        String s;
+        if (cell->GetCellType() == CELLTYPE_STRING)
+            s = static_cast<TxStringCell*>(cell)->GetString();
+        else
+            static_cast<TxEditCell*>(cell)->GetString(s);
+        if (s.Len() > TXINTERP_MAXTEXT - 1) {
+            SetError(TXERR_TEXTTOOLONG);
+            return textBuffer_;
+        }
+        return SetTextBuffer(s, len);
+    }
+    case CELLTYPE_FORMULA: {
+        TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
+        String s;
+        if (TxFormulaHoldsNumber(*f))
+            FormatNumber(f->GetValue(), s);
+        else
+            f->GetString(s);
+        const char* out = SetTextBuffer(s, len);
+        SetError(f->GetErrCode());
+        return out;
+    }
+    default:
+        return textBuffer_;
+    }
+}
+
+void TxFormulaInterpreter::GetCellString(uint16_t col, uint16_t row, uint16_t tab, String& out) {
+    out = String();
+    TxCell* cell = GetCell(col, row, tab);
+    if (!cell)
+        return;
+    switch (cell->GetCellType()) {
+    case CELLTYPE_VALUE: {
+        NumberFormatter* f = GetFormatter();
+        if (f) {
+            TxErrnoGuard guard;
+            f->GetOutputString(static_cast<TxValueCell*>(cell)->GetValue(), f->GetStandardFormatKey(TXFMT_NUMBER),
+                               out);
+        }
+        return;
+    }
+    case CELLTYPE_STRING:
+        out = static_cast<TxStringCell*>(cell)->GetString();
+        return;
+    case CELLTYPE_EDIT:
+        static_cast<TxEditCell*>(cell)->GetString(out);
+        return;
+    case CELLTYPE_FORMULA: {
+        TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
+        if (TxFormulaHoldsNumber(*f)) {
+            NumberFormatter* nf = GetFormatter();
+            if (nf) {
+                TxErrnoGuard guard;
+                nf->GetOutputString(f->GetValue(), nf->GetStandardFormatKey(TXFMT_NUMBER), out);
+            }
+        } else {
+            f->GetString(out);
+        }
+        SetError(f->GetErrCode());
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+uint16_t TxFormulaInterpreter::GetCellType(uint16_t col, uint16_t row, uint16_t tab) const {
+    TxCell* cell = GetCell(col, row, tab);
+    return cell ? cell->GetCellType() : uint16_t(CELLTYPE_NONE);
+}
+
+uint16_t TxFormulaInterpreter::GetCellError(uint16_t col, uint16_t row, uint16_t tab) const {
+    TxCell* cell = GetCell(col, row, tab);
+    if (cell && cell->GetCellType() == CELLTYPE_FORMULA)
+        return static_cast<TxFormulaCell*>(cell)->GetErrCode();
+    return 0;
+}
+
+bool TxFormulaInterpreter::HasCellNumber(uint16_t col, uint16_t row, uint16_t tab) const {
+    TxCell* cell = GetCell(col, row, tab);
+    if (!cell)
+        return false;
+    if (cell->GetCellType() == CELLTYPE_VALUE)
+        return true;
+    return cell->GetCellType() == CELLTYPE_FORMULA && TxFormulaHoldsNumber(*static_cast<TxFormulaCell*>(cell));
+}
+
+bool TxFormulaInterpreter::HasCellString(uint16_t col, uint16_t row, uint16_t tab) const {
+    TxCell* cell = GetCell(col, row, tab);
+    if (!cell)
+        return false;
+    switch (cell->GetCellType()) {
+    case CELLTYPE_STRING:
+    case CELLTYPE_EDIT:
+        return true;
+    case CELLTYPE_FORMULA:
+        return !TxFormulaHoldsNumber(*static_cast<TxFormulaCell*>(cell));
+    default:
+        return false;
+    }
+}
+
+// --- Constants ---
+
+void TxFormulaInterpreter::PushConstant() {
+    uint32_t avail = codeLen_ > codePos_ ? uint32_t(codeLen_ - codePos_) : 0;
+    if (avail < 1) {
+        SetError(TXERR_BADOPERAND);
+        return;
+    }
+    const uint8_t* p = code_ + codePos_;
+    switch (p[0]) {
+    case TXKIND_BYTE:
+        if (avail < 2)
+            break;
+        PushByte(p[1]);
+        codePos_ = uint16_t(codePos_ + 2);
+        return;
+    case TXKIND_NUMBER:
+        if (avail < 9)
+            break;
+        PushDouble(TxReadDouble(p + 1));
+        codePos_ = uint16_t(codePos_ + 9);
+        return;
+    case TXKIND_STRING: {
+        if (avail < 3)
+            break;
+        uint16_t n = TxReadWord(p + 1);
+        if (n == 0 || avail < 3u + n || p[2 + n] != 0)
+            break;
+        PushString(reinterpret_cast<const char*>(p + 3), uint16_t(n - 1));
+        codePos_ = uint16_t(codePos_ + 3 + n);
+        return;
+    }
+    case TXKIND_SINGLEREF:
+        if (avail < 7)
+            break;
+        PushSingleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5));
+        codePos_ = uint16_t(codePos_ + 7);
+        return;
+    case TXKIND_DOUBLEREF:
+        if (avail < 13)
+            break;
+        PushDoubleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5), TxReadWord(p + 7),
+                      TxReadWord(p + 9), TxReadWord(p + 11));
+        codePos_ = uint16_t(codePos_ + 13);
+        return;
+    default:
+        // Kind 5 (a matrix pointer in the code) is written by no compiler;
+        // a pointer read from code bytes is never followed.
+        SetError(TXERR_BADSTACKENTRY);
+        return;
+    }
+    SetError(TXERR_BADOPERAND);
+}
+
+// --- Branches ---
+
+void TxFormulaInterpreter::PushBranch(uint16_t pos) {
+    if (branchCount_ >= TXINTERP_BRANCHSLOTS) {
+        SetError(TXERR_BADJUMP);
+        return;
+    }
+    branches_[branchCount_++] = pos;
+}
+
+uint16_t TxFormulaInterpreter::PopBranch() {
+    if (branchCount_ == 0) {
+        SetError(TXERR_BADJUMP);
+        return codeLen_;
+    }
+    return branches_[--branchCount_];
+}
+
+// --- Temporary matrices ---
+
+TxMatrix* TxFormulaInterpreter::NewTempMatrix(uint16_t rows, uint16_t cols, uint16_t& slot) {
+    slot = TXINTERP_NOSLOT;
+    if (tempCount_ >= TXINTERP_TEMPMATRICES) {
+        SetError(TXERR_CODETOOLONG);
+        return nullptr;
+    }
+    if (!tempMatrices_) {
+        tempMatrices_.reset(new (std::nothrow) std::unique_ptr<TxMatrix>[TXINTERP_TEMPMATRICES]);
+        if (!tempMatrices_)
+            return nullptr;
+    }
+    std::unique_ptr<TxMatrix> m = TxMatrix::Make(rows, cols);
+    if (!m)
+        return nullptr;
+    slot = tempCount_++;
+    tempMatrices_[slot] = std::move(m);
+    tempLast_ = slot;
+    return tempMatrices_[slot].get();
+}
+
+void TxFormulaInterpreter::ReleaseTempMatrix(uint16_t slot) {
+    if (slot >= TXINTERP_TEMPMATRICES || !tempMatrices_)
+        return;
+    (void)tempMatrices_[slot].release();
+    if (slot + 1 == tempCount_)
+        --tempCount_;
+    if (slot == tempLast_)
+        tempLast_ = TXINTERP_NOSLOT;
+}
+
+void TxFormulaInterpreter::DeleteTempMatrix(uint16_t slot) {
+    if (slot >= TXINTERP_TEMPMATRICES || !tempMatrices_)
+        return;
+    std::unique_ptr<TxMatrix> m = std::move(tempMatrices_[slot]);
+    ReleaseTempMatrix(slot);
+}
+
+void TxFormulaInterpreter::PutCellIntoMatrix(TxMatrix& m, uint32_t index, uint16_t col, uint16_t row,
+                                             uint16_t tab) {
+    if (HasCellNumber(col, row, tab)) {
+        m.SetValueAt(GetCellValue(col, row, tab), index);
+    } else {
+        String s;
+        GetCellString(col, row, tab, s);
+        m.SetStringAt(s, index);
+    }
+}
+
+TxMatrix* TxFormulaInterpreter::MatrixArgument(uint16_t& slot) {
+    slot = TXINTERP_NOSLOT;
+    switch (GetTopType()) {
+    case TXSTACK_SINGLEREF: {
+        uint16_t c, r, t;
+        PopSingleRef(c, r, t);
+        TxMatrix* m = NewTempMatrix(1, 1, slot);
+        if (m)
+            PutCellIntoMatrix(*m, 0, c, r, t);
+        return m;
+    }
+    case TXSTACK_DOUBLEREF: {
+        uint16_t c1, r1, t1, c2, r2, t2;
+        PopDoubleRef(c1, r1, t1, c2, r2, t2);
+        if (t1 != t2) {
+            PushError(TXERR_BADARG);
+            return nullptr;
+        }
+        if (c1 > c2)
+            std::swap(c1, c2);
+        if (r1 > r2)
+            std::swap(r1, r2);
+        uint32_t rows = uint32_t(r2) - r1 + 1;
+        uint32_t cols = uint32_t(c2) - c1 + 1;
+        if ((rows > TXINTERP_MATRIXARGLIMIT && cols > TXINTERP_MATRIXARGLIMIT) ||
+            !TxMatrix::IsValidSize(rows, cols)) {
+            SetError(TXERR_BADARG);
+            return nullptr;
+        }
+        TxMatrix* m = NewTempMatrix(uint16_t(rows), uint16_t(cols), slot);
+        if (!m)
+            return nullptr;
+        uint32_t i = 0;
+        for (uint32_t r = 0; r < rows; ++r)
+            for (uint32_t c = 0; c < cols; ++c)
+                PutCellIntoMatrix(*m, i++, uint16_t(c1 + c), uint16_t(r1 + r), t1);
+        return m;
+    }
+    case TXSTACK_MATRIX:
+        return PopMatrix();
+    default:
+        PushError(TXERR_BADARG);
+        return nullptr;
+    }
+}
