@@ -1,0 +1,267 @@
+// Recalculation of a document of 8192 rows x 10 columns of formulas (81,920
+// formula cells) in table 0, typed in as the input line does it:
+//   A  the chain:         A1 =1, Ar =A(r-1)+1            (8192 dependent cells)
+//   B  =Ar*2
+//   C  =Br-Ar+Dr          (reads D, to its right: computed depth-first)
+//   D  =WENN(Ar>4096;1;-1)
+//   E  =SUMME(Cs:Cs+99)   (s = r, at most 8093: always 100 cells)
+//   F  =(Ar+Br)/2
+//   G  =WENN(Er>Fr;Er-Fr;Fr-Er)
+//   H  =SUMME(Fs:Fs+99)/100
+//   I  =Gr*0,5+Hr-Cr
+//   J  =WENN(Dr>0;Ir+1;Ir-1)
+//
+// BM_FullRecalc marks every formula dirty and runs the document's CalcAll:
+// the full recalculation. BM_CalcAllClean runs CalcAll over cells that are
+// not dirty (the "ReCalculate" command on an unchanged document). Counters:
+// "cells/s" formula cells per second, "rpn_tokens/s" RPN elements per second,
+// where every element of every cell's RPN code counts once (both branches of
+// a WENN, the end opcode; an IF with its jump block is one element), so it
+// is the code size passed per second, not the opcodes run.
+//
+// Every benchmark checks all 81,920 results against values computed here in
+// the same order of operations, and fails when one differs.
+//
+// BM_ChainBottomUp reads the chain's last cell A8192 right after everything
+// was marked dirty: each cell of the chain computes its predecessor in a
+// nested run, and the 50th interpreter is refused with error 514. Its
+// counters report the error code A8192 then holds, how many cells of the
+// chain hold 514 afterwards, and whether a following CalcAll repairs them.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/TxCell.h"
+#include "core/TxDocument.h"
+#include "core/TxFormulaCell.h"
+#include "core/TxGlobal.h"
+#include "formula/TxFormulaCode.h"
+#include "formula/TxFormulaEngine.h"
+#include "formula/TxFormulaGlobals.h"
+#include "formula/TxFormulaInterpreter.h"
+
+namespace {
+
+constexpr uint16_t kRows = 8192;
+constexpr uint16_t kCols = 10;
+constexpr int64_t kCells = int64_t(kRows) * kCols;
+constexpr uint16_t kSumLen = 100;
+
+// Column letters and 1-based row numbers, as typed.
+std::string Ref(int col, int row) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%c%d", 'A' + col, row);
+    return buf;
+}
+
+std::string FormulaText(int col, int r) {
+    const int s = std::min(r, kRows - kSumLen + 1);
+    const int t = s + kSumLen - 1;
+    char buf[96];
+    switch (col) {
+    case 0:
+        if (r == 1) std::snprintf(buf, sizeof buf, "=1");
+        else std::snprintf(buf, sizeof buf, "=A%d+1", r - 1);
+        break;
+    case 1: std::snprintf(buf, sizeof buf, "=A%d*2", r); break;
+    case 2: std::snprintf(buf, sizeof buf, "=B%d-A%d+D%d", r, r, r); break;
+    case 3: std::snprintf(buf, sizeof buf, "=WENN(A%d>4096;1;-1)", r); break;
+    case 4: std::snprintf(buf, sizeof buf, "=SUMME(C%d:C%d)", s, t); break;
+    case 5: std::snprintf(buf, sizeof buf, "=(A%d+B%d)/2", r, r); break;
+    case 6: std::snprintf(buf, sizeof buf, "=WENN(E%d>F%d;E%d-F%d;F%d-E%d)", r, r, r, r, r, r); break;
+    case 7: std::snprintf(buf, sizeof buf, "=SUMME(F%d:F%d)/100", s, t); break;
+    case 8: std::snprintf(buf, sizeof buf, "=G%d*0,5+H%d-C%d", r, r, r); break;
+    default: std::snprintf(buf, sizeof buf, "=WENN(D%d>0;I%d+1;I%d-1)", r, r, r); break;
+    }
+    return buf;
+}
+
+struct Env {
+    // Lives to the end of the process, as the globals it uses do.
+    TxDocument* doc = nullptr;
+    // expected[col][row], rows 0-based.
+    std::vector<double> expected[kCols];
+    int64_t rpnTokens = 0;
+    int64_t compileErrors = 0;
+
+    Env() {
+        RegisterFormulaGlobals();
+        InitGlobals();
+        TxInstallFormulaEngine();
+        doc = new TxDocument;
+        doc->MakeTable(0);
+        for (int col = 0; col < kCols; ++col)
+            for (int r = 1; r <= kRows; ++r)
+                doc->SetString(uint16_t(col), uint16_t(r - 1), 0, String(FormulaText(col, r).c_str()));
+        for (int col = 0; col < kCols; ++col) {
+            for (uint16_t row = 0; row < kRows; ++row) {
+                TxFormulaCell* f = Formula(col, row);
+                if (!f || !f->GetRPN()) {
+                    ++compileErrors;
+                    continue;
+                }
+                const uint8_t* rpn = f->GetRPN();
+                const uint16_t len = f->GetRPNLen();
+                for (uint16_t pos = 0; pos < len;) {
+                    const uint16_t n = TxFormulaCode::GetRPNElementLength(rpn, len, pos);
+                    if (n == 0) break;
+                    pos = uint16_t(pos + n);
+                    ++rpnTokens;
+                }
+            }
+        }
+        Expect();
+    }
+
+    TxFormulaCell* Formula(int col, uint16_t row) const {
+        TxCell* c = doc->GetCell(uint16_t(col), row, 0);
+        return c && c->GetCellType() == CELLTYPE_FORMULA ? static_cast<TxFormulaCell*>(c) : nullptr;
+    }
+
+    // The results in the formulas' own order of operations.
+    void Expect() {
+        for (auto& e : expected) e.assign(kRows, 0.0);
+        auto& A = expected[0];
+        auto& B = expected[1];
+        auto& C = expected[2];
+        auto& D = expected[3];
+        auto& E = expected[4];
+        auto& F = expected[5];
+        auto& G = expected[6];
+        auto& H = expected[7];
+        auto& I = expected[8];
+        auto& J = expected[9];
+        for (int i = 0; i < kRows; ++i) {
+            A[i] = i == 0 ? 1.0 : A[i - 1] + 1;
+            B[i] = A[i] * 2;
+            D[i] = A[i] > 4096 ? 1.0 : -1.0;
+            C[i] = B[i] - A[i] + D[i];
+            F[i] = (A[i] + B[i]) / 2;
+        }
+        for (int i = 0; i < kRows; ++i) {
+            const int s = std::min(i, kRows - kSumLen);
+            double sc = 0, sf = 0;
+            for (int k = s; k < s + kSumLen; ++k) {
+                sc += C[k];
+                sf += F[k];
+            }
+            E[i] = sc;
+            H[i] = sf / 100;
+            G[i] = E[i] > F[i] ? E[i] - F[i] : F[i] - E[i];
+            I[i] = G[i] * 0.5 + H[i] - C[i];
+            J[i] = D[i] > 0 ? I[i] + 1 : I[i] - 1;
+        }
+    }
+
+    // The first cell whose result is wrong, as "J17: 3 (error 0), expected
+    // 4"; empty when every result is right. Reading computes nothing: the
+    // cells are clean after the recalculation.
+    std::string Verify() const {
+        for (int col = 0; col < kCols; ++col) {
+            for (uint16_t row = 0; row < kRows; ++row) {
+                TxFormulaCell* f = Formula(col, row);
+                if (!f) return Ref(col, row + 1) + ": not a formula";
+                const double v = f->GetValue();
+                const uint16_t e = f->GetErrCode();
+                const double x = expected[col][row];
+                if (e != 0 || v != x) {
+                    char buf[160];
+                    std::snprintf(buf, sizeof buf, "%s: %.17g (error %u), expected %.17g", Ref(col, row + 1).c_str(),
+                                  v, unsigned(e), x);
+                    return buf;
+                }
+            }
+        }
+        return std::string();
+    }
+};
+
+Env& TheEnv() {
+    static Env env;
+    return env;
+}
+
+bool Ready(benchmark::State& state, Env& env) {
+    if (env.compileErrors != 0) {
+        state.SkipWithError((std::to_string(env.compileErrors) + " formulas did not compile").c_str());
+        return false;
+    }
+    return true;
+}
+
+void Report(benchmark::State& state, const Env& env) {
+    const std::string wrong = env.Verify();
+    if (!wrong.empty()) state.SkipWithError(("wrong result " + wrong).c_str());
+    const double n = double(state.iterations());
+    state.counters["cells/s"] = benchmark::Counter(n * double(kCells), benchmark::Counter::kIsRate);
+    state.counters["rpn_tokens/s"] = benchmark::Counter(n * double(env.rpnTokens), benchmark::Counter::kIsRate);
+    state.counters["rpn_tokens"] = double(env.rpnTokens);
+    state.counters["chain_last"] = env.Formula(0, kRows - 1)->GetValue();
+}
+
+void BM_FullRecalc(benchmark::State& state) {
+    Env& env = TheEnv();
+    if (!Ready(state, env)) return;
+    for (auto _ : state) {
+        env.doc->SetDirty();
+        env.doc->CalcAll();
+    }
+    Report(state, env);
+}
+BENCHMARK(BM_FullRecalc)->Unit(benchmark::kMillisecond);
+
+void BM_CalcAllClean(benchmark::State& state) {
+    Env& env = TheEnv();
+    if (!Ready(state, env)) return;
+    env.doc->SetDirty();
+    env.doc->CalcAll();
+    for (auto _ : state) env.doc->CalcAll();
+    Report(state, env);
+}
+BENCHMARK(BM_CalcAllClean)->Unit(benchmark::kMillisecond);
+
+void BM_ChainBottomUp(benchmark::State& state) {
+    Env& env = TheEnv();
+    if (!Ready(state, env)) return;
+    uint16_t lastError = 0;
+    double lastValue = 0;
+    for (auto _ : state) {
+        env.doc->SetDirty();
+        TxFormulaCell* last = env.Formula(0, kRows - 1);
+        lastError = last->GetErrCode();
+        lastValue = last->GetValue();
+    }
+    // The chain as the request left it: how many cells hold 514 and how
+    // many are still dirty, then whether a CalcAll makes it right again.
+    int64_t full = 0, dirty = 0;
+    for (uint16_t row = 0; row < kRows; ++row) {
+        TxFormulaCell* f = env.Formula(0, row);
+        dirty += f->GetDirty();
+        full += !f->GetDirty() && f->GetError() == TXERR_STACKFULL;
+    }
+    const uint32_t openInterpreters = TxFormulaInterpreter::GetInterpreterCount();
+    env.doc->CalcAll();
+    const std::string wrong = env.Verify();
+    static bool told = false;
+    if (!told) {
+        std::fprintf(stderr,
+                     "bottom-up read of A%u after SetDirty: error %u, value %g; %lld chain cells hold 514, %lld "
+                     "still dirty, %u interpreters left; after CalcAll: %s\n",
+                     unsigned(kRows), unsigned(lastError), lastValue, static_cast<long long>(full),
+                     static_cast<long long>(dirty), unsigned(openInterpreters),
+                     wrong.empty() ? "all results right" : wrong.c_str());
+        told = true;
+    }
+    if (!wrong.empty()) state.SkipWithError(("after CalcAll: wrong result " + wrong).c_str());
+    state.counters["error"] = double(lastError);
+    state.counters["cells_514"] = double(full);
+    state.counters["still_dirty"] = double(dirty);
+}
+BENCHMARK(BM_ChainBottomUp)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
