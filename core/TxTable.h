@@ -41,6 +41,7 @@ class TxNote;
 class TxQueryParams;
 class SearchItem;
 class TxSortParams;
+class TxSubTotalParams;
 class TxUserList;
 class TxStrCollection;
 class TxStyleSheet;
@@ -408,6 +409,32 @@ public:
     // formatter; the time of day is kept) by step whole days, weekdays,
     // months or years (TxFillDateUnit).
     void AddDateStep(double& serial, double step, uint16_t unit) const;
+
+    // --- Subtotals (TxTableSubTotal.cpp). The area of the params has its
+    // labels in the first row and is sorted by the group fields beforehand.
+    // Inserts, innermost group first, a row below each group with the
+    // group's key and label (as text) and subtotal formulas, then a
+    // grand-total row, and builds the outline over the new rows. The params'
+    // last row follows every inserted row, also when an insertion fails
+    // (false; the work stops there). An area without data rows or without an
+    // active first group stays as it is (true).
+    bool DoSubTotals(TxSubTotalParams& params);
+    // Deletes every row below the header that holds a subtotal formula in the
+    // area's columns, clearing the manual break of the row after it; the
+    // params' last row shrinks accordingly.
+    void RemoveSubTotals(TxSubTotalParams& params);
+    // Some row of the area below its header holds a subtotal formula in the
+    // area's columns and a cell outside them (deleting it would lose that
+    // cell). The area's table value is not looked at.
+    bool HasSubTotalsOutside(const TxArea& area) const;
+
+    // --- Automatic outline from formulas (TxTableOutline.cpp)
+    // Rows: in each row of the area, the first formula of col1..col2 whose
+    // one reference lies in its own column, wholly above or below it, groups
+    // the referenced rows. Columns likewise with references in the formula's
+    // own row. A group that does not fit the outline (crossing, an eighth
+    // level) is skipped and the next formula tried.
+    void AutoOutline(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2);
 
     // --- The table's record in the document stream (TxTableStream.cpp)
     bool Store(ObStream& stream) const;

@@ -1,0 +1,129 @@
+// The table sort over a full-height block: 8192 rows of 20 columns, sorted
+// by three keys -- a column of numbers, a column of German words (German
+// collation without regard to case) and a column of numbers and texts mixed
+// -- with the cell patterns moving along. Each run sorts freshly shuffled
+// rows; the time is per sort.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/TxCell.h"
+#include "core/TxCellDocument.h"
+#include "core/TxDocumentPool.h"
+#include "core/TxParams.h"
+#include "core/TxRandom.h"
+#include "core/TxTable.h"
+#include "numfmt/NumberFormatter.h"
+
+namespace {
+
+constexpr uint16_t kCols = 20;
+constexpr uint16_t kRows = 8192;
+
+class BenchDocument : public TxCellDocument {
+public:
+    BenchDocument() : formatter(1031, 49) { table = std::make_unique<TxTable>(this, 0, String("Tabelle1")); }
+    ~BenchDocument() override { table.reset(); }
+    uint16_t GetTableCount() const override { return 1; }
+    bool GetTableName(uint16_t tab, String& name) const override {
+        name = tab == 0 ? String("Tabelle1") : String();
+        return tab == 0;
+    }
+    bool GetTableIndex(const String&, uint16_t& tab) const override {
+        tab = 0;
+        return true;
+    }
+    PlxItemPool* GetAttrPool() const override { return const_cast<TxDocumentPool*>(&pool); }
+    NumberFormatter* GetFormatter() const override { return const_cast<NumberFormatter*>(&formatter); }
+    bool IsComputing() const override { return true; }
+    bool GetAutoCalc() const override { return true; }
+    TxCell* GetCell(uint16_t col, uint16_t row, uint16_t tab) const override {
+        return tab == 0 ? table->GetCell(col, row) : nullptr;
+    }
+    void PutCell(uint16_t col, uint16_t row, uint16_t tab, TxCell* cell) override {
+        if (tab == 0) table->PutCell(col, row, cell);
+        else DeleteCell(cell);
+    }
+    void ExtendPendingChange(uint16_t, uint16_t, uint16_t, uint16_t) override {}
+
+    TxDocumentPool pool;
+    NumberFormatter formatter;
+    std::unique_ptr<TxTable> table;
+};
+
+// Words with umlauts, ß and both cases, so that the collation has work.
+std::vector<String> Words() {
+    const char* stems[] = {"Apfel", "\xC4rger", "apfel", "Birne", "B\xFC" "cher", "Zwiebel", "\xD6l", "Ofen",
+                           "Stra\xDF" "e", "Strasse", "M\xFCller", "Mueller", "kiwi", "Kiwi", "Zoo", "\xFC" "ber"};
+    std::vector<String> words;
+    for (const char* s : stems)
+        for (int i = 0; i < 64; ++i) words.push_back(String(s) + String(uint16_t(i)));
+    return words;
+}
+
+void FillTable(TxTable& t, TxRandomGenerator& gen, const std::vector<String>& words) {
+    for (uint16_t r = 0; r < kRows; ++r) {
+        t.PutCell(0, r, new TxValueCell(double(gen.Next() % 1000)));
+        t.PutCell(1, r, new TxStringCell(words[gen.Next() % words.size()]));
+        if (gen.Next() % 2)
+            t.PutCell(2, r, new TxValueCell(double(gen.Next() % 100)));
+        else
+            t.PutCell(2, r, new TxStringCell(words[gen.Next() % words.size()]));
+        for (uint16_t c = 3; c < kCols; ++c) t.PutCell(c, r, new TxValueCell(double(r * kCols + c)));
+    }
+}
+
+void BM_SortThreeKeys(benchmark::State& state) {
+    BenchDocument doc;
+    TxRandomGenerator gen(7);
+    const std::vector<String> words = Words();
+    TxSortParams p;
+    p.nCol1 = 0;
+    p.nRow1 = 0;
+    p.nCol2 = kCols - 1;
+    p.nRow2 = kRows - 1;
+    p.bByRow = true;
+    p.bIncludePattern = true;
+    for (uint16_t k = 0; k < 3; ++k) {
+        p.bDoSort[k] = true;
+        p.bAscending[k] = true;
+    }
+    // Few distinct numbers in key 1, so keys 2 and 3 decide often.
+    p.nField[0] = 0;
+    p.nField[1] = 1;
+    p.nField[2] = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillTable(*doc.table, gen, words);
+        state.ResumeTiming();
+        doc.table->Sort(p, true);
+    }
+}
+BENCHMARK(BM_SortThreeKeys)->Unit(benchmark::kMillisecond);
+
+void BM_SortTextKey(benchmark::State& state) {
+    BenchDocument doc;
+    TxRandomGenerator gen(11);
+    const std::vector<String> words = Words();
+    TxSortParams p;
+    p.nCol1 = 0;
+    p.nRow1 = 0;
+    p.nCol2 = kCols - 1;
+    p.nRow2 = kRows - 1;
+    p.bByRow = true;
+    p.bDoSort[0] = true;
+    p.nField[0] = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillTable(*doc.table, gen, words);
+        state.ResumeTiming();
+        doc.table->Sort(p, true);
+    }
+}
+BENCHMARK(BM_SortTextKey)->Unit(benchmark::kMillisecond);
+
+}  // namespace
