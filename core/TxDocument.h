@@ -24,7 +24,7 @@
 //
 // Source files: TxDocument.cpp (structure, lifecycle, table slots, pool
 // lending), TxDocumentAccess.cpp (cell, attribute and table-operation
-// forwarders, marks).
+// forwarders, marks), TxDocumentStream.cpp (the native streams).
 #pragma once
 
 #include <cstdint>
@@ -44,6 +44,7 @@
 class BoxInfoItem;
 class BoxItem;
 class NumberFormatter;
+class ObStream;
 class PlxItemPool;
 class SearchItem;
 class PlxPoolItem;
@@ -61,7 +62,9 @@ class TxNote;
 class TxOutlineTable;
 class TxQueryParams;
 class TxSortParams;
+class TxSubTotalParams;
 class TxStrCollection;
+class TxStreamProgress;
 class TxStyleSheetPool;
 class TxTable;
 
@@ -418,6 +421,14 @@ public:
     uint16_t GetEmptyLinesInBlock(uint16_t col1, uint16_t row1, uint16_t tab, uint16_t col2, uint16_t row2,
                                   uint16_t direction) const;
     void GetNextDataPos(uint16_t tab, uint16_t& col, uint16_t& row, int16_t colStep, int16_t rowStep) const;
+    // Subtotals and the automatic outline of table tab
+    // (TxDocumentSubTotal.cpp); a missing table answers false and changes
+    // nothing. HasSubTotals: removing the subtotals of the params' area would
+    // delete cells outside its columns.
+    bool DoSubTotals(uint16_t tab, TxSubTotalParams& params);
+    void RemoveSubTotals(uint16_t tab, TxSubTotalParams& params);
+    bool HasSubTotals(uint16_t tab, const TxSubTotalParams& params) const;
+    void DoAutoOutline(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t tab);
 
     // ---- TxCellDocument
     NumberFormatter* GetFormatter() const override { return formatter_; }
@@ -522,6 +533,27 @@ public:
         embedded_ = false;
         embedStart_ = embedEnd_ = TxAddress();
     }
+
+    // ---- native streams (TxDocumentStream.cpp)
+    // The content stream "TabrixDocument": the 32-bit id 42, the named
+    // ranges, the number formatter, the table-name counter, the page style,
+    // protection flag and password, the database ranges, the pivot tables and
+    // chart ranges (each written as count 0 until their records are stored),
+    // the 256 table slots (present byte, name, TxTable record) and the
+    // drawing layer. progress: the display to advance, or null.
+    // Save answers false when the stream reports an error. Load replaces the
+    // tables and afterwards compiles and dirties every formula; a wrong id or
+    // a damaged record answers false with the stream's error set and leaves
+    // the document without tables.
+    bool Save(ObStream& stream, TxStreamProgress* progress = nullptr);
+    bool Load(ObStream& stream, TxStreamProgress* progress = nullptr);
+    // The pool stream "PlxStyleSheets": the item pool's record, then the
+    // style sheets. Load links the patterns to their styles.
+    bool SavePool(ObStream& stream);
+    bool LoadPool(ObStream& stream);
+    // Every cell pattern of the pool (and its default) links the style its
+    // kept name names.
+    void UpdateStyleLinks();
 
 private:
     class StyleUserRelay;
