@@ -572,8 +572,8 @@ void TxDocument::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, ui
     if (tab1 > tab2) std::swap(tab1, tab2);
     if (tab2 > TX_MAXTAB) return;
     if (dbList_) dbList_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
-    if (rangeNames_ && listHooks.updateNamedRangeReference)
-        listHooks.updateNamedRangeReference(*rangeNames_, mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
+    if (rangeNames_)
+        rangeNames_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
     for (auto& table : tables_)
         if (table) table->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, undoDoc);
     if (embedded_) {

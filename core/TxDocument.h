@@ -99,13 +99,6 @@ struct TxDataListHooks {
     // Whether a chart range of the list has this name (exactly).
     bool (*chartListHasName)(const TxCollection& list, const String& name) = nullptr;
 
-    // The named ranges follow a reference update. The update rewrites
-    // formula code and lives in the formula library, which registers it;
-    // without it the named ranges stay as they are.
-    void (*updateNamedRangeReference)(TxNamedRangeList& list, uint16_t mode, uint16_t col1, uint16_t row1,
-                                      uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dx,
-                                      int16_t dy, int16_t dz) = nullptr;
-
     // Database-range list operations over a plain collection.
     TxCollection* (*makeDBCollection)() = nullptr;
     TxDataObject* (*getDBAtCursor)(const TxCollection& list, uint16_t col, uint16_t row, uint16_t tab) = nullptr;
@@ -288,7 +281,9 @@ public:
     void GetNumberFormat(uint16_t col, uint16_t row, uint16_t tab, uint32_t& key) const;
     uint32_t GetNumberFormat(uint16_t col, uint16_t row, uint16_t tab) const;
 
-    // Formula passes over all tables.
+    // Formula passes over all tables. CalcAll is the full recalculation:
+    // every formula is marked dirty and then runs once, the cells it reads
+    // computing first.
     void SetDirty();
     void CalcAll();
     void CompileAll();

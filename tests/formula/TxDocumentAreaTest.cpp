@@ -35,13 +35,6 @@ void MulHandler(TxFormulaInterpreter& in) {
     in.PushDouble(l * r);
 }
 
-// The named ranges follow reference updates through the document's hook,
-// which the program's start-up sets.
-void UpdateNames(TxNamedRangeList& list, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                 uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
-    list.UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
-}
-
 // The input text; the formula text for a formula cell.
 std::string Text(const TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab) {
     String s;
@@ -96,10 +89,6 @@ std::string NameText(const TxDocument& doc, const char* name) {
 class TxDocumentAreaTest : public ::testing::Test {
 protected:
     TxDocumentAreaTest() {
-        saved_ = GetDataListHooks();
-        TxDataListHooks hooks = saved_;
-        hooks.updateNamedRangeReference = &UpdateNames;
-        SetDataListHooks(hooks);
         for (auto [op, handler] : {std::pair{TXOP_ADD, &AddHandler}, std::pair{TXOP_MUL, &MulHandler}}) {
             TxOpHandler old = TxReplaceOpHandler(op, handler);
             if (old) TxReplaceOpHandler(op, old);
@@ -109,7 +98,6 @@ protected:
         doc.SetTableSelected(0, true);
     }
     ~TxDocumentAreaTest() override {
-        SetDataListHooks(saved_);
         for (uint16_t op : replaced_) TxReplaceOpHandler(op, nullptr);
     }
 
@@ -131,7 +119,6 @@ protected:
     TxDocument clip{TXDOC_CLIP};
 
 private:
-    TxDataListHooks saved_;
     std::vector<uint16_t> replaced_;
 };
 
