@@ -780,8 +780,10 @@ void TxColumn::SetDirtyAll() {
 }
 
 void TxColumn::InterpretAll() {
+    // Cells that a formula read before computed then.
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->Interpret(0, 0);
+        if (TxFormulaCell* f = AsFormula(cells_[i]))
+            if (f->GetDirty()) f->Interpret(0, 0);
 }
 
 void TxColumn::CompileAll() {

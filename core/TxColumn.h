@@ -169,6 +169,7 @@ public:
 
     // --- The formula cells, in row order
     void SetDirtyAll();
+    // Runs the dirty formula cells (the others computed already).
     void InterpretAll();
     void CompileAll();
     void RecompileIfChangedAll();

@@ -163,6 +163,10 @@ void TxDocument::SetDirty() {
 }
 
 void TxDocument::CalcAll() {
+    // Every formula is marked first and then runs once: a cell that another
+    // formula computed on the way is not run again, so that all readers of
+    // a volatile result (a random number) see the value the cell keeps.
+    SetDirty();
     for (auto& table : tables_)
         if (table) table->CalcAll();
 }

@@ -8,6 +8,7 @@
 #include "core/TxAttrItems.h"
 #include "core/TxCellDocument.h"
 #include "core/TxFormulaEngine.h"
+#include "formula/TxFormulaEngine.h"
 #include "rtools/Memory.h"
 
 void* TxFormulaCell::operator new(size_t size) { return ::operator new(size); }
@@ -102,7 +103,25 @@ bool TxFormulaCell::Computes() const { return doc_ && doc_->IsComputing(); }
 
 namespace {
 
-const TxFormulaEngineHooks& Engine() { return TxGetFormulaEngineHooks(); }
+// The engine installs itself on first use, so that every document computes
+// without a caller having to remember it.
+const TxFormulaEngineHooks& Engine() {
+    static const bool installed = (TxInstallFormulaEngine(), true);
+    (void)installed;
+    return TxGetFormulaEngineHooks();
+}
+
+// Formula runs under way, the nested ones included. A dirty cell that a
+// running formula reads computes first even with automatic calculation off,
+// so that a recalculation that the user asks for gives current values.
+uint32_t gRunDepth = 0;
+
+struct RunDepthGuard {
+    RunDepthGuard() { ++gRunDepth; }
+    ~RunDepthGuard() { --gRunDepth; }
+    RunDepthGuard(const RunDepthGuard&) = delete;
+    RunDepthGuard& operator=(const RunDepthGuard&) = delete;
+};
 
 // A copy of code in a block of its own (ObAlloc); null without memory.
 uint8_t* CopyBlock(const std::vector<uint8_t>& code) {
@@ -139,7 +158,11 @@ void TxFormulaCell::Compile(const String& text) {
         return;
     }
     code_ = CopyBlock(code);
-    if (!code_) return;
+    if (!code_) {
+        // Without memory for the code the formula at least keeps its text.
+        text_ = text;
+        return;
+    }
     codeLen_ = uint16_t(code.size());
     CompileRPN();
     dirty_ = 1;
@@ -150,9 +173,12 @@ void TxFormulaCell::Compile(const String& text) {
 
 void TxFormulaCell::CompileRPN() {
     if (!Computes()) return;
-    if (!code_ && !text_.IsEmpty()) Compile(String(text_));
-    // A text that did not compile keeps its error.
-    if (!code_) return;
+    if (!code_) {
+        // A kept text compiles in full (Compile makes the RPN code); one
+        // that does not compile keeps its error.
+        if (!text_.IsEmpty()) Compile(String(text_));
+        return;
+    }
     FreeRPN();
     if (!Engine().compileRPN) return;
     std::vector<uint8_t> rpn;
@@ -195,7 +221,10 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     error_ = 0;
     TxFormulaRunResult result;
     result.formatKey = formatKey_;
-    Engine().interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+    {
+        RunDepthGuard depth;
+        Engine().interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+    }
 
     changed_ = result.error != oldError;
     if (result.formatKey != formatKey_) {
@@ -221,7 +250,14 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
 }
 
 void TxFormulaCell::InterpretIfNeeded() {
-    if (dirty_ && doc_ && doc_->GetAutoCalc()) Interpret(0, 0);
+    // Read while it runs: a circular reference, whether the cell was dirty
+    // or not (the recalculation also reruns clean cells) and whatever the
+    // automatic calculation.
+    if (running_) {
+        error_ = TX_ERR_CIRCULAR;
+        return;
+    }
+    if (dirty_ && doc_ && (gRunDepth != 0 || doc_->GetAutoCalc())) Interpret(0, 0);
 }
 
 bool TxFormulaCell::IsValue() {
@@ -303,17 +339,23 @@ bool TxFormulaCell::GetRefArea(TxAddress& start, TxAddress& end) const {
 void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                                     uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
                                     TxCellDocument* undoDoc) {
-    if (refState_ == 0 || !Computes()) return;
-    std::vector<uint8_t> oldCode;
-    if (undoDoc && code_) oldCode.assign(code_, code_ + codeLen_);
+    // The cell's own position follows inserted and deleted cells even when
+    // its code has no reference: the format a result asks for is applied at
+    // that position, and the row and column functions read it.
     if (mode == 0) {
         if (row1 <= row_ && row_ <= row2 && tab1 <= tab_ && tab_ <= tab2 && col_ >= col1)
             col_ = uint16_t((col_ + dCol) & 0xFF);
         if (col1 <= col_ && col_ <= col2 && tab1 <= tab_ && tab_ <= tab2 && row_ >= row1)
             row_ = uint16_t((row_ + dRow) & 0x1FFF);
-        if (col1 <= col_ && col_ <= col2 && row1 <= row_ && row_ <= row2 && tab_ >= tab1)
-            tab_ = uint16_t(int32_t(tab_ + dTab) % (int32_t(doc_->GetTableCount()) + 1));
+        if (col1 <= col_ && col_ <= col2 && row1 <= row_ && row_ <= row2 && tab_ >= tab1) {
+            const int32_t slots = (doc_ ? int32_t(doc_->GetTableCount()) : int32_t(TX_MAXTAB)) + 1;
+            const int32_t tab = (int32_t(tab_) + dTab) % slots;
+            tab_ = uint16_t(tab < 0 ? tab + slots : tab);
+        }
     }
+    if (refState_ == 0 || !Computes()) return;
+    std::vector<uint8_t> oldCode;
+    if (undoDoc && code_) oldCode.assign(code_, code_ + codeLen_);
     if (!code_ || !Engine().updateRefs) return;
     bool changed = Engine().updateRefs(doc_, col_, row_, tab_, code_, codeLen_, mode, col1, row1, tab1, col2, row2,
                                        tab2, dCol, dRow, dTab);

@@ -4,9 +4,11 @@
 // document's recalculation uses.
 //
 // The cell reaches the compiler and the interpreter through the formula
-// engine's hooks (core/TxFormulaEngine.h). Until the formula layer has set
-// them a formula keeps the text it was made from, has no RPN code and
-// computes nothing; its result stays the initial number 0.0 without error.
+// engine's hooks (core/TxFormulaEngine.h), which the cell installs on its
+// first use. There is no dependency graph: a dirty cell whose value is read
+// computes itself first (while automatic calculation is on, or always when a
+// running formula reads it), so references are followed depth-first, and a
+// cell read while it runs reports a circular reference (522).
 #pragma once
 
 #include <cstdint>
@@ -84,7 +86,8 @@ public:
     void Interpret(uint16_t cols = 0, uint16_t rows = 0);
 
     // These compute a dirty cell first when the document calculates
-    // automatically.
+    // automatically or a running formula reads the cell; read while the cell
+    // runs they report 522.
     bool IsValue();
     // 0.0 on an error other than 526.
     void GetValue(double& out);

@@ -187,9 +187,9 @@ TEST(TxCellTest, BlockAllocatorGivesBackEmptiedChunks) {
     EXPECT_LE(after.systemBytes, before.systemBytes + 64 * 1024);
 }
 
-// This build has no formula compiler: a formula keeps its text, computes
-// nothing and shows the initial result.
-TEST(TxFormulaCellTest, KeepsItsTextAndComputesNothing) {
+// A formula compiles its text into token and RPN code and computes on the
+// first read; a document that does not compute leaves the text as it is.
+TEST(TxFormulaCellTest, CompilesItsTextAndComputesWhenRead) {
     TxTestDocument doc;
     TxFormulaCell cell(&doc, 2, 3, 0, String("=SUMME(A1:A3)"), 31u, uint8_t(MM_NONE));
     EXPECT_EQ(cell.GetCellType(), CELLTYPE_FORMULA);
@@ -197,12 +197,21 @@ TEST(TxFormulaCellTest, KeepsItsTextAndComputesNothing) {
     String text;
     cell.GetFormula(text);
     EXPECT_EQ(text, "=SUMME(A1:A3)");
-    EXPECT_EQ(cell.GetCode(), nullptr);
-    EXPECT_EQ(cell.GetRPN(), nullptr);
-    cell.SetDirty();
+    EXPECT_NE(cell.GetCode(), nullptr);
+    EXPECT_NE(cell.GetRPN(), nullptr);
+    EXPECT_TRUE(cell.GetDirty());
     EXPECT_TRUE(cell.IsValue());
-    EXPECT_EQ(cell.GetValue(), 0.0);
+    EXPECT_FALSE(cell.GetDirty());
+    EXPECT_EQ(cell.GetValue(), 0.0);  // the document has no cells
     EXPECT_EQ(cell.GetErrCode(), 0);
+
+    TxTestDocument undo;
+    undo.computing = false;
+    TxFormulaCell kept(&undo, 2, 3, 0, String("=SUMME(A1:A3)"), 31u, uint8_t(MM_NONE));
+    kept.GetFormula(text);
+    EXPECT_EQ(text, "=SUMME(A1:A3)");
+    EXPECT_EQ(kept.GetCode(), nullptr);
+    EXPECT_EQ(kept.GetRPN(), nullptr);
 }
 
 TEST(TxFormulaCellTest, CopiesKeepCodeAndPosition) {

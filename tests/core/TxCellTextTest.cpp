@@ -37,7 +37,7 @@ TEST(TxCellTextTest, OutputAndInputTextsByKindAndFormat) {
         {"note only", CellPtr(ObNew<TxNoteCell>(TxNote(String("n"), String(), String()))), NF_KEY_STANDARD, "",
          ""},
         {"formula result", CellPtr(ObNew<TxFormulaCell>(&doc, 0, 0, 0, String("=1"), 0u, uint8_t(MM_NONE))),
-         NF_KEY_NUMBER_DEC2, "0,00", "0"},
+         NF_KEY_NUMBER_DEC2, "1,00", "1"},
     };
     for (Row& r : rows) {
         ASSERT_NE(r.cell, nullptr) << r.name;

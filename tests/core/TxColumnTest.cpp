@@ -534,7 +534,7 @@ TEST_F(TxColumnTest, ReadingContentOfMissingAndOtherKinds) {
         uint16_t row;
         bool str, val;
         double value;
-    } rows[] = {{0, true, false, 0}, {1, true, false, 0}, {2, false, true, 4.5}, {3, false, true, 0},
+    } rows[] = {{0, true, false, 0}, {1, true, false, 0}, {2, false, true, 4.5}, {3, false, true, 1},
                 {4, false, false, 0}};
     for (const Row& r : rows) {
         EXPECT_EQ(col.HasStringData(r.row), r.str) << r.row;

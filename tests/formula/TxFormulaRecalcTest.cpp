@@ -1,0 +1,409 @@
+// Formula cells in a real document: computing on demand and depth-first, the
+// recalculation passes, circular references, kept texts, copies and the
+// reference updates after inserted cells and tables.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/TxAreaUpdate.h"
+#include "core/TxAttrItems.h"
+#include "core/TxCell.h"
+#include "core/TxColumn.h"
+#include "core/TxDocument.h"
+#include "core/TxFormulaCell.h"
+#include "core/TxNamedRange.h"
+#include "core/TxTable.h"
+#include "formula/TxFormulaCode.h"
+#include "formula/TxFormulaInterpreter.h"
+#include "formula/TxMatrix.h"
+#include "numfmt/NumberFormatter.h"
+#include "rtools/ObStream.h"
+
+namespace {
+
+// Stand-ins for operators whose family is not in the table (yet); an
+// operator the program has keeps its own handler.
+void AddHandler(TxFormulaInterpreter& in) {
+    double r = in.PopNumber();
+    double l = in.PopNumber();
+    in.PushDouble(l + r);
+}
+void MulHandler(TxFormulaInterpreter& in) {
+    double r = in.PopNumber();
+    double l = in.PopNumber();
+    in.PushDouble(l * r);
+}
+
+// Counts the runs of the interpreter: every run of an addition.
+int gAdds = 0;
+TxOpHandler gRealAdd = nullptr;
+void CountingAdd(TxFormulaInterpreter& in) {
+    ++gAdds;
+    gRealAdd(in);
+}
+
+class TxFormulaRecalcTest : public ::testing::Test {
+protected:
+    TxFormulaRecalcTest() {
+        for (auto [op, handler] : {std::pair{TXOP_ADD, &AddHandler}, std::pair{TXOP_MUL, &MulHandler}}) {
+            TxOpHandler old = TxReplaceOpHandler(op, handler);
+            if (old) TxReplaceOpHandler(op, old);
+            else replaced_.push_back(op);
+        }
+        doc.MakeTable(0);
+    }
+    ~TxFormulaRecalcTest() override {
+        for (uint16_t op : replaced_) TxReplaceOpHandler(op, nullptr);
+    }
+
+    void Set(uint16_t col, uint16_t row, const char* text, uint16_t tab = 0) {
+        doc.SetString(col, row, tab, String(text));
+    }
+    TxFormulaCell* Formula(uint16_t col, uint16_t row, uint16_t tab = 0) {
+        TxCell* c = doc.GetCell(col, row, tab);
+        return c && c->GetCellType() == CELLTYPE_FORMULA ? static_cast<TxFormulaCell*>(c) : nullptr;
+    }
+    double Value(uint16_t col, uint16_t row, uint16_t tab = 0) { return Formula(col, row, tab)->GetValue(); }
+    uint16_t Error(uint16_t col, uint16_t row, uint16_t tab = 0) { return Formula(col, row, tab)->GetErrCode(); }
+    std::string Text(uint16_t col, uint16_t row, uint16_t tab = 0) {
+        String s;
+        Formula(col, row, tab)->GetFormula(s);
+        return s.GetStr();
+    }
+    void Recalc() {
+        doc.SetDirty();
+        doc.CalcAll();
+    }
+
+    TxDocument doc;
+
+private:
+    std::vector<uint16_t> replaced_;
+};
+
+TEST_F(TxFormulaRecalcTest, TypedFormulasCompute) {
+    struct Row {
+        const char* name;
+        const char* a1;  // null: A1 stays empty
+        const char* b1;
+        double value;
+        uint16_t error;
+    } rows[] = {
+        {"constants", nullptr, "=1+2", 3, 0},
+        {"reference to a number", "4", "=A1*2", 8, 0},
+        {"reference to a formula", "=2+3", "=A1*2", 10, 0},
+        {"reference to an empty cell", nullptr, "=A1*2", 0, TXERR_BADARG},
+        {"the formula's error passes on", "=1+(", "=A1*2", 0, TXERR_OPERANDEXPECTED},
+        {"a range gives its first cell, still valid", "6", "=A1:A3", 6, TXERR_RANGERESULT},
+    };
+    for (const Row& r : rows) {
+        doc.DeleteAreaTab(0, 0, 1, 0, 0, IDF_ALL);
+        if (r.a1) Set(0, 0, r.a1);
+        Set(1, 0, r.b1);
+        ASSERT_NE(Formula(1, 0), nullptr) << r.name;
+        EXPECT_EQ(Error(1, 0), r.error) << r.name;
+        EXPECT_EQ(Value(1, 0), r.value) << r.name;
+    }
+}
+
+TEST_F(TxFormulaRecalcTest, OneReadComputesTheChainDepthFirst) {
+    Set(0, 0, "1");
+    Set(0, 3, "=A3+1");
+    Set(0, 2, "=A2+1");
+    Set(0, 1, "=A1+1");
+    for (uint16_t row = 1; row <= 3; ++row) EXPECT_TRUE(Formula(0, row)->GetDirty()) << row;
+    EXPECT_EQ(Value(0, 3), 4.0);
+    for (uint16_t row = 1; row <= 3; ++row) EXPECT_FALSE(Formula(0, row)->GetDirty()) << row;
+    EXPECT_EQ(TxFormulaInterpreter::GetInterpreterCount(), 0u);
+}
+
+TEST_F(TxFormulaRecalcTest, RecalculationAfterAnEdit) {
+    Set(0, 0, "2");
+    Set(0, 1, "=A1+1");
+    Set(0, 2, "=A2*10");
+    EXPECT_EQ(Value(0, 2), 30.0);
+    Set(0, 0, "5");
+    // Without a dirty mark the cached result stays.
+    EXPECT_EQ(Value(0, 2), 30.0);
+    Recalc();
+    EXPECT_FALSE(Formula(0, 1)->GetDirty());
+    EXPECT_FALSE(Formula(0, 2)->GetDirty());
+    EXPECT_EQ(Value(0, 2), 60.0);
+    // An explicit recalculation computes also with automatic calculation off.
+    doc.SetAutoCalc(false);
+    Set(0, 0, "7");
+    doc.SetDirty();
+    EXPECT_EQ(Value(0, 2), 60.0);
+    doc.CalcAll();
+    EXPECT_EQ(Value(0, 2), 80.0);
+}
+
+TEST_F(TxFormulaRecalcTest, ManualRecalculationComputesWhatItReads) {
+    // With automatic calculation off a formula that a recalculation runs
+    // computes the dirty cells it reads, wherever they stand.
+    doc.SetAutoCalc(false);
+    Set(2, 0, "1");
+    Set(0, 0, "=B1*2");
+    Set(1, 0, "=C1+0");
+    doc.CalcAll();
+    EXPECT_EQ(Value(0, 0), 2.0);
+    Set(2, 0, "5");
+    doc.CalcAll();
+    EXPECT_EQ(Value(0, 0), 10.0);
+    EXPECT_EQ(Value(1, 0), 5.0);
+}
+
+TEST_F(TxFormulaRecalcTest, RecalculationRunsEachCellOnce) {
+    gRealAdd = TxReplaceOpHandler(TXOP_ADD, &CountingAdd);
+    // Read before their sources: the dependent cells compute their sources
+    // on the way, and the pass does not compute those again.
+    Set(0, 0, "=A2+1");
+    Set(0, 1, "=A3+1");
+    Set(0, 2, "=1+1");
+    gAdds = 0;
+    doc.SetDirty();
+    doc.CalcAll();
+    EXPECT_EQ(Value(0, 0), 4.0);
+    EXPECT_EQ(gAdds, 3);
+    TxReplaceOpHandler(TXOP_ADD, gRealAdd);
+}
+
+TEST_F(TxFormulaRecalcTest, AllReadersSeeTheValueAVolatileCellKeeps) {
+    // A1 reads B1 before the pass reaches column B.
+    Set(0, 0, "=B1");
+    Set(1, 0, "=ZUFALLSZAHL()");
+    for (int pass = 0; pass < 3; ++pass) {
+        doc.CalcAll();
+        EXPECT_EQ(Value(0, 0), Value(1, 0)) << pass;
+    }
+}
+
+TEST_F(TxFormulaRecalcTest, ResultFormatLandsOnTheCellsOwnPosition) {
+    NumberFormatter* formatter = doc.GetFormatTable();
+    ASSERT_NE(formatter, nullptr);
+    Set(1, 3, "=1<2");  // no reference
+    Set(1, 4, "5");
+    // Rows inserted above it before it first runs: the logical format of its
+    // result goes to the cell where it now stands.
+    doc.UpdateReference(TX_UPDATE_INSDEL, 0, 1, 0, TX_MAXCOL, TX_MAXROW, 0, 0, 2, 0);
+    doc.GetTable(0)->InsertRow(0, TX_MAXCOL, 1, 2);
+    EXPECT_EQ(Value(1, 5), 1.0);
+    EXPECT_EQ(formatter->GetFormatType(doc.GetNumberFormat(1, 5, 0)), TXFMT_LOGICAL);
+    EXPECT_NE(formatter->GetFormatType(doc.GetNumberFormat(1, 3, 0)), TXFMT_LOGICAL);
+    EXPECT_NE(formatter->GetFormatType(doc.GetNumberFormat(1, 6, 0)), TXFMT_LOGICAL);
+}
+
+TEST_F(TxFormulaRecalcTest, CircularReferences) {
+    struct Row {
+        const char* name;
+        std::vector<const char*> cells;  // column A from row 1
+    } rows[] = {
+        {"A1 = A1", {"=A1+1"}},
+        {"A1 = A2, A2 = A1", {"=A2+1", "=A1+1"}},
+        {"A1 = A2 = A3 = A1", {"=A2+1", "=A3+1", "=A1+1"}},
+    };
+    for (const Row& r : rows) {
+        doc.DeleteAreaTab(0, 0, 0, TX_MAXROW, 0, IDF_ALL);
+        for (size_t i = 0; i < r.cells.size(); ++i) Set(0, uint16_t(i), r.cells[i]);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (size_t i = 0; i < r.cells.size(); ++i) {
+                EXPECT_EQ(Error(0, uint16_t(i)), TXERR_CIRCULAR) << r.name << " row " << i << " pass " << pass;
+                EXPECT_EQ(Value(0, uint16_t(i)), 0.0) << r.name << " row " << i;
+            }
+            // A cell run again while it is clean still sees the cycle.
+            if (pass == 0)
+                for (size_t i = 0; i < r.cells.size(); ++i) Formula(0, uint16_t(i))->Interpret(0, 0);
+            else
+                doc.CalcAll();
+        }
+    }
+    // The cycle broken: the cells compute again and lose the code.
+    Set(0, 2, "5");
+    Recalc();
+    EXPECT_EQ(Error(0, 0), 0);
+    EXPECT_EQ(Value(0, 0), 7.0);
+}
+
+TEST_F(TxFormulaRecalcTest, AFormulaThatDoesNotCompileKeepsItsText) {
+    // Failing in the scanner, in the parser and in the RPN compilation.
+    for (const char* text : {"=2\x01", "=1+(", "=SUMME(A1;", "=A1 A2"}) {
+        Set(0, 0, text);
+        TxFormulaCell* f = Formula(0, 0);
+        ASSERT_NE(f, nullptr) << text;
+        uint16_t error = f->GetErrCode();
+        EXPECT_NE(error, 0) << text;
+        EXPECT_EQ(Text(0, 0), text);
+        // A recompilation and a recalculation keep text and error.
+        doc.CompileAll();
+        Recalc();
+        EXPECT_EQ(Text(0, 0), text);
+        EXPECT_EQ(Error(0, 0), error) << text;
+        String s;
+        f->GetString(s);
+        EXPECT_TRUE(s.IsEmpty()) << text;
+        EXPECT_EQ(f->GetValue(), 0.0) << text;
+    }
+}
+
+TEST_F(TxFormulaRecalcTest, LoadedCellsComputeAfterCompileAll) {
+    Set(0, 0, "3");
+    Set(1, 0, "=A1*2");
+    Set(2, 0, "=1+(");
+    MemoryStream stream;
+    ASSERT_TRUE(doc.GetTable(0)->GetColumn(1)->StoreCells(stream));
+    ASSERT_TRUE(doc.GetTable(0)->GetColumn(2)->StoreCells(stream));
+
+    TxDocument back;
+    back.MakeTable(0);
+    back.SetString(0, 0, 0, String("4"));
+    stream.Seek(0);
+    ASSERT_TRUE(back.GetTable(0)->GetColumn(1)->LoadCells(stream));
+    ASSERT_TRUE(back.GetTable(0)->GetColumn(2)->LoadCells(stream));
+    auto* f = static_cast<TxFormulaCell*>(back.GetCell(1, 0, 0));
+    auto* bad = static_cast<TxFormulaCell*>(back.GetCell(2, 0, 0));
+    // Token code only: nothing computes before the compile-all.
+    EXPECT_EQ(f->GetRPN(), nullptr);
+    EXPECT_EQ(f->GetValue(), 0.0);
+    back.CompileAll();
+    back.SetDirty();
+    EXPECT_EQ(f->GetValue(), 8.0);
+    String s;
+    bad->GetFormula(s);
+    EXPECT_EQ(std::string(s.GetStr()), "=1+(");
+    EXPECT_NE(bad->GetErrCode(), 0);
+}
+
+TEST_F(TxFormulaRecalcTest, UndoDocumentsNeverCompute) {
+    Set(0, 0, "3");
+    Set(1, 0, "=A1*2");
+    ASSERT_EQ(Value(1, 0), 6.0);
+    TxDocument undo(TXDOC_UNDO);
+    undo.InitUndo(doc.GetPool(), 0, 0);
+    // A copy keeps code and cached result, but makes no run code.
+    TxFormulaCell* copy = TxFormulaCell::CloneAt(&undo, 1, 0, 0, *Formula(1, 0));
+    ASSERT_NE(copy, nullptr);
+    undo.PutCell(1, 0, 0, copy);
+    EXPECT_EQ(copy->GetRPN(), nullptr);
+    copy->SetDirty();
+    undo.CalcAll();
+    EXPECT_EQ(copy->GetValue(), 6.0);
+    EXPECT_EQ(Text(1, 0), "=A1*2");
+    // Typed text is not compiled there; it stays as typed.
+    undo.SetString(2, 0, 0, String("=A1+1"));
+    TxCell* typed = undo.GetCell(2, 0, 0);
+    ASSERT_NE(typed, nullptr);
+    ASSERT_EQ(typed->GetCellType(), CELLTYPE_FORMULA);
+    auto* t = static_cast<TxFormulaCell*>(typed);
+    EXPECT_EQ(t->GetCode(), nullptr);
+    String s;
+    t->GetFormula(s);
+    EXPECT_EQ(std::string(s.GetStr()), "=A1+1");
+}
+
+TEST_F(TxFormulaRecalcTest, CopiesMoveTheirRelativeReferences) {
+    Set(0, 0, "1");
+    Set(0, 1, "2");
+    Set(0, 3, "10");
+    Set(1, 0, "=A1*$A$4");
+    // The copy of B1 at C2: relative parts move by one column and one row.
+    TxFormulaCell* copy = TxFormulaCell::CloneAt(&doc, 2, 1, 0, *Formula(1, 0));
+    ASSERT_NE(copy, nullptr);
+    doc.PutCell(2, 1, 0, copy);
+    copy->UpdateReference(TX_UPDATE_COPY, 2, 1, 0, 2, 1, 0, 1, 1, 0, nullptr);
+    EXPECT_EQ(Text(2, 1), "=B2*$A$4");
+    Set(1, 1, "3");
+    Recalc();
+    EXPECT_EQ(Value(2, 1), 30.0);
+    // The original is untouched.
+    EXPECT_EQ(Text(1, 0), "=A1*$A$4");
+    EXPECT_EQ(Value(1, 0), 10.0);
+}
+
+TEST_F(TxFormulaRecalcTest, InsertedRowsMoveReferencesAndCells) {
+    Set(0, 0, "1");
+    Set(0, 4, "5");
+    Set(1, 2, "=A1+A5");
+    Set(1, 3, "=1+2");  // no reference: its position moves all the same
+    ASSERT_EQ(Value(1, 2), 6.0);
+    ASSERT_TRUE(doc.GetTable(0)->TestInsertRow(0, TX_MAXCOL, 2));
+    // As the document inserts rows: the references first, then the cells.
+    doc.UpdateReference(TX_UPDATE_INSDEL, 0, 1, 0, TX_MAXCOL, TX_MAXROW, 0, 0, 2, 0);
+    doc.GetTable(0)->InsertRow(0, TX_MAXCOL, 1, 2);
+    ASSERT_NE(Formula(1, 4), nullptr);
+    EXPECT_EQ(Text(1, 4), "=A1+A7");
+    EXPECT_EQ(Formula(1, 4)->GetRow(), 4);
+    ASSERT_NE(Formula(1, 5), nullptr);
+    EXPECT_EQ(Formula(1, 5)->GetRow(), 5);
+    Recalc();
+    EXPECT_EQ(Value(1, 4), 6.0);
+}
+
+TEST_F(TxFormulaRecalcTest, TableReferencesFollowInsertedAndDeletedTables) {
+    doc.MakeTable(1);
+    doc.MakeTable(2);
+    Set(0, 0, "7", 2);
+    Set(0, 0, "=Tabelle3.A1*2", 0);
+    EXPECT_EQ(Value(0, 0), 14.0);
+    ASSERT_TRUE(doc.InsertTable(1, String("Neu")));
+    EXPECT_EQ(Text(0, 0), "=Tabelle3.A1*2");  // the name stays, the number moved
+    EXPECT_EQ(Value(0, 0), 14.0);
+    ASSERT_TRUE(doc.DeleteTable(3));
+    EXPECT_EQ(Error(0, 0), TXERR_BADTABLE);
+}
+
+TEST_F(TxFormulaRecalcTest, NamedRangeUses) {
+    auto* names = new TxNamedRangeList(4, 4, doc.GetFormulaContext());
+    doc.SetRangeName(names);
+    ASSERT_TRUE(names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Preis"), String("$A$1"), 0, 0, 0,
+                                               TXNAME_SINGLEREF)));
+    uint16_t index = names->GetRange(0)->GetIndex();
+    Set(0, 0, "4");
+    Set(1, 0, "=Preis*2");
+    TxFormulaCell* f = Formula(1, 0);
+    EXPECT_EQ(f->GetValue(), 8.0);
+    EXPECT_TRUE(f->UsesName(index));
+    EXPECT_FALSE(f->UsesName(uint16_t(index + 1)));
+    f->ReplaceNameIndex(index, uint16_t(index + 1));
+    EXPECT_FALSE(f->UsesName(index));
+    EXPECT_TRUE(f->UsesName(uint16_t(index + 1)));
+}
+
+TEST_F(TxFormulaRecalcTest, MatrixOriginHoldsItsResultMatrix) {
+    auto* origin = ObNew<TxFormulaCell>(&doc, 0, 0, 0, String("=1+2"), 0u, uint8_t(MM_ORIGIN));
+    doc.PutCell(0, 0, 0, origin);
+    origin->Interpret(2, 3);
+    TxMatrix* m = nullptr;
+    origin->GetMatrix(m);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetRows(), 3);
+    EXPECT_EQ(m->GetCols(), 2);
+    for (uint32_t i = 0; i < m->GetCount(); ++i) EXPECT_EQ(m->GetValueAt(i), 3.0) << i;
+    String s;
+    origin->GetFormula(s);
+    EXPECT_EQ(std::string(s.GetStr()), "{=1+2}");
+    // A member of the matrix shows the origin's formula, its own code on
+    // request.
+    auto* member = ObNew<TxFormulaCell>(&doc, 1, 0, 0, String("=A1"), 0u, uint8_t(MM_REFERENCE));
+    doc.PutCell(1, 0, 0, member);
+    member->GetFormula(s);
+    EXPECT_EQ(std::string(s.GetStr()), "{=1+2}");
+    member->GetFormula(s, true);
+    EXPECT_EQ(std::string(s.GetStr()), "=A1");
+    // A recalculation keeps the size; a copy outlives the origin with its
+    // own view of the matrix.
+    origin->SetDirty();
+    origin->Interpret(0, 0);
+    origin->GetMatrix(m);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetCount(), 6u);
+    TxDocument other;
+    other.MakeTable(0);
+    TxFormulaCell* copy = TxFormulaCell::CloneAt(&other, 0, 0, 0, *origin);
+    other.PutCell(0, 0, 0, copy);
+    doc.DeleteAreaTab(0, 0, 0, 0, 0, IDF_ALL);
+    ASSERT_NE(copy->GetMatrixPtr(), nullptr);
+    EXPECT_EQ(copy->GetMatrixPtr()->GetValueAt(5), 3.0);
+}
+
+}  // namespace
