@@ -1,0 +1,110 @@
+// Saving and loading a native document file (.txd): table 1 holds
+// 256 x 8192 = 2,097,152 value cells, table 2 100,000 string cells and
+// 100,000 formula cells. Counters: bytes_per_second over the file's size,
+// file_MB the size of the file.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/TxCell.h"
+#include "core/TxColumn.h"
+#include "core/TxDocument.h"
+#include "core/TxFormulaCell.h"
+#include "core/TxNativeFile.h"
+#include "core/TxTable.h"
+
+namespace {
+
+// "=1": the number constant 1.0 and the end token.
+const uint8_t kCode[] = {0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x02, 0x00};
+
+constexpr uint32_t kCells = 2097152 + 100000 + 100000;
+
+std::unique_ptr<TxDocument> MakeDocument() {
+    auto doc = std::make_unique<TxDocument>();
+    doc->GetStyleSheetPool()->CreateStandardStyles();
+    doc->UpdateStyleLinks();
+    doc->MakeTable(0);
+    doc->MakeTable(1);
+    TxTable* values = doc->GetTable(0);
+    for (uint16_t c = 0; c <= TX_MAXCOL; ++c)
+        for (uint32_t r = 0; r <= TX_MAXROW; ++r)
+            values->GetColumn(c)->Append(uint16_t(r), ObNew<TxValueCell>(r * 0.5 + c));
+    TxTable* mixed = doc->GetTable(1);
+    // Columns 0..12 strings, 13..25 formulas: 100,000 of each.
+    uint32_t strings = 0, formulas = 0;
+    for (uint16_t c = 0; c < 26; ++c) {
+        for (uint32_t r = 0; r <= TX_MAXROW; ++r) {
+            if (c < 13 && strings < 100000) {
+                mixed->GetColumn(c)->Append(uint16_t(r), ObNew<TxStringCell>(String("Zelltext")));
+                ++strings;
+            } else if (c >= 13 && formulas < 100000) {
+                mixed->GetColumn(c)->Append(uint16_t(r), ObNew<TxFormulaCell>(doc.get(), c, uint16_t(r), uint16_t(1),
+                                                                               kCode, uint16_t(sizeof kCode),
+                                                                               uint8_t(MM_NONE)));
+                ++formulas;
+            }
+        }
+    }
+    return doc;
+}
+
+struct BenchFile {
+    BenchFile() {
+        char templ[] = "/tmp/txd-bench-XXXXXX";
+        if (mkdtemp(templ)) dir = templ;
+        path = dir + "/bench.txd";
+    }
+    ~BenchFile() {
+        std::remove(path.c_str());
+        rmdir(dir.c_str());
+    }
+    double Size() const {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? double(st.st_size) : 0.0;
+    }
+    std::string dir, path;
+};
+
+void BM_SaveNativeFile(benchmark::State& state) {
+    auto doc = MakeDocument();
+    if (doc->GetCellCount() != kCells) state.SkipWithError("the document lacks cells");
+    BenchFile file;
+    const String path = String::FromUtf8(file.path);
+    for (auto _ : state) {
+        if (!TxSaveNativeDocument(*doc, path)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * file.Size()));
+    state.counters["file_MB"] = file.Size() / 1e6;
+}
+BENCHMARK(BM_SaveNativeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadNativeFile(benchmark::State& state) {
+    BenchFile file;
+    const String path = String::FromUtf8(file.path);
+    {
+        auto doc = MakeDocument();
+        if (!TxSaveNativeDocument(*doc, path)) state.SkipWithError("save failed");
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<TxDocument>();
+        state.ResumeTiming();
+        if (!TxLoadNativeDocument(path, *doc)) state.SkipWithError("load failed");
+        state.PauseTiming();
+        if (doc->GetCellCount() != kCells) state.SkipWithError("cells missing after the load");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * file.Size()));
+    state.counters["file_MB"] = file.Size() / 1e6;
+}
+BENCHMARK(BM_LoadNativeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
