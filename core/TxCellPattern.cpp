@@ -103,15 +103,13 @@ void TxCellPattern::SetStyleSheet(TxStyleSheet* sheet) {
 }
 
 void TxCellPattern::UpdateStyleSheetFromName(TxStyleSheetPool& stylePool) {
-    if (!styleName_) {
-        sheet_ = nullptr;
-        return;
-    }
-    auto* sheet = static_cast<TxStyleSheet*>(stylePool.Find(*styleName_, family_, PLX_STYLE_MASK_ALL));
-    if (sheet) {
-        GetItemSet().SetParent(&sheet->GetItemSet());
-        sheet_ = sheet;
-    }
+    // Without a name, or without a style of that name, the pattern links
+    // none: neither the link nor the set's parent may stay on a style that
+    // may be gone.
+    auto* sheet =
+        styleName_ ? static_cast<TxStyleSheet*>(stylePool.Find(*styleName_, family_, PLX_STYLE_MASK_ALL)) : nullptr;
+    GetItemSet().SetParent(sheet ? &sheet->GetItemSet() : nullptr);
+    sheet_ = sheet;
     styleName_.reset();
 }
 

@@ -543,7 +543,8 @@ public:
     bool Save(ObStream& stream, TxStreamProgress* progress = nullptr);
     bool Load(ObStream& stream, TxStreamProgress* progress = nullptr);
     // The pool stream "PlxStyleSheets": the item pool's record, then the
-    // style sheets. Load links the patterns to their styles.
+    // style sheets. Load deletes the tables first (the pool's items go),
+    // and links the patterns to their styles.
     bool SavePool(ObStream& stream);
     bool LoadPool(ObStream& stream);
     // Every cell pattern of the pool (and its default) links the style its

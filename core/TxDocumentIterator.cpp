@@ -66,6 +66,21 @@ TxCell* TxRangeWalk::First() {
 TxCell* TxRangeWalk::Next() {
     if (done_)
         return nullptr;
+    // The step within a column: the next entry of the column of the last
+    // hit, while it lies in the range, is what Search would find (entries
+    // are in ascending rows). The subtotal rule and the change of column
+    // take the full search.
+    if (!subTotal_ && column_) {
+        const uint16_t next = uint16_t(index_ + 1);
+        if (next < column_->GetCount()) {
+            const uint16_t row = column_->GetEntryRow(next);
+            if (row <= row2_) {
+                index_ = next;
+                row_ = row;
+                return column_->GetEntryCell(next);
+            }
+        }
+    }
     ++row_;
     return Search();
 }
@@ -133,12 +148,8 @@ bool TxValueIterator::Take(TxCell* cell, double& value, uint16_t& error) {
             return true;
         }
         if (cell->GetCellType() == CELLTYPE_FORMULA) {
-            TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
-            if (TxFormulaHoldsNumber(*f)) {
-                f->GetValue(value);
-                f->GetErrCode(error);
+            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error))
                 return true;
-            }
         }
     }
     return false;
@@ -258,12 +269,8 @@ bool TxQueryValueIterator::Take(TxCell* cell, double& value, uint16_t& error) {
             return true;
         }
         if (cell->GetCellType() == CELLTYPE_FORMULA) {
-            TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
-            if (TxFormulaHoldsNumber(*f)) {
-                f->GetValue(value);
-                f->GetErrCode(error);
+            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error))
                 return true;
-            }
         }
     }
     return false;

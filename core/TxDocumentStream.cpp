@@ -198,11 +198,15 @@ bool TxDocument::LoadPool(ObStream& stream) {
         stream.SetError(ERRCODE_IO_GENERAL);
         return false;
     }
+    // The pool's load deletes every pooled item, so nothing may still use
+    // one: the tables go first (the content stream that follows makes them
+    // anew), then the styles, whose sets hold pooled items. The patterns
+    // that link the styles keep their names (see TxStyleSheetPool::Clear)
+    // and are linked again below.
+    DeleteAllTables();
+    stylePool_->Clear();
     bool ok = pool_->Load(stream, 1);
-    if (ok) {
-        stylePool_->Clear();
-        ok = stylePool_->Load(stream);
-    }
+    if (ok) ok = stylePool_->Load(stream);
     UpdateStyleLinks();
     return ok;
 }

@@ -249,7 +249,7 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
         matrix_ = Engine().makeFilledMatrix(rows, cols, isValue_ != 0, value_, text_);
 }
 
-void TxFormulaCell::InterpretIfNeeded() {
+void TxFormulaCell::InterpretIfNeededSlow() {
     // Read while it runs: a circular reference, whether the cell was dirty
     // or not (the recalculation also reruns clean cells) and whatever the
     // automatic calculation.
@@ -258,22 +258,6 @@ void TxFormulaCell::InterpretIfNeeded() {
         return;
     }
     if (dirty_ && doc_ && (gRunDepth != 0 || doc_->GetAutoCalc())) Interpret(0, 0);
-}
-
-bool TxFormulaCell::IsValue() {
-    InterpretIfNeeded();
-    return isValue_ != 0;
-}
-
-void TxFormulaCell::GetValue(double& out) {
-    InterpretIfNeeded();
-    out = (error_ == 0 || error_ == TX_ERR_RANGE_FIRST) ? value_ : 0.0;
-}
-
-double TxFormulaCell::GetValue() {
-    double v;
-    GetValue(v);
-    return v;
 }
 
 void TxFormulaCell::GetString(String& out) {
@@ -285,17 +269,6 @@ void TxFormulaCell::GetString(String& out) {
 void TxFormulaCell::GetMatrix(TxMatrix*& out) {
     InterpretIfNeeded();
     out = error_ ? nullptr : matrix_.get();
-}
-
-void TxFormulaCell::GetErrCode(uint16_t& out) {
-    InterpretIfNeeded();
-    out = error_;
-}
-
-uint16_t TxFormulaCell::GetErrCode() {
-    uint16_t e;
-    GetErrCode(e);
-    return e;
 }
 
 void TxFormulaCell::GetFormula(String& out, bool ownText) const {

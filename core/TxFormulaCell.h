@@ -88,16 +88,46 @@ public:
     // These compute a dirty cell first when the document calculates
     // automatically or a running formula reads the cell; read while the cell
     // runs they report 522.
-    bool IsValue();
+    bool IsValue() {
+        InterpretIfNeeded();
+        return isValue_ != 0;
+    }
     // 0.0 on an error other than 526.
-    void GetValue(double& out);
-    double GetValue();
+    void GetValue(double& out) {
+        InterpretIfNeeded();
+        out = (error_ == 0 || error_ == TX_ERR_RANGE_FIRST) ? value_ : 0.0;
+    }
+    double GetValue() {
+        double v;
+        GetValue(v);
+        return v;
+    }
     // Empty on an error other than 526.
     void GetString(String& out);
     // Null on any error.
     void GetMatrix(TxMatrix*& out);
-    void GetErrCode(uint16_t& out);
-    uint16_t GetErrCode();
+    void GetErrCode(uint16_t& out) {
+        InterpretIfNeeded();
+        out = error_;
+    }
+    uint16_t GetErrCode() {
+        uint16_t e;
+        GetErrCode(e);
+        return e;
+    }
+    // IsValue, GetValue and GetErrCode in one for the value iterators: true
+    // when the result counts as a number for the functions (a number, or any
+    // error but 526 on a text result), then value and error as GetValue and
+    // GetErrCode give them; false leaves both untouched. Computes at most
+    // once, as the three calls would.
+    bool GetNumberResult(double& value, uint16_t& error) {
+        InterpretIfNeeded();
+        if (!isValue_ && (error_ == 0 || (error_ == TX_ERR_RANGE_FIRST && !text_.IsEmpty())))
+            return false;
+        value = (error_ == 0 || error_ == TX_ERR_RANGE_FIRST) ? value_ : 0.0;
+        error = error_;
+        return true;
+    }
 
     // The text for the input line: as typed while uncompiled, else "=" and
     // the compiler's text (in braces for matrix modes 1 and 3); a matrix
@@ -157,8 +187,14 @@ private:
     // True when the document exists and is neither a clip nor an undo document.
     bool Computes() const;
     // The getters' rule: compute a dirty cell when the document calculates
-    // automatically.
-    void InterpretIfNeeded();
+    // automatically. A clean cell that is not running (nearly every read of
+    // a recalculation) costs two flag tests and no call.
+    void InterpretIfNeeded() {
+        if (running_ | dirty_)
+            InterpretIfNeededSlow();
+    }
+    // The rule for a running or dirty cell.
+    void InterpretIfNeededSlow();
     void FreeCode();
     void FreeRPN();
 

@@ -2,12 +2,9 @@
 
 #include <memory>
 
-#include "core/TxAttrItems.h"
-#include "core/TxCellPattern.h"
 #include "core/TxDocument.h"
 #include "core/TxStyleSheet.h"
 #include "obstore/ObStorage.h"
-#include "plxcore/PlxItemPool.h"
 #include "rtools/ObStream.h"
 
 const char* const TX_STREAM_STYLES = "PlxStyleSheets";
@@ -47,33 +44,16 @@ private:
 
 bool Failed(const ObStream& stream) { return stream.GetError() != ERRCODE_NONE; }
 
-// Deletes every style sheet. The patterns of the pool (its default included)
-// first let go of their sheets and keep the names, so that UpdateStyleLinks
-// links them to the sheets of those names that come next; a pattern left
-// linked would read its attributes through a deleted sheet.
-void ClearStyles(TxDocument& doc) {
-    TxStyleSheetPool* styles = doc.GetStyleSheetPool();
-    PlxItemPool* pool = doc.GetPool();
-    if (!styles) return;
-    if (pool) {
-        for (uint16_t i = 0; i < pool->GetItemCount(ATTR_PATTERN); ++i) {
-            if (const PlxPoolItem* item = pool->GetItem(ATTR_PATTERN, i))
-                const_cast<TxCellPattern*>(static_cast<const TxCellPattern*>(item))->StyleSheetRemoved();
-        }
-        if (const PlxPoolItem* def = pool->GetDefaultItemPtr(ATTR_PATTERN))
-            const_cast<TxCellPattern*>(static_cast<const TxCellPattern*>(def))->StyleSheetRemoved();
-    }
-    styles->Clear();
-}
-
 // A document that failed to load keeps no tables. Without a pool stream read
 // the style sheets are gone; the standard styles are made again, as for a
 // new document, so that new cells find their default style.
 void ResetAfterFailedLoad(TxDocument& doc, bool poolRead) {
     doc.DeleteAllTables();
     if (poolRead) return;
-    ClearStyles(doc);
-    if (TxStyleSheetPool* styles = doc.GetStyleSheetPool()) styles->CreateStandardStyles();
+    if (TxStyleSheetPool* styles = doc.GetStyleSheetPool()) {
+        styles->Clear();  // the patterns keep the style names for UpdateStyleLinks
+        styles->CreateStandardStyles();
+    }
     doc.UpdateStyleLinks();
 }
 
@@ -119,7 +99,7 @@ bool TxLoadNativeStreams(ObStorage& storage, TxDocument& doc, TxStreamProgress* 
     // The pool is read anew below: no table and no style sheet may keep
     // items of the old one.
     doc.DeleteAllTables();
-    ClearStyles(doc);
+    if (TxStyleSheetPool* styles = doc.GetStyleSheetPool()) styles->Clear();
     const String stylesName(TX_STREAM_STYLES), contentName(TX_STREAM_DOCUMENT);
     if (!storage.IsOpen() || storage.GetError()) {
         ResetAfterFailedLoad(doc, false);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/TxAttrItems.h"
+#include "core/TxCellPattern.h"
 #include "core/TxDocumentPool.h"
 #include "core/TxPageItems.h"
 #include "obitems/BoxItem.h"
@@ -27,6 +28,19 @@ constexpr uint16_t kPageMargin = 1134;
 const uint16_t kPageRanges[] = {
     ATTR_BACKGROUND, ATTR_BACKGROUND, ATTR_BORDER, ATTR_SHADOW, ATTR_LRSPACE, ATTR_END, 0,
 };
+
+// Every pattern of the item pool, its default included, that links the
+// sheet (any sheet when null) keeps the sheet's name and unlinks: a pattern
+// left linked would read its attributes through a deleted sheet.
+void ReleasePatterns(PlxItemPool& pool, const PlxStyleSheet* sheet) {
+    auto release = [sheet](const PlxPoolItem* item) {
+        auto* pattern = const_cast<TxCellPattern*>(dynamic_cast<const TxCellPattern*>(item));
+        if (pattern && pattern->GetStyleSheet() && (!sheet || pattern->GetStyleSheet() == sheet))
+            pattern->StyleSheetRemoved();
+    };
+    for (uint16_t i = 0; i < pool.GetItemCount(ATTR_PATTERN); ++i) release(pool.GetItem(ATTR_PATTERN, i));
+    release(pool.GetDefaultItemPtr(ATTR_PATTERN));
+}
 
 }  // namespace
 
@@ -115,8 +129,13 @@ PlxStyleSheet* TxStyleSheetPool::Create(const PlxStyleSheet& sheet) {
 
 void TxStyleSheetPool::Erase(PlxStyleSheet* sheet) {
     if (!sheet) return;
-    ReleaseStyleFromPatterns(GetPool(), dynamic_cast<const TxStyleSheet*>(sheet));
+    ReleasePatterns(GetPool(), sheet);
     PlxStyleSheetPool::Erase(sheet);
+}
+
+void TxStyleSheetPool::Clear() {
+    ReleasePatterns(GetPool(), nullptr);
+    PlxStyleSheetPool::Clear();
 }
 
 void TxStyleSheetPool::CreateStandardStyles(const TxPrinterInfo* printer) {

@@ -67,6 +67,11 @@ public:
     // Patterns of the item pool that link the style keep its name; then the
     // style is erased. Null does nothing.
     void Erase(PlxStyleSheet* sheet) override;
+    // Every pattern of the item pool (its default included) that links a
+    // style keeps the style's name and lets go of it; then all styles are
+    // deleted. TxDocument::UpdateStyleLinks links the patterns again by name
+    // once new styles are there.
+    void Clear() override;
 
     // The standard styles of a new document: the standard cell style (string
     // 364), a second cell style in bold (string-list entry 133), and the

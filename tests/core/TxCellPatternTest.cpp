@@ -183,6 +183,52 @@ TEST_F(TxCellPatternTest, ErasedStyleCanBeLinkedAgainByName) {
     pool.Remove(p);
 }
 
+// Relinking a pattern that kept no name leaves it linked to nothing: the
+// style it linked may be gone, so its set may not keep that style's set as
+// its parent either.
+TEST_F(TxCellPatternTest, RelinkWithoutNameDropsTheParentToo) {
+    TxStyleSheet& style = Style("Alt");
+    style.GetItemSet().Put(TxNumberFormatItem(10));
+    const TxCellPattern& p = Put(WEIGHT_BOLD, 0, &style);
+    ASSERT_TRUE(p.GetItem(ATTR_VALUE_FORMAT) == TxNumberFormatItem(10));
+    const_cast<TxCellPattern&>(p).UpdateStyleSheetFromName(styles);
+    EXPECT_FALSE(p.GetStyleSheet());
+    EXPECT_FALSE(p.GetItemSet().GetParent());
+    EXPECT_TRUE(p.GetItem(ATTR_VALUE_FORMAT) == pool.GetDefaultItem(ATTR_VALUE_FORMAT));
+    EXPECT_TRUE(p.GetItem(ATTR_FONT_WEIGHT) == WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));
+    pool.Remove(p);
+}
+
+// Clearing the style pool unlinks every pattern, the pool's default among
+// them, keeping the names: patterns read no deleted style and link the new
+// styles of those names.
+TEST_F(TxCellPatternTest, ClearedStylesCanBeLinkedAgainByName) {
+    auto& def = const_cast<TxCellPattern&>(pool.GetDefaultPattern());
+    def.SetStyleSheet(&Style("Standard"));
+    const TxCellPattern& p = Put(WEIGHT_BOLD, 0, &Style("Alt"));
+    styles.Clear();
+    const struct {
+        const char* what;
+        TxCellPattern* pattern;
+        const char* style;
+    } rows[] = {{"default", &def, "Standard"}, {"pooled", const_cast<TxCellPattern*>(&p), "Alt"}};
+    for (const auto& row : rows) {
+        EXPECT_FALSE(row.pattern->GetStyleSheet()) << row.what;
+        EXPECT_FALSE(row.pattern->GetItemSet().GetParent()) << row.what;
+        ASSERT_TRUE(row.pattern->GetStyleName()) << row.what;
+        EXPECT_EQ(*row.pattern->GetStyleName(), row.style) << row.what;
+        EXPECT_TRUE(row.pattern->GetItem(ATTR_VALUE_FORMAT) == pool.GetDefaultItem(ATTR_VALUE_FORMAT)) << row.what;
+    }
+    for (const auto& row : rows) {
+        TxStyleSheet& again = Style(row.style);
+        row.pattern->UpdateStyleSheetFromName(styles);
+        EXPECT_EQ(row.pattern->GetStyleSheet(), &again) << row.what;
+        EXPECT_EQ(row.pattern->GetItemSet().GetParent(), &again.GetItemSet()) << row.what;
+    }
+    def.SetStyleSheet(nullptr);
+    pool.Remove(p);
+}
+
 TEST_F(TxCellPatternTest, DeleteUnchanged) {
     TxCellPattern a(&pool);
     a.GetItemSet().Put(WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));

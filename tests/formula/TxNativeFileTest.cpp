@@ -26,6 +26,8 @@
 #include "core/TxTable.h"
 #include "obitems/FontItem.h"
 #include "obstore/ObStorage.h"
+#include "plxcore/PlxItemPool.h"
+#include "plxcore/PlxItemSet.h"
 #include "rtools/ObStream.h"
 
 namespace {
@@ -459,3 +461,47 @@ TEST_F(TxNativeFileTest, OlefileListsTheTwoStreams) {
 }
 
 }  // namespace
+
+// LoadPool straight on a document whose patterns link styles: the pool's
+// default pattern outlives the reload and must follow the new styles, not
+// the deleted ones; the loaded patterns link the new styles of their names.
+TEST_F(TxNativeFileTest, LoadPoolLinksPatternsToTheNewStyles) {
+    MemoryStream stream;
+    ASSERT_TRUE(doc.SavePool(stream));
+    // The reload replaces every pooled item: no table may keep one.
+    doc.DeleteAllTables();
+    const PlxItemPool& pool = *doc.GetPool();
+    const auto* def = static_cast<const TxCellPattern*>(pool.GetDefaultItemPtr(ATTR_PATTERN));
+    ASSERT_TRUE(def && def->GetStyleSheet());
+    const String defStyle = def->GetStyleSheet()->GetName();
+
+    stream.Seek(0);
+    ASSERT_TRUE(doc.LoadPool(stream));
+    TxStyleSheetPool& styles = *doc.GetStyleSheetPool();
+    std::vector<const TxCellPattern*> patterns{def};
+    for (uint16_t i = 0; i < pool.GetItemCount(ATTR_PATTERN); ++i)
+        if (const PlxPoolItem* item = pool.GetItem(ATTR_PATTERN, i))
+            patterns.push_back(static_cast<const TxCellPattern*>(item));
+    bool betontSeen = false;
+    for (size_t n = 0; n < patterns.size(); ++n) {
+        const TxCellPattern& p = *patterns[n];
+        const std::string what = n ? "pattern " + std::to_string(n) : "default pattern";
+        // Every link and every parent is a style of the pool as it is now.
+        const PlxItemSet* parent = p.GetItemSet().GetParent();
+        bool parentKnown = !parent;
+        styles.SetSearchMask(PLX_STYLE_FAMILY_ALL, PLX_STYLE_MASK_ALL);
+        for (PlxStyleSheet* s = styles.First(); s; s = styles.Next())
+            parentKnown = parentKnown || parent == &s->GetItemSet();
+        ASSERT_TRUE(parentKnown) << what;
+        if (TxStyleSheet* sheet = p.GetStyleSheet()) {
+            EXPECT_EQ(parent, &sheet->GetItemSet()) << what;
+            EXPECT_EQ(styles.Find(sheet->GetName(), sheet->GetFamily()), sheet) << what;
+            betontSeen = betontSeen || sheet->GetName() == "Betont";
+        }
+        for (uint16_t w = ATTR_PATTERN_START; w <= ATTR_PATTERN_END; ++w)
+            EXPECT_EQ(p.GetItem(w).Which(), w) << what << " which " << w;
+    }
+    ASSERT_TRUE(def->GetStyleSheet());
+    EXPECT_EQ(def->GetStyleSheet()->GetName(), defStyle);
+    EXPECT_TRUE(betontSeen);
+}
