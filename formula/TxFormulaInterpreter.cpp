@@ -14,6 +14,11 @@
 #include "formula/TxMatrix.h"
 #include "numfmt/NumberFormatter.h"
 
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
+#include <xmmintrin.h>
+#define TX_INLINE_FP_FLAGS 1
+#endif
+
 uint16_t TxFormulaInterpreter::errorWord_ = 0;
 uint32_t TxFormulaInterpreter::interpreterCount_ = 0;
 
@@ -33,15 +38,29 @@ constexpr int kFaultFlags = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 // inexact results are no fault and stay untouched.
 constexpr int kWatchedFlags = kFaultFlags | FE_UNDERFLOW;
 
+// The exception flags of mask that are set: what fetestexcept answers, read
+// in line because the loop asks after every operation. On x86 the flags are
+// in two places, MXCSR for SSE arithmetic and the x87 status word for long
+// double and x87 library code; the FE_ bits are the same in both.
+inline int TestFlags(int mask) {
+#ifdef TX_INLINE_FP_FLAGS
+    uint16_t x87;
+    __asm__ volatile("fnstsw %0" : "=m"(x87));
+    return int((_mm_getcsr() | x87) & unsigned(mask) & unsigned(FE_ALL_EXCEPT));
+#else
+    return fetestexcept(mask);
+#endif
+}
+
 // Clearing and restoring the floating-point environment is slow; it is done
 // only when a flag is set, which is rare.
 void ClearWatchedFlags() {
-    if (fetestexcept(kWatchedFlags))
+    if (TestFlags(kWatchedFlags))
         feclearexcept(kWatchedFlags);
 }
 
 void RestoreWatchedFlags(int saved) {
-    int now = fetestexcept(kWatchedFlags);
+    int now = TestFlags(kWatchedFlags);
     if (now == saved)
         return;
     if (now & ~saved)
@@ -144,7 +163,7 @@ TxOpHandler TxReplaceOpHandler(uint16_t op, TxOpHandler handler) {
 
 TxFormulaInterpreter::TxFormulaInterpreter(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen)
     : doc_(doc), code_(rpn), codeLen_(rpn ? rpnLen : 0), savedError_(errorWord_) {
-    savedFpFlags_ = fetestexcept(kWatchedFlags);
+    savedFpFlags_ = TestFlags(kWatchedFlags);
     savedErrno_ = errno;
     ++interpreterCount_;
     textBuffer_[0] = 0;
@@ -231,7 +250,10 @@ void TxFormulaInterpreter::Run() {
         } else {
             SetError(TXERR_BADOPCODE);
         }
-        CheckFloatingPoint();
+        // The common case in line: no math-library error and no fault flag.
+        const int e = errno;
+        if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags))
+            CheckFloatingPoint();
         if (op > TXOP_END) {
             // An operation that set no type has type 16, which fits every
             // running type.
@@ -253,7 +275,7 @@ void TxFormulaInterpreter::CheckFloatingPoint(bool notFinite) {
     if (e == EDOM || e == ERANGE) {
         uint16_t kind = TXERR_MATH_DOMAIN;
         if (e == ERANGE) {
-            int f = fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
+            int f = TestFlags(FE_DIVBYZERO | FE_OVERFLOW | FE_UNDERFLOW);
             kind = (f & FE_DIVBYZERO)   ? TXERR_MATH_SINGULARITY
                    : (f & FE_OVERFLOW)  ? TXERR_MATH_OVERFLOW
                    : (f & FE_UNDERFLOW) ? TXERR_MATH_UNDERFLOW
@@ -263,7 +285,7 @@ void TxFormulaInterpreter::CheckFloatingPoint(bool notFinite) {
         fault_ = true;
         return;
     }
-    if (notFinite || fetestexcept(kFaultFlags)) {
+    if (notFinite || TestFlags(kFaultFlags)) {
         SetError(TXERR_FLOATINGPOINT);
         fault_ = true;
     }
