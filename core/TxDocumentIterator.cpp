@@ -23,6 +23,23 @@ bool IsSubTotalFormula(const TxCell* cell) {
     return cell->GetCellType() == CELLTYPE_FORMULA && static_cast<const TxFormulaCell*>(cell)->GetSubTotal();
 }
 
+// Moves on from `cell` (the walk's current cell) past every cell that gives no number.
+// Shared by the range and the query value iterators, hence the walk as a template parameter.
+template <class Walk>
+inline bool TakeNumber(Walk& walk, TxCell* cell, double& value, uint16_t& error) {
+    for (; cell; cell = walk.Next()) {
+        if (cell->GetCellType() == CELLTYPE_VALUE) {
+            value = static_cast<TxValueCell*>(cell)->GetValue();
+            return true;
+        }
+        if (cell->GetCellType() == CELLTYPE_FORMULA) {
+            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error))
+                return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool TxFormulaHoldsNumber(TxFormulaCell& cell) {
@@ -142,17 +159,7 @@ TxValueIterator::TxValueIterator(const TxCellDocument* doc, uint16_t col1, uint1
     : walk_(doc, col1, row1, tab1, col2, row2, tab2, subTotal) {}
 
 bool TxValueIterator::Take(TxCell* cell, double& value, uint16_t& error) {
-    for (; cell; cell = walk_.Next()) {
-        if (cell->GetCellType() == CELLTYPE_VALUE) {
-            value = static_cast<TxValueCell*>(cell)->GetValue();
-            return true;
-        }
-        if (cell->GetCellType() == CELLTYPE_FORMULA) {
-            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error))
-                return true;
-        }
-    }
-    return false;
+    return TakeNumber(walk_, cell, value, error);
 }
 
 bool TxValueIterator::GetFirst(double& value, uint16_t& error) {
@@ -263,17 +270,7 @@ TxQueryValueIterator::TxQueryValueIterator(const TxCellDocument* doc, uint16_t t
     : walk_(doc, tab, params, true) {}
 
 bool TxQueryValueIterator::Take(TxCell* cell, double& value, uint16_t& error) {
-    for (; cell; cell = walk_.Next()) {
-        if (cell->GetCellType() == CELLTYPE_VALUE) {
-            value = static_cast<TxValueCell*>(cell)->GetValue();
-            return true;
-        }
-        if (cell->GetCellType() == CELLTYPE_FORMULA) {
-            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error))
-                return true;
-        }
-    }
-    return false;
+    return TakeNumber(walk_, cell, value, error);
 }
 
 bool TxQueryValueIterator::GetFirst(double& value, uint16_t& error) {

@@ -112,25 +112,32 @@ void TxTable::AddDateStep(double& serial, double step, uint16_t unit) const {
     serial = double(date - nullDate) + fraction;
 }
 
-bool TxTable::AnalyseFillColumn(uint16_t col, uint16_t row1, uint16_t row2, bool& numberSeries, bool& listSeries,
-                                double& step, const TxUserList*& list, uint16_t& listIndex) const {
+namespace {
+
+// The recognition step over the cells at positions pos1..pos2 of one line
+// (a column when geo.vertical, a row otherwise).
+bool AnalyseFillLine(const TxTable& table, FillGeometry geo, uint16_t line, uint16_t pos1, uint16_t pos2,
+                     bool& numberSeries, bool& listSeries, double& step, const TxUserList*& list,
+                     uint16_t& listIndex) {
     numberSeries = listSeries = false;
     step = 0.0;
     list = nullptr;
     listIndex = 0;
-    if (!ValidColRow(col, row1) || !ValidColRow(col, row2)) return false;
-    if (row1 > row2) std::swap(row1, row2);
+    if (!ValidColRow(geo.Col(line, pos1), geo.Row(line, pos1)) ||
+        !ValidColRow(geo.Col(line, pos2), geo.Row(line, pos2)))
+        return false;
+    if (pos1 > pos2) std::swap(pos1, pos2);
 
-    const TxCell* first = GetCell(col, row1);
+    const TxCell* first = table.GetCell(geo.Col(line, pos1), geo.Row(line, pos1));
     if (!first) return false;
     if (first->GetCellType() == CELLTYPE_VALUE) {
         double previous = static_cast<const TxValueCell*>(first)->GetValue();
         double firstStep = 0.0;
-        for (uint32_t r = row1 + 1u; r <= row2; ++r) {
-            const TxCell* cell = GetCell(col, uint16_t(r));
+        for (uint32_t p = pos1 + 1u; p <= pos2; ++p) {
+            const TxCell* cell = table.GetCell(geo.Col(line, int32_t(p)), geo.Row(line, int32_t(p)));
             if (!cell || cell->GetCellType() != CELLTYPE_VALUE) return false;
             const double value = static_cast<const TxValueCell*>(cell)->GetValue();
-            if (r == row1 + 1u)
+            if (p == pos1 + 1u)
                 firstStep = value - previous;
             else if (std::fabs((value - previous) - firstStep) > TX_FILL_EPSILON)
                 return false;
@@ -142,60 +149,33 @@ bool TxTable::AnalyseFillColumn(uint16_t col, uint16_t row1, uint16_t row2, bool
     }
 
     String text;
-    if (!GetCellText(*this, col, row1, text)) return false;
+    if (!GetCellText(table, geo.Col(line, pos1), geo.Row(line, pos1), text)) return false;
     const TxUserListSet* lists = GetUserListSet();
     const TxUserList* found = lists ? lists->GetData(text) : nullptr;
     uint16_t index = 0;
     if (!found || !found->GetIndex(text, index)) return false;
-    for (uint32_t r = row1 + 1u; r <= row2; ++r)
-        if (!GetCellText(*this, col, uint16_t(r), text) || !found->GetIndex(text, index)) return false;
+    for (uint32_t p = pos1 + 1u; p <= pos2; ++p)
+        if (!GetCellText(table, geo.Col(line, int32_t(p)), geo.Row(line, int32_t(p)), text) ||
+            !found->GetIndex(text, index))
+            return false;
     list = found;
     listIndex = index;
     listSeries = true;
     return true;
 }
 
+}  // namespace
+
+bool TxTable::AnalyseFillColumn(uint16_t col, uint16_t row1, uint16_t row2, bool& numberSeries, bool& listSeries,
+                                double& step, const TxUserList*& list, uint16_t& listIndex) const {
+    return AnalyseFillLine(*this, MakeGeometry(TX_FILL_DOWN), col, row1, row2, numberSeries, listSeries, step, list,
+                           listIndex);
+}
+
 bool TxTable::AnalyseFillRow(uint16_t row, uint16_t col1, uint16_t col2, bool& numberSeries, bool& listSeries,
                              double& step, const TxUserList*& list, uint16_t& listIndex) const {
-    numberSeries = listSeries = false;
-    step = 0.0;
-    list = nullptr;
-    listIndex = 0;
-    if (!ValidColRow(col1, row) || !ValidColRow(col2, row)) return false;
-    if (col1 > col2) std::swap(col1, col2);
-
-    const TxCell* first = GetCell(col1, row);
-    if (!first) return false;
-    if (first->GetCellType() == CELLTYPE_VALUE) {
-        double previous = static_cast<const TxValueCell*>(first)->GetValue();
-        double firstStep = 0.0;
-        for (uint32_t c = col1 + 1u; c <= col2; ++c) {
-            const TxCell* cell = GetCell(uint16_t(c), row);
-            if (!cell || cell->GetCellType() != CELLTYPE_VALUE) return false;
-            const double value = static_cast<const TxValueCell*>(cell)->GetValue();
-            if (c == col1 + 1u)
-                firstStep = value - previous;
-            else if (std::fabs((value - previous) - firstStep) > TX_FILL_EPSILON)
-                return false;
-            previous = value;
-        }
-        step = firstStep;
-        numberSeries = true;
-        return true;
-    }
-
-    String text;
-    if (!GetCellText(*this, col1, row, text)) return false;
-    const TxUserListSet* lists = GetUserListSet();
-    const TxUserList* found = lists ? lists->GetData(text) : nullptr;
-    uint16_t index = 0;
-    if (!found || !found->GetIndex(text, index)) return false;
-    for (uint32_t c = col1 + 1u; c <= col2; ++c)
-        if (!GetCellText(*this, uint16_t(c), row, text) || !found->GetIndex(text, index)) return false;
-    list = found;
-    listIndex = index;
-    listSeries = true;
-    return true;
+    return AnalyseFillLine(*this, MakeGeometry(TX_FILL_RIGHT), row, col1, col2, numberSeries, listSeries, step, list,
+                           listIndex);
 }
 
 namespace {

@@ -1427,7 +1427,11 @@ void NumFormat::GetSpecifics(bool& thousands, bool& redNegative, uint16_t& decim
     if (sections_.size() > 1 && textSection_ != 1) redNegative = sections_[1].color == FORMATCOLOR_RED;
 }
 
-void NumFormat::AppendStandard(std::string& out, double value) {
+namespace {
+
+// value with up to precision significant digits: plain while the exponent
+// lies in -4..precision-1, otherwise in E notation with a two-digit exponent.
+void AppendPlainOrExponent(std::string& out, double value, int precision) {
     if (!std::isfinite(value)) {
         out += NO_VALUE;
         return;
@@ -1437,14 +1441,14 @@ void NumFormat::AppendStandard(std::string& out, double value) {
         value = -value;
     }
     Digits dg;
-    ToDigits(value, 10, dg);
+    ToDigits(value, precision, dg);
     if (dg.n == 0) {
         if (out.size() && out.back() == '-') out.pop_back();
         out += '0';
         return;
     }
     const int e = dg.e;
-    if (e >= -4 && e < 10) {
+    if (e >= -4 && e < precision) {
         if (e >= 0) {
             for (int p = 0; p <= e; ++p) out += p < dg.n ? dg.d[p] : '0';
             if (dg.n > e + 1) {
@@ -1468,43 +1472,8 @@ void NumFormat::AppendStandard(std::string& out, double value) {
     AppendUInt(out, uint64_t(e < 0 ? -e : e), 2);
 }
 
-void NumFormat::AppendFullPrecision(std::string& out, double value) {
-    if (!std::isfinite(value)) {
-        out += NO_VALUE;
-        return;
-    }
-    if (value < 0) {
-        out += '-';
-        value = -value;
-    }
-    Digits dg;
-    ToDigits(value, 15, dg);
-    if (dg.n == 0) {
-        if (out.size() && out.back() == '-') out.pop_back();
-        out += '0';
-        return;
-    }
-    const int e = dg.e;
-    if (e >= -4 && e < 15) {
-        if (e >= 0) {
-            for (int p = 0; p <= e; ++p) out += p < dg.n ? dg.d[p] : '0';
-            if (dg.n > e + 1) {
-                out += ',';
-                out.append(dg.d + e + 1, size_t(dg.n - e - 1));
-            }
-        } else {
-            out += "0,";
-            out.append(size_t(-e - 1), '0');
-            out.append(dg.d, size_t(dg.n));
-        }
-        return;
-    }
-    out += dg.d[0];
-    if (dg.n > 1) {
-        out += ',';
-        out.append(dg.d + 1, size_t(dg.n - 1));
-    }
-    out += 'E';
-    out += e < 0 ? '-' : '+';
-    AppendUInt(out, uint64_t(e < 0 ? -e : e), 2);
-}
+}  // namespace
+
+void NumFormat::AppendStandard(std::string& out, double value) { AppendPlainOrExponent(out, value, 10); }
+
+void NumFormat::AppendFullPrecision(std::string& out, double value) { AppendPlainOrExponent(out, value, 15); }
