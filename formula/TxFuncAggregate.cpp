@@ -15,6 +15,7 @@
 #include "core/TxCell.h"
 #include "core/TxDocumentIterator.h"
 #include "formula/TxFormulaInterpreter.h"
+#include "formula/TxFuncArgs.h"
 #include "formula/TxFuncFamilies.h"
 #include "formula/TxMatrix.h"
 #include "numfmt/NumberFormatter.h"
@@ -36,11 +37,6 @@ void StDev(TxFormulaInterpreter& in);
 void StDevP(TxFormulaInterpreter& in);
 void SubTotal(TxFormulaInterpreter& in);
 
-struct TxHandlerEntry {
-    uint16_t op;
-    TxOpHandler handler;
-};
-
 constexpr TxHandlerEntry kHandlers[] = {
     {TXOP_MIN, &Min},        {TXOP_MAX, &Max},         {TXOP_SUM, &Sum},         {TXOP_SUMSQ, &SumSq},
     {TXOP_PRODUCT, &Product}, {TXOP_AVERAGE, &Average}, {TXOP_COUNT, &Count},     {TXOP_COUNTA, &CountA},
@@ -54,60 +50,6 @@ constexpr uint16_t kSubTotalOps[] = {
     TXOP_AVERAGE, TXOP_COUNT, TXOP_COUNTA, TXOP_MAX,  TXOP_MIN, TXOP_PRODUCT,
     TXOP_STDEV,   TXOP_STDEVP, TXOP_SUM,   TXOP_VAR, TXOP_VARP,
 };
-
-// Feeds every number of the arguments to acc.Add (the last argument first).
-// Stops at the first error.
-template <class Acc>
-void WalkValues(TxFormulaInterpreter& in, Acc& acc) {
-    uint8_t count = in.PopCount();
-    for (uint16_t i = 0; i < count && !in.HasError(); ++i) {
-        switch (in.GetTopType()) {
-        case TXSTACK_NUMBER:
-            acc.Add(in.PopDouble());
-            break;
-        case TXSTACK_SINGLEREF: {
-            uint16_t col, row, tab;
-            in.PopSingleRef(col, row, tab);
-            if (in.HasCellNumber(col, row, tab))
-                acc.Add(in.GetCellValue(col, row, tab));
-            break;
-        }
-        case TXSTACK_DOUBLEREF: {
-            uint16_t c1, r1, t1, c2, r2, t2;
-            in.PopDoubleRef(c1, r1, t1, c2, r2, t2);
-            TxValueIterator it(in.GetDocument(), c1, r1, t1, c2, r2, t2, in.GetSubTotal());
-            double v;
-            uint16_t error;
-            for (bool more = it.GetFirst(v, error); more; more = it.GetNext(v, error)) {
-                acc.Add(v);
-                if (error != 0) {
-                    in.SetError(error);
-                    break;
-                }
-            }
-            break;
-        }
-        case TXSTACK_MATRIX: {
-            const TxMatrix* m = in.PopMatrix();
-            if (!m)
-                break;
-            uint32_t n = m->GetCount();
-            if (!m->HasTextFlags()) {
-                for (uint32_t k = 0; k < n; ++k)
-                    acc.Add(m->GetValueAt(k));
-            } else {
-                for (uint32_t k = 0; k < n; ++k)
-                    if (m->IsNumber(k))
-                        acc.Add(m->GetValueAt(k));
-            }
-            break;
-        }
-        default:
-            in.SetError(TXERR_BADARG);
-            return;
-        }
-    }
-}
 
 // The extremes start from the first value seen, not from a bound such as
 // +-1.7E307 (which would make MIN(1,7E307) fail); of equal values the first
@@ -173,7 +115,7 @@ struct VarianceAcc {
 template <class Acc>
 void PushExtreme(TxFormulaInterpreter& in) {
     Acc acc;
-    WalkValues(in, acc);
+    TxWalkNumbers(in, acc);
     if (in.HasError())
         return;
     if (!acc.seen) {
@@ -189,7 +131,7 @@ void Max(TxFormulaInterpreter& in) { PushExtreme<MaxAcc>(in); }
 template <class Acc>
 void PushFold(TxFormulaInterpreter& in) {
     Acc acc;
-    WalkValues(in, acc);
+    TxWalkNumbers(in, acc);
     if (!in.HasError())
         in.PushDouble(acc.value);
 }
@@ -201,7 +143,7 @@ void Product(TxFormulaInterpreter& in) { PushFold<ProductAcc>(in); }
 // Dividing by no values is the floating-point fault it always was: 503.
 void Average(TxFormulaInterpreter& in) {
     AverageAcc acc;
-    WalkValues(in, acc);
+    TxWalkNumbers(in, acc);
     if (in.HasError())
         return;
     if (acc.count == 0) {
@@ -215,7 +157,7 @@ void Average(TxFormulaInterpreter& in) {
 // few values divide by zero: 503.
 void PushVariance(TxFormulaInterpreter& in, bool sample, bool root) {
     VarianceAcc acc;
-    WalkValues(in, acc);
+    TxWalkNumbers(in, acc);
     if (in.HasError())
         return;
     double divisor = sample ? acc.n - 1.0 : acc.n;
@@ -399,7 +341,4 @@ void SubTotal(TxFormulaInterpreter& in) {
 
 }  // namespace
 
-void TxRegisterFunctionsAggregate(TxOpHandlerTable& table) {
-    for (const TxHandlerEntry& e : kHandlers)
-        table.Register(e.op, e.handler);
-}
+void TxRegisterFunctionsAggregate(TxOpHandlerTable& table) { TxRegisterHandlers(table, kHandlers); }

@@ -31,11 +31,6 @@ void PowerFunction(TxFormulaInterpreter& in);
 void Mod(TxFormulaInterpreter& in);
 void Intersect(TxFormulaInterpreter& in);
 
-struct TxHandlerEntry {
-    uint16_t op;
-    TxOpHandler handler;
-};
-
 constexpr TxHandlerEntry kHandlers[] = {
     {TXOP_ADD, &Add},       {TXOP_SUB, &Subtract},         {TXOP_MUL, &Multiply},
     {TXOP_DIV, &Divide},    {TXOP_POW, &Power},            {TXOP_CONCAT, &Concat},
@@ -306,7 +301,4 @@ void Intersect(TxFormulaInterpreter& in) {
 
 }  // namespace
 
-void TxRegisterFunctionsArithmetic(TxOpHandlerTable& table) {
-    for (const TxHandlerEntry& e : kHandlers)
-        table.Register(e.op, e.handler);
-}
+void TxRegisterFunctionsArithmetic(TxOpHandlerTable& table) { TxRegisterHandlers(table, kHandlers); }

@@ -43,11 +43,6 @@ void If(TxFormulaInterpreter& in);
 void Choose(TxFormulaInterpreter& in);
 void Jump(TxFormulaInterpreter& in);
 
-struct TxHandlerEntry {
-    uint16_t op;
-    TxOpHandler handler;
-};
-
 constexpr TxHandlerEntry kHandlers[] = {
     {TXOP_JUMP, &Jump},
     {TXOP_IF, &If},
@@ -258,7 +253,4 @@ void Jump(TxFormulaInterpreter& in) { in.SetCodePos(in.PopBranch()); }
 
 }  // namespace
 
-void TxRegisterFunctionsOperators(TxOpHandlerTable& table) {
-    for (const TxHandlerEntry& e : kHandlers)
-        table.Register(e.op, e.handler);
-}
+void TxRegisterFunctionsOperators(TxOpHandlerTable& table) { TxRegisterHandlers(table, kHandlers); }

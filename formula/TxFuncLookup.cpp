@@ -1,0 +1,4 @@
+// Not yet filled: the handlers of this family.
+#include "formula/TxFuncFamilies.h"
+
+void TxRegisterFunctionsLookup(TxOpHandlerTable&) {}
