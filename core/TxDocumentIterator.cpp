@@ -49,7 +49,7 @@ bool TxFormulaHoldsNumber(TxFormulaCell& cell) {
     if (error == 0)
         return false;
     // 526 keeps the result it has; a text result has its text member.
-    return error != TX_ERR_RANGE_FIRST || cell.GetText().IsEmpty();
+    return error != TXERR_RANGERESULT || cell.GetText().IsEmpty();
 }
 
 // --- TxRangeWalk ---
@@ -218,7 +218,11 @@ TxQueryWalk::TxQueryWalk(const TxCellDocument* doc, uint16_t tab, const TxQueryP
     }
     if (!table_)
         done_ = true;
+    else
+        matcher_ = std::make_unique<TxQueryMatcher>(*table_, params_);
 }
+
+bool TxQueryWalk::HasPatternFault() const { return matcher_ && matcher_->HasPatternFault(); }
 
 TxCell* TxQueryWalk::First() {
     if (!table_ || (params_.bHasHeader && params_.nRow1 == params_.nRow2))
@@ -260,7 +264,7 @@ TxCell* TxQueryWalk::Search() {
             continue;
         }
         row_ = column->GetEntryRow(index_);
-        if (table_->IsQueryMatch(row_, params_))
+        if (matcher_->Match(row_))
             return column->GetEntryCell(index_);
         ++row_;
     }

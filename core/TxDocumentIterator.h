@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "core/TxParams.h"
+#include "core/TxTableQuery.h"
 
 class TxCell;
 class TxCellDocument;
@@ -125,12 +126,17 @@ public:
     uint16_t GetCol() const { return col_; }
     uint16_t GetRow() const { return row_; }
     const TxQueryParams& GetParams() const { return params_; }
+    // A criterion's regular expression did not compile or a search hit its
+    // limit: the walk's answers are not to be trusted.
+    bool HasPatternFault() const;
 
 private:
     TxCell* Search();
 
     const TxTable* table_;
     TxQueryParams params_;
+    // Made once for the walk, so a pattern is compiled once, not per row.
+    std::unique_ptr<TxQueryMatcher> matcher_;
     uint16_t col1_, row1_, col2_, row2_;
     uint16_t col_, row_;
     uint16_t index_ = 0;
@@ -148,6 +154,7 @@ public:
 
     uint16_t GetCol() const { return walk_.GetCol(); }
     uint16_t GetRow() const { return walk_.GetRow(); }
+    bool HasPatternFault() const { return walk_.HasPatternFault(); }
 
 private:
     bool Take(TxCell* cell, double& value, uint16_t& error);
@@ -166,6 +173,7 @@ public:
 
     uint16_t GetCol() const { return walk_.GetCol(); }
     uint16_t GetRow() const { return walk_.GetRow(); }
+    bool HasPatternFault() const { return walk_.HasPatternFault(); }
 
 private:
     TxQueryWalk walk_;

@@ -61,6 +61,7 @@ public:
             if (!e.bQueryByString || e.nOp == TX_QUERY_EMPTY || e.nOp == TX_QUERY_NOT_EMPTY) continue;
             if (params.bRegExp && e.nOp == TX_QUERY_EQUAL) {
                 p.searcher = std::make_unique<TextSearcher>(TextSearchParams(e.aStr, true, params.bCaseSens));
+                if (!p.searcher->IsValid()) patternFault_ = true;
             } else {
                 p.text = e.aStr;
                 if (!params.bCaseSens) locale_.NormalizeString(p.text, LOCALE_CAPITALS);
@@ -83,6 +84,8 @@ public:
         }
         return group;
     }
+
+    bool HasPatternFault() const { return patternFault_; }
 
 private:
     struct Prepared {
@@ -123,7 +126,9 @@ private:
         if (p.searcher) {
             uint16_t start = 0;
             uint16_t end = text.Len();
-            return p.searcher->SearchForward(text, start, end);
+            const bool found = p.searcher->SearchForward(text, start, end);
+            if (p.searcher->HitLimit()) patternFault_ = true;
+            return found;
         }
         if (!params_.bCaseSens) locale_.NormalizeString(text, LOCALE_CAPITALS);
         // With regard to case the comparison keeps German collation but tells
@@ -145,10 +150,26 @@ private:
     const TxQueryParams& params_;
     const LocaleSettings& locale_;
     uint16_t count_ = 0;
+    bool patternFault_ = false;
     Prepared prepared_[TX_MAXQUERY];
 };
 
 }  // namespace
+
+struct TxQueryMatcher::Impl {
+    Impl(const TxTable& table, const TxQueryParams& p) : params(p), matcher(table, params) {}
+    TxQueryParams params;
+    QueryMatcher matcher;
+};
+
+TxQueryMatcher::TxQueryMatcher(const TxTable& table, const TxQueryParams& params)
+    : impl_(std::make_unique<Impl>(table, params)) {}
+
+TxQueryMatcher::~TxQueryMatcher() = default;
+
+bool TxQueryMatcher::Match(uint16_t row) { return impl_->matcher.Match(row); }
+
+bool TxQueryMatcher::HasPatternFault() const { return impl_->matcher.HasPatternFault(); }
 
 bool TxTable::IsQueryMatch(uint16_t row, const TxQueryParams& params) const {
     QueryMatcher matcher(*this, params);

@@ -3,6 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+class TxQueryParams;
+class TxTable;
 
 enum TxQueryError : uint16_t {
     TX_QUERY_OK = 0,
@@ -22,3 +26,25 @@ enum TxQueryError : uint16_t {
 
 // The program's own text for TX_QUERY_TOO_MANY_CONDITIONS.
 constexpr const char* TX_QUERY_TOO_MANY_TEXT = "Zuviele Bedingungen";
+
+// The criteria of one filter made ready for testing many rows of a table:
+// texts normalised once, regular expressions compiled once. Keeps its own
+// copy of the parameters; the table must outlive it.
+class TxQueryMatcher {
+public:
+    TxQueryMatcher(const TxTable& table, const TxQueryParams& params);
+    ~TxQueryMatcher();
+    TxQueryMatcher(const TxQueryMatcher&) = delete;
+    TxQueryMatcher& operator=(const TxQueryMatcher&) = delete;
+
+    // TxTable::IsQueryMatch for the row.
+    bool Match(uint16_t row);
+    // A regular expression of the criteria does not compile (it then matches
+    // nothing), or a search gave up at the search's work or depth limit (and
+    // answered "no match").
+    bool HasPatternFault() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
