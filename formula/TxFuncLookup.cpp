@@ -776,7 +776,9 @@ void Index(TxFormulaInterpreter& in) {
         in.PushError(TXERR_BADARG);
         return;
     }
-    uint16_t r = uint16_t(a.r1 + row - 1), c = uint16_t(a.c1 + col - 1);
+    // Row or column 0 means the whole row range or column range.
+    uint16_t r = row > 0 ? uint16_t(a.r1 + row - 1) : a.r1;
+    uint16_t c = col > 0 ? uint16_t(a.c1 + col - 1) : a.c1;
     if (row == 0 && col == 0)
         in.PushDoubleRef(a.c1, a.r1, a.t1, a.c2, a.r2, a.t1);
     else if (row > 0 && col > 0)
