@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -18,6 +19,7 @@
 #include "core/TxParams.h"
 #include "core/TxTable.h"
 #include "formula/TxFormulaInterpreter.h"
+#include "formula/TxFuncArgs.h"
 #include "formula/TxFuncFamilies.h"
 #include "rtools/LocaleSettings.h"
 #include "rtools/String.h"
@@ -192,17 +194,13 @@ struct ExtremeAcc {
     }
 };
 
-// Mean and sum of squared deviations per value (Welford), as the aggregates
-// compute them: stable where the sums of x and x*x cancel.
+// The values, for the variance in two passes (TxSumSquaredDeviations).
 struct VarianceAcc {
+    std::vector<double> values;
     double n = 0;
-    double mean = 0;
-    double m2 = 0;
     void Add(double x) {
+        values.push_back(x);
         n += 1;
-        double delta = x - mean;
-        mean += delta / n;
-        m2 += delta * (x - mean);
     }
 };
 
@@ -265,7 +263,8 @@ void Variance(TxFormulaInterpreter& in, bool sample, bool root) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
     }
-    double v = acc.m2 / divisor;
+    double mean = 0;
+    double v = TxSumSquaredDeviations(acc.values, mean) / divisor;
     in.PushDouble(root ? std::sqrt(v) : v);
 }
 

@@ -295,17 +295,11 @@ void ChiDist(TxFormulaInterpreter& in) {
     in.PushDouble(ChiSquareUpperTail(x, nu));
 }
 
-// Count, mean and sum of squared deviations, updated per value (Welford).
+// Count, mean and sum of squared deviations of a list of values.
 struct MomentAcc {
     double n = 0;
     double mean = 0;
     double m2 = 0;
-    void Add(double x) {
-        n += 1;
-        double delta = x - mean;
-        mean += delta / n;
-        m2 += delta * (x - mean);
-    }
     double Variance() const { return m2 / (n - 1); }
 };
 
@@ -326,10 +320,11 @@ bool WalkOneArgument(TxFormulaInterpreter& in, Acc& acc) {
     return !in.HasError();
 }
 
+// In two passes: the mean, then the squared deviations from it.
 MomentAcc Moments(const std::vector<double>& values) {
     MomentAcc m;
-    for (double v : values)
-        m.Add(v);
+    m.n = double(values.size());
+    m.m2 = TxSumSquaredDeviations(values, m.mean);
     return m;
 }
 
@@ -359,9 +354,10 @@ void ZTest(TxFormulaInterpreter& in) {
     double mu = in.PopNumber();
     if (in.HasError())
         return;
-    MomentAcc acc;
-    if (!WalkOneArgument(in, acc))
+    ListAcc list;
+    if (!WalkOneArgument(in, list))
         return;
+    MomentAcc acc = Moments(list.values);
     if (acc.n <= 1) {
         in.PushError(TXERR_NORESULT);
         return;
@@ -409,9 +405,10 @@ void TTest(TxFormulaInterpreter& in) {
             in.PushError(TXERR_BADVALUE);
             return;
         }
-        MomentAcc d;
+        std::vector<double> differences(x.size());
         for (size_t i = 0; i < x.size(); ++i)
-            d.Add(x[i] - y[i]);
+            differences[i] = x[i] - y[i];
+        MomentAcc d = Moments(differences);
         if (d.n < 2) {
             in.PushError(TXERR_NORESULT);
             return;
@@ -456,9 +453,10 @@ void FTest(TxFormulaInterpreter& in) {
         in.PushError(TXERR_BADARG);
         return;
     }
-    MomentAcc second, first;
-    if (!WalkOneArgument(in, second) || !WalkOneArgument(in, first))
+    ListAcc secondValues, firstValues;
+    if (!WalkOneArgument(in, secondValues) || !WalkOneArgument(in, firstValues))
         return;
+    MomentAcc first = Moments(firstValues.values), second = Moments(secondValues.values);
     if (first.n < 2 || second.n < 2 || !(first.m2 > 0) || !(second.m2 > 0)) {
         in.PushError(TXERR_NORESULT);
         return;
