@@ -1,25 +1,24 @@
-// Start of the program. The application object, its shells and views are not
-// there yet: the program makes its resource manager, libraries and program-wide
-// objects, says that it has no user interface yet, and ends.
-#include <cstdio>
-
-#include "basic/BasicDll.h"
-#include "core/TxGlobal.h"
-#include "dbfront/KovObject.h"
+// Start of the program: the one application object, made by the static
+// initialisers before main, and the start stub that runs its Main. The
+// formula engine, the chart list and the pivot list install themselves into
+// the document model first.
+#include "app/TxApplication.h"
+#include "app/TxStartStub.h"
+#include "data/TxChartRange.h"
+#include "data/TxPivot.h"
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaGlobals.h"
-#include "rtools/ResourceManager.h"
+#include "rtools/Memory.h"
 
-int main() {
-    ResourceManager resources("tabrix3");
-    BASICDLL basic;
-    KovObject database;
+namespace {
+TxApplication aApplication;
+}  // namespace
 
+int main(int argc, char** argv) {
+    ObInstallOutOfMemoryRule("tabrix3");
     RegisterFormulaGlobals();
     TxInstallFormulaEngine();
-    InitGlobals();
-    std::fprintf(stderr, "tabrix3: die Benutzeroberfläche ist noch nicht gebaut; "
-                         "nur die Tests laufen.\n");
-    ExitGlobals();
-    return resources.IsAvailable() ? 0 : 1;
+    TxInstallChartList();
+    TxInstallPivotList();
+    return TxStartStub(&aApplication, TxArgs::FromArgv(argc, argv), TxGetRealStartSystem());
 }

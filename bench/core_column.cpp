@@ -2,10 +2,14 @@
 // (256 columns x 8192 rows = 2,097,152 cells) put in row order and in random
 // order, looked up, iterated and deleted; string cells entered as typed text.
 // Times are per cell. The memory benchmark reports the bytes the C allocator
-// holds per value cell, entries and cell blocks included.
+// holds per value cell, entries and cell blocks included, and the resident
+// bytes per value cell.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <cstdint>
@@ -73,6 +77,16 @@ const std::vector<uint32_t>& RandomCells() {
         return v;
     }();
     return order;
+}
+
+// Resident bytes of the process (/proc/self/statm), 0 where unknown.
+size_t ResidentBytes() {
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0;
+    unsigned long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%lu %lu", &size, &resident);
+    std::fclose(f);
+    return n == 2 ? size_t(resident) * size_t(sysconf(_SC_PAGESIZE)) : 0;
 }
 
 size_t HeapInUse() {
@@ -295,24 +309,30 @@ BENCHMARK(BM_SetStringNumber)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Bytes of heap per value cell of a full table: cell blocks, entry arrays
 // and everything else the cells cost, measured as the C allocator's bytes in
-// use before and after the fill.
+// use before and after the fill plus the cell blocks' chunks (their slabs
+// are mapped outside it), and as the resident bytes of the process
+// (rss_bytes_per_cell): what the fill costs in memory.
 void BM_MemoryPerValueCell(benchmark::State& state) {
     BenchDocument doc;
     Table table(doc);
-    double perCell = 0, cellBytes = 0;
+    double perCell = 0, cellBytes = 0, residentPerCell = 0;
     for (auto _ : state) {
         table.Clear();
         malloc_trim(0);
         const size_t before = HeapInUse();
+        const size_t residentBefore = ResidentBytes();
         const TxCellAllocStats statsBefore = TxGetCellAllocStats();
         table.FillRowOrder();
         const size_t after = HeapInUse();
+        const size_t residentAfter = ResidentBytes();
         const TxCellAllocStats statsAfter = TxGetCellAllocStats();
-        perCell = double(after - before) / kCells;
         cellBytes = double(statsAfter.systemBytes - statsBefore.systemBytes) / kCells;
+        perCell = double(after - before) / kCells + cellBytes;
+        residentPerCell = double(residentAfter - residentBefore) / kCells;
     }
     state.counters["bytes_per_cell"] = perCell;
     state.counters["cell_block_bytes_per_cell"] = cellBytes;
+    state.counters["rss_bytes_per_cell"] = residentPerCell;
     table.Clear();
 }
 BENCHMARK(BM_MemoryPerValueCell)->Unit(benchmark::kMillisecond)->Iterations(1);

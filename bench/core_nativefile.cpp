@@ -35,19 +35,19 @@ std::unique_ptr<TxDocument> MakeDocument() {
     TxTable* values = doc->GetTable(0);
     for (uint16_t c = 0; c <= TX_MAXCOL; ++c)
         for (uint32_t r = 0; r <= TX_MAXROW; ++r)
-            values->GetColumn(c)->Append(uint16_t(r), ObNew<TxValueCell>(r * 0.5 + c));
+            values->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxValueCell>(r * 0.5 + c)));
     TxTable* mixed = doc->GetTable(1);
     // Columns 0..12 strings, 13..25 formulas: 100,000 of each.
     uint32_t strings = 0, formulas = 0;
     for (uint16_t c = 0; c < 26; ++c) {
         for (uint32_t r = 0; r <= TX_MAXROW; ++r) {
             if (c < 13 && strings < 100000) {
-                mixed->GetColumn(c)->Append(uint16_t(r), ObNew<TxStringCell>(String("Zelltext")));
+                mixed->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxStringCell>(String("Zelltext"))));
                 ++strings;
             } else if (c >= 13 && formulas < 100000) {
-                mixed->GetColumn(c)->Append(uint16_t(r), ObNew<TxFormulaCell>(doc.get(), c, uint16_t(r), uint16_t(1),
+                mixed->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxFormulaCell>(doc.get(), c, uint16_t(r), uint16_t(1),
                                                                                kCode, uint16_t(sizeof kCode),
-                                                                               uint8_t(MM_NONE)));
+                                                                               uint8_t(MM_NONE))));
                 ++formulas;
             }
         }

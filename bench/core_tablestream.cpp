@@ -9,7 +9,7 @@
 #include "core/TxFormulaCell.h"
 #include "core/TxTable.h"
 #include "rtools/ObStream.h"
-#include "tests/core/TxTestDocument.h"
+#include "tests/support/TxTestDocument.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const uint8_t kCode[] = {0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x02, 0
 std::unique_ptr<TxTable> ValueTable(TxTestDocument& doc) {
     auto table = std::make_unique<TxTable>(&doc, 0, String("Tabelle1"));
     for (uint16_t c = 0; c <= TX_MAXCOL; ++c)
-        for (uint32_t r = 0; r <= TX_MAXROW; ++r) table->GetColumn(c)->Append(uint16_t(r), ObNew<TxValueCell>(r * 0.5));
+        for (uint32_t r = 0; r <= TX_MAXROW; ++r) table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxValueCell>(r * 0.5)));
     return table;
 }
 
@@ -30,11 +30,11 @@ std::unique_ptr<TxTable> TextTable(TxTestDocument& doc) {
     for (uint16_t c = 0; c < 26; ++c) {
         for (uint32_t r = 0; r <= TX_MAXROW; ++r) {
             if (c < 13 && strings < 100000) {
-                table->GetColumn(c)->Append(uint16_t(r), ObNew<TxStringCell>(String("Zelltext")));
+                table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxStringCell>(String("Zelltext"))));
                 ++strings;
             } else if (c >= 13 && formulas < 100000) {
-                table->GetColumn(c)->Append(uint16_t(r), ObNew<TxFormulaCell>(&doc, c, uint16_t(r), uint16_t(0), kCode,
-                                                                               uint16_t(sizeof kCode), uint8_t(MM_NONE)));
+                table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxFormulaCell>(&doc, c, uint16_t(r), uint16_t(0), kCode,
+                                                                               uint16_t(sizeof kCode), uint8_t(MM_NONE))));
                 ++formulas;
             }
         }

@@ -18,32 +18,14 @@
 #include "formula/TxFormulaCompiler.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/LocaleSettings.h"
+#include "tests/support/TxTestTables.h"
 
 namespace {
 
 constexpr int kFormulas = 100000;
 
-class Tables : public TxDocumentNames {
-public:
-    uint16_t GetTableCount() const override { return 3; }
-    bool GetTableName(uint16_t tab, String& name) const override {
-        static const char* names[] = {"Tabelle1", "Tabelle2", "Tabelle3"};
-        name = tab < 3 ? String(names[tab]) : String();
-        return tab < 3;
-    }
-    bool GetTableIndex(const String& name, uint16_t& tab) const override {
-        for (tab = 0; tab < 3; ++tab) {
-            String own;
-            GetTableName(tab, own);
-            if (own.EqualsIgnoreCase(name)) return true;
-        }
-        tab = 0;
-        return false;
-    }
-};
-
 struct Env {
-    Tables tables;
+    TxTestTables tables;
     NumberFormatter formatter{LANGUAGE_GERMAN, 49};
     TxFormulaContext ctx;
     TxNamedRangeList names{16, 16, &ctx};

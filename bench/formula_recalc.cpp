@@ -11,9 +11,10 @@
 //   I  =Gr*0,5+Hr-Cr
 //   J  =WENN(Dr>0;Ir+1;Ir-1)
 //
-// BM_FullRecalc marks every formula dirty and runs the document's CalcAll:
-// the full recalculation. BM_CalcAllClean runs CalcAll over cells that are
-// not dirty (the "ReCalculate" command on an unchanged document). Counters:
+// BM_FullRecalc runs the document's CalcAll, which marks every formula dirty
+// itself: the full recalculation. BM_CalcAllClean runs the tables' pass over
+// cells that are not dirty (what a recalculation costs where nothing
+// changed: every formula cell is visited and none is computed). Counters:
 // "cells/s" formula cells per second, "rpn_tokens/s" RPN elements per second,
 // where every element of every cell's RPN code counts once (both branches of
 // a WENN, the end opcode; an IF with its jump block is one element), so it
@@ -40,6 +41,7 @@
 #include "core/TxDocument.h"
 #include "core/TxFormulaCell.h"
 #include "core/TxGlobal.h"
+#include "core/TxTable.h"
 #include "formula/TxFormulaCode.h"
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaGlobals.h"
@@ -207,10 +209,7 @@ void Report(benchmark::State& state, const Env& env) {
 void BM_FullRecalc(benchmark::State& state) {
     Env& env = TheEnv();
     if (!Ready(state, env)) return;
-    for (auto _ : state) {
-        env.doc->SetDirty();
-        env.doc->CalcAll();
-    }
+    for (auto _ : state) env.doc->CalcAll();
     Report(state, env);
 }
 BENCHMARK(BM_FullRecalc)->Unit(benchmark::kMillisecond);
@@ -218,9 +217,9 @@ BENCHMARK(BM_FullRecalc)->Unit(benchmark::kMillisecond);
 void BM_CalcAllClean(benchmark::State& state) {
     Env& env = TheEnv();
     if (!Ready(state, env)) return;
-    env.doc->SetDirty();
     env.doc->CalcAll();
-    for (auto _ : state) env.doc->CalcAll();
+    TxTable* table = env.doc->GetTable(0);
+    for (auto _ : state) table->CalcAll();
     Report(state, env);
 }
 BENCHMARK(BM_CalcAllClean)->Unit(benchmark::kMillisecond);

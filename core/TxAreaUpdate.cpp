@@ -9,19 +9,23 @@ namespace {
 uint16_t Clamped(int32_t v, int32_t maxValue) { return static_cast<uint16_t>(std::clamp<int32_t>(v, 0, maxValue)); }
 
 // Shifts the corners a..b of one direction by d where they lie at or after
-// first (insert/delete mode).
-void ShiftPair(uint16_t& a, uint16_t& b, uint16_t first, int32_t d, int32_t maxValue) {
-    const bool moveA = a >= first;
-    const bool moveB = b >= first;
-    const bool ordered = a <= b;
-    uint16_t na = moveA ? Clamped(a + d, maxValue) : a;
-    const uint16_t nb = moveB ? Clamped(b + d, maxValue) : b;
-    // The deleted cells lay at first + d .. first - 1. A start among them does
-    // not move, so when the end moved back past it the area would turn
-    // around; it starts where the deleted cells were instead.
-    if (ordered && d < 0 && !moveA && moveB && na > nb) na = Clamped(first + d, maxValue);
-    a = na;
-    b = nb;
+// first (insert/delete mode). A deletion (d < 0) takes away first + d ..
+// first - 1: a start among the deleted cells moves to the first cell after
+// them, an end to the last cell before them; false when every cell of a..b
+// was deleted (the corners are left as they were then).
+bool ShiftPair(uint16_t& a, uint16_t& b, uint16_t first, int32_t d, int32_t maxValue) {
+    if (d < 0 && a <= b) {
+        const int32_t gone = std::max<int32_t>(int32_t(first) + d, 0);
+        const int32_t na = a >= first ? a + d : a >= gone ? gone : a;
+        const int32_t nb = b >= first ? b + d : b >= gone ? gone - 1 : b;
+        if (nb < na) return false;
+        a = Clamped(na, maxValue);
+        b = Clamped(nb, maxValue);
+        return true;
+    }
+    if (a >= first) a = Clamped(a + d, maxValue);
+    if (b >= first) b = Clamped(b + d, maxValue);
+    return true;
 }
 
 }  // namespace
@@ -29,7 +33,8 @@ void ShiftPair(uint16_t& a, uint16_t& b, uint16_t first, int32_t d, int32_t maxV
 bool UpdateAreaReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
                          uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz,
                          uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                         uint16_t& tab2) {
+                         uint16_t& tab2, bool* gone) {
+    if (gone) *gone = false;
     const int32_t tabCount = doc ? doc->GetTableCount() : TX_MAXTAB + 1;
 
     if (mode == TX_UPDATE_INSDEL) {
@@ -37,9 +42,12 @@ bool UpdateAreaReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCo
         // end shifts the areas of the tables before it into that place.
         const int32_t maxTab = std::min<int32_t>(doc ? tabCount : TX_MAXTAB, TX_MAXTAB);
         const bool tabsInside = tab1 >= cTab1 && tab2 <= cTab2;
-        if (row1 >= cRow1 && row2 <= cRow2 && tabsInside) ShiftPair(col1, col2, cCol1, dx, TX_MAXCOL);
-        if (col1 >= cCol1 && col2 <= cCol2 && tabsInside) ShiftPair(row1, row2, cRow1, dy, TX_MAXROW);
-        if (col1 >= cCol1 && col2 <= cCol2 && row1 >= cRow1 && row2 <= cRow2) ShiftPair(tab1, tab2, cTab1, dz, maxTab);
+        bool kept = true;
+        if (row1 >= cRow1 && row2 <= cRow2 && tabsInside) kept = ShiftPair(col1, col2, cCol1, dx, TX_MAXCOL);
+        if (kept && col1 >= cCol1 && col2 <= cCol2 && tabsInside) kept = ShiftPair(row1, row2, cRow1, dy, TX_MAXROW);
+        if (kept && col1 >= cCol1 && col2 <= cCol2 && row1 >= cRow1 && row2 <= cRow2)
+            kept = ShiftPair(tab1, tab2, cTab1, dz, maxTab);
+        if (gone) *gone = !kept;
         return true;
     }
 

@@ -6,11 +6,16 @@
 
 #include "core/TxDocumentNames.h"
 
-// Reference-update modes.
+// Reference-update modes, of stored areas and of formulas' references alike.
 enum TxUpdateMode : uint16_t {
-    TX_UPDATE_INSDEL = 0,  // cells from the changed area on shift by the deltas (deletions negative)
-    TX_UPDATE_COPY = 1,    // cells were copied into the changed area; stored areas stay
-    TX_UPDATE_MOVE = 2,    // the changed area is the destination of a move by the deltas
+    // Cells inserted or deleted: from the changed area (the band that
+    // shifts) on, cells shift by the deltas (deletions negative).
+    TX_UPDATE_INSDEL = 0,
+    // Cells were copied into the changed area: stored areas stay; a formula
+    // that moved with the area has its relative parts follow.
+    TX_UPDATE_COPY = 1,
+    // The changed area is the destination of a move by the deltas (new - old).
+    TX_UPDATE_MOVE = 2,
 };
 
 // Updates the area col1..tab2 (in and out) for a change of the area
@@ -22,12 +27,16 @@ enum TxUpdateMode : uint16_t {
 // 0..8191 by clamping, so an area pushed past the last column or row is cut
 // there (pushed past entirely, it ends on the last column or row) instead of
 // reappearing at the top. A table is clamped to 0..table count when inserting
-// or deleting and to the existing tables when moving. When a deletion takes
-// away the cells at the start of an area and its end moves in front of its
-// start, the start moves to where the deleted cells began.
+// or deleting and to the existing tables when moving.
+//
+// Deleted cells (a deletion of n rows, columns or tables before the changed
+// area's start cRow1 (cCol1, cTab1), which may be one past the last, for a
+// deletion that reaches the end): the area loses them and keeps the rest.
+// When all its cells are deleted the area is left as it was and *gone (if
+// given) is set: the caller makes it the bad reference.
 //
 // doc may be null; tables are then only kept in 0..255.
 bool UpdateAreaReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
                          uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz,
                          uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                         uint16_t& tab2);
+                         uint16_t& tab2, bool* gone = nullptr);

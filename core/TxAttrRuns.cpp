@@ -56,7 +56,22 @@ void TxAttrRuns::Release(const TxCellPattern* pattern) const {
 }
 
 const TxCellPattern* TxAttrRuns::PutPattern(const TxCellPattern& pattern) const {
-    return static_cast<const TxCellPattern*>(&pool_->Put(pattern));
+    return Indexed(static_cast<const TxCellPattern*>(&pool_->Put(pattern)));
+}
+
+TxStyleSheet* TxAttrRuns::StyleLike(const TxCellPattern& pattern) const {
+    // A copied cell keeps its style: this document's style of that name.
+    TxStyleSheet* sheet = pattern.GetStyleSheet();
+    return sheet && doc_ ? doc_->GetCellStyleLike(*sheet) : nullptr;
+}
+
+const TxCellPattern* TxAttrRuns::Indexed(const TxCellPattern* pattern) const {
+    // Past the pool's index space the pool hands out a pattern without an
+    // index, which the column's stored form cannot name: such new hard
+    // formatting is refused, the cells keep the standard pattern.
+    if (!pattern || !pool_ || pool_->GetIndex(*pattern) != PLX_INDEX_NONE) return pattern;
+    Release(pattern);
+    return GetDefaultPattern();
 }
 
 void TxAttrRuns::Reset(const TxCellPattern* pattern, bool keep) {
@@ -134,7 +149,7 @@ bool TxAttrRuns::SetPatternArea(uint16_t f, uint16_t l, const TxCellPattern* p, 
         if (!put) Release(p);
         return false;
     }
-    if (put) p = PutPattern(*p);
+    p = put ? PutPattern(*p) : Indexed(p);
     if (f == 0 && l == TX_MAXROW) {
         for (uint16_t i = 0; i < count_; ++i) Release(runs_[i].pattern);
         out[0] = {TX_MAXROW, p};
@@ -204,6 +219,7 @@ void TxAttrRuns::RemoveRuns(uint16_t first, uint16_t last) {
 }
 
 void TxAttrRuns::AssignRunPart(uint16_t i, uint16_t first, uint16_t last, const TxCellPattern* p) {
+    p = Indexed(p);
     const TxCellPattern* old = runs_[i].pattern;
     if (p == old) {
         Release(p);
@@ -604,7 +620,7 @@ void TxAttrRuns::CopyTo(uint16_t first, uint16_t last, int16_t delta, TxAttrRuns
         else if (p == def)
             brought = target.GetDefaultPattern();  // the defaults correspond
         else
-            brought = &src->CopyToPool(*target.pool_, conv);
+            brought = target.Indexed(&src->CopyToPool(*target.pool_, conv, target.StyleLike(*src)));
         target.SetPatternArea(static_cast<uint16_t>(f + delta), static_cast<uint16_t>(l + delta), brought, false);
     }
 }
@@ -628,7 +644,7 @@ void TxAttrRuns::CopyFrom(uint16_t first, uint16_t last, int16_t delta, const Tx
         else if (p == srcDef)
             brought = GetDefaultPattern();
         else
-            brought = &p->CopyToPool(*pool_, conv);
+            brought = Indexed(&p->CopyToPool(*pool_, conv, StyleLike(*p)));
         SetPatternAreaKeepFlags(static_cast<uint16_t>(f + delta), static_cast<uint16_t>(l + delta), brought,
                                 brought == GetDefaultPattern());
     }

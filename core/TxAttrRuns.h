@@ -53,6 +53,13 @@ public:
     virtual const TxFormatConvTable* GetFormatConvTable() const { return nullptr; }
     // The standard cell style (string resource 132 of family 2), or null.
     virtual TxStyleSheet* GetStandardCellStyle() const { return nullptr; }
+    // For a pattern coming in from another document: this document's cell
+    // style of the source style's name, made as a copy of the source style
+    // when there is none; null without styles.
+    virtual TxStyleSheet* GetCellStyleLike(const TxStyleSheet& source) {
+        (void)source;
+        return nullptr;
+    }
     // Sets merge-flag bits on the cells of an area (each column's
     // TxAttrRuns::ApplyMergeFlags); answers whether anything changed.
     virtual bool ApplyMergeFlags(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t tab,
@@ -232,6 +239,10 @@ private:
     // One run {8191, pattern} taking over the reference held for pattern.
     void SetSingle(const TxCellPattern* pattern);
     const TxCellPattern* PutPattern(const TxCellPattern& pattern) const;
+    // The pattern, or (its reference given back) the default pattern when
+    // the pool could give it no index.
+    const TxCellPattern* Indexed(const TxCellPattern* pattern) const;
+    TxStyleSheet* StyleLike(const TxCellPattern& pattern) const;
     // Assigns a pattern the caller holds one reference for (from the cache or
     // a put) to the run i's part first..last, as the cache operations do.
     void AssignRunPart(uint16_t i, uint16_t first, uint16_t last, const TxCellPattern* p);

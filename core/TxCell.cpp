@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <new>
 
+#include <pwd.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "core/TxFormulaCell.h"
 #include "rtools/Date.h"
 #include "rtools/LocaleSettings.h"
@@ -19,8 +23,15 @@
 // allocator spends 8 bytes of bookkeeping and 8 of rounding on each 24-byte
 // cell. The simple kinds therefore come from 64 KiB chunks, aligned to their
 // size so that a block finds its chunk by masking its address. Each chunk keeps
-// its own free list and live count; a chunk that falls empty is given back,
-// except the last one with room, which stays for the next cell.
+// its own free list and live count; a chunk that falls empty gives its pages
+// back to the system, except the last one with room, which stays for the next
+// cell.
+//
+// The chunks are cut from 4 MiB slabs mapped from the system: an aligned
+// allocation of each 64 KiB chunk on its own costs the C allocator a mapping
+// of about twice that, and resident memory follows. A slab stays mapped;
+// the pages of its empty chunks are released and come back zeroed when the
+// chunk is used again.
 //
 // Under AddressSanitizer every cell goes to the general allocator, so that use
 // after free and leaks of single cells are still found.
@@ -35,6 +46,9 @@ constexpr bool kUseBlocks = true;
 
 constexpr size_t kBlockSize = 24;
 constexpr size_t kChunkSize = 64 * 1024;
+constexpr size_t kSlabSize = 64 * kChunkSize;
+// The first page of an empty chunk holds its link and stays.
+constexpr size_t kSystemPage = 4096;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -58,7 +72,7 @@ public:
         Lock lock(busy_);
         Chunk* c = room_;
         if (!c) {
-            void* mem = std::aligned_alloc(kChunkSize, kChunkSize);
+            void* mem = TakeChunk();
             if (!mem) return nullptr;
             c = new (mem) Chunk{nullptr, nullptr, nullptr, 0, 0, false};
             Link(c);
@@ -90,7 +104,7 @@ public:
         if (c->live == 0 && (c->prev || c->next)) {
             Unlink(c);
             c->~Chunk();
-            std::free(c);
+            GiveChunk(c);
             systemBytes_ -= kChunkSize;
         }
     }
@@ -112,6 +126,39 @@ private:
         std::atomic_flag& flag;
     };
 
+    // A chunk of the slabs: a given-back one first, else the next unused one
+    // of the current slab, else one of a new slab. Null without memory.
+    void* TakeChunk() {
+        if (emptyChunks_) {
+            EmptyChunk* e = emptyChunks_;
+            emptyChunks_ = e->next;
+            return e;
+        }
+        if (slabNext_ == slabEnd_) {
+            // Mapped one chunk larger, then cut to the chunk alignment.
+            const size_t mapped = kSlabSize + kChunkSize;
+            void* mem = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mem == MAP_FAILED) return nullptr;
+            const uintptr_t start = reinterpret_cast<uintptr_t>(mem);
+            const uintptr_t aligned = (start + kChunkSize - 1) & ~uintptr_t(kChunkSize - 1);
+            if (aligned > start) munmap(mem, aligned - start);
+            const uintptr_t tail = aligned + kSlabSize;
+            if (start + mapped > tail) munmap(reinterpret_cast<void*>(tail), start + mapped - tail);
+            slabNext_ = reinterpret_cast<char*>(aligned);
+            slabEnd_ = slabNext_ + kSlabSize;
+        }
+        void* chunk = slabNext_;
+        slabNext_ += kChunkSize;
+        return chunk;
+    }
+
+    // An empty chunk's pages go back to the system; the chunk stays for reuse.
+    void GiveChunk(void* chunk) {
+        madvise(static_cast<char*>(chunk) + kSystemPage, kChunkSize - kSystemPage, MADV_DONTNEED);
+        EmptyChunk* e = new (chunk) EmptyChunk{emptyChunks_};
+        emptyChunks_ = e;
+    }
+
     void Link(Chunk* c) {
         c->prev = nullptr;
         c->next = room_;
@@ -129,6 +176,12 @@ private:
 
     std::atomic_flag busy_ = ATOMIC_FLAG_INIT;
     Chunk* room_ = nullptr;
+    struct EmptyChunk {
+        EmptyChunk* next;
+    };
+    EmptyChunk* emptyChunks_ = nullptr;
+    char* slabNext_ = nullptr;
+    char* slabEnd_ = nullptr;
     size_t live_ = 0;
     size_t systemBytes_ = 0;
 };
@@ -141,8 +194,18 @@ CellBlocks& Blocks() {
 
 std::atomic<size_t> g_looseLive{0};
 
+// Until the application sets the user's name from its settings, notes are
+// stamped with the login name.
+String LoginName() {
+    const char* name = nullptr;
+    if (const passwd* entry = getpwuid(geteuid())) name = entry->pw_name;
+    if (!name || !*name) name = getlogin();
+    if (!name || !*name) name = std::getenv("USER");
+    return name && *name ? String::FromUtf8(name) : String();
+}
+
 String& NoteAuthor() {
-    static String* author = new String;
+    static String* author = new String(LoginName());
     return *author;
 }
 
@@ -192,7 +255,7 @@ TxCellAllocStats TxGetCellAllocStats() {
 // ---------------------------------------------------------------------------
 // Notes
 
-void TxSetNoteAuthor(const String& author) { NoteAuthor() = author; }
+void TxSetNoteAuthor(const String& author) { NoteAuthor() = author.IsEmpty() ? LoginName() : author; }
 const String& TxGetNoteAuthor() { return NoteAuthor(); }
 
 TxNote::TxNote(const String& text) { SetTextStamped(text); }

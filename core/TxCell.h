@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
 
 #include "rtools/Memory.h"
@@ -67,7 +68,8 @@ private:
 };
 
 // The user name that stamped notes carry: the application sets it from its
-// settings (the name the page headers use too). Empty until then.
+// settings (the name the page headers use too); the login name until then
+// and for an empty name.
 void TxSetNoteAuthor(const String& author);
 const String& TxGetNoteAuthor();
 
@@ -186,6 +188,13 @@ TxCell* CloneCell(TxCellDocument* targetDoc, const TxCell& cell);
 // Destroys a cell of any kind with its note. Null is allowed; an unknown kind
 // frees nothing.
 void DeleteCell(TxCell* cell);
+
+// A cell on its way into a column: owned until the column takes it, and
+// destroyed by DeleteCell (by its kind) when it is not taken.
+struct TxCellDeleter {
+    void operator()(TxCell* cell) const { DeleteCell(cell); }
+};
+using TxCellPtr = std::unique_ptr<TxCell, TxCellDeleter>;
 // A string cell, or an edit cell when the text holds a line break (LF or CR).
 // Null when there is no memory.
 TxCell* CreateStringOrEditCell(const String& text);

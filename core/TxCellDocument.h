@@ -42,4 +42,7 @@ public:
     virtual void PutCell(uint16_t col, uint16_t row, uint16_t tab, TxCell* cell) = 0;
     // Widens the area the document repaints after the current operation.
     virtual void ExtendPendingChange(uint16_t col, uint16_t row1, uint16_t row2, uint16_t tab) = 0;
+    // Marks every formula cell of the document dirty (the goal seek's trial
+    // runs); a document without formulas of its own has nothing to mark.
+    virtual void SetAllDirty() {}
 };

@@ -127,8 +127,10 @@ void TxCellPattern::DeleteUnchanged(const TxCellPattern& other) {
         if (&set.Get(w, true) == &other.GetItemSet().Get(w, true)) set.ClearItem(w);
 }
 
-const TxCellPattern& TxCellPattern::CopyToPool(PlxItemPool& destPool, const TxFormatConvTable* convTable) const {
+const TxCellPattern& TxCellPattern::CopyToPool(PlxItemPool& destPool, const TxFormatConvTable* convTable,
+                                               TxStyleSheet* destSheet) const {
     TxCellPattern copy(&destPool);
+    if (destSheet) copy.SetStyleSheet(destSheet);
     PlxItemSet& dest = copy.GetItemSet();
     const PlxItemSet& src = GetItemSet();
     for (uint16_t w = ATTR_PATTERN_START; w <= ATTR_PATTERN_END; ++w) {

@@ -94,8 +94,11 @@ public:
     // The equivalent pattern of another document: the attributes this set
     // holds itself, put into the destination pool (the number format mapped
     // through the conversion table when one is given and knows the key),
-    // as a pattern pooled there with one reference for the caller.
-    const TxCellPattern& CopyToPool(PlxItemPool& destPool, const TxFormatConvTable* convTable = nullptr) const;
+    // as a pattern pooled there with one reference for the caller. The copy
+    // links destSheet (the destination's style of this one's name; null: the
+    // copy links no style).
+    const TxCellPattern& CopyToPool(PlxItemPool& destPool, const TxFormatConvTable* convTable = nullptr,
+                                    TxStyleSheet* destSheet = nullptr) const;
 
     // The screen font of the attributes 100..108; the height scaled for the
     // device and zoom (unchanged, in twips, without a device).

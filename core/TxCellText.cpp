@@ -25,7 +25,8 @@ void GetCellOutputString(TxCell* cell, uint32_t key, String& out, FormatColor& c
         case CELLTYPE_FORMULA: {
             auto* f = static_cast<TxFormulaCell*>(cell);
             uint16_t error = f->GetErrCode();
-            if (error != 0) {
+            // 526 (a range's first cell) shows the value, which stays valid.
+            if (error != 0 && !IsAreaResult(error)) {
                 GetErrorText(error, out);
             } else if (f->IsValue()) {
                 formatter->FormatNumber(f->GetValue(), key, out, color);
@@ -51,7 +52,7 @@ void GetCellInputString(TxCell* cell, uint32_t key, String& out, NumberFormatter
         case CELLTYPE_EDIT: static_cast<TxEditCell*>(cell)->GetString(out); break;
         case CELLTYPE_FORMULA: {
             auto* f = static_cast<TxFormulaCell*>(cell);
-            if (f->GetErrCode() != 0) break;
+            if (f->GetErrCode() != 0 && !IsAreaResult(f->GetErrCode())) break;
             if (f->IsValue()) formatter->GetInputString(f->GetValue(), key, out);
             else f->GetString(out);
             break;

@@ -90,12 +90,6 @@ bool TxColumn::GetCellPtr(uint16_t row, TxCell*& cell) const {
     return false;
 }
 
-TxCell* TxColumn::GetCell(uint16_t row) const {
-    TxCell* cell;
-    GetCellPtr(row, cell);
-    return cell;
-}
-
 bool TxColumn::HasCell(uint16_t row) const {
     uint16_t i;
     return Search(row, i);
@@ -136,16 +130,14 @@ bool TxColumn::Resize(uint16_t n) {
     return true;
 }
 
-bool TxColumn::InsertAt(uint16_t index, uint16_t row, TxCell* cell) {
-    if (!Grow(uint32_t(count_) + 1)) {
-        ::DeleteCell(cell);
+bool TxColumn::InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell) {
+    if (!Grow(uint32_t(count_) + 1))
         return false;
-    }
     if (index < count_) {
         std::memmove(cells_ + index + 1, cells_ + index, (count_ - index) * sizeof(TxCell*));
         std::memmove(rows_ + index + 1, rows_ + index, (count_ - index) * sizeof(uint16_t));
     }
-    cells_[index] = cell;
+    cells_[index] = cell.release();
     rows_[index] = row;
     ++count_;
     return true;
@@ -161,23 +153,25 @@ void TxColumn::RemoveAt(uint16_t index) {
     rows_[count_] = 0;
 }
 
-bool TxColumn::PutCell(uint16_t row, TxCell* cell) {
+bool TxColumn::PutCell(uint16_t row, TxCellPtr cell) {
     if (!cell) return false;
     if (count_ == 0 || rows_[count_ - 1] < row) return InsertAt(count_, row, cell);
     uint16_t i;
     if (Search(row, i)) {
-        if (cells_[i] != cell) {
+        if (cells_[i] != cell.get()) {
             ::DeleteCell(cells_[i]);
-            cells_[i] = cell;
+            cells_[i] = cell.release();
+        } else {
+            (void)cell.release();  // the cell the column holds already
         }
         return true;
     }
     return InsertAt(i, row, cell);
 }
 
-bool TxColumn::Append(uint16_t row, TxCell* cell) {
+bool TxColumn::Append(uint16_t row, TxCellPtr cell) {
     if (!cell) return false;
-    if (count_ && rows_[count_ - 1] >= row) return PutCell(row, cell);
+    if (count_ && rows_[count_ - 1] >= row) return PutCell(row, std::move(cell));
     return InsertAt(count_, row, cell);
 }
 
@@ -212,8 +206,8 @@ void TxColumn::FreeAll() {
     limit_ = 0;
 }
 
-bool TxColumn::PutCellWithFormat(uint16_t row, TxCell* cell, uint32_t formatKey) {
-    if (!PutCell(row, cell)) return false;
+bool TxColumn::PutCellWithFormat(uint16_t row, TxCellPtr cell, uint32_t formatKey) {
+    if (!PutCell(row, std::move(cell))) return false;
     if (!IsFormatCompatible(row, formatKey)) ApplyNumberFormat(row, formatKey);
     return true;
 }
@@ -243,7 +237,10 @@ void TxColumn::SetString(uint16_t row, const String& text) {
 
     uint16_t i;
     if (!Search(row, i)) {
-        if (newCell) InsertAt(i, row, newCell);
+        if (newCell) {
+            TxCellPtr cell(newCell);
+            InsertAt(i, row, cell);
+        }
         return;
     }
     TxCell* old = cells_[i];
@@ -265,13 +262,13 @@ void TxColumn::SetString(uint16_t row, const String& text) {
 
 void TxColumn::SetValue(uint16_t row, double value) {
     if (row > TX_MAXROW) return;
-    PutCell(row, ObNew<TxValueCell>(value));
+    PutCell(row, TxCellPtr(ObNew<TxValueCell>(value)));
 }
 
 void TxColumn::SetNote(uint16_t row, const TxNote& note) {
     TxCell* cell = GetCell(row);
     if (cell) cell->SetNote(note);
-    else if (!note.GetText().IsEmpty()) PutCell(row, ObNew<TxNoteCell>(note));
+    else if (!note.GetText().IsEmpty()) PutCell(row, TxCellPtr(ObNew<TxNoteCell>(note)));
 }
 
 // ---------------------------------------------------------------------------
@@ -305,12 +302,18 @@ bool TxColumn::IsFormatCompatible(uint16_t row, uint32_t key) const {
 // Reading content
 
 void TxColumn::GetString(uint16_t row, String& out) const {
+    TxCell* cell = GetCell(row);
+    // A dirty formula computes before its format is read: its result may
+    // set the format it is shown in.
+    if (TxFormulaCell* f = AsFormula(cell)) f->GetErrCode();
     FormatColor color;
-    GetCellOutputString(GetCell(row), GetNumberFormatKey(row), out, color, GetFormatter());
+    GetCellOutputString(cell, GetNumberFormatKey(row), out, color, GetFormatter());
 }
 
 void TxColumn::GetInputString(uint16_t row, String& out) const {
-    GetCellInputString(GetCell(row), GetNumberFormatKey(row), out, GetFormatter());
+    TxCell* cell = GetCell(row);
+    if (TxFormulaCell* f = AsFormula(cell)) f->GetErrCode();
+    GetCellInputString(cell, GetNumberFormatKey(row), out, GetFormatter());
 }
 
 void TxColumn::GetValue(uint16_t row, double& out) const {
@@ -387,7 +390,7 @@ void TxColumn::MoveCell(uint16_t fromRow, uint16_t toRow) {
     if (fromRow == toRow) return;
     TxCell* cell = TakeCell(fromRow);
     if (!cell) return;
-    if (!PutCell(toRow, cell)) return;
+    if (!PutCell(toRow, TxCellPtr(cell))) return;
     if (TxFormulaCell* f = AsFormula(cell)) {
         f->SetRow(toRow);
         MovedFormula(*f, fromRow);
@@ -433,12 +436,12 @@ void TxColumn::SwapCellWith(uint16_t row, TxColumn& other) {
     } else if (has1) {
         TxCell* cell = cells_[i1];
         RemoveAt(i1);
-        if (!other.PutCell(row, cell)) return;
+        if (!other.PutCell(row, TxCellPtr(cell))) return;
         toOther = AsFormula(cell);
     } else if (has2) {
         TxCell* cell = other.cells_[i2];
         other.RemoveAt(i2);
-        if (!PutCell(row, cell)) return;
+        if (!PutCell(row, TxCellPtr(cell))) return;
         toThis = AsFormula(cell);
     }
     int16_t dCol = int16_t(int32_t(other.col_) - int32_t(col_));
@@ -481,7 +484,7 @@ void TxColumn::MoveRowsFrom(uint16_t row1, uint16_t row2, TxColumn& source) {
         --last;
     }
     if (first > last || first >= source.count_) return;
-    for (uint16_t i = first; i <= last; ++i) PutCell(source.rows_[i], source.cells_[i]);
+    for (uint16_t i = first; i <= last; ++i) PutCell(source.rows_[i], TxCellPtr(source.cells_[i]));
     uint16_t n = uint16_t(last - first + 1);
     uint16_t tail = uint16_t(source.count_ - last - 1);
     std::memmove(source.cells_ + first, source.cells_ + last + 1, tail * sizeof(TxCell*));
@@ -576,7 +579,7 @@ void TxColumn::CopyToColumn(uint16_t row1, uint16_t row2, TxColumn& target) cons
     if (attr_ && target.attr_) attr_->CopyTo(row1, row2, 0, *target.attr_, true);
     uint16_t i;
     Search(row1, i);
-    for (; i < count_ && rows_[i] <= row2; ++i) target.Append(rows_[i], CloneCell(target.doc_, *cells_[i]));
+    for (; i < count_ && rows_[i] <= row2; ++i) target.Append(rows_[i], TxCellPtr(CloneCell(target.doc_, *cells_[i])));
 }
 
 void TxColumn::CopyToColumnFlags(uint16_t row1, uint16_t row2, uint16_t flags, TxColumn& target) const {
@@ -585,7 +588,7 @@ void TxColumn::CopyToColumnFlags(uint16_t row1, uint16_t row2, uint16_t flags, T
     if (!(flags & IDF_CONTENTS)) return;
     uint16_t i;
     Search(row1, i);
-    for (; i < count_ && rows_[i] <= row2; ++i) target.PutCell(rows_[i], CloneCell(target.doc_, *cells_[i]));
+    for (; i < count_ && rows_[i] <= row2; ++i) target.PutCell(rows_[i], TxCellPtr(CloneCell(target.doc_, *cells_[i])));
 }
 
 void TxColumn::CopyToColumnWithNeighbours(uint16_t row1, uint16_t row2, uint16_t flags, TxColumn& target) const {
@@ -632,7 +635,7 @@ void TxColumn::CopyFromColumn(uint16_t row1, uint16_t row2, int16_t rowDelta, ui
                 break;
             default: break;
         }
-        if (copy) PutCell(uint16_t(row), copy);
+        if (copy) PutCell(uint16_t(row), TxCellPtr(copy));
     }
 }
 
@@ -852,7 +855,7 @@ void TxColumn::CopyMarksTo(TxColumn& other) const {
 void TxColumn::FillTest() {
     FreeAll();
     Resize(1000);
-    for (uint16_t row = 0; row < 1000; ++row) Append(row, ObNew<TxValueCell>(1.0));
+    for (uint16_t row = 0; row < 1000; ++row) Append(row, TxCellPtr(ObNew<TxValueCell>(1.0)));
 }
 
 // ---------------------------------------------------------------------------

@@ -81,23 +81,26 @@ public:
     // Found: index of the row's entry. Not found: where it would go.
     bool Search(uint16_t row, uint16_t& index) const;
     bool GetCellPtr(uint16_t row, TxCell*& cell) const;
-    TxCell* GetCell(uint16_t row) const;
+    TxCell* GetCell(uint16_t row) const {
+        uint16_t i;
+        return Search(row, i) ? cells_[i] : nullptr;
+    }
     bool HasCell(uint16_t row) const;
     // Sizes the array for n entries (rounded up to a multiple of 4); never
     // below the entries held. 0 on an empty column frees the array.
     bool Resize(uint16_t n);
     // Takes the cell, replacing (deleting) a cell at the row. False when it
-    // could not be stored: the cell is then deleted, and a null cell stores
-    // nothing.
-    bool PutCell(uint16_t row, TxCell* cell);
+    // could not be stored: the cell is then deleted with the pointer, and a
+    // null cell stores nothing.
+    bool PutCell(uint16_t row, TxCellPtr cell);
     // Stores at the end; a row that is not above every row held goes through
     // PutCell, so the order holds even for a damaged stream.
-    bool Append(uint16_t row, TxCell* cell);
+    bool Append(uint16_t row, TxCellPtr cell);
     void DeleteCell(uint16_t row);
     void FreeAll();
     // PutCell; then, when the row's number format is not compatible with the
     // type of formatKey, the row gets formatKey.
-    bool PutCellWithFormat(uint16_t row, TxCell* cell, uint32_t formatKey);
+    bool PutCellWithFormat(uint16_t row, TxCellPtr cell, uint32_t formatKey);
 
     // --- Putting content
     // Classifies the text as the user typed it: number (also date, time,
@@ -265,7 +268,7 @@ private:
     friend class TxMarkedCellIterator;
 
     bool Grow(uint32_t needed);
-    bool InsertAt(uint16_t index, uint16_t row, TxCell* cell);
+    bool InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell);
     // Closes the gap of entry index (the cell is not deleted).
     void RemoveAt(uint16_t index);
     // Removes the entry of the row without deleting its cell.

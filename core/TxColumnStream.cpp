@@ -213,7 +213,7 @@ bool TxColumn::LoadCells(ObStream& stream) {
             ::DeleteCell(cell);
             return fail(ERRCODE_IO_WRONGFORMAT);
         }
-        if (!Append(row, cell)) return fail(ERRCODE_IO_OUTOFMEMORY);
+        if (!Append(row, TxCellPtr(cell))) return fail(ERRCODE_IO_OUTOFMEMORY);
     }
     return true;
 }

@@ -304,11 +304,17 @@ void TxDatabaseRange::MoveArea(uint16_t tab, uint16_t col1, uint16_t row1, uint1
 
 bool TxDatabaseRange::UpdateReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCol1, uint16_t cRow1,
                                       uint16_t cTab1, uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx,
-                                      int16_t dy, int16_t dz) {
+                                      int16_t dy, int16_t dz, bool* gone) {
+    if (gone) *gone = false;
     uint16_t col1 = col1_, row1 = row1_, tab1 = tab_, col2 = col2_, row2 = row2_, tab2 = tab_;
+    bool allDeleted = false;
     if (!UpdateAreaReference(doc, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz, col1, row1, tab1, col2,
-                             row2, tab2))
+                             row2, tab2, &allDeleted))
         return false;
+    if (allDeleted) {
+        if (gone) *gone = true;
+        return false;
+    }
 
     FieldMap cols{false, 0, 0, TX_MAXCOL, col1, col2};
     FieldMap rows{false, 0, 0, TX_MAXROW, row1, row2};
@@ -556,9 +562,29 @@ bool TxDatabaseRangeList::SearchName(const String& name, uint16_t& index) const 
 void TxDatabaseRangeList::UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
                                           uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy,
                                           int16_t dz) {
-    for (uint16_t i = 0; i < GetCount(); ++i)
+    for (uint16_t i = GetCount(); i-- > 0;) {
+        bool gone = false;
         if (TxDatabaseRange* range = GetRange(i))
-            range->UpdateReference(doc_, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz);
+            range->UpdateReference(doc_, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz, &gone);
+        if (gone) AtFree(i);
+    }
+}
+
+void TxDatabaseRangeList::UpdateInsertTab(uint16_t tab) {
+    for (uint16_t i = 0; i < GetCount(); ++i)
+        if (TxDatabaseRange* range = GetRange(i); range && range->GetTab() >= tab && range->GetTab() < TX_MAXTAB)
+            range->MoveToTable(uint16_t(range->GetTab() + 1));
+}
+
+void TxDatabaseRangeList::UpdateDeleteTab(uint16_t tab) {
+    for (uint16_t i = GetCount(); i-- > 0;) {
+        TxDatabaseRange* range = GetRange(i);
+        if (!range) continue;
+        if (range->GetTab() == tab)
+            AtFree(i);
+        else if (range->GetTab() > tab)
+            range->MoveToTable(uint16_t(range->GetTab() - 1));
+    }
 }
 
 bool TxDatabaseRangeList::Store(ObStream& stream) const {
@@ -595,53 +621,4 @@ bool TxDatabaseRangeList::Load(ObStream& stream) {
         stream.SetError(ERRCODE_IO_WRONGFORMAT);
     }
     return ok;
-}
-
-// ---------------------------------------------------------------------------
-// The document's hooks
-
-namespace {
-
-const TxDatabaseRangeList* AsRangeList(const TxCollection& list) {
-    return dynamic_cast<const TxDatabaseRangeList*>(&list);
-}
-
-TxCollection* MakeRangeList() { return new (std::nothrow) TxDatabaseRangeList(); }
-
-TxDataObject* RangeAtCursor(const TxCollection& list, uint16_t col, uint16_t row, uint16_t tab) {
-    const TxDatabaseRangeList* ranges = AsRangeList(list);
-    return ranges ? ranges->GetDBAtCursor(col, row, tab) : nullptr;
-}
-
-TxDataObject* RangeAtArea(const TxCollection& list, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                          uint16_t tab) {
-    const TxDatabaseRangeList* ranges = AsRangeList(list);
-    return ranges ? ranges->GetDBAtArea(tab, col1, row1, col2, row2) : nullptr;
-}
-
-bool RangeAreaAt(const TxCollection& list, uint16_t col, uint16_t row, uint16_t tab, TxArea& area, bool& hasHeader) {
-    const TxDatabaseRangeList* ranges = AsRangeList(list);
-    const TxDatabaseRange* range = ranges ? ranges->GetDBAtCursor(col, row, tab) : nullptr;
-    if (!range) return false;
-    range->GetArea(area.nTab, area.nCol1, area.nRow1, area.nCol2, area.nRow2);
-    hasHeader = range->HasHeader();
-    return true;
-}
-
-void UpdateRangeReference(TxCollection& list, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1,
-                          uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
-    if (auto* ranges = dynamic_cast<TxDatabaseRangeList*>(&list))
-        ranges->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
-}
-
-}  // namespace
-
-void RegisterDatabaseRangeHooks() {
-    TxDataListHooks hooks = GetDataListHooks();
-    hooks.makeDBCollection = MakeRangeList;
-    hooks.getDBAtCursor = RangeAtCursor;
-    hooks.getDBAtArea = RangeAtArea;
-    hooks.getDBAreaAt = RangeAreaAt;
-    hooks.updateDBReference = UpdateRangeReference;
-    SetDataListHooks(hooks);
 }

@@ -93,8 +93,12 @@ public:
     // rest stays in use; a filter entry that opened an OR group hands that
     // to the entry after it. A dropped subtotal column goes with its
     // function. Destinations are not changed. True when the area was taken.
+    // When every cell of the area was deleted, the range is left as it was
+    // and *gone (if given) is set.
     bool UpdateReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
-                         uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz);
+                         uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz,
+                         bool* gone = nullptr);
+    void MoveToTable(uint16_t tab) { tab_ = tab; }
 
     // Get fills the record's area (columns and rows; the records carry no
     // table) and what the range keeps of that command; every other field is
@@ -226,9 +230,14 @@ public:
     // Not found: where a range of that name would go.
     bool SearchName(const String& name, uint16_t& index) const;
 
-    // Every range follows the change (TxDatabaseRange::UpdateReference).
+    // Every range follows the change (TxDatabaseRange::UpdateReference); a
+    // range whose cells were all deleted leaves the list.
     void UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1, uint16_t cCol2,
                          uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz);
+    // The ranges follow an inserted or deleted table; those on a deleted
+    // table leave the list.
+    void UpdateInsertTab(uint16_t tab);
+    void UpdateDeleteTab(uint16_t tab);
 
     // A 16-bit count, then each range's record in list order. Stops at the
     // first record the stream does not take; the answer is false then.
@@ -246,9 +255,3 @@ public:
 private:
     const TxDocumentNames* doc_;
 };
-
-// Makes the document's database-range list a TxDatabaseRangeList and routes
-// the document's look-ups and reference update to it (TxDataListHooks); the
-// other hooks stay as they were. Called once at start-up, before the first
-// document is made.
-void RegisterDatabaseRangeHooks();

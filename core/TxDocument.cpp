@@ -6,12 +6,14 @@
 
 #include "core/TxAreaUpdate.h"
 #include "core/TxCollection.h"
+#include "core/TxDataList.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocumentPool.h"
 #include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
+#include "core/TxPivotCollection.h"
 #include "core/TxTable.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/LocaleSettings.h"
@@ -82,6 +84,24 @@ private:
     const TxDocument* doc_;
 };
 
+struct TxDocument::Pools {
+    explicit Pools(TxDocument* doc)
+        : owner(doc),
+          relay(std::make_unique<StyleUserRelay>(doc)),
+          formatter(std::make_unique<NumberFormatter>(GetFormatterLanguage(), GetFormatterCountry())),
+          pool(std::make_unique<TxDocumentPool>()),
+          stylePool(std::make_unique<TxStyleSheetPool>(*pool, relay.get())) {}
+
+    // The document that answers for them: the one that made them, then the
+    // clip document when that one still borrows them as their maker dies.
+    const TxDocument* owner;
+    // Declared so that the style pool goes first and the relay last.
+    std::unique_ptr<StyleUserRelay> relay;
+    std::unique_ptr<NumberFormatter> formatter;
+    std::unique_ptr<TxDocumentPool> pool;
+    std::unique_ptr<TxStyleSheetPool> stylePool;
+};
+
 // ---------------------------------------------------------------------------
 // Construction and destruction
 
@@ -92,15 +112,18 @@ TxDocument::TxDocument(uint16_t mode, uint32_t formatterKey, TxDocShellInterface
     pageStyle_ = ResourceManager(String("tabrix3")).GetString(kPageStyleString);
     if (mode == TXDOC_NORMAL) {
         drawLayer_.reset(new (std::nothrow) TxDrawLayer(this, shell ? shell->GetTitle() : String()));
-        pool_ = new TxDocumentPool();
-        styleRelay_ = new StyleUserRelay(this);
-        stylePool_ = new TxStyleSheetPool(*pool_, styleRelay_);
-        formatter_ = new NumberFormatter(GetFormatterLanguage(), GetFormatterCountry());
-        ownsPools_ = true;
+        pools_ = std::make_shared<Pools>(this);
+        pool_ = pools_->pool.get();
+        styleRelay_ = pools_->relay.get();
+        stylePool_ = pools_->stylePool.get();
+        formatter_ = pools_->formatter.get();
     }
     rangeNames_.reset(new (std::nothrow) TxNamedRangeList(kListLimit, kListDelta, &context_));
     dbList_.reset(new (std::nothrow) TxDatabaseRangeList(this));
-    pivotList_.reset(MakeList(listHooks.makePivotCollection));
+    if (TxPivotListFactory* pivots = TxGetPivotListFactory())
+        pivotList_.reset(pivots->MakePivotList(*this));
+    else
+        pivotList_.reset(MakeList(listHooks.makePivotCollection));
     chartList_.reset(MakeList(listHooks.makeChartCollection));
     RefreshContext();
 }
@@ -114,39 +137,37 @@ TxDocument::~TxDocument() {
     chartList_.reset();
     drawLayer_.reset();
     formatConv_.reset();
-    if (!ownsPools_) return;
+    if (!OwnsPools()) return;
     // The clip document is never made here: one that does not exist borrows
     // nothing.
     TxDocument* clipDoc = GetExistingClipDocument();
-    if (clipDoc == this || !clipDoc || clipDoc->pool_ != pool_) {
+    if (clipDoc == this || !clipDoc || clipDoc->pools_ != pools_) {
         DropPools();
         return;
     }
-    clipDoc->ownsPools_ = true;
-    if (styleRelay_) styleRelay_->SetDocument(clipDoc);
+    // The clip document keeps them: it answers for them and their styles
+    // ask it from now on; this document's share goes with it.
+    pools_->owner = clipDoc;
+    pools_->relay->SetDocument(clipDoc);
 }
 
+bool TxDocument::OwnsPools() const { return pools_ && pools_->owner == this; }
+
 void TxDocument::DropPools() {
-    if (ownsPools_) {
-        delete stylePool_;
-        delete pool_;
-        delete formatter_;
-        delete styleRelay_;
-    }
+    pools_.reset();
     stylePool_ = nullptr;
     pool_ = nullptr;
     formatter_ = nullptr;
     styleRelay_ = nullptr;
-    ownsPools_ = false;
     RefreshContext();
 }
 
 void TxDocument::BorrowPools(const TxDocument& source) {
+    pools_ = source.pools_;
     pool_ = source.pool_;
     stylePool_ = source.stylePool_;
     styleRelay_ = source.styleRelay_;
     formatter_ = source.formatter_;
-    ownsPools_ = false;
     RefreshContext();
 }
 
@@ -208,8 +229,10 @@ TxDatabaseRange* TxDocument::GetDBAtArea(uint16_t col1, uint16_t row1, uint16_t 
 }
 
 TxDataObject* TxDocument::GetPivotAtCursor(uint16_t col, uint16_t row, uint16_t tab) const {
-    return pivotList_ && listHooks.getPivotAtCursor ? listHooks.getPivotAtCursor(*pivotList_, col, row, tab)
-                                                    : nullptr;
+    if (!pivotList_) return nullptr;
+    if (listHooks.getPivotAtCursor) return listHooks.getPivotAtCursor(*pivotList_, col, row, tab);
+    const TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get());
+    return pivots ? pivots->GetPivotAtCursor(col, row, tab) : nullptr;
 }
 
 uint32_t TxDocument::GetCellCount() const {
@@ -224,13 +247,62 @@ uint32_t TxDocument::GetCellCount() const {
 
 TxTable* TxDocument::NewTable(uint16_t tab, const String& name, bool withColData, bool withRowData) {
     if (tab > TX_MAXTAB) return nullptr;
-    tables_[tab].reset(new (std::nothrow) TxTable(this, tab, name, withColData, withRowData, drawLayer_.get()));
+    tables_[tab].reset();
+    // Two tables of one name could not be saved and loaded again.
+    // (Undo documents' tables have no names.)
+    String unique = name;
+    const String base = unique;
+    uint16_t other;
+    for (uint16_t n = 2; !name.IsEmpty() && GetTableIndex(unique, other) && n <= TX_MAXTAB + 2; ++n) {
+        unique = base + "_";
+        unique.AppendNumber(uint32_t(n));
+    }
+    tables_[tab].reset(new (std::nothrow) TxTable(this, tab, unique, withColData, withRowData, drawLayer_.get()));
     return tables_[tab].get();
 }
 
 TxTable* TxDocument::GetActiveTable(uint16_t tab) const {
     TxTable* table = GetTable(tab);
     return table && (undo_ || table->IsSelected()) ? table : nullptr;
+}
+
+void TxDocument::UpdateNamesInsertTab(uint16_t tab) {
+    if (rangeNames_) rangeNames_->UpdateInsertTab(tab);
+    if (dbList_) dbList_->UpdateInsertTab(tab);
+    if (TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get())) pivots->UpdateInsertTab(tab);
+    if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get())) charts->UpdateInsertTab(tab);
+}
+
+void TxDocument::UpdateNamesDeleteTab(uint16_t tab, uint16_t tableCount) {
+    if (rangeNames_) rangeNames_->UpdateDeleteTab(tab, tableCount);
+    if (dbList_) dbList_->UpdateDeleteTab(tab);
+    if (TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get())) pivots->UpdateDeleteTab(tab);
+    if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get())) charts->UpdateDeleteTab(tab);
+}
+
+void TxDocument::UpdateNamesMoveTab(uint16_t from, uint16_t to) {
+    // Names change as the formula cells' references do (the deletion at from,
+    // then the insertion at to); a database range lies on its table and goes
+    // with it.
+    if (rangeNames_) {
+        rangeNames_->UpdateDeleteTab(from, GetTableCount());
+        rangeNames_->UpdateInsertTab(to);
+    }
+    if (TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get())) pivots->UpdateMoveTab(from, to);
+    if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get())) charts->UpdateMoveTab(from, to);
+    if (!dbList_) return;
+    for (uint16_t i = 0; i < dbList_->GetCount(); ++i) {
+        TxDatabaseRange* range = dbList_->GetRange(i);
+        if (!range) continue;
+        uint16_t t = range->GetTab();
+        if (t == from) {
+            t = to;
+        } else {
+            if (t > from) --t;
+            if (t >= to) ++t;
+        }
+        range->MoveToTable(t);
+    }
 }
 
 void TxDocument::RotateSlots(uint16_t from, uint16_t to) {
@@ -314,6 +386,7 @@ bool TxDocument::InsertTable(uint16_t position, const String& name) {
     if (position > n) return false;
     for (auto& table : tables_)
         if (table) table->UpdateInsertTab(position);
+    UpdateNamesInsertTab(position);
     RotateSlots(n, position);
     NewTable(position, name, true, true);
     UpdateCompile();
@@ -331,6 +404,7 @@ bool TxDocument::DeleteTable(uint16_t tab) {
     const uint16_t n = GetTableCount();
     for (auto& table : tables_)
         if (table) table->UpdateDeleteTab(tab);
+    UpdateNamesDeleteTab(tab, n);
     tables_[tab].reset();
     RotateSlots(tab, uint16_t(n - 1));
     UpdateCompile();
@@ -359,12 +433,16 @@ bool TxDocument::MoveTable(uint16_t oldPos, uint16_t newPos) {
     if (newPos != TXTAB_APPEND && newPos >= n) return false;
     for (auto& table : tables_)
         if (table) table->UpdateDeleteTab(oldPos);
+    // The names and database ranges of the moved table go with it: they are
+    // taken to the last table, like its cells, before the insert at newPos.
     const uint16_t last = uint16_t(n - 1);
+    UpdateNamesMoveTab(oldPos, last);
     RotateSlots(oldPos, last);
     uint16_t dest = last;
     if (newPos != TXTAB_APPEND && newPos != last) {
         for (uint16_t t = 0; t < last; ++t)
             if (tables_[t]) tables_[t]->UpdateInsertTab(newPos);
+        UpdateNamesMoveTab(last, newPos);
         RotateSlots(last, newPos);
         dest = newPos;
     }
@@ -534,10 +612,7 @@ void TxDocument::InitUndo(PlxItemPool* sourcePool, uint16_t tab1, uint16_t tab2,
                           bool withRowData) {
     if (!undo_) return;
     DeleteAllTables();
-    if (ownsPools_) {
-        delete pool_;
-        ownsPools_ = false;
-    }
+    pools_.reset();
     pool_ = sourcePool;
     AddUndoTab(tab1, tab2, withColData, withRowData);
 }
@@ -572,10 +647,14 @@ void TxDocument::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, ui
     if (tab1 > tab2) std::swap(tab1, tab2);
     if (tab2 > TX_MAXTAB) return;
     if (dbList_) dbList_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
+    if (TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get()))
+        pivots->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
     if (rangeNames_)
         rangeNames_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
     for (auto& table : tables_)
         if (table) table->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, undoDoc);
+    if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get()))
+        charts->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
     if (embedded_) {
         uint16_t c1 = embedStart_.GetCol(), r1 = embedStart_.GetRow(), t1 = embedStart_.GetTab();
         uint16_t c2 = embedEnd_.GetCol(), r2 = embedEnd_.GetRow(), t2 = embedEnd_.GetTab();

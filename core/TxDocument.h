@@ -42,6 +42,7 @@
 #include "rtools/String.h"
 
 class BoxInfoItem;
+class MDXVARIABLE;
 class BoxItem;
 class NumberFormatter;
 class ObStream;
@@ -87,9 +88,10 @@ constexpr uint16_t TXTABNAME_CHARCLASS = 9;
 // this library. The document holds them as collections and reaches their own
 // operations through these hooks, which that layer registers
 // (SetDataListHooks). Without hooks the lists are plain collections (limit 4,
-// delta 4) and the look-ups answer null. The database-range list belongs to
-// this library and is held as a TxDatabaseRangeList; the document does not
-// ask the database-range hooks.
+// delta 4) and the look-ups answer null. An installed pivot-list factory
+// (core/TxPivotCollection.h) makes the pivot list instead of the hook. The
+// database-range list belongs to this library and is held as a
+// TxDatabaseRangeList.
 struct TxDataListHooks {
     // Empty lists for a new document.
     TxCollection* (*makePivotCollection)() = nullptr;
@@ -99,16 +101,6 @@ struct TxDataListHooks {
     // Whether a chart range of the list has this name (exactly).
     bool (*chartListHasName)(const TxCollection& list, const String& name) = nullptr;
 
-    // Database-range list operations over a plain collection.
-    TxCollection* (*makeDBCollection)() = nullptr;
-    TxDataObject* (*getDBAtCursor)(const TxCollection& list, uint16_t col, uint16_t row, uint16_t tab) = nullptr;
-    TxDataObject* (*getDBAtArea)(const TxCollection& list, uint16_t col1, uint16_t row1, uint16_t col2,
-                                 uint16_t row2, uint16_t tab) = nullptr;
-    bool (*getDBAreaAt)(const TxCollection& list, uint16_t col, uint16_t row, uint16_t tab, TxArea& area,
-                        bool& hasHeader) = nullptr;
-    void (*updateDBReference)(TxCollection& list, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1,
-                              uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy,
-                              int16_t dz) = nullptr;
 };
 void SetDataListHooks(const TxDataListHooks& hooks);
 const TxDataListHooks& GetDataListHooks();
@@ -147,7 +139,7 @@ public:
     // Null in clip and undo documents.
     TxDrawLayer* GetDrawLayer() const { return drawLayer_.get(); }
     // Whether the document deletes pool, style pool and formatter itself.
-    bool OwnsPools() const { return ownsPools_; }
+    bool OwnsPools() const;
     // What formulas of this document compile against.
     const TxFormulaContext* GetFormulaContext() const { return &context_; }
     const String& GetPageStyle() const { return pageStyle_; }
@@ -281,10 +273,25 @@ public:
     void GetNumberFormat(uint16_t col, uint16_t row, uint16_t tab, uint32_t& key) const;
     uint32_t GetNumberFormat(uint16_t col, uint16_t row, uint16_t tab) const;
 
+    // ---- cells from BASIC variables, goal seek and matrix formula entry
+    // (TxDocumentVariable.cpp)
+    // The variable's value as a cell: numbers and dates as value cells (a
+    // date with the standard date format), texts as string cells, Empty and
+    // Null delete the cell. Nothing for a missing table.
+    void SetVariable(uint16_t col, uint16_t row, uint16_t tab, MDXVARIABLE* variable);
+    // Goal seek: the number of the variable cell that brings the formula
+    // cell's result to the target (a number text). False, result 0.0, when a
+    // cell is missing or of the wrong kind or the search fails.
+    bool Solver(uint16_t fCol, uint16_t fRow, uint16_t fTab, uint16_t vCol, uint16_t vRow, uint16_t vTab,
+                const String& target, double& result);
+    // The formula as a matrix formula over the area of every selected table.
+    void InsertMatrixFormula(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, String text);
+
     // Formula passes over all tables. CalcAll is the full recalculation:
     // every formula is marked dirty and then runs once, the cells it reads
     // computing first.
     void SetDirty();
+    void SetAllDirty() override { SetDirty(); }
     void CalcAll();
     void CompileAll();
     // Formulas whose code changed make their run code again.
@@ -361,6 +368,7 @@ public:
     const TxCellPattern* GetSelectionPattern();
     // The style named by string 132 of the program's list, family 2.
     TxStyleSheet* GetStandardCellStyle() const override;
+    TxStyleSheet* GetCellStyleLike(const TxStyleSheet& source) override;
     PlxItemPool* GetAttrPool() const override { return pool_; }
     const TxFormatConvTable* GetFormatConvTable() const override { return formatConv_.get(); }
 
@@ -401,9 +409,11 @@ public:
     // The distinct entries of column col over the database range holding the
     // cell (without its header row); false when no range holds it.
     bool GetFilterEntries(uint16_t col, uint16_t row, uint16_t tab, TxStrCollection& entries) const;
-    // On the selected tables.
+    // On the selected tables. A progress display (optional) shows text 109
+    // of the program's string list and counts the tables filled.
     void Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction, uint16_t count,
-              uint16_t command, uint16_t dateUnit, double step, double endValue);
+              uint16_t command, uint16_t dateUnit, double step, double endValue,
+              TxStreamProgress* progress = nullptr);
     // Find all and replace all run over every selected table and leave the
     // found cells multi-marked; the other commands search the selected
     // tables from (col, row, tab) on (backwards when the item says so) and
@@ -455,7 +465,8 @@ public:
     void SetCutMode(bool cut) { cut_ = cut; }
 
     // ---- reference update: database ranges, named ranges, every table's
-    // formulas (the undo document receives the old ones), the embedding area.
+    // formulas (the undo document receives the old ones), the chart ranges,
+    // the embedding area.
     // mode: TxUpdateMode.
     void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
                          uint16_t tab2, int16_t dx, int16_t dy, int16_t dz, TxDocument* undoDoc = nullptr);
@@ -547,12 +558,16 @@ public:
     // and links the patterns to their styles.
     bool SavePool(ObStream& stream);
     bool LoadPool(ObStream& stream);
+    // After loading: the chart list ties its ranges to the embedded objects
+    // of the drawing pages and drops the ranges no object names.
+    void UpdateChartsAfterLoad();
     // Every cell pattern of the pool (and its default) links the style its
     // kept name names.
     void UpdateStyleLinks();
 
 private:
     class StyleUserRelay;
+    struct Pools;
 
     // The table when it takes part in operations on the selected tables
     // (selected, or any table of an undo document); else null.
@@ -560,9 +575,15 @@ private:
     // Slots from..to: the entry at from moves to to, the slots between shift
     // by one (the drawing pages follow).
     void RotateSlots(uint16_t from, uint16_t to);
+    // Named ranges and database ranges follow an inserted, deleted (tableCount
+    // before the deletion) or moved table.
+    void UpdateNamesInsertTab(uint16_t tab);
+    void UpdateNamesDeleteTab(uint16_t tab, uint16_t tableCount);
+    void UpdateNamesMoveTab(uint16_t from, uint16_t to);
     // A table for the slot, its page in the drawing layer made.
     TxTable* NewTable(uint16_t tab, const String& name, bool withColData, bool withRowData);
-    // Deletes the pools this document owns and clears the pointers.
+    // Lets go of the pools (they go with their last holder) and clears the
+    // pointers.
     void DropPools();
     // Borrows source's pools and formatter.
     void BorrowPools(const TxDocument& source);
@@ -583,7 +604,13 @@ private:
     String pageStyle_;
     bool protected_ = false;
     String password_;
-    bool ownsPools_ = false;
+    // The item pool, the style pool with its user and the number formatter of
+    // a normal document, held together by the document and by the clip
+    // document that borrows them, and freed with the last of the two; null
+    // for a document that made none (an undo document borrows the item pool
+    // alone, as a plain pointer). pool_, stylePool_, styleRelay_ and
+    // formatter_ point into it.
+    std::shared_ptr<Pools> pools_;
     NumberFormatter* formatter_ = nullptr;
     std::unique_ptr<TxFormatConvTable> formatConv_;
     uint16_t tableNameCounter_ = 1;

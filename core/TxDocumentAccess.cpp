@@ -10,6 +10,7 @@
 #include "core/TxDocument.h"
 #include "core/TxDocumentPool.h"
 #include "core/TxGlobal.h"
+#include "core/TxStreamProgress.h"
 #include "core/TxStyleSheet.h"
 #include "core/TxTable.h"
 #include "obitems/BoxItem.h"
@@ -464,8 +465,22 @@ const TxCellPattern* TxDocument::GetSelectionPattern() {
 
 TxStyleSheet* TxDocument::GetStandardCellStyle() const {
     if (!stylePool_) return nullptr;
-    PlxStyleSheet* sheet = stylePool_->Find(GetStringResource(132), TX_STYLE_CELL);
+    PlxStyleSheet* sheet = stylePool_->Find(GetStringResource(STR_STYLE_STANDARD), TX_STYLE_CELL);
     return sheet && sheet->IsA(TxStyleSheet::StaticType()) ? static_cast<TxStyleSheet*>(sheet) : nullptr;
+}
+
+TxStyleSheet* TxDocument::GetCellStyleLike(const TxStyleSheet& source) {
+    if (!stylePool_) return nullptr;
+    if (&source.GetPool() == stylePool_) return const_cast<TxStyleSheet*>(&source);
+    PlxStyleSheet* sheet = stylePool_->Find(source.GetName(), source.GetFamily());
+    if (!sheet) {
+        PlxStyleSheet& made = stylePool_->Make(source.GetName(), source.GetFamily(), source.GetMask());
+        made.GetItemSet().Put(const_cast<TxStyleSheet&>(source).GetItemSet());
+        if (!source.GetParent().IsEmpty() && stylePool_->Find(source.GetParent(), source.GetFamily()))
+            made.SetParent(source.GetParent());
+        sheet = &made;
+    }
+    return sheet->IsA(TxStyleSheet::StaticType()) ? static_cast<TxStyleSheet*>(sheet) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -639,10 +654,20 @@ bool TxDocument::GetFilterEntries(uint16_t col, uint16_t row, uint16_t tab, TxSt
 }
 
 void TxDocument::Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction,
-                      uint16_t count, uint16_t command, uint16_t dateUnit, double step, double endValue) {
-    for (uint16_t t = 0; t <= TX_MAXTAB; ++t)
-        if (TxTable* table = GetActiveTable(t))
+                      uint16_t count, uint16_t command, uint16_t dateUnit, double step, double endValue,
+                      TxStreamProgress* progress) {
+    constexpr uint16_t kStrFilling = 109;
+    uint32_t tables = 0;
+    for (uint16_t t = 0; t <= TX_MAXTAB; ++t) tables += GetActiveTable(t) != nullptr;
+    if (progress) progress->Start(GetStringResource(kStrFilling), tables);
+    uint32_t done = 0;
+    for (uint16_t t = 0; t <= TX_MAXTAB; ++t) {
+        if (TxTable* table = GetActiveTable(t)) {
             table->Fill(col1, row1, col2, row2, direction, count, command, dateUnit, step, endValue);
+            if (progress) progress->SetState(++done);
+        }
+    }
+    if (progress) progress->Stop();
 }
 
 bool TxDocument::SearchAndReplace(const SearchItem& item, uint16_t& col, uint16_t& row, uint16_t& tab,

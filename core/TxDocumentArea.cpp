@@ -130,9 +130,11 @@ void TxDocument::DeleteRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t
     if (row > TX_MAXROW || col2 > TX_MAXCOL || tab1 > tab2) return;
     count = uint16_t(std::min<uint32_t>(count, TX_ROWCOUNT - row));
     if (count == 0) return;
-    if (uint32_t(row) + count <= TX_MAXROW)
-        UpdateReference(TX_UPDATE_INSDEL, col1, uint16_t(row + count), tab1, col2, TX_MAXROW, tab2, 0,
-                        int16_t(-int32_t(count)), 0, undoDoc);
+    // A deletion through the last row updates too: the changed area then
+    // starts one past the last row.
+    UpdateReference(TX_UPDATE_INSDEL, col1, uint16_t(row + count), tab1, col2,
+                    uint16_t(std::max<uint32_t>(TX_MAXROW, row + count)), tab2, 0, int16_t(-int32_t(count)), 0,
+                    undoDoc);
     for (uint32_t t = tab1; t <= tab2; ++t)
         if (TxTable* table = GetTable(uint16_t(t))) table->DeleteRow(col1, col2, row, count, outlineChanged);
 }
@@ -163,9 +165,9 @@ void TxDocument::DeleteCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t
     if (col > TX_MAXCOL || row2 > TX_MAXROW || tab1 > tab2) return;
     count = uint16_t(std::min<uint32_t>(count, TX_COLCOUNT - col));
     if (count == 0) return;
-    if (uint32_t(col) + count <= TX_MAXCOL)
-        UpdateReference(TX_UPDATE_INSDEL, uint16_t(col + count), row1, tab1, TX_MAXCOL, row2, tab2,
-                        int16_t(-int32_t(count)), 0, 0, undoDoc);
+    UpdateReference(TX_UPDATE_INSDEL, uint16_t(col + count), row1, tab1,
+                    uint16_t(std::max<uint32_t>(TX_MAXCOL, col + count)), row2, tab2, int16_t(-int32_t(count)), 0,
+                    0, undoDoc);
     for (uint32_t t = tab1; t <= tab2; ++t)
         if (TxTable* table = GetTable(uint16_t(t))) table->DeleteCol(row1, row2, col, count, outlineChanged);
 }
@@ -292,16 +294,10 @@ void TxDocument::CopyFromClip(uint16_t flags, TxDocument* undoDoc, TxDocument* c
     const uint32_t w = endCol >= clipCol ? endCol - clipCol : 0;
     const uint32_t h = endRow >= clipRow ? endRow - clipRow : 0;
 
-    DeleteArea(col1, row1, col2, row2, flags);
-    for (uint32_t r = row1; r <= row2; r += h + 1)
-        for (uint32_t c = col1; c <= col2; c += w + 1)
-            CopyBlockFromClip(uint16_t(c), uint16_t(r), uint16_t(std::min<uint32_t>(c + w, col2)),
-                              uint16_t(std::min<uint32_t>(r + h, row2)), int16_t(int32_t(c) - clipCol),
-                              int16_t(int32_t(r) - clipRow), flags, undoDoc, *clipDoc);
-    formatConv_.reset();
-
-    // The clip's names join this document's list; pasted formulas that use
-    // a name under another index number here follow it.
+    // The clip's names join this document's list before the formulas are
+    // pasted: a formula compiled here finds its names, and its references
+    // move with it. Pasted formulas that use a name under another index
+    // number here follow it afterwards.
     std::vector<NameRenumber> renumber;
     bool namesAdded = false;
     if (clipDoc->rangeNames_ && rangeNames_) {
@@ -329,6 +325,18 @@ void TxDocument::CopyFromClip(uint16_t flags, TxDocument* undoDoc, TxDocument* c
             }
             if (index != clipRange->GetIndex()) renumber.push_back({clipRange->GetIndex(), index});
         }
+    }
+
+    DeleteArea(col1, row1, col2, row2, flags);
+    for (uint32_t r = row1; r <= row2; r += h + 1)
+        for (uint32_t c = col1; c <= col2; c += w + 1)
+            CopyBlockFromClip(uint16_t(c), uint16_t(r), uint16_t(std::min<uint32_t>(c + w, col2)),
+                              uint16_t(std::min<uint32_t>(r + h, row2)), int16_t(int32_t(c) - clipCol),
+                              int16_t(int32_t(r) - clipRow), flags, undoDoc, *clipDoc);
+    formatConv_.reset();
+
+    if (clipDoc->rangeNames_ && rangeNames_) {
+        const TxNamedRangeList& clipNames = *clipDoc->rangeNames_;
         // Only pasted formulas carry the clip's numbers; formulas that stayed
         // in the target keep this document's. The pasted formulas were
         // compiled before their names were here: they compile again.

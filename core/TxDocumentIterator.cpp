@@ -42,6 +42,19 @@ inline bool TakeNumber(Walk& walk, TxCell* cell, double& value, uint16_t& error)
 
 }  // namespace
 
+void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
+                      uint16_t& tab2) {
+    Order(col1, col2);
+    Order(row1, row2);
+    Order(tab1, tab2);
+    col1 = std::min(col1, TX_MAXCOL);
+    col2 = std::min(col2, TX_MAXCOL);
+    row1 = std::min(row1, TX_MAXROW);
+    row2 = std::min(row2, TX_MAXROW);
+    tab1 = std::min(tab1, TX_MAXTAB);
+    tab2 = std::min(tab2, TX_MAXTAB);
+}
+
 bool TxFormulaHoldsNumber(TxFormulaCell& cell) {
     if (cell.IsValue())
         return true;
@@ -57,15 +70,13 @@ bool TxFormulaHoldsNumber(TxFormulaCell& cell) {
 TxRangeWalk::TxRangeWalk(const TxCellDocument* doc, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                          uint16_t row2, uint16_t tab2, bool subTotal)
     : doc_(doc), subTotal_(subTotal) {
-    Order(col1, col2);
-    Order(row1, row2);
-    Order(tab1, tab2);
-    col1_ = std::min(col1, TX_MAXCOL);
-    col2_ = std::min(col2, TX_MAXCOL);
-    row1_ = std::min(row1, TX_MAXROW);
-    row2_ = std::min(row2, TX_MAXROW);
-    tab1_ = std::min(tab1, TX_MAXTAB);
-    tab2_ = std::min(tab2, TX_MAXTAB);
+    TxNormalizeRange(col1, row1, tab1, col2, row2, tab2);
+    col1_ = col1;
+    col2_ = col2;
+    row1_ = row1;
+    row2_ = row2;
+    tab1_ = tab1;
+    tab2_ = tab2;
     col_ = col1_;
     row_ = row1_;
     tab_ = tab1_;

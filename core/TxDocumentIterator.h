@@ -28,6 +28,11 @@ class TxColumn;
 class TxFormulaCell;
 class TxTable;
 
+// Puts each coordinate's two corner values in order, then clamps columns and
+// tables to 255 and rows to 8191: the bounds every range walk keeps.
+void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
+                      uint16_t& tab2);
+
 // Whether a formula cell's result counts as a number for the functions: a
 // number result, or any error (its value is then 0.0 and its error is passed
 // on), except that a result taken from a range's first cell (526) stays the

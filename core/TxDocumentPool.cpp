@@ -1,6 +1,7 @@
 #include "core/TxDocumentPool.h"
 
 #include "core/TxCellPattern.h"
+#include "core/TxGlobal.h"
 #include "core/TxPageItems.h"
 #include "core/TxStyleSheet.h"
 #include "obitems/BoxItem.h"
@@ -68,7 +69,7 @@ TxDocumentPool::TxDocumentPool(PlxItemPool* secondary)
     set(ATTR_SHADOW, new ShadowItem(ATTR_SHADOW, nullptr, 100, SHADOW_NONE));
     ResourceManager resources(String("tabrix3"));
     set(ATTR_PATTERN, new TxCellPattern(new PlxItemSet(*this, ATTR_PATTERN_START, ATTR_PATTERN_END),
-                                        resources.GetListString(25015, 132), PLX_STYLE_FAMILY_PARA));
+                                        resources.GetListString(RID_PROGRAM_STRINGS, STR_STYLE_STANDARD), PLX_STYLE_FAMILY_PARA));
     set(ATTR_LRSPACE, new LRSpaceItem(ATTR_LRSPACE));
     set(ATTR_ULSPACE, new ULSpaceItem(ATTR_ULSPACE));
     set(ATTR_PAGE, new PageItem(ATTR_PAGE));

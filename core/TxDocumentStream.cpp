@@ -4,14 +4,16 @@
 // Content stream, in order: the 32-bit id 42; the named-range list; the
 // number formatter's record; the table-name counter (16 bits); the page
 // style (String); the protection flag (8 bits) and the password (String);
-// the database-range list (TxDatabaseRangeList::Store); the pivot and
-// chart lists (each a 16-bit count, 0 while their records are not stored); 256 table slots, each a present byte (0 or
-// 1) and, when present, the table's name (String) and its record
+// the database-range list (TxDatabaseRangeList::Store); the pivot list
+// (TxPivotCollection::Store, count 0 for a plain collection); the chart list
+// (TxDataList::Store, count 0 for a plain collection); 256 table slots, each a present byte (0,
+// 1, or 3 for a hidden table) and, when present, the table's name (String) and its record
 // (TxTable::Store); the drawing layer's record.
 #include "core/TxAttrItems.h"
 #include "core/TxAttrRuns.h"
 #include "core/TxCellPattern.h"
 #include "core/TxCollection.h"
+#include "core/TxDataList.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
@@ -27,6 +29,11 @@
 namespace {
 
 constexpr uint32_t kDocumentId = 42;
+// The byte before each table slot: 0 for none, else a table follows; a
+// hidden table also has bit 1, which files from before it lack (they load
+// every table visible).
+constexpr uint8_t kTablePresent = 0x01;
+constexpr uint8_t kTableHidden = 0x02;
 constexpr uint16_t kStreamBuffer = 0x8000;
 // Strings of the program's string list shown by the progress display.
 constexpr uint16_t kStrLoading = 101;
@@ -77,7 +84,23 @@ bool LoadEmptyList(ObStream& stream, TxCollection* list) {
     return true;
 }
 
+// A list of the data tools stores its own records; any other is count 0.
+bool StoreDataList(ObStream& stream, const TxCollection* list) {
+    if (const auto* dataList = dynamic_cast<const TxDataList*>(list)) return dataList->Store(stream);
+    stream << uint16_t(0);
+    return StreamOk(stream);
+}
+
+bool LoadDataList(TxDocument& doc, ObStream& stream, TxCollection* list) {
+    if (auto* dataList = dynamic_cast<TxDataList*>(list)) return dataList->Load(doc, stream);
+    return LoadEmptyList(stream, list);
+}
+
 }  // namespace
+
+void TxDocument::UpdateChartsAfterLoad() {
+    if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get())) charts->UpdateAfterLoad(*this);
+}
 
 bool TxDocument::Save(ObStream& stream, TxStreamProgress* progress) {
     StreamSession session(stream, progress);
@@ -101,10 +124,11 @@ bool TxDocument::Save(ObStream& stream, TxStreamProgress* progress) {
         stream << uint16_t(0);
     }
     // Pivot tables, chart ranges.
-    stream << uint16_t(0) << uint16_t(0);
+    if (!StoreDataList(stream, pivotList_.get())) return false;
+    if (!StoreDataList(stream, chartList_.get())) return false;
     for (uint16_t tab = 0; tab <= TX_MAXTAB; ++tab) {
         const TxTable* table = tables_[tab].get();
-        stream << uint8_t(table ? 1 : 0);
+        stream << uint8_t(!table ? 0 : table->IsVisible() ? kTablePresent : kTablePresent | kTableHidden);
         if (!table) continue;
         stream << table->GetName();
         if (!table->Store(stream)) return false;
@@ -140,13 +164,13 @@ bool TxDocument::Load(ObStream& stream, TxStreamProgress* progress) {
     ok = ok && StreamOk(stream) && protect <= 1;
     protected_ = protect == 1;
     if (ok) ok = dbList_ ? dbList_->Load(stream) : LoadEmptyList(stream, nullptr);
-    ok = ok && LoadEmptyList(stream, pivotList_.get()) && LoadEmptyList(stream, chartList_.get());
+    ok = ok && LoadDataList(*this, stream, pivotList_.get()) && LoadDataList(*this, stream, chartList_.get());
     if (ok) TxShowStreamPosition(stream.Tell());
 
     for (uint16_t tab = 0; ok && tab <= TX_MAXTAB; ++tab) {
         uint8_t present = 0;
         stream >> present;
-        if (!StreamOk(stream)) ok = false;
+        if (!StreamOk(stream) || (present & ~(kTablePresent | kTableHidden)) || present == kTableHidden) ok = false;
         if (!ok || !present) continue;
         String name;
         stream >> name;
@@ -162,6 +186,7 @@ bool TxDocument::Load(ObStream& stream, TxStreamProgress* progress) {
             ok = false;
             break;
         }
+        table->SetVisible((present & kTableHidden) == 0);
         ok = table->Load(stream);
     }
     ok = ok && drawLayer_ && drawLayer_->Load(stream);
@@ -172,11 +197,17 @@ bool TxDocument::Load(ObStream& stream, TxStreamProgress* progress) {
         password_ = String();
         if (rangeNames_) rangeNames_->FreeAll();
         if (dbList_) dbList_->FreeAll();
+        if (pivotList_) pivotList_->FreeAll();
+        if (chartList_) chartList_->FreeAll();
         return false;
     }
 
     CompileAll();
     SetDirty();
+    UpdateChartsAfterLoad();
+    // Pivot records come before the tables: their titles and output extents
+    // are made once the cells are there.
+    if (auto* pivots = dynamic_cast<TxDataList*>(pivotList_.get())) pivots->UpdateAfterLoad(*this);
     return true;
 }
 

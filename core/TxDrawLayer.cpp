@@ -12,7 +12,9 @@ namespace {
 constexpr uint16_t kMaxPages = TX_MAXTAB + 1;
 constexpr uint16_t kMaxLayers = 255;
 constexpr uint16_t kMaxPoints = 8192;
-constexpr uint16_t kStoreVersion = 1;
+// 2: objects carry their attributes (TxDrawAttr); 1 is read too.
+constexpr uint16_t kStoreVersion = 2;
+constexpr uint16_t kStoreVersionNoAttr = 1;
 
 Rectangle BoundsOf(const std::vector<Point>& points) {
     if (points.empty()) return Rectangle();
@@ -92,10 +94,12 @@ bool TxDrawObject::Store(ObStream& stream) const {
            << uint16_t(points_.size());
     for (const Point& p : points_) stream << p.x << p.y;
     stream << persistName_;
+    stream << attr_.lineWidth << attr_.lineColor << attr_.fillStyle << attr_.startShape << attr_.startWidth
+           << attr_.startCenter << attr_.endShape << attr_.endWidth << attr_.endCenter;
     return stream.GetError() == ERRCODE_NONE;
 }
 
-std::unique_ptr<TxDrawObject> TxDrawObject::Load(ObStream& stream) {
+std::unique_ptr<TxDrawObject> TxDrawObject::Load(ObStream& stream, uint16_t version) {
     uint16_t kind = 0, count = 0;
     uint8_t layer = 0;
     int32_t l = 0, t = 0, r = 0, b = 0;
@@ -109,8 +113,13 @@ std::unique_ptr<TxDrawObject> TxDrawObject::Load(ObStream& stream) {
     for (Point& p : points) stream >> p.x >> p.y;
     String name;
     stream >> name;
+    TxDrawAttr attr;
+    if (version >= kStoreVersion)
+        stream >> attr.lineWidth >> attr.lineColor >> attr.fillStyle >> attr.startShape >> attr.startWidth >>
+            attr.startCenter >> attr.endShape >> attr.endWidth >> attr.endCenter;
     if (stream.GetError() != ERRCODE_NONE) return nullptr;
     auto object = std::make_unique<TxDrawObject>(kind, Rectangle(l, t, r, b), layer);
+    object->attr_ = attr;
     object->points_ = std::move(points);
     object->persistName_ = name;
     return object;
@@ -370,7 +379,7 @@ bool TxDrawLayer::Load(ObStream& stream) {
     uint16_t version = 0, layerCount = 0;
     stream >> version >> layerCount;
     if (stream.GetError() != ERRCODE_NONE) return false;
-    if (version != kStoreVersion || layerCount > kMaxLayers) return damaged();
+    if ((version != kStoreVersion && version != kStoreVersionNoAttr) || layerCount > kMaxLayers) return damaged();
     std::vector<Layer> layers(layerCount);
     for (Layer& layer : layers) stream >> layer.name >> layer.id;
     uint16_t pageCount = 0;
@@ -390,7 +399,7 @@ bool TxDrawLayer::Load(ObStream& stream) {
         if (stream.GetError() != ERRCODE_NONE) return false;
         page->SetName(name);
         for (uint16_t i = 0; i < objects; ++i) {
-            std::unique_ptr<TxDrawObject> object = TxDrawObject::Load(stream);
+            std::unique_ptr<TxDrawObject> object = TxDrawObject::Load(stream, version);
             if (!object) return false;
             page->InsertObject(std::move(object));
         }

@@ -48,6 +48,24 @@ constexpr double TXDRAW_UNITS_TO_TWIPS = 0.5690551181102362;
 void TwipsToDrawUnits(int32_t& value);
 int32_t DrawUnitsToTwips(int32_t value);
 
+// What the views draw an object with: line width (drawing units) and colour
+// (a GUI colour name), the fill style (0: not filled), and the decorations at
+// the start and end of a line (a shape number, TXDRAW_NOSHAPE for none, the
+// width in drawing units and whether the shape is centred on the point).
+constexpr uint16_t TXDRAW_NOSHAPE = 0xFFFF;
+struct TxDrawAttr {
+    int32_t lineWidth = 0;
+    uint16_t lineColor = 0;
+    uint16_t fillStyle = 1;
+    uint16_t startShape = TXDRAW_NOSHAPE;
+    int32_t startWidth = 0;
+    uint8_t startCenter = 0;
+    uint16_t endShape = TXDRAW_NOSHAPE;
+    int32_t endWidth = 0;
+    uint8_t endCenter = 0;
+    friend bool operator==(const TxDrawAttr&, const TxDrawAttr&) = default;
+};
+
 class TxDrawObject {
 public:
     // A rectangle object (the kind may be any but a point kind).
@@ -78,6 +96,9 @@ public:
     void SetPersistName(const String& name) { persistName_ = name; }
     bool HasEmbeddedObject() const { return !persistName_.IsEmpty(); }
 
+    const TxDrawAttr& GetAttr() const { return attr_; }
+    void SetAttr(const TxDrawAttr& attr) { attr_ = attr; }
+
     struct Geometry {
         Rectangle rect;
         std::vector<Point> points;
@@ -89,8 +110,9 @@ public:
     }
 
     bool Store(ObStream& stream) const;
-    // Null for a damaged record.
-    static std::unique_ptr<TxDrawObject> Load(ObStream& stream);
+    // Null for a damaged record. Records of layer version 1 have no
+    // attributes (they keep the defaults).
+    static std::unique_ptr<TxDrawObject> Load(ObStream& stream, uint16_t version = 2);
 
 private:
     uint16_t kind_;
@@ -98,6 +120,7 @@ private:
     Rectangle rect_;
     std::vector<Point> points_;
     String persistName_;
+    TxDrawAttr attr_;
 };
 
 class TxDrawPage {

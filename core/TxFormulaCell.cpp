@@ -8,7 +8,6 @@
 #include "core/TxAttrItems.h"
 #include "core/TxCellDocument.h"
 #include "core/TxFormulaEngine.h"
-#include "formula/TxFormulaEngine.h"
 #include "rtools/Memory.h"
 
 void* TxFormulaCell::operator new(size_t size) { return ::operator new(size); }
@@ -103,13 +102,9 @@ bool TxFormulaCell::Computes() const { return doc_ && doc_->IsComputing(); }
 
 namespace {
 
-// The engine installs itself on first use, so that every document computes
-// without a caller having to remember it.
-const TxFormulaEngineHooks& Engine() {
-    static const bool installed = (TxInstallFormulaEngine(), true);
-    (void)installed;
-    return TxGetFormulaEngineHooks();
-}
+TxFormulaEngine* Engine() { return TxGetFormulaEngine(); }
+
+const TxFormulaContext* ContextOf(TxCellDocument* doc) { return doc ? doc->GetFormulaContext() : nullptr; }
 
 // Formula runs under way, the nested ones included. A dirty cell that a
 // running formula reads computes first even with automatic calculation off,
@@ -140,14 +135,14 @@ void TxFormulaCell::Compile(const String& text) {
         return;
     }
     FreeCode();
-    if (!Engine().compileText) {
+    if (!Engine()) {
         // Without the formula layer the text stays as typed, as after a
         // compilation that made no code.
         text_ = text;
         return;
     }
     std::vector<uint8_t> code;
-    uint16_t error = Engine().compileText(doc_, col_, row_, tab_, text, code);
+    uint16_t error = Engine()->CompileText(ContextOf(doc_), col_, row_, tab_, text, code);
     if (error != 0 || code.empty()) {
         // The text is kept for the input line and the file; the run code of
         // an earlier formula must not run for it.
@@ -180,11 +175,11 @@ void TxFormulaCell::CompileRPN() {
         return;
     }
     FreeRPN();
-    if (!Engine().compileRPN) return;
+    if (!Engine()) return;
     std::vector<uint8_t> rpn;
     uint8_t subTotal = 0;
     int16_t refState = 0;
-    uint16_t error = Engine().compileRPN(doc_, col_, row_, tab_, code_, codeLen_, rpn, subTotal, refState);
+    uint16_t error = Engine()->CompileRPN(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, rpn, subTotal, refState);
     subTotal_ = subTotal;
     refState_ = refState;
     error_ = error;
@@ -206,13 +201,13 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     if (running_) {
         // Met again while it runs: a circular reference. The outer run of
         // this cell keeps the code.
-        error_ = TX_ERR_CIRCULAR;
+        error_ = TXERR_CIRCULAR;
         return;
     }
-    if (!rpn_ || !doc_ || !Engine().interpret) return;
+    if (!rpn_ || !doc_ || !Engine()) return;
     running_ = 1;
-    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_ && Engine().getMatrixSize)
-        Engine().getMatrixSize(matrix_.get(), rows, cols);
+    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_ && Engine())
+        Engine()->GetMatrixSize(matrix_.get(), rows, cols);
     matrix_.reset();
 
     // A nested read of this cell while it runs sets 522 here; any other code
@@ -223,7 +218,7 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     result.formatKey = formatKey_;
     {
         RunDepthGuard depth;
-        Engine().interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+        Engine()->Interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
     }
 
     changed_ = result.error != oldError;
@@ -232,10 +227,12 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
         doc_->ApplyAttr(col_, row_, tab_, TxNumberFormatItem(formatKey_));
         changed_ = 1;
     }
-    if (!(error_ == TX_ERR_CIRCULAR && result.error != 0)) error_ = result.error;
+    if (!(error_ == TXERR_CIRCULAR && result.error != 0)) error_ = result.error;
     running_ = 0;
     dirty_ = 0;
-    isValue_ = result.kind == 1 && error_ == 0;
+    // A range's first cell (526) keeps its value valid: the cell shows it and
+    // its readers get it.
+    isValue_ = result.kind == 1 && (error_ == 0 || error_ == TXERR_RANGERESULT);
     if (result.kind == 1) {
         changed_ = changed_ || value_ != result.number;
         text_ = String();
@@ -245,8 +242,8 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
         text_ = result.text;
     }
     matrix_ = std::move(result.matrix);
-    if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0 && Engine().makeFilledMatrix)
-        matrix_ = Engine().makeFilledMatrix(rows, cols, isValue_ != 0, value_, text_);
+    if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0 && Engine())
+        matrix_ = Engine()->MakeFilledMatrix(rows, cols, isValue_ != 0, value_, text_);
 }
 
 void TxFormulaCell::InterpretIfNeededSlow() {
@@ -254,7 +251,7 @@ void TxFormulaCell::InterpretIfNeededSlow() {
     // or not (the recalculation also reruns clean cells) and whatever the
     // automatic calculation.
     if (running_) {
-        error_ = TX_ERR_CIRCULAR;
+        error_ = TXERR_CIRCULAR;
         return;
     }
     if (dirty_ && doc_ && (gRunDepth != 0 || doc_->GetAutoCalc())) Interpret(0, 0);
@@ -262,7 +259,7 @@ void TxFormulaCell::InterpretIfNeededSlow() {
 
 void TxFormulaCell::GetString(String& out) {
     InterpretIfNeeded();
-    if (error_ == 0 || error_ == TX_ERR_RANGE_FIRST) out = text_;
+    if (error_ == 0 || error_ == TXERR_RANGERESULT) out = text_;
     else out = String();
 }
 
@@ -274,14 +271,14 @@ void TxFormulaCell::GetMatrix(TxMatrix*& out) {
 void TxFormulaCell::GetFormula(String& out, bool ownText) const {
     // Without token code the text is the formula as typed; so it is while the
     // formula layer is missing.
-    if (!code_ || !Engine().getFormulaText) {
+    if (!code_ || !Engine()) {
         out = text_;
         return;
     }
     if (matrixMode_ == MM_REFERENCE && !ownText) {
         TxAddress start, end;
         uint16_t count = 0;
-        if (!doc_ || !Engine().getFirstRef || !Engine().getFirstRef(code_, codeLen_, start, end, count)) return;
+        if (!doc_ || !Engine() || !Engine()->GetFirstRef(code_, codeLen_, start, end, count)) return;
         TxCell* origin = doc_->GetCell(start.GetCol(), start.GetRow(), start.GetTab());
         if (origin && origin->GetCellType() == CELLTYPE_FORMULA) {
             const TxFormulaCell* f = static_cast<const TxFormulaCell*>(origin);
@@ -292,7 +289,7 @@ void TxFormulaCell::GetFormula(String& out, bool ownText) const {
         return;
     }
     String text;
-    Engine().getFormulaText(doc_, col_, row_, tab_, code_, codeLen_, text);
+    Engine()->GetFormulaText(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, text);
     out = String("=") + text;
     if (matrixMode_ == MM_ORIGIN || matrixMode_ == MM_FORMULA) out = String("{") + out + String("}");
 }
@@ -301,7 +298,7 @@ bool TxFormulaCell::GetRefArea(TxAddress& start, TxAddress& end) const {
     if (refState_ != -1) return false;
     TxAddress s, e;
     uint16_t count = 0;
-    if (!code_ || !Engine().getFirstRef || !Engine().getFirstRef(code_, codeLen_, s, e, count)) return true;
+    if (!code_ || !Engine() || !Engine()->GetFirstRef(code_, codeLen_, s, e, count)) return true;
     if (count == 1) {
         start = s;
         end = e;
@@ -329,8 +326,8 @@ void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1,
     if (refState_ == 0 || !Computes()) return;
     std::vector<uint8_t> oldCode;
     if (undoDoc && code_) oldCode.assign(code_, code_ + codeLen_);
-    if (!code_ || !Engine().updateRefs) return;
-    bool changed = Engine().updateRefs(doc_, col_, row_, tab_, code_, codeLen_, mode, col1, row1, tab1, col2, row2,
+    if (!code_ || !Engine()) return;
+    bool changed = Engine()->UpdateRefs(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, mode, col1, row1, tab1, col2, row2,
                                        tab2, dCol, dRow, dTab);
     if (!changed) return;
     if (undoDoc && !oldCode.empty()) {
@@ -346,13 +343,13 @@ void TxFormulaCell::UpdateInsertTab(uint16_t tab) {
     if (refState_ == 0 || !Computes()) return;
     // A formula that failed gets a new chance.
     codeChanged_ = error_ != 0;
-    if (code_ && Engine().insertTab && Engine().insertTab(code_, codeLen_, tab)) codeChanged_ = 1;
+    if (code_ && Engine() && Engine()->InsertTab(code_, codeLen_, tab)) codeChanged_ = 1;
 }
 
 void TxFormulaCell::UpdateDeleteTab(uint16_t tab) {
     if (tab_ > tab) --tab_;
     if (refState_ == 0 || !Computes()) return;
-    if (code_ && Engine().deleteTab && Engine().deleteTab(code_, codeLen_, tab, doc_->GetTableCount()))
+    if (code_ && Engine() && Engine()->DeleteTab(code_, codeLen_, tab, doc_->GetTableCount()))
         codeChanged_ = 1;
 }
 
@@ -364,15 +361,15 @@ void TxFormulaCell::RecompileIfChanged() {
 }
 
 bool TxFormulaCell::UsesName(uint16_t nameIndex) const {
-    return code_ && Engine().usesName && Engine().usesName(code_, codeLen_, nameIndex);
+    return code_ && Engine() && Engine()->UsesName(code_, codeLen_, nameIndex);
 }
 
 void TxFormulaCell::ReplaceNameIndex(uint16_t oldIndex, uint16_t newIndex) {
-    if (code_ && Engine().replaceName) Engine().replaceName(code_, codeLen_, oldIndex, newIndex);
+    if (code_ && Engine()) Engine()->ReplaceName(code_, codeLen_, oldIndex, newIndex);
 }
 
 void TxFormulaCell::MoveRelRefs(int16_t dCol, int16_t dRow, int16_t dTab) {
-    if (refState_ == 0 || !Computes() || !code_ || !Engine().moveRelRefs) return;
-    Engine().moveRelRefs(doc_, col_, row_, tab_, code_, codeLen_, dCol, dRow, dTab);
+    if (refState_ == 0 || !Computes() || !code_ || !Engine()) return;
+    Engine()->MoveRelRefs(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, dCol, dRow, dTab);
     CompileRPN();
 }

@@ -3,9 +3,9 @@
 // (number or text, error code, result matrix), with the flags that the
 // document's recalculation uses.
 //
-// The cell reaches the compiler and the interpreter through the formula
-// engine's hooks (core/TxFormulaEngine.h), which the cell installs on its
-// first use. There is no dependency graph: a dirty cell whose value is read
+// The cell reaches the compiler and the interpreter through the installed
+// formula engine (TxFormulaEngine, core/TxFormulaEngine.h); without one it
+// keeps its text and computes nothing. There is no dependency graph: a dirty cell whose value is read
 // computes itself first (while automatic calculation is on, or always when a
 // running formula reads it), so references are followed depth-first, and a
 // cell read while it runs reports a circular reference (522).
@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "core/TxCell.h"
+#include "core/TxErrorCode.h"
 #include "rtools/String.h"
 
 class ObStream;
@@ -29,11 +30,6 @@ enum TxMatrixMode : uint8_t {
     MM_REFERENCE = 2,  // member of a matrix formula: its code refers to the origin
     MM_FORMULA = 3,    // matrix cell computed by itself, shown in braces
 };
-
-// Formula error codes the cell itself sets or tests.
-constexpr uint16_t TX_ERR_CIRCULAR = 522;
-constexpr uint16_t TX_ERR_RANGE_FIRST = 526;  // result of a range's first cell: value still valid
-constexpr uint16_t TX_ERR_NOT_AVAILABLE = 0x7FFF;
 
 // Bit of the stored matrix-mode byte: the formula text follows instead of
 // token code.
@@ -95,7 +91,7 @@ public:
     // 0.0 on an error other than 526.
     void GetValue(double& out) {
         InterpretIfNeeded();
-        out = (error_ == 0 || error_ == TX_ERR_RANGE_FIRST) ? value_ : 0.0;
+        out = (error_ == 0 || error_ == TXERR_RANGERESULT) ? value_ : 0.0;
     }
     double GetValue() {
         double v;
@@ -115,6 +111,12 @@ public:
         GetErrCode(e);
         return e;
     }
+    // The error a formula reading this cell takes over: GetErrCode, but none
+    // for 526, whose value (or text) stays valid.
+    uint16_t GetErrorForReader() {
+        const uint16_t e = GetErrCode();
+        return e == TXERR_RANGERESULT ? 0 : e;
+    }
     // IsValue, GetValue and GetErrCode in one for the value iterators: true
     // when the result counts as a number for the functions (a number, or any
     // error but 526 on a text result), then value and error as GetValue and
@@ -122,10 +124,10 @@ public:
     // once, as the three calls would.
     bool GetNumberResult(double& value, uint16_t& error) {
         InterpretIfNeeded();
-        if (!isValue_ && (error_ == 0 || (error_ == TX_ERR_RANGE_FIRST && !text_.IsEmpty())))
+        if (!isValue_ && (error_ == 0 || (error_ == TXERR_RANGERESULT && !text_.IsEmpty())))
             return false;
-        value = (error_ == 0 || error_ == TX_ERR_RANGE_FIRST) ? value_ : 0.0;
-        error = error_;
+        value = (error_ == 0 || error_ == TXERR_RANGERESULT) ? value_ : 0.0;
+        error = error_ == TXERR_RANGERESULT ? 0 : error_;
         return true;
     }
 

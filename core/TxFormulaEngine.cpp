@@ -2,13 +2,10 @@
 
 namespace {
 
-TxFormulaEngineHooks& Hooks() {
-    static TxFormulaEngineHooks hooks;
-    return hooks;
-}
+TxFormulaEngine* gEngine = nullptr;
 
 }  // namespace
 
-void TxSetFormulaEngineHooks(const TxFormulaEngineHooks& hooks) { Hooks() = hooks; }
+void TxSetFormulaEngine(TxFormulaEngine* engine) { gEngine = engine; }
 
-const TxFormulaEngineHooks& TxGetFormulaEngineHooks() { return Hooks(); }
+TxFormulaEngine* TxGetFormulaEngine() { return gEngine; }

@@ -1,10 +1,5 @@
-// What a formula cell needs of the formula engine to compute itself.
-//
-// The engine (compiler, interpreter, matrices) lies in the formula layer
-// above this library, so a formula cell reaches it through these hooks,
-// which the formula layer sets (TxInstallFormulaEngine in
-// formula/TxFormulaEngine.h) before any document computes. Without hooks a
-// formula cell computes nothing.
+// What the document model (formula cells, named ranges) needs of the formula
+// engine.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +11,7 @@
 class TxAddress;
 class TxCellDocument;
 class TxMatrix;
+struct TxFormulaContext;
 
 // What one run of a formula's RPN code gives.
 struct TxFormulaRunResult {
@@ -29,56 +25,75 @@ struct TxFormulaRunResult {
     std::shared_ptr<TxMatrix> matrix;
 };
 
-// Every hook that works for a cell gets the document and the cell's
-// position; code is the cell's token code (at most 2048 bytes). Hooks that
-// change code rewrite it in place: its length stays.
-struct TxFormulaEngineHooks {
+// The formula engine as the document model sees it. The engine (compiler,
+// interpreter, matrices) lies in the formula layer above this library, which
+// implements this interface; the program and every test program that computes
+// formulas install it once at start (TxInstallFormulaEngine in
+// formula/TxFormulaEngine.h). Without an engine a formula cell computes
+// nothing and a named range has no code.
+//
+// Operations that work for a cell get the formula context of its document
+// and the cell's position; code is token code (at most 2048 bytes).
+// Operations that change code rewrite it in place: its length stays.
+class TxFormulaEngine {
+public:
+    virtual ~TxFormulaEngine() = default;
+
     // --- The compiler
     // Formula text to token code; answers the error (0: code holds it).
-    uint16_t (*compileText)(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text,
-                            std::vector<uint8_t>& code) = nullptr;
+    virtual uint16_t CompileText(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab,
+                                 const String& text, std::vector<uint8_t>& code) = 0;
     // Token code to RPN code, the subtotal mark (1 when the code calls the
     // subtotal function) and the reference state (0 none, -1 one, 1 more);
     // answers the error (0: rpn holds it).
-    uint16_t (*compileRPN)(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
-                           uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal, int16_t& refState) = nullptr;
+    virtual uint16_t CompileRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab,
+                                const uint8_t* code, uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal,
+                                int16_t& refState) = 0;
     // The formula text of token code, without "=".
-    void (*getFormulaText)(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
-                           uint16_t len, String& out) = nullptr;
+    virtual void GetFormulaText(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab,
+                                const uint8_t* code, uint16_t len, String& out) = 0;
     // The references after cells of an area moved (modes 0, 1, 2 of the
-    // reference update); true when the code changed.
-    bool (*updateRefs)(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
-                       uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
-                       uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab) = nullptr;
+    // reference update); true when the code changed. A formula cell's
+    // references follow as relative ones (UpdateRefs), a named range's as
+    // absolute ones (UpdateAbsRefs).
+    virtual bool UpdateRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
+                            uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                            uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab) = 0;
+    virtual bool UpdateAbsRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab,
+                               uint8_t* code, uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1,
+                               uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow,
+                               int16_t dTab) = 0;
     // Moves the relative parts of all references.
-    void (*moveRelRefs)(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
-                        int16_t dCol, int16_t dRow, int16_t dTab) = nullptr;
+    virtual void MoveRelRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
+                             uint16_t len, int16_t dCol, int16_t dRow, int16_t dTab) = 0;
     // The first reference of the code (a single reference: start = end) and
     // how many the code holds; false without any.
-    bool (*getFirstRef)(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end,
-                        uint16_t& count) = nullptr;
+    virtual bool GetFirstRef(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end,
+                             uint16_t& count) = 0;
     // The table numbers of the references after table tab was inserted /
     // deleted (a reference to the deleted table gets table 256); true when
     // a reference changed.
-    bool (*insertTab)(uint8_t* code, uint16_t len, uint16_t tab) = nullptr;
-    bool (*deleteTab)(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) = nullptr;
+    virtual bool InsertTab(uint8_t* code, uint16_t len, uint16_t tab) = 0;
+    virtual bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) = 0;
     // Range-name tokens: whether one carries the index; every one that
     // carries old gets new.
-    bool (*usesName)(const uint8_t* code, uint16_t len, uint16_t index) = nullptr;
-    void (*replaceName)(uint8_t* code, uint16_t len, uint16_t oldIndex, uint16_t newIndex) = nullptr;
+    virtual bool UsesName(const uint8_t* code, uint16_t len, uint16_t index) = 0;
+    virtual void ReplaceName(uint8_t* code, uint16_t len, uint16_t oldIndex, uint16_t newIndex) = 0;
 
     // --- The interpreter and its matrices
     // Runs the RPN code for the formula at (col, row, tab) of the document.
-    void (*interpret)(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
-                      uint16_t tab, TxFormulaRunResult& result) = nullptr;
+    virtual void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                           uint16_t tab, TxFormulaRunResult& result) = 0;
     // A matrix of rows x cols whose every element is the number (isValue) or
     // the text; null when it cannot be made (more than 8191 elements, no
     // memory). For a matrix origin whose run gave a single value.
-    std::shared_ptr<TxMatrix> (*makeFilledMatrix)(uint16_t rows, uint16_t cols, bool isValue, double number,
-                                                  const String& text) = nullptr;
+    virtual std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,
+                                                       const String& text) = 0;
     // The dimensions of a matrix (0 x 0 for null).
-    void (*getMatrixSize)(const TxMatrix* matrix, uint16_t& rows, uint16_t& cols) = nullptr;
+    virtual void GetMatrixSize(const TxMatrix* matrix, uint16_t& rows, uint16_t& cols) = 0;
 };
 
-void TxSetFormulaEngineHooks(const TxFormulaEngineHooks& hooks);
-const TxFormulaEngineHooks& TxGetFormulaEngineHooks();
+// The installed engine (not owned; it lives as long as the program); null
+// until one is installed. Setting null uninstalls it.
+void TxSetFormulaEngine(TxFormulaEngine* engine);
+TxFormulaEngine* TxGetFormulaEngine();

@@ -128,9 +128,6 @@ void InitGlobals() {
 }
 
 void ExitGlobals() {
-    if (hooks.freeAddIns) {
-        hooks.freeAddIns();
-    }
     DeleteAndClear(pEmptyString);
     ExitClipDocument();
     if (pAutoFormat && pDestroyAutoFormat) {
@@ -139,6 +136,9 @@ void ExitGlobals() {
     pAutoFormat = nullptr;
     pDestroyAutoFormat = nullptr;
     DeleteAndClear(pSearchItem);
+    if (hooks.freeAddIns) {
+        hooks.freeAddIns();
+    }
     DeleteAndClear(pAddInList);
     DeleteAndClear(pUserListSet);
     FreeStringCache();
@@ -175,55 +175,16 @@ const String& GetEmptyString() { return pEmptyString ? *pEmptyString : StaticEmp
 // ---- formula errors
 
 void GetErrorText(uint16_t code, String& out) {
-    switch (code) {
-        case 519:
-        case TXERR_AREA_RESULT: out = GetStringResource(STR_ERR_VALUE); break;
-        case 524: out = GetStringResource(STR_ERR_REF); break;
-        case 525: out = GetStringResource(STR_ERR_NAME); break;
-        case TXERR_NOT_AVAILABLE: out = GetStringResource(STR_ERR_NOTAVAIL); break;
-        default:
-            out = GetStringResource(STR_ERR_PREFIX);
-            out.AppendNumber(uint32_t(code));
-            break;
-    }
+    const TxErrorInfo* error = TxFindError(code);
+    const uint16_t id = error ? error->textId : uint16_t(STR_ERR_PREFIX);
+    out = GetStringResource(id);
+    if (id == STR_ERR_PREFIX)
+        out.AppendNumber(uint32_t(code));
 }
 
 uint16_t GetErrorMessageId(uint16_t code) {
-    if (code == 0) {
-        return 0;
-    }
-    if (code >= 2 && code <= 5) {
-        return STR_ERRMSG_ARITHMETIC;  // singularity, overflow, underflow, loss of significance
-    }
-    switch (code) {
-        case 501: return STR_ERRMSG_CHARACTER;
-        case 503: return STR_ERRMSG_ARITHMETIC;
-        case 504: return STR_ERRMSG_ARGUMENT;
-        case 505: return STR_ERRMSG_INTERNAL;
-        case 506: return STR_ERRMSG_SEPARATOR;
-        case 507:
-        case 508: return STR_ERRMSG_PARENTHESIS;
-        case 509: return STR_ERRMSG_OPERATOR;
-        case 510:
-        case 511: return STR_ERRMSG_OPERAND;
-        case 512: return STR_ERRMSG_CODE_TOO_LONG;
-        case 513: return STR_ERRMSG_TEXT_TOO_LONG;
-        case 514: return STR_ERRMSG_STACK;
-        case 515:
-        case 516:
-        case 517:
-        case 518: return STR_ERRMSG_INTERNAL;
-        case 519: return STR_ERRMSG_NO_RESULT;
-        case 520:
-        case 521: return STR_ERRMSG_INTERNAL;
-        case 522: return STR_ERRMSG_CIRCULAR;
-        case 523: return STR_ERRMSG_NO_CONVERGENCE;
-        case 524: return STR_ERRMSG_REFERENCE;
-        case 525: return STR_ERRMSG_NAME;
-        case TXERR_AREA_RESULT: return STR_ERRMSG_INTERNAL;
-        case TXERR_NOT_AVAILABLE: return STR_ERRMSG_NOT_AVAILABLE;
-        default: return STR_ERRMSG_GENERAL;  // 1, 6..500, 502 and unknown codes
-    }
+    const TxErrorInfo* error = TxFindError(code);
+    return error ? error->messageId : uint16_t(STR_ERRMSG_GENERAL);
 }
 
 void GetErrorMessage(uint16_t code, String& out) {
@@ -260,9 +221,8 @@ TxAddInList* GetAddInList() {
             DeleteAndClear(pAddInList);
             return nullptr;
         }
-        // The loader asks GetAddInList itself and finds the list stored.
-        if (hooks.loadAddIn) {
-            hooks.loadAddIn(String(TXADDIN_SAMPLE_DLL));
+        if (hooks.loadAddIns) {
+            hooks.loadAddIns();
         }
     }
     return pAddInList;

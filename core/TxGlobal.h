@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+#include "core/TxErrorCode.h"
 #include "rtools/String.h"
 
 class BrushItem;
@@ -32,38 +33,19 @@ constexpr uint16_t RID_PROGRAM_STRINGS = 25015;
 // Entries of the string cache, 0..178; the program uses 1..178.
 constexpr uint16_t TXSTR_CACHE_SIZE = 179;
 
-// Entries of string list 25015 used by this layer.
+// Entries of string list 25015 used by this layer (the error texts and
+// messages are core/TxErrorCode.h's).
 enum TxGlobalStringId : uint16_t {
-    STR_ERR_REF = 74,         // "#BEZUG!": code 524, a reference to nothing
-    STR_BAD_REFERENCE = 103,  // stands for a reference to a table the document lacks
-    STR_ERR_NAME = 115,       // "#NAME?": code 525, an unknown name
-    STR_ERR_VALUE = 118,      // "#WERT!": codes 519 and 526
-    STR_ERR_PREFIX = 139,     // "Err:", followed by the code
-    STR_ERR_NOTAVAIL = 140,   // "#NV": code 0x7FFF, not available
-    // Status-line messages of formula errors (GetErrorMessage).
-    STR_ERRMSG_GENERAL = 160,
-    STR_ERRMSG_ARGUMENT = 161,
-    STR_ERRMSG_ARITHMETIC = 162,
-    STR_ERRMSG_CHARACTER = 163,
-    STR_ERRMSG_SEPARATOR = 164,
-    STR_ERRMSG_PARENTHESIS = 165,
-    STR_ERRMSG_OPERATOR = 166,
-    STR_ERRMSG_OPERAND = 167,
-    STR_ERRMSG_CODE_TOO_LONG = 168,
-    STR_ERRMSG_TEXT_TOO_LONG = 169,
-    STR_ERRMSG_STACK = 170,
-    STR_ERRMSG_INTERNAL = 171,
-    STR_ERRMSG_CIRCULAR = 172,
-    STR_ERRMSG_NAME = 173,
-    STR_ERRMSG_REFERENCE = 174,
-    STR_ERRMSG_NO_CONVERGENCE = 175,
-    STR_ERRMSG_NO_RESULT = 176,
-    STR_ERRMSG_NOT_AVAILABLE = 177,
+    STR_BAD_REFERENCE = 103,     // stands for a reference to a table the document lacks
+    STR_STYLE_STANDARD = 132,    // "Standard": the standard cell style
+    STR_STYLE_RESULT = 133,      // "Ergebnis": the second cell style
+    STR_FIELD_DELIMITER = 149,   // "#": marks a field of a header or footer
+    STR_FIELD_PAGE = 150,        // "SEITE": the page-number field
+    STR_FIELD_TABLE = 155,       // "TABELLE": the table-name field
+    STR_PAGE_WORD = 159,         // "Seite": the word before the page number
 };
-
-// Formula error codes with a text of their own.
-constexpr uint16_t TXERR_NOT_AVAILABLE = 0x7FFF;
-constexpr uint16_t TXERR_AREA_RESULT = 526;
+// The standard page style's name, a string of its own ("Standard").
+constexpr uint16_t RID_STANDARD_PAGE_STYLE = 364;
 
 // Which-ids of the program-wide items.
 constexpr uint16_t TXGLOBAL_SEARCH_WHICH = 1102;      // the application pool's search options
@@ -82,11 +64,9 @@ struct TxGlobalHooks {
     void (*loadFunctionNames)() = nullptr;
     // In ExitGlobals: frees that table.
     void (*freeFunctionNames)() = nullptr;
-    // The add-in loader: loads a DLL and adds its functions to GetAddInList;
-    // false when the DLL cannot be loaded. GetAddInList calls it once, for
-    // the sample DLL, right after it made the list.
-    bool (*loadAddIn)(const String& dllName) = nullptr;
-    // First step of ExitGlobals: frees the loaded add-in DLLs.
+    // On the add-in list's first use: loads the sample add-in into it.
+    void (*loadAddIns)() = nullptr;
+    // In ExitGlobals, before the add-in list goes: unloads the add-ins.
     void (*freeAddIns)() = nullptr;
 };
 void SetGlobalHooks(const TxGlobalHooks& hooks);
@@ -111,15 +91,15 @@ const String& GetStringResource(uint16_t id);
 const String& GetEmptyString();
 
 // ---- formula errors
-// The text an error cell shows: 519 and 526 "#WERT!", 524 "#BEZUG!", 525
-// "#NAME?", 0x7FFF "#NV"; every other code "Err:" and the code in decimal.
+// The text an error cell shows, from the error table (core/TxErrorCode.h):
+// "#WERT!", "#BEZUG!", "#NAME?", "#NV", or "Err:" and the code in decimal.
 void GetErrorText(uint16_t code, String& out);
 // The status-line message of a code; the empty String for 0.
 void GetErrorMessage(uint16_t code, String& out);
 // The string list entry of that message; 0 for code 0.
 uint16_t GetErrorMessageId(uint16_t code);
 // Code 526: the result of a range, its first cell's value being valid.
-inline bool IsAreaResult(uint16_t code) { return code == TXERR_AREA_RESULT; }
+inline bool IsAreaResult(uint16_t code) { return code == TXERR_RANGERESULT; }
 
 // ---- the clip document (a TxDocument in clip mode), made on first use
 TxDocument* GetClipDocument();

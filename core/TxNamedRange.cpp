@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <new>
+#include <vector>
 
+#include "core/TxAddress.h"
+#include "core/TxFormulaEngine.h"
 #include "rtools/ObStream.h"
 
 namespace {
@@ -162,4 +165,76 @@ bool TxNamedRangeList::Store(ObStream& stream) const {
     for (uint16_t i = 0; i < GetCount() && ok; ++i)
         ok = GetRange(i)->Store(stream);
     return ok;
+}
+
+// --- What goes through the formula engine ---
+
+TxNamedRange::TxNamedRange(const TxFormulaContext* doc, const String& name, const String& text, uint16_t col,
+                           uint16_t row, uint16_t tab, uint16_t type)
+    : name_(name), col_(col), row_(row), tab_(tab), type_(type), doc_(doc) {
+    TxFormulaEngine* engine = TxGetFormulaEngine();
+    if (text.IsEmpty() || !engine)
+        return;
+    std::vector<uint8_t> code;
+    if (engine->CompileText(doc, col, row, tab, text, code) == 0 && !code.empty())
+        SetCode(code.data(), uint16_t(code.size()));
+}
+
+void TxNamedRange::GetSymbol(String& text) const {
+    TxFormulaEngine* engine = TxGetFormulaEngine();
+    if (!engine) {
+        text = String();
+        return;
+    }
+    engine->GetFormulaText(doc_, col_, row_, tab_, code_.get(), codeLength_, text);
+}
+
+void TxNamedRange::GetSymbolAt(String& text, uint16_t col, uint16_t row, uint16_t tab) const {
+    // The name itself stays: a reference moved off the table at one position
+    // must not turn bad for every other one.
+    TxFormulaEngine* engine = TxGetFormulaEngine();
+    if (!engine) {
+        text = String();
+        return;
+    }
+    std::vector<uint8_t> moved(code_.get(), code_.get() + codeLength_);
+    if (!moved.empty())
+        engine->MoveRelRefs(doc_, col_, row_, tab_, moved.data(), codeLength_, int16_t(col - col_),
+                            int16_t(row - row_), int16_t(tab - tab_));
+    engine->GetFormulaText(doc_, col, row, tab, moved.empty() ? nullptr : moved.data(), codeLength_, text);
+}
+
+void TxNamedRange::UpdateInsertTab(uint16_t tab) {
+    if (tab_ >= tab && tab_ < TX_MAXTAB) ++tab_;
+    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_) engine->InsertTab(code_.get(), codeLength_, tab);
+}
+
+void TxNamedRange::UpdateDeleteTab(uint16_t tab, uint16_t tableCount) {
+    if (tab_ > tab) --tab_;
+    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_)
+        engine->DeleteTab(code_.get(), codeLength_, tab, tableCount);
+}
+
+void TxNamedRange::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                                   uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
+    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_)
+        engine->UpdateAbsRefs(doc_, col_, row_, tab_, code_.get(), codeLength_, mode, col1, row1, tab1, col2, row2,
+                              tab2, dx, dy, dz);
+}
+
+void TxNamedRangeList::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                                       uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
+    for (uint16_t i = 0; i < GetCount(); ++i)
+        if (TxNamedRange* range = GetRange(i))
+            range->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
+}
+
+void TxNamedRangeList::UpdateInsertTab(uint16_t tab) {
+    for (uint16_t i = 0; i < GetCount(); ++i)
+        if (TxNamedRange* range = GetRange(i)) range->UpdateInsertTab(tab);
+}
+
+void TxNamedRangeList::UpdateDeleteTab(uint16_t tab, uint16_t tableCount) {
+    for (uint16_t i = 0; i < GetCount(); ++i)
+        if (TxNamedRange* range = GetRange(i)) range->UpdateDeleteTab(tab, tableCount);
 }

@@ -13,8 +13,9 @@
 // next index number, count (16 bits each), then the ranges.
 //
 // The operations that compile or rewrite the code (the constructor from an
-// expression text, GetSymbol, GetSymbolAt, UpdateReference) belong to the
-// formula library, which links this one.
+// expression text, GetSymbol, GetSymbolAt, UpdateReference) go through the
+// installed formula engine (core/TxFormulaEngine.h); without one a range made
+// from a text has no code and its symbol is empty.
 #pragma once
 
 #include <cstdint>
@@ -71,10 +72,14 @@ public:
 
     // The expression text for the base position, without "=".
     void GetSymbol(String& text) const;
-    // Moves the relative parts of the references by the distance from the
-    // base position to the given one, writes the expression text and makes
-    // that position the new base.
-    void GetSymbolAt(String& text, uint16_t col, uint16_t row, uint16_t tab);
+    // The expression text at the given position: the relative parts of the
+    // references moved by the distance from the base position. The range
+    // itself does not change.
+    void GetSymbolAt(String& text, uint16_t col, uint16_t row, uint16_t tab) const;
+    // The base position and the references follow an inserted or deleted
+    // table (tableCount: the count before the deletion).
+    void UpdateInsertTab(uint16_t tab);
+    void UpdateDeleteTab(uint16_t tab, uint16_t tableCount);
     // Makes the all-absolute references follow inserted, deleted (mode 0) or
     // moved (mode 2) cells; the area is the shifted band or the destination.
     void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
@@ -134,6 +139,9 @@ public:
     // TxNamedRange::UpdateReference for every range in list order.
     void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
                          uint16_t tab2, int16_t dx, int16_t dy, int16_t dz);
+    // TxNamedRange::UpdateInsertTab / UpdateDeleteTab for every range.
+    void UpdateInsertTab(uint16_t tab);
+    void UpdateDeleteTab(uint16_t tab, uint16_t tableCount);
 
 private:
     const TxFormulaContext* doc_;

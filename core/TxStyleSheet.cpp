@@ -5,6 +5,7 @@
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDocumentPool.h"
+#include "core/TxGlobal.h"
 #include "core/TxPageItems.h"
 #include "obitems/BoxItem.h"
 #include "obitems/FontItem.h"
@@ -143,12 +144,12 @@ void TxStyleSheetPool::CreateStandardStyles(const TxPrinterInfo* printer) {
     if (!printer) printer = &defaultPrinter;
 
     ResourceManager resources(String("tabrix3"));
-    const String standard = resources.GetString(364);
-    const String second = resources.GetListString(25015, 133);
-    const String delimiter = resources.GetListString(25015, 149);
-    const String tableField = resources.GetListString(25015, 155);
-    const String pageWord = resources.GetListString(25015, 159);
-    const String pageField = resources.GetListString(25015, 150);
+    const String standard = resources.GetString(RID_STANDARD_PAGE_STYLE);
+    const String second = resources.GetListString(RID_PROGRAM_STRINGS, STR_STYLE_RESULT);
+    const String delimiter = resources.GetListString(RID_PROGRAM_STRINGS, STR_FIELD_DELIMITER);
+    const String tableField = resources.GetListString(RID_PROGRAM_STRINGS, STR_FIELD_TABLE);
+    const String pageWord = resources.GetListString(RID_PROGRAM_STRINGS, STR_PAGE_WORD);
+    const String pageField = resources.GetListString(RID_PROGRAM_STRINGS, STR_FIELD_PAGE);
 
     const PageItem page(ATTR_PAGE, printer->bLandscape);
     const PaperBinItem bin(ATTR_PAGE_PAPERBIN, printer->nPaperBin);

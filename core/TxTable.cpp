@@ -185,11 +185,11 @@ void TxTable::SetRowFiltered(uint16_t row, bool show) {
 bool TxTable::IsFiltered(uint16_t row) const { return (GetRowFlags(row) & CR_FILTERED) != 0; }
 
 void TxTable::SetColFlags(uint16_t col, uint8_t flags) {
-    if (col <= TX_MAXCOL && colFlags_) colFlags_[col] = flags;
+    if (col <= TX_MAXCOL && colFlags_) colFlags_[col] = flags & CR_ALL_FLAGS;
 }
 
 void TxTable::SetRowFlags(uint16_t row, uint8_t flags) {
-    if (row <= TX_MAXROW && rowFlags_) rowFlags_[row] = flags;
+    if (row <= TX_MAXROW && rowFlags_) rowFlags_[row] = flags & CR_ALL_FLAGS;
 }
 
 uint8_t TxTable::GetColFlags(uint16_t col) const { return col <= TX_MAXCOL && colFlags_ ? colFlags_[col] : 0; }

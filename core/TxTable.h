@@ -61,6 +61,9 @@ enum TxColRowFlags : uint8_t {
     CR_FILTERED = 0x10,    // rows: hidden by a filter, always with CR_HIDDEN
     CR_MANUALSIZE = 0x20,  // rows: height set by the user, kept by optimal heights
 };
+// The bits a column or row keeps (and its stored form holds); others given to
+// SetColFlags / SetRowFlags are dropped.
+constexpr uint8_t CR_ALL_FLAGS = CR_HIDDEN | CR_MARKED | CR_PAGEBREAK | CR_MANUALBREAK | CR_FILTERED | CR_MANUALSIZE;
 
 // Measures the cells of a column for the optimal sizes. The output device,
 // its scale values and the zoom lie behind it (TxDeviceColumnMeasure). The
@@ -200,7 +203,9 @@ public:
     void GetCellType(uint16_t col, uint16_t row, uint16_t& kind) const;
     uint16_t GetCellType(uint16_t col, uint16_t row) const;
     void GetCell(uint16_t col, uint16_t row, TxCell*& cell) const;
-    TxCell* GetCell(uint16_t col, uint16_t row) const;
+    TxCell* GetCell(uint16_t col, uint16_t row) const {
+        return ValidColRow(col, row) ? columns_[col].GetCell(row) : nullptr;
+    }
     bool HasStringData(uint16_t col, uint16_t row) const;
     bool HasValueData(uint16_t col, uint16_t row) const;
     void GetErrCode(uint16_t col, uint16_t row, uint16_t& code) const;

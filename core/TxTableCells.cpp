@@ -53,7 +53,7 @@ void TxTable::PutCell(uint16_t col, uint16_t row, TxCell* cell) {
         return;
     }
     if (cell)
-        columns_[col].PutCell(row, cell);
+        columns_[col].PutCell(row, TxCellPtr(cell));
     else
         columns_[col].DeleteCell(row);
 }
@@ -64,7 +64,7 @@ void TxTable::PutCellWithFormat(uint16_t col, uint16_t row, TxCell* cell, uint32
         return;
     }
     if (cell)
-        columns_[col].PutCellWithFormat(row, cell, formatKey);
+        columns_[col].PutCellWithFormat(row, TxCellPtr(cell), formatKey);
     else
         columns_[col].DeleteCell(row);
 }
@@ -126,10 +126,6 @@ uint16_t TxTable::GetCellType(uint16_t col, uint16_t row) const {
 }
 
 void TxTable::GetCell(uint16_t col, uint16_t row, TxCell*& cell) const { cell = GetCell(col, row); }
-
-TxCell* TxTable::GetCell(uint16_t col, uint16_t row) const {
-    return ValidColRow(col, row) ? columns_[col].GetCell(row) : nullptr;
-}
 
 bool TxTable::HasStringData(uint16_t col, uint16_t row) const {
     return ValidColRow(col, row) && columns_[col].HasStringData(row);

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <vector>
+
 #include "core/TxAreaUpdate.h"
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -148,20 +150,28 @@ bool AnalyseFillLine(const TxTable& table, FillGeometry geo, uint16_t line, uint
         return true;
     }
 
-    String text;
-    if (!GetCellText(table, geo.Col(line, pos1), geo.Row(line, pos1), text)) return false;
+    // The first user list that holds every cell of the source ("Mai, Juni"
+    // is in the months, not in the abbreviated months, which also hold
+    // "Mai"); the series goes on from the last cell.
+    std::vector<String> texts;
+    for (uint32_t p = pos1; p <= pos2; ++p) {
+        String text;
+        if (!GetCellText(table, geo.Col(line, int32_t(p)), geo.Row(line, int32_t(p)), text)) return false;
+        texts.push_back(text);
+    }
     const TxUserListSet* lists = GetUserListSet();
-    const TxUserList* found = lists ? lists->GetData(text) : nullptr;
-    uint16_t index = 0;
-    if (!found || !found->GetIndex(text, index)) return false;
-    for (uint32_t p = pos1 + 1u; p <= pos2; ++p)
-        if (!GetCellText(table, geo.Col(line, int32_t(p)), geo.Row(line, int32_t(p)), text) ||
-            !found->GetIndex(text, index))
-            return false;
-    list = found;
-    listIndex = index;
-    listSeries = true;
-    return true;
+    for (uint16_t i = 0; lists && i < lists->GetCount(); ++i) {
+        const TxUserList* candidate = lists->GetList(i);
+        uint16_t index = 0;
+        bool all = candidate != nullptr;
+        for (size_t k = 0; all && k < texts.size(); ++k) all = candidate->GetIndex(texts[k], index);
+        if (!all) continue;
+        list = candidate;
+        listIndex = index;
+        listSeries = true;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -256,12 +266,26 @@ void TxTable::Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, u
         // Series start only from numbers (a formula by its result).
         const uint16_t kind = cell->GetCellType();
         if (kind != CELLTYPE_VALUE && kind != CELLTYPE_FORMULA) continue;
-        double value = GetValue(srcCol, srcRow);
+        const double start = GetValue(srcCol, srcRow);
+        double value = start;
+        // Months and years step from the start value (k times the step for
+        // the k-th cell), so that a month's end does not drift: 31.01. gives
+        // 29.02., 31.03., 30.04.
+        const bool fromStart = command == TX_FILL_DATE && (dateUnit == TX_FILL_MONTH || dateUnit == TX_FILL_YEAR);
+        double k = 0;
         for (int32_t pos = near; pos != far + dir; pos += dir) {
+            k += 1;
             switch (command) {
                 case TX_FILL_LINEAR: value += step; break;
                 case TX_FILL_GROWTH: value *= step; break;
-                default: AddDateStep(value, step, dateUnit); break;
+                default:
+                    if (fromStart) {
+                        value = start;
+                        AddDateStep(value, k * std::trunc(step), dateUnit);
+                    } else {
+                        AddDateStep(value, step, dateUnit);
+                    }
+                    break;
             }
             // The series never passes the end value; the cells after it get
             // the end value.

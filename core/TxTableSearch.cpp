@@ -304,6 +304,9 @@ bool TableSearch::SearchCell(uint16_t col, uint16_t row, TxCell& cellRef, String
     uint16_t start = 0, end = 0;
     if (!FindMatch(text, 0, start, end)) return false;
     if (!replacing_) return true;
+    // A formula's shown value may be found, but replacing in it would turn
+    // the formula into a constant: it is left as it is and not counted.
+    if (lookIn == SEARCH_IN_VALUE && cell->GetCellType() == CELLTYPE_FORMULA) return false;
 
     if (command_ == SEARCH_CMD_REPLACE) foundText = text;
     if (command_ == SEARCH_CMD_REPLACE_ALL && undoDoc_)

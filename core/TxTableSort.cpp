@@ -242,7 +242,6 @@ void TxTableSorter::ReadKey(SortKey& key) {
     const size_t n = size_t(last_ - first_ + 1);
     key.entries.assign(n, KeyEntry());
     std::vector<String> texts(n);
-    std::vector<uint8_t> needsDisplay(n, 0);
     for (size_t i = 0; i < n; ++i) {
         const uint16_t col = p_.bByRow ? key.field : uint16_t(first_ + i);
         const uint16_t row = p_.bByRow ? uint16_t(first_ + i) : key.field;
@@ -263,29 +262,27 @@ void TxTableSorter::ReadKey(SortKey& key) {
             case CELLTYPE_VALUE:
                 e.kind = KeyEntry::NUMBER;
                 e.value = static_cast<TxValueCell*>(cell)->GetValue();
-                needsDisplay[i] = 1;
                 break;
-            case CELLTYPE_FORMULA:
-                e.kind = KeyEntry::NUMBER;
-                static_cast<TxFormulaCell*>(cell)->GetValue(e.value);
-                needsDisplay[i] = 1;
+            case CELLTYPE_FORMULA: {
+                // A text result sorts as its text; a number or an error as
+                // the number.
+                auto* f = static_cast<TxFormulaCell*>(cell);
+                if (!f->IsValue() && f->GetErrCode() == 0) {
+                    e.kind = KeyEntry::TEXT;
+                    f->GetString(texts[i]);
+                } else {
+                    e.kind = KeyEntry::NUMBER;
+                    f->GetValue(e.value);
+                }
                 break;
+            }
             default:
                 e.kind = KeyEntry::NUMBER;
-                needsDisplay[i] = 1;
                 break;
         }
         if (e.kind == KeyEntry::TEXT) key.hasText = true;
     }
-    if (!key.hasText) return;
-    // A number met by a text compares by its display text.
-    for (size_t i = 0; i < n; ++i) {
-        if (!needsDisplay[i]) continue;
-        const uint16_t col = p_.bByRow ? key.field : uint16_t(first_ + i);
-        const uint16_t row = p_.bByRow ? uint16_t(first_ + i) : key.field;
-        table_.GetString(col, row, texts[i]);
-    }
-    RankTexts(key, texts);
+    if (key.hasText) RankTexts(key, texts);
 }
 
 void TxTableSorter::RankTexts(SortKey& key, const std::vector<String>& texts) {
@@ -301,7 +298,7 @@ void TxTableSorter::RankTexts(SortKey& key, const std::vector<String>& texts) {
     std::vector<uint32_t> idx;
     idx.reserve(texts.size());
     for (uint32_t i = 0; i < texts.size(); ++i)
-        if (key.entries[i].kind != KeyEntry::EMPTY) idx.push_back(i);
+        if (key.entries[i].kind == KeyEntry::TEXT) idx.push_back(i);
     const auto bytesLess = [&](uint32_t a, uint32_t b) {
         const String& x = texts[a];
         const String& y = texts[b];
@@ -338,9 +335,13 @@ int TxTableSorter::CompareCells(const KeyEntry& a, const KeyEntry& b, bool ascen
     // Empty cells end the block in both directions.
     if (a.kind == KeyEntry::EMPTY) return b.kind == KeyEntry::EMPTY ? 0 : 1;
     if (b.kind == KeyEntry::EMPTY) return -1;
+    // One total order, whatever the input order: numbers by value before
+    // texts in their collation order.
     int r;
-    if (a.kind == KeyEntry::TEXT || b.kind == KeyEntry::TEXT)
+    if (a.kind == KeyEntry::TEXT && b.kind == KeyEntry::TEXT)
         r = a.rank < b.rank ? -1 : a.rank > b.rank ? 1 : 0;
+    else if (a.kind == KeyEntry::TEXT || b.kind == KeyEntry::TEXT)
+        r = a.kind == KeyEntry::TEXT ? 1 : -1;
     else
         r = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
     return ascending ? r : -r;

@@ -39,6 +39,7 @@
 #include <memory>
 
 #include "core/TxAddress.h"
+#include "core/TxErrorCode.h"
 #include "rtools/String.h"
 
 // Longest code: token code stays below it, RPN code may reach it.
@@ -95,41 +96,7 @@ constexpr uint16_t TXJUMP_BLOCKSIZE = 1 + 2 * TXJUMP_SLOTS;  // 65
 constexpr uint8_t TXJUMP_MAXIF = 3;      // count byte of IF at most
 constexpr uint8_t TXJUMP_MAXCHOOSE = 31;  // count byte of CHOOSE at most
 
-// Formula error codes. 1..6 are the C math library's error kinds.
-enum TxFormulaError : uint16_t {
-    TXERR_NONE = 0,
-    TXERR_MATH_DOMAIN = 1,
-    TXERR_MATH_SINGULARITY = 2,
-    TXERR_MATH_OVERFLOW = 3,
-    TXERR_MATH_UNDERFLOW = 4,
-    TXERR_MATH_TOTALLOSS = 5,
-    TXERR_MATH_PARTIALLOSS = 6,
-    TXERR_BADCHAR = 501,          // character not allowed at this place
-    TXERR_BADVALUE = 502,         // text that is no number, argument outside the domain
-    TXERR_FLOATINGPOINT = 503,    // floating-point exception
-    TXERR_BADARG = 504,           // wrong kind or count of arguments; too many branches
-    TXERR_BADJUMP = 505,          // invalid jump block of IF or CHOOSE
-    TXERR_SEPEXPECTED = 506,      // ";" where an operand is expected
-    TXERR_CLOSEEXPECTED = 507,    // ")" where an operand is expected
-    TXERR_PARENTHESIS = 508,      // "(" or ")" missing
-    TXERR_OPERATOREXPECTED = 509,  // operand where an operator is expected
-    TXERR_OPERANDEXPECTED = 510,  // operator where an operand is expected
-    TXERR_TOOMANYBRANCHES = 511,
-    TXERR_CODETOOLONG = 512,      // code too long, too many temporary matrices
-    TXERR_TEXTTOOLONG = 513,
-    TXERR_STACKFULL = 514,        // value stack full, or 50 interpreters nested
-    TXERR_BADOPERAND = 516,       // wrong operand kind in the code, count missing
-    TXERR_BADOPCODE = 517,        // unknown opcode or add-in function
-    TXERR_BADSTACKENTRY = 518,    // wrong entry kind on the stack
-    TXERR_NORESULT = 519,         // no valid result can be formed
-    TXERR_EMPTYSTACK = 521,       // the code left no result
-    TXERR_CIRCULAR = 522,         // circular reference
-    TXERR_NOCONVERGENCE = 523,    // an iteration did not converge
-    TXERR_BADTABLE = 524,         // reference to a table that does not exist
-    TXERR_UNKNOWNNAME = 525,
-    TXERR_RANGERESULT = 526,      // result taken from a range's first cell; the value stays valid
-    TXERR_NOTAVAILABLE = 0x7fff,  // not available (NV)
-};
+// The formula error codes (TXERR_...) are core/TxErrorCode.h's.
 
 // Little-endian fields of code.
 inline uint16_t TxReadWord(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }

@@ -27,6 +27,7 @@
 #include <cstdint>
 
 #include "core/TxAddress.h"
+#include "core/TxAreaUpdate.h"
 #include "core/TxFormulaContext.h"
 #include "formula/TxFormulaCode.h"
 #include "rtools/String.h"
@@ -53,12 +54,7 @@ constexpr uint16_t TXCC_TEXTEND = 0x4000;     // ends a text constant: "
 // The class of a character.
 uint16_t TxGetCharClass(unsigned char c);
 
-// Modes of the reference update.
-enum TxUpdateMode : uint16_t {
-    TXURM_INSDEL = 0,  // cells inserted or deleted: the area is the band that shifts
-    TXURM_COPY = 1,    // the formula itself moved with the area: relative parts follow
-    TXURM_MOVE = 2,    // cells moved: the area is the destination, deltas new - old
-};
+// The modes of the reference update are core/TxAreaUpdate.h's TxUpdateMode.
 
 // Answers of the reference walkers.
 constexpr uint8_t TXWALK_END = 0;

@@ -1,8 +1,10 @@
 #include "formula/TxFormulaEngine.h"
 
+#include "core/TxAddInList.h"
 #include "core/TxAddress.h"
 #include "core/TxCellDocument.h"
 #include "core/TxFormulaEngine.h"
+#include "core/TxGlobal.h"
 #include "formula/TxFormulaCompiler.h"
 #include "formula/TxFormulaInterpreter.h"
 #include "formula/TxMatrix.h"
@@ -15,204 +17,210 @@ constexpr uint16_t kTabCount = TX_MAXTAB + 1;
 // The table of references to a deleted table.
 constexpr uint16_t kDeletedTab = 256;
 
-const TxFormulaContext* Context(TxCellDocument* doc) { return doc ? doc->GetFormulaContext() : nullptr; }
-
-uint16_t CompileText(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text,
-                     std::vector<uint8_t>& code) {
-    TxFormulaCompiler compiler(Context(doc), col, row, tab);
-    TxFormulaCode out;
-    uint16_t error = compiler.CompileText(text, out);
-    if (error == TXERR_NONE)
-        code.assign(out.GetData(), out.GetData() + out.GetLength());
-    return error;
-}
-
-uint16_t CompileRPN(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
-                    uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal, int16_t& refState) {
-    TxFormulaCode tokens;
-    if (!tokens.Assign(code, len))
-        return TXERR_CODETOOLONG;
-    TxFormulaCompiler compiler(Context(doc), col, row, tab);
-    TxFormulaCode out;
-    subTotal = 0;
-    refState = 0;
-    uint16_t error = compiler.CompileRPN(tokens, out, &subTotal, &refState);
-    if (error == TXERR_NONE)
-        rpn.assign(out.GetData(), out.GetData() + out.GetLength());
-    return error;
-}
-
-void GetFormulaText(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
-                    uint16_t len, String& out) {
-    TxFormulaCompiler compiler(code, len, Context(doc), col, row, tab);
-    compiler.GetFormulaText(len, code, out);
-}
-
-bool UpdateRefs(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
-                uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2,
-                int16_t dCol, int16_t dRow, int16_t dTab) {
-    TxFormulaCompiler compiler(code, len, Context(doc), col, row, tab);
-    bool changed = false;
-    compiler.UpdateRefs(mode, col1, row1, tab1, col2, row2, tab2, dCol, dRow, dTab, changed);
-    return changed;
-}
-
-void MoveRelRefs(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
-                 int16_t dCol, int16_t dRow, int16_t dTab) {
-    TxFormulaCompiler compiler(code, len, Context(doc), col, row, tab);
-    compiler.MoveRelRefs(dCol, dRow, dTab);
-}
-
-bool GetFirstRef(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end, uint16_t& count) {
-    TxFormulaCompiler compiler(code, len);
-    count = 0;
-    uint16_t pos = 0;
-    for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
-        if (count++ != 0)
-            continue;
-        start = TxAddress(compiler.GetRefCol(pos), compiler.GetRefRow(pos), compiler.GetRefTab(pos));
-        if (kind == TXWALK_DOUBLE)
-            end = TxAddress(compiler.GetRefCol2(pos), compiler.GetRefRow2(pos), compiler.GetRefTab2(pos));
-        else
-            end = start;
+class Engine final : public TxFormulaEngine {
+public:
+    uint16_t CompileText(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, const String& text,
+                         std::vector<uint8_t>& code) override {
+        TxFormulaCompiler compiler(context, col, row, tab);
+        TxFormulaCode out;
+        uint16_t error = compiler.CompileText(text, out);
+        if (error == TXERR_NONE)
+            code.assign(out.GetData(), out.GetData() + out.GetLength());
+        return error;
     }
-    return count != 0;
-}
 
-bool InsertTab(uint8_t* code, uint16_t len, uint16_t tab) {
-    TxFormulaCompiler compiler(code, len);
-    bool changed = false;
-    uint16_t pos = 0;
-    for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
-        uint16_t t1 = compiler.GetRefTab(pos);
-        if (kind == TXWALK_SINGLE) {
+    uint16_t CompileRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
+                        uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal, int16_t& refState) override {
+        TxFormulaCode tokens;
+        if (!tokens.Assign(code, len))
+            return TXERR_CODETOOLONG;
+        TxFormulaCompiler compiler(context, col, row, tab);
+        TxFormulaCode out;
+        subTotal = 0;
+        refState = 0;
+        uint16_t error = compiler.CompileRPN(tokens, out, &subTotal, &refState);
+        if (error == TXERR_NONE)
+            rpn.assign(out.GetData(), out.GetData() + out.GetLength());
+        return error;
+    }
+
+    void GetFormulaText(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
+                        uint16_t len, String& out) override {
+        TxFormulaCompiler compiler(code, len, context, col, row, tab);
+        compiler.GetFormulaText(len, code, out);
+    }
+
+    bool UpdateRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
+                    uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2,
+                    int16_t dCol, int16_t dRow, int16_t dTab) override {
+        TxFormulaCompiler compiler(code, len, context, col, row, tab);
+        bool changed = false;
+        compiler.UpdateRefs(mode, col1, row1, tab1, col2, row2, tab2, dCol, dRow, dTab, changed);
+        return changed;
+    }
+
+    void MoveRelRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
+                     int16_t dCol, int16_t dRow, int16_t dTab) override {
+        TxFormulaCompiler compiler(code, len, context, col, row, tab);
+        compiler.MoveRelRefs(dCol, dRow, dTab);
+    }
+
+    bool GetFirstRef(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end, uint16_t& count) override {
+        TxFormulaCompiler compiler(code, len);
+        count = 0;
+        uint16_t pos = 0;
+        for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
+            if (count++ != 0)
+                continue;
+            start = TxAddress(compiler.GetRefCol(pos), compiler.GetRefRow(pos), compiler.GetRefTab(pos));
+            if (kind == TXWALK_DOUBLE)
+                end = TxAddress(compiler.GetRefCol2(pos), compiler.GetRefRow2(pos), compiler.GetRefTab2(pos));
+            else
+                end = start;
+        }
+        return count != 0;
+    }
+
+    bool InsertTab(uint8_t* code, uint16_t len, uint16_t tab) override {
+        TxFormulaCompiler compiler(code, len);
+        bool changed = false;
+        uint16_t pos = 0;
+        for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
+            uint16_t t1 = compiler.GetRefTab(pos);
+            if (kind == TXWALK_SINGLE) {
+                if (t1 >= tab && t1 < kTabCount) {
+                    compiler.SetRefTab(pos, uint16_t(t1 + 1));
+                    changed = true;
+                }
+                continue;
+            }
+            uint16_t t2 = compiler.GetRefTab2(pos);
             if (t1 >= tab && t1 < kTabCount) {
                 compiler.SetRefTab(pos, uint16_t(t1 + 1));
+                if (t2 < kTabCount)
+                    compiler.SetRefTab2(pos, uint16_t(t2 + 1));
+                changed = true;
+            } else if (t2 >= tab && t2 < kTabCount) {
+                compiler.SetRefTab2(pos, uint16_t(t2 + 1));
                 changed = true;
             }
-            continue;
         }
-        uint16_t t2 = compiler.GetRefTab2(pos);
-        if (t1 >= tab && t1 < kTabCount) {
-            compiler.SetRefTab(pos, uint16_t(t1 + 1));
-            if (t2 < kTabCount)
-                compiler.SetRefTab2(pos, uint16_t(t2 + 1));
-            changed = true;
-        } else if (t2 >= tab && t2 < kTabCount) {
-            compiler.SetRefTab2(pos, uint16_t(t2 + 1));
-            changed = true;
-        }
+        return changed;
     }
-    return changed;
-}
 
-bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) {
-    TxFormulaCompiler compiler(code, len);
-    bool changed = false;
-    uint16_t pos = 0;
-    auto set1 = [&](uint16_t t) {
-        compiler.SetRefTab(pos, t);
-        changed = true;
-    };
-    auto set2 = [&](uint16_t t) {
-        compiler.SetRefTab2(pos, t);
-        changed = true;
-    };
-    for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
-        uint16_t t1 = compiler.GetRefTab(pos);
-        if (kind == TXWALK_SINGLE) {
-            if (t1 > tab && t1 < kTabCount)
+    bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) override {
+        TxFormulaCompiler compiler(code, len);
+        bool changed = false;
+        uint16_t pos = 0;
+        auto set1 = [&](uint16_t t) {
+            compiler.SetRefTab(pos, t);
+            changed = true;
+        };
+        auto set2 = [&](uint16_t t) {
+            compiler.SetRefTab2(pos, t);
+            changed = true;
+        };
+        for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
+            uint16_t t1 = compiler.GetRefTab(pos);
+            if (kind == TXWALK_SINGLE) {
+                if (t1 > tab && t1 < kTabCount)
+                    set1(uint16_t(t1 - 1));
+                else if (t1 == tab)
+                    set1(kDeletedTab);
+                continue;
+            }
+            uint16_t t2 = compiler.GetRefTab2(pos);
+            if (t1 > tab && t1 < kTabCount) {
                 set1(uint16_t(t1 - 1));
-            else if (t1 == tab)
-                set1(kDeletedTab);
-            continue;
-        }
-        uint16_t t2 = compiler.GetRefTab2(pos);
-        if (t1 > tab && t1 < kTabCount) {
-            set1(uint16_t(t1 - 1));
-            if (t2 < kTabCount)
-                set2(uint16_t(t2 - 1));
-        } else if (t1 == tab) {
-            if (t2 == tab) {
-                set1(kDeletedTab);
-                set2(kDeletedTab);
-            } else {
                 if (t2 < kTabCount)
                     set2(uint16_t(t2 - 1));
-                // The first corner now names the table that followed, unless
-                // the deleted one was the last.
-                if (tableCount - t1 == 1)
+            } else if (t1 == tab) {
+                if (t2 == tab) {
                     set1(kDeletedTab);
+                    set2(kDeletedTab);
+                } else {
+                    if (t2 < kTabCount)
+                        set2(uint16_t(t2 - 1));
+                    // The first corner now names the table that followed, unless
+                    // the deleted one was the last.
+                    if (tableCount - t1 == 1)
+                        set1(kDeletedTab);
+                }
+            } else if (t2 >= tab && t2 < kTabCount) {
+                set2(uint16_t(t2 - 1));
             }
-        } else if (t2 >= tab && t2 < kTabCount) {
-            set2(uint16_t(t2 - 1));
         }
+        return changed;
     }
-    return changed;
-}
 
-bool UsesName(const uint8_t* code, uint16_t len, uint16_t index) {
-    TxFormulaCompiler compiler(code, len);
-    uint16_t pos = 0;
-    for (int32_t n; (n = compiler.GetNextName(pos)) >= 0;)
-        if (uint16_t(n) == index)
-            return true;
-    return false;
-}
-
-void ReplaceName(uint8_t* code, uint16_t len, uint16_t oldIndex, uint16_t newIndex) {
-    TxFormulaCompiler compiler(code, len);
-    uint16_t pos = 0;
-    for (int32_t n; (n = compiler.GetNextName(pos)) >= 0;)
-        if (uint16_t(n) == oldIndex)
-            compiler.SetNameIndex(pos, newIndex);
-}
-
-void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row, uint16_t tab,
-               TxFormulaRunResult& result) {
-    TxFormulaInterpreter interpreter(doc, rpn, rpnLen);
-    std::unique_ptr<TxMatrix> matrix;
-    result.kind = interpreter.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error,
-                                        matrix);
-    result.matrix = std::move(matrix);
-}
-
-std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,
-                                           const String& text) {
-    std::unique_ptr<TxMatrix> m = TxMatrix::Make(rows, cols);
-    if (!m)
-        return nullptr;
-    uint32_t n = m->GetCount();
-    for (uint32_t i = 0; i < n; ++i) {
-        if (isValue)
-            m->SetValueAt(number, i);
-        else
-            m->SetStringAt(text, i);
+    bool UsesName(const uint8_t* code, uint16_t len, uint16_t index) override {
+        TxFormulaCompiler compiler(code, len);
+        uint16_t pos = 0;
+        for (int32_t n; (n = compiler.GetNextName(pos)) >= 0;)
+            if (uint16_t(n) == index)
+                return true;
+        return false;
     }
-    return std::shared_ptr<TxMatrix>(std::move(m));
-}
 
-void GetMatrixSize(const TxMatrix* matrix, uint16_t& rows, uint16_t& cols) {
-    rows = matrix ? matrix->GetRows() : 0;
-    cols = matrix ? matrix->GetCols() : 0;
-}
+    void ReplaceName(uint8_t* code, uint16_t len, uint16_t oldIndex, uint16_t newIndex) override {
+        TxFormulaCompiler compiler(code, len);
+        uint16_t pos = 0;
+        for (int32_t n; (n = compiler.GetNextName(pos)) >= 0;)
+            if (uint16_t(n) == oldIndex)
+                compiler.SetNameIndex(pos, newIndex);
+    }
+
+    void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row, uint16_t tab,
+                   TxFormulaRunResult& result) override {
+        TxFormulaInterpreter interpreter(doc, rpn, rpnLen);
+        std::unique_ptr<TxMatrix> matrix;
+        result.kind = interpreter.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error,
+                                            matrix);
+        result.matrix = std::move(matrix);
+    }
+
+    std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,
+                                               const String& text) override {
+        std::unique_ptr<TxMatrix> m = TxMatrix::Make(rows, cols);
+        if (!m)
+            return nullptr;
+        uint32_t n = m->GetCount();
+        for (uint32_t i = 0; i < n; ++i) {
+            if (isValue)
+                m->SetValueAt(number, i);
+            else
+                m->SetStringAt(text, i);
+        }
+        return std::shared_ptr<TxMatrix>(std::move(m));
+    }
+
+    void GetMatrixSize(const TxMatrix* matrix, uint16_t& rows, uint16_t& cols) override {
+        rows = matrix ? matrix->GetRows() : 0;
+        cols = matrix ? matrix->GetCols() : 0;
+    }
+
+    // A named range's references are absolute: they follow cells that move.
+    bool UpdateAbsRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
+                       uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                       uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab) override {
+        TxFormulaCompiler compiler(code, len, context, col, row, tab);
+        uint16_t error = 0;
+        bool changed = false;
+        compiler.UpdateAbsRefs(mode, col1, row1, tab1, col2, row2, tab2, dCol, dRow, dTab, error, changed);
+        return changed;
+    }
+};
 
 }  // namespace
 
 void TxInstallFormulaEngine() {
-    TxFormulaEngineHooks hooks = TxGetFormulaEngineHooks();
-    hooks.compileText = &CompileText;
-    hooks.compileRPN = &CompileRPN;
-    hooks.getFormulaText = &GetFormulaText;
-    hooks.updateRefs = &UpdateRefs;
-    hooks.moveRelRefs = &MoveRelRefs;
-    hooks.getFirstRef = &GetFirstRef;
-    hooks.insertTab = &InsertTab;
-    hooks.deleteTab = &DeleteTab;
-    hooks.usesName = &UsesName;
-    hooks.replaceName = &ReplaceName;
-    hooks.interpret = &Interpret;
-    hooks.makeFilledMatrix = &MakeFilledMatrix;
-    hooks.getMatrixSize = &GetMatrixSize;
-    TxSetFormulaEngineHooks(hooks);
+    static Engine engine;
+    TxSetFormulaEngine(&engine);
+    // Names that are no function of the symbol table are looked up in the
+    // program's add-in list.
+    TxFormulaCompiler::SetAddInFinder([](const String& name) {
+        uint16_t index = 0;
+        const TxAddInList* list = GetAddInList();
+        return list && list->Find(name, index);
+    });
 }

@@ -1,8 +1,7 @@
-// Hands the formula engine to the formula cells of the document model: the
-// compiler, the interpreter runs and the matrices they need
-// (core/TxFormulaEngine.h). The
-// application, and every test program that computes formulas, calls it once
-// at start; calling it again does no harm.
+// Installs this layer's engine as the document model's formula engine
+// (TxFormulaEngine of core/TxFormulaEngine.h): the compiler, the interpreter
+// runs and the matrices they need. The program, and every test program that
+// computes formulas, calls it once at start; calling it again does no harm.
 #pragma once
 
 void TxInstallFormulaEngine();

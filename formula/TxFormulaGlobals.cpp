@@ -1,6 +1,7 @@
 #include "formula/TxFormulaGlobals.h"
 
 #include "core/TxGlobal.h"
+#include "formula/TxAddIn.h"
 #include "formula/TxSymbolTable.h"
 #include "rtools/ResourceManager.h"
 
@@ -13,4 +14,5 @@ void RegisterFormulaGlobals() {
     hooks.loadFunctionNames = &LoadFormulaNames;
     hooks.freeFunctionNames = &FreeFormulaNames;
     SetGlobalHooks(hooks);
+    RegisterAddInGlobals();
 }

@@ -1,13 +1,11 @@
 // The formula layer's part of the program-wide start and end: the compiler's
 // function-name table is loaded first in InitGlobals and freed in
-// ExitGlobals, and the add-in DLLs are loaded into and freed from the add-in
-// function list. The document model lies below this layer and reaches these
+// ExitGlobals. The document model lies below this layer and reaches these
 // steps through its hooks (core/TxGlobal.h); the application calls
 // RegisterFormulaGlobals once before InitGlobals.
 #pragma once
 
-// Sets the hooks of the formula layer. The add-in steps stay unset until the
-// add-in loader exists.
+// Sets the hooks of the formula layer.
 void RegisterFormulaGlobals();
 
 // The steps themselves: the program's symbol table from string 25498 of the

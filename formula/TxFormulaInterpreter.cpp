@@ -44,8 +44,9 @@ constexpr int kWatchedFlags = kFaultFlags | FE_UNDERFLOW;
 // double and x87 library code; the FE_ bits are the same in both.
 inline int TestFlags(int mask) {
 #ifdef TX_INLINE_FP_FLAGS
+    // The register form of fnstsw: no store and reload of the status word.
     uint16_t x87;
-    __asm__ volatile("fnstsw %0" : "=m"(x87));
+    __asm__ volatile("fnstsw %0" : "=a"(x87));
     return int((_mm_getcsr() | x87) & unsigned(mask) & unsigned(FE_ALL_EXCEPT));
 #else
     return fetestexcept(mask);
@@ -57,16 +58,6 @@ inline int TestFlags(int mask) {
 void ClearWatchedFlags() {
     if (TestFlags(kWatchedFlags))
         feclearexcept(kWatchedFlags);
-}
-
-void RestoreWatchedFlags(int saved) {
-    int now = TestFlags(kWatchedFlags);
-    if (now == saved)
-        return;
-    if (now & ~saved)
-        feclearexcept(now & ~saved);
-    if (saved & ~now)
-        feraiseexcept(saved & ~now);
 }
 
 // The value stacks of the runs under way. Runs nest strictly (a nested run
@@ -164,6 +155,7 @@ TxOpHandler TxReplaceOpHandler(uint16_t op, TxOpHandler handler) {
 TxFormulaInterpreter::TxFormulaInterpreter(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen)
     : doc_(doc), code_(rpn), codeLen_(rpn ? rpnLen : 0), savedError_(errorWord_) {
     savedFpFlags_ = TestFlags(kWatchedFlags);
+    flagsClean_ = savedFpFlags_ == 0;
     savedErrno_ = errno;
     ++interpreterCount_;
     textBuffer_[0] = 0;
@@ -176,7 +168,15 @@ TxFormulaInterpreter::~TxFormulaInterpreter() {
     }
     tempMatrices_.reset();
     errorWord_ = savedError_;
-    RestoreWatchedFlags(savedFpFlags_);
+    // Every fault flag a run raises ends it (fault_), so without a fault and
+    // without flags from before there is nothing to put back: the common
+    // case reads the flags once, when the interpreter is made. A flag that
+    // is no fault (underflow without a range error) may stay set.
+    if (fault_ || savedFpFlags_ != 0) {
+        ClearWatchedFlags();
+        if (savedFpFlags_ != 0)
+            feraiseexcept(savedFpFlags_);
+    }
     errno = savedErrno_;
     --interpreterCount_;
 }
@@ -199,7 +199,11 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
     tab_ = tab;
     errorWord_ = 0;
     fault_ = false;
-    ClearWatchedFlags();
+    // The flags were read when this interpreter was made; they are cleared
+    // only when one was set then (or a run went before).
+    if (!flagsClean_)
+        ClearWatchedFlags();
+    flagsClean_ = false;
     errno = 0;
     if (!stack_)
         stack_ = StackPool().Acquire();
@@ -251,9 +255,13 @@ void TxFormulaInterpreter::Run() {
             SetError(TXERR_BADOPCODE);
         }
         // The common case in line: no math-library error and no fault flag.
-        const int e = errno;
-        if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags))
-            CheckFloatingPoint();
+        // Opcodes that cannot raise one (their table row says so) are not
+        // tested.
+        if (!(TxGetOpCodeInfo(op).flags & TXOPF_NOFPFAULT)) {
+            const int e = errno;
+            if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags))
+                CheckFloatingPoint();
+        }
         if (op > TXOP_END) {
             // An operation that set no type has type 16, which fits every
             // running type.
@@ -613,8 +621,19 @@ double TxFormulaInterpreter::PopNumber() {
     case TXSTACK_SINGLEREF: {
         uint16_t c, r, t;
         PopSingleRef(c, r, t);
-        if (errorWord_ == 0 && HasCellNumber(c, r, t))
-            return GetCellValue(c, r, t);
+        // HasCellNumber and GetCellValue with one look-up of the cell.
+        if (TxCell* cell = errorWord_ == 0 ? GetCell(c, r, t) : nullptr) {
+            if (cell->GetCellType() == CELLTYPE_VALUE)
+                return static_cast<TxValueCell*>(cell)->GetValue();
+            if (cell->GetCellType() == CELLTYPE_FORMULA) {
+                TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
+                if (TxFormulaHoldsNumber(*f)) {
+                    double v = f->GetValue();
+                    SetError(f->GetErrorForReader());
+                    return v;
+                }
+            }
+        }
         SetError(TXERR_BADARG);
         return 0.0;
     }
@@ -698,7 +717,7 @@ double TxFormulaInterpreter::GetCellValue(uint16_t col, uint16_t row, uint16_t t
     case CELLTYPE_FORMULA: {
         TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
         double v = f->GetValue();
-        SetError(f->GetErrCode());
+        SetError(f->GetErrorForReader());
         return v;
     }
     default:
@@ -740,7 +759,7 @@ const char* TxFormulaInterpreter::GetCellText(uint16_t col, uint16_t row, uint16
         else
             f->GetString(s);
         const char* out = SetTextBuffer(s, len);
-        SetError(f->GetErrCode());
+        SetError(f->GetErrorForReader());
         return out;
     }
     default:
@@ -780,7 +799,7 @@ void TxFormulaInterpreter::GetCellString(uint16_t col, uint16_t row, uint16_t ta
         } else {
             f->GetString(out);
         }
-        SetError(f->GetErrCode());
+        SetError(f->GetErrorForReader());
         return;
     }
     default:

@@ -29,7 +29,8 @@
 //
 // Floating-point faults are found by checked arithmetic instead of a trap:
 // the run starts with clean floating-point exception flags and errno, and
-// after every operation the loop tests them. An error the math library
+// after every operation that may raise them (every opcode whose row of
+// TX_OPCODE_TABLE lacks TXOPF_NOFPFAULT) the loop tests them. An error the math library
 // reports (errno EDOM or ERANGE) ends the run with its kind 1..6 as the
 // formula error; a division by zero, an overflow or an invalid operation
 // of plain arithmetic ends it with 503, and so does any number that is not
@@ -325,6 +326,8 @@ private:
     // Floating-point exception flags and errno as they were before this
     // interpreter was made.
     int savedFpFlags_ = 0;
+    // No watched flag is set: the run need not clear them.
+    bool flagsClean_ = false;
     int savedErrno_ = 0;
     // The run ended with a floating-point fault: it leaves no result.
     bool fault_ = false;

@@ -123,12 +123,13 @@ void TxFormulaCompiler::ReadToken() {
             continue;
         }
         readPos_ = uint16_t(readPos_ + token_.GetLength());
-        if (op == TXOP_JUMP) {
+        const TxOpCodeInfo& info = TxGetOpCodeInfo(op);
+        if (info.flags & TXOPF_RPNONLY) {
             // Jumps exist only in RPN code, where the parser puts them.
             SetError(TXERR_BADOPCODE);
             continue;
         }
-        if (op == TXOP_SUBTOTAL)
+        if (info.flags & TXOPF_SUBTOTAL)
             subtotal_ = 1;
         if (token_.IsReference()) {
             TxRefData ref;
@@ -450,11 +451,13 @@ void TxFormulaCompiler::Branch() {
         return;
     }
     NextParseToken();
+    // The condition or index and the branches are the arguments the table
+    // allows at most: 3 for WENN, 31 for WAHL.
+    if (branches + 1 > TxGetOpCodeInfo(op).maxArgs) {
+        SetError(TXERR_BADARG);
+        return;
+    }
     if (op == TXOP_IF) {
-        if (branches + 1 > TXJUMP_MAXIF) {
-            SetError(TXERR_BADARG);
-            return;
-        }
         // WENN without its then or else branch gets WAHR or FALSCH there,
         // so that both ways of the condition lead to a branch.
         while (branches < 2) {
@@ -463,9 +466,6 @@ void TxFormulaCompiler::Branch() {
             PutPlain(TXOP_JUMP);
             ++branches;
         }
-    } else if (branches + 1 >= TXJUMP_SLOTS) {
-        SetError(TXERR_BADARG);
-        return;
     }
     if (error_ != TXERR_NONE)
         return;

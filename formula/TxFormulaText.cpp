@@ -1,5 +1,6 @@
 // The formula text made back from token code.
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "core/TxNamedRange.h"
@@ -55,10 +56,15 @@ void TxFormulaCompiler::AppendTokenText(String& out, const char* text, uint16_t 
 }
 
 // The shortest text that reads back as the same double, with the locale's
-// decimal separator.
+// decimal separator: in fixed notation as typed, in exponent form only where
+// fixed notation would need more than 15 digits before the comma or more than
+// 4 zeros after it.
 void TxFormulaCompiler::AppendNumberText(String& out, double value) {
-    char buf[64];
-    const std::to_chars_result result = std::to_chars(buf, buf + sizeof buf, value);
+    char buf[400];
+    const double magnitude = std::fabs(value);
+    const bool fixed = magnitude == 0 || (magnitude < 1e15 && magnitude >= 1e-5);
+    const std::to_chars_result result = std::to_chars(
+        buf, buf + sizeof buf, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
     uint16_t len = result.ec == std::errc() ? uint16_t(result.ptr - buf) : 0;
     if (len == 2 && buf[0] == '-' && buf[1] == '0') {
         buf[0] = '0';

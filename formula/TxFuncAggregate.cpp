@@ -7,18 +7,14 @@
 // and elements without a number are passed over; a text or count argument
 // is error 504. A cell whose value carries an error code passes the code on
 // (the value has been used by then; the error ends the run).
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 
-#include "core/TxCell.h"
-#include "core/TxDocumentIterator.h"
 #include "formula/TxFormulaInterpreter.h"
 #include "formula/TxFuncArgs.h"
 #include "formula/TxFuncFamilies.h"
 #include "formula/TxMatrix.h"
-#include "numfmt/NumberFormatter.h"
 #include "rtools/String.h"
 
 namespace {
@@ -98,18 +94,10 @@ struct AverageAcc {
     }
 };
 
-// Mean and sum of squared deviations updated per value (Welford): stable
-// where the sums of x and x*x cancel, so VARIANZ(1E9+1;1E9+2;1E9+3) is 1.
-struct VarianceAcc {
-    double n = 0.0;
-    double mean = 0.0;
-    double m2 = 0.0;
-    void Add(double x) {
-        n += 1.0;
-        double delta = x - mean;
-        mean += delta / n;
-        m2 += delta * (x - mean);
-    }
+// Counts what a walk hands over (ANZAHL, ANZAHL2).
+struct CountAcc {
+    double value = 0.0;
+    void Add(double) { value += 1.0; }
 };
 
 template <class Acc>
@@ -153,19 +141,22 @@ void Average(TxFormulaInterpreter& in) {
     in.PushDouble(acc.sum / acc.count);
 }
 
-// The variance of the sample (divisor n - 1) or of the population (n); too
-// few values divide by zero: 503.
+// The variance of the sample (divisor n - 1) or of the population (n), in
+// two passes over the values (TxSumSquaredDeviations); too few values divide
+// by zero: 503.
 void PushVariance(TxFormulaInterpreter& in, bool sample, bool root) {
-    VarianceAcc acc;
-    TxWalkNumbers(in, acc);
+    TxValueList list;
+    TxWalkNumbers(in, list);
     if (in.HasError())
         return;
-    double divisor = sample ? acc.n - 1.0 : acc.n;
+    const double n = double(list.values.size());
+    double divisor = sample ? n - 1.0 : n;
     if (divisor <= 0.0) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
     }
-    double v = acc.m2 / divisor;
+    double mean = 0.0;
+    double v = TxSumSquaredDeviations(list.values, mean) / divisor;
     in.PushDouble(root ? std::sqrt(v) : v);
 }
 
@@ -174,125 +165,24 @@ void VarP(TxFormulaInterpreter& in) { PushVariance(in, false, false); }
 void StDev(TxFormulaInterpreter& in) { PushVariance(in, true, true); }
 void StDevP(TxFormulaInterpreter& in) { PushVariance(in, false, true); }
 
-// Whether the document's number formatter reads the text as a number.
-bool IsNumberText(TxFormulaInterpreter& in, const char* text, uint16_t len) {
-    NumberFormatter* f = in.GetFormatter();
-    if (!f)
-        return false;
-    // A range error of the conversion inside is no error of the formula.
-    int savedErrno = errno;
-    uint32_t key = 0;
-    double v = 0.0;
-    bool ok = f->ParseNumber(String(text, len), key, v);
-    errno = savedErrno;
-    return ok;
-}
-
-// ANZAHL: numbers, texts that read as numbers, cells holding numbers, the
-// values of ranges without an error code (errors are passed over, not
-// reported) and the numbers of matrices.
+// ANZAHL: numbers, texts that read as numbers, cells holding numbers (a
+// single cell with an error code counts), the values of ranges without an
+// error code (errors are passed over, not reported) and the numbers of
+// matrices.
 void Count(TxFormulaInterpreter& in) {
-    uint8_t count = in.PopCount();
-    double n = 0.0;
-    for (uint16_t i = 0; i < count && !in.HasError(); ++i) {
-        switch (in.GetTopType()) {
-        case TXSTACK_NUMBER:
-            in.PopDouble();
-            n += 1.0;
-            break;
-        case TXSTACK_STRING: {
-            uint16_t len = 0;
-            const char* text = in.PopStringEntry(&len);
-            if (text && IsNumberText(in, text, len))
-                n += 1.0;
-            break;
-        }
-        case TXSTACK_SINGLEREF: {
-            uint16_t col, row, tab;
-            in.PopSingleRef(col, row, tab);
-            if (in.HasCellNumber(col, row, tab))
-                n += 1.0;
-            break;
-        }
-        case TXSTACK_DOUBLEREF: {
-            uint16_t c1, r1, t1, c2, r2, t2;
-            in.PopDoubleRef(c1, r1, t1, c2, r2, t2);
-            TxValueIterator it(in.GetDocument(), c1, r1, t1, c2, r2, t2, in.GetSubTotal());
-            double v;
-            uint16_t error;
-            for (bool more = it.GetFirst(v, error); more; more = it.GetNext(v, error))
-                if (error == 0)
-                    n += 1.0;
-            break;
-        }
-        case TXSTACK_MATRIX: {
-            const TxMatrix* m = in.PopMatrix();
-            if (!m)
-                break;
-            uint32_t cells = m->GetCount();
-            if (!m->HasTextFlags()) {
-                n += cells;
-            } else {
-                for (uint32_t k = 0; k < cells; ++k)
-                    if (m->IsNumber(k))
-                        n += 1.0;
-            }
-            break;
-        }
-        default:
-            in.SetError(TXERR_BADARG);
-            return;
-        }
-    }
+    CountAcc acc;
+    TxCollectArgs(in, TXCOLLECT_COERCE_TEXT | TXCOLLECT_SKIP_ERRORS, acc);
     if (!in.HasError())
-        in.PushDouble(n);
+        in.PushDouble(acc.value);
 }
 
 // ANZAHL2: every number and text, every cell but notes without content, and
 // every element of a matrix.
 void CountA(TxFormulaInterpreter& in) {
-    uint8_t count = in.PopCount();
-    double n = 0.0;
-    for (uint16_t i = 0; i < count && !in.HasError(); ++i) {
-        switch (in.GetTopType()) {
-        case TXSTACK_NUMBER:
-            in.PopDouble();
-            n += 1.0;
-            break;
-        case TXSTACK_STRING:
-            in.PopStringEntry();
-            n += 1.0;
-            break;
-        case TXSTACK_SINGLEREF: {
-            uint16_t col, row, tab;
-            in.PopSingleRef(col, row, tab);
-            uint16_t type = in.GetCellType(col, row, tab);
-            if (type != CELLTYPE_NONE && type != CELLTYPE_NOTE)
-                n += 1.0;
-            break;
-        }
-        case TXSTACK_DOUBLEREF: {
-            uint16_t c1, r1, t1, c2, r2, t2;
-            in.PopDoubleRef(c1, r1, t1, c2, r2, t2);
-            TxCellIterator it(in.GetDocument(), c1, r1, t1, c2, r2, t2, in.GetSubTotal());
-            for (TxCell* cell = it.GetFirst(); cell; cell = it.GetNext())
-                if (cell->GetCellType() != CELLTYPE_NOTE)
-                    n += 1.0;
-            break;
-        }
-        case TXSTACK_MATRIX: {
-            const TxMatrix* m = in.PopMatrix();
-            if (m)
-                n += m->GetCount();
-            break;
-        }
-        default:
-            in.SetError(TXERR_BADARG);
-            return;
-        }
-    }
+    CountAcc acc;
+    TxCollectArgs(in, TXCOLLECT_COUNT_ENTRIES, acc);
     if (!in.HasError())
-        in.PushDouble(n);
+        in.PushDouble(acc.value);
 }
 
 // TEILERGEBNIS (function number; argument): the argument is a range, or a

@@ -1,19 +1,6 @@
 // Comparison and logical operators, negation, the functions without
 // arguments, and the branch operators (WENN, WAHL and the jump that ends a
-// branch).
-//
-// What every handler of the function families follows:
-//   - arguments lie on the stack in source order, the last one on top;
-//   - an error set by a handler ends the run after the handler returns, so
-//     a handler may leave the stack as it is then;
-//   - a result of a special kind (logical value, date, ...) is marked with
-//     SetFormatType; a handler whose result must not keep a type taken over
-//     from an operand calls ResetRunningFormatType;
-//   - ranges are walked with the document iterators, given the
-//     interpreter's subtotal flag;
-//   - texts built by a handler hold at most 255 characters (error 513);
-//   - arithmetic is not tested by the handlers: the interpreter checks the
-//     floating-point flags and errno after every operation.
+// branch). The rules every handler follows are in TxFuncFamilies.h.
 #include <cmath>
 #include <cstdint>
 

@@ -48,6 +48,11 @@ constexpr uint8_t TXOPF_RPNONLY = 0x02;    // never in token code
 constexpr uint8_t TXOPF_NOPARENS = 0x04;   // may be written without parentheses, one argument
 constexpr uint8_t TXOPF_SUBTOTAL = 0x08;   // a formula using it is marked as holding a subtotal
 constexpr uint8_t TXOPF_NOHANDLER = 0x10;  // the interpreter acts itself (NV sets 0x7fff)
+// Cannot raise a floating-point fault or set errno: the interpreter skips
+// its test of the floating-point state after it. Every other opcode, every
+// function without this flag included, is tested, so a new handler is
+// checked unless its row says otherwise.
+constexpr uint8_t TXOPF_NOFPFAULT = 0x20;
 
 // Most arguments: no limit but the count byte.
 constexpr uint8_t TX_ANYARGS = 255;
@@ -58,17 +63,18 @@ constexpr uint16_t TX_OPCODE_COUNT = 344;
 // Arguments an argument-list call holds at most (the count byte).
 constexpr uint16_t TX_MAXARGCOUNT = 255;
 
+// clang-format off
 #define TX_OPCODE_TABLE(X) \
-    X(  0, PUSH,          TXOC_OPERAND,   0, 0,           0,               TX_NOEXCEL) \
-    X(  1, JUMP,          TXOC_JUMP,      0, 0,           TXOPF_RPNONLY,   TX_NOEXCEL) \
-    X(  2, END,           TXOC_END,       0, 0,           0,               TX_NOEXCEL) \
+    X(  0, PUSH,          TXOC_OPERAND,   0, 0,           TXOPF_NOFPFAULT,               TX_NOEXCEL) \
+    X(  1, JUMP,          TXOC_JUMP,      0, 0,           TXOPF_RPNONLY | TXOPF_NOFPFAULT,   TX_NOEXCEL) \
+    X(  2, END,           TXOC_END,       0, 0,           TXOPF_NOFPFAULT,               TX_NOEXCEL) \
     X(  3, ADDIN,         TXOC_ADDIN,     0, TX_ANYARGS, 0,               TX_NOEXCEL) \
-    X(  4, NAME,          TXOC_NAME,      0, 0,           TXOPF_TOKENONLY, TX_NOEXCEL) \
+    X(  4, NAME,          TXOC_NAME,      0, 0,           TXOPF_TOKENONLY | TXOPF_NOFPFAULT, TX_NOEXCEL) \
     X(  5, IF,            TXOC_BRANCH,    1, 3,           0,               1) \
     X(  6, CHOOSE,        TXOC_BRANCH,    2, 31,          0,               100) \
-    X(  7, OPEN,          TXOC_SEPARATOR, 0, 0,           TXOPF_TOKENONLY, TX_NOEXCEL) \
-    X(  8, CLOSE,         TXOC_SEPARATOR, 0, 0,           TXOPF_TOKENONLY, TX_NOEXCEL) \
-    X(  9, SEP,           TXOC_SEPARATOR, 0, 0,           TXOPF_TOKENONLY, TX_NOEXCEL) \
+    X(  7, OPEN,          TXOC_SEPARATOR, 0, 0,           TXOPF_TOKENONLY | TXOPF_NOFPFAULT, TX_NOEXCEL) \
+    X(  8, CLOSE,         TXOC_SEPARATOR, 0, 0,           TXOPF_TOKENONLY | TXOPF_NOFPFAULT, TX_NOEXCEL) \
+    X(  9, SEP,           TXOC_SEPARATOR, 0, 0,           TXOPF_TOKENONLY | TXOPF_NOFPFAULT, TX_NOEXCEL) \
     X( 21, ADD,           TXOC_BINARY,    2, 2,           0,               TX_NOEXCEL) \
     X( 22, SUB,           TXOC_BINARY,    2, 2,           0,               TX_NOEXCEL) \
     X( 23, MUL,           TXOC_BINARY,    2, 2,           0,               TX_NOEXCEL) \
@@ -87,13 +93,13 @@ constexpr uint16_t TX_MAXARGCOUNT = 255;
     X( 41, NOT,           TXOC_PREFIX,    1, 1,           0,               38) \
     X( 42, NEGATE,        TXOC_PREFIX,    1, 1,           0,               TX_NOEXCEL) \
     X( 43, MINUS,         TXOC_PREFIX,    1, 1,           0,               TX_NOEXCEL) \
-    X( 46, PI,            TXOC_FUNC0,     0, 0,           0,               19) \
+    X( 46, PI,            TXOC_FUNC0,     0, 0,           TXOPF_NOFPFAULT,               19) \
     X( 47, RAND,          TXOC_FUNC0,     0, 0,           0,               63) \
-    X( 48, TRUE,          TXOC_FUNC0,     0, 0,           0,               34) \
-    X( 49, FALSE,         TXOC_FUNC0,     0, 0,           0,               35) \
+    X( 48, TRUE,          TXOC_FUNC0,     0, 0,           TXOPF_NOFPFAULT,               34) \
+    X( 49, FALSE,         TXOC_FUNC0,     0, 0,           TXOPF_NOFPFAULT,               35) \
     X( 50, TODAY,         TXOC_FUNC0,     0, 0,           0,               221) \
     X( 51, NOW,           TXOC_FUNC0,     0, 0,           0,               74) \
-    X( 52, NA,            TXOC_FUNC0,     0, 0,           TXOPF_NOHANDLER, 10) \
+    X( 52, NA,            TXOC_FUNC0,     0, 0,           TXOPF_NOHANDLER | TXOPF_NOFPFAULT, 10) \
     X( 61, DEGREES,       TXOC_FUNC1,     1, 1,           0,               343) \
     X( 62, RADIANS,       TXOC_FUNC1,     1, 1,           0,               342) \
     X( 63, SIN,           TXOC_FUNC1,     1, 1,           0,               15) \
@@ -304,6 +310,7 @@ constexpr uint16_t TX_MAXARGCOUNT = 255;
     X(341, TRIMMEAN,      TXOC_FUNCLIST,  2, 2,           0,               331) \
     X(342, PROB,          TXOC_FUNCLIST,  3, 4,           0,               TX_NOEXCEL) \
     X(343, UNKNOWN,       TXOC_FUNCLIST,  0, TX_ANYARGS, 0,               TX_NOEXCEL)
+// clang-format on
 
 enum TxOpCode : uint16_t {
 #define TX_OPCODE_ENUM(op, name, cls, minArgs, maxArgs, flags, excel) TXOP_##name = op,

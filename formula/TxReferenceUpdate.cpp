@@ -204,7 +204,7 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
     const bool single = token.GetKind() == TXKIND_SINGLEREF;
     const int corners = single ? 1 : 2;
     switch (mode) {
-    case TXURM_INSDEL: {
+    case TX_UPDATE_INSDEL: {
         // After an insertion the new last table is the old count.
         const uint32_t limit[3] = {kCols, kRows, std::min<uint32_t>(uint32_t(tabCount) + 1, TX_MAXTAB + 1)};
         const uint16_t first[3] = {col1, row1, tab1};
@@ -217,6 +217,24 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
             const bool applies = part == 0 ? rowsIn && tabsIn : part == 1 ? colsIn && tabsIn : colsIn && rowsIn;
             if (!applies || d[part] == 0)
                 continue;
+            if (d[part] < 0 && *GetCorner(ref, 0).coord[part] <= *GetCorner(ref, corners - 1).coord[part]) {
+                // Deleted: first + d .. first - 1. The reference loses those
+                // cells and keeps the rest; with none left it is bad.
+                uint16_t& a = *GetCorner(ref, 0).coord[part];
+                uint16_t& b = *GetCorner(ref, corners - 1).coord[part];
+                const int32_t f = first[part];
+                const int32_t gone = std::max<int32_t>(f + d[part], 0);
+                const int32_t na = a >= f ? a + d[part] : a >= gone ? gone : a;
+                const int32_t nb = b >= f ? b + d[part] : b >= gone ? gone - 1 : b;
+                if (nb < na) {
+                    ref.nTab = TXREF_BADTAB;
+                    ref.nTab2 = TXREF_BADTAB;
+                    break;
+                }
+                a = uint16_t(na);
+                b = uint16_t(nb);
+                continue;
+            }
             for (int which = 0; which < corners; ++which) {
                 Corner corner = GetCorner(ref, which);
                 if (*corner.coord[part] < first[part]) continue;
@@ -232,7 +250,7 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
         }
         break;
     }
-    case TXURM_COPY: {
+    case TX_UPDATE_COPY: {
         if (absOnly || !Within(col_, col_, col1, col2) || !Within(row_, row_, row1, row2) ||
             !Within(tab_, tab_, tab1, tab2))
             return;
@@ -244,7 +262,7 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
         }
         break;
     }
-    case TXURM_MOVE: {
+    case TX_UPDATE_MOVE: {
         // The source is the destination shifted back by the deltas.
         const int32_t srcCol1 = col1 - d[0], srcCol2 = col2 - d[0];
         const int32_t srcRow1 = row1 - d[1], srcRow2 = row2 - d[1];
@@ -289,7 +307,7 @@ void TxFormulaCompiler::UpdateAbsRefs(uint16_t mode, uint16_t col1, uint16_t row
                                       uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
                                       uint16_t& error, bool& changed) {
     changed = false;
-    if (!readOnly_ && code_ != nullptr && (mode == TXURM_INSDEL || mode == TXURM_MOVE)) {
+    if (!readOnly_ && code_ != nullptr && (mode == TX_UPDATE_INSDEL || mode == TX_UPDATE_MOVE)) {
         const uint16_t area[6] = {std::min(col1, col2), std::min(row1, row2), std::min(tab1, tab2),
                                   std::max(col1, col2), std::max(row1, row2), std::max(tab1, tab2)};
         const int16_t delta[3] = {dCol, dRow, dTab};

@@ -6,36 +6,12 @@
 #include <vector>
 
 #include "core/TxAddress.h"
-
-namespace {
-
-class Names : public TxDocumentNames {
-public:
-    uint16_t GetTableCount() const override { return 3; }
-    bool GetTableName(uint16_t tab, String& name) const override {
-        name = String();
-        if (tab >= 3) return false;
-        name = String("Tabelle");
-        name.AppendNumber(static_cast<uint32_t>(tab) + 1);
-        return true;
-    }
-    bool GetTableIndex(const String& name, uint16_t& tab) const override {
-        for (tab = 0; tab < 3; ++tab) {
-            String n;
-            GetTableName(tab, n);
-            if (n.EqualsIgnoreCase(name)) return true;
-        }
-        tab = 0;
-        return false;
-    }
-};
-
-}  // namespace
+#include "tests/support/TxTestTables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1000) return 0;
     const String text(reinterpret_cast<const char*>(data), static_cast<uint16_t>(size));
-    const Names doc;
+    const TxTestTables doc;
     TxRefAddress ref;
     if (ParseCellRefText(&doc, text, 1, ref) && !ref.IsValid()) abort();
     TxArea area;

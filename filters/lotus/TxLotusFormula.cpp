@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "formula/TxFormulaCompiler.h"
 #include "formula/TxOpCode.h"
 #include "formula/TxSymbolTable.h"
 
@@ -191,7 +192,14 @@ private:
     size_t bytes_ = 0;
 };
 
-String Word(uint16_t op) { return TxSymbolTable::Program().GetText(op); }
+// The program's name table, loaded when it is not yet (as the compiler
+// loads it).
+String Word(uint16_t op) {
+    TxSymbolTable& table = TxSymbolTable::Program();
+    if (table.GetCount() == 0)
+        TxFormulaCompiler::InitSymbolTable();
+    return table.GetText(op);
+}
 
 // The function's name and bracket, from the name table where the program
 // knows the function.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "rtools/Date.h"
+
 namespace {
 
 enum class Tok : uint8_t {
@@ -930,7 +932,7 @@ void AppendDateTime(std::string& out, const Section& sec, double x, const NumFor
             out += NO_VALUE;
             return;
         }
-        NumFmtDateOfDayNumber(int32_t(dn), y, mo, d);
+        Date::CivilDate(int32_t(dn), y, mo, d);
         weekday = int32_t((dn - 1) % 7);
     }
     if (neg) out += '-';
@@ -1204,31 +1206,6 @@ uint32_t GetFormatColorRgb(FormatColor color) {
 }
 
 bool IsEnglishFormatLanguage(uint16_t language) { return language == 1033; }
-
-int32_t NumFmtDayNumber(int32_t year, int32_t month, int32_t day) {
-    // Days from civil (proleptic Gregorian), shifted so that 1.1.0001 is day 1.
-    int64_t y = int64_t(year) - (month <= 2 ? 1 : 0);
-    int64_t era = (y >= 0 ? y : y - 399) / 400;
-    int64_t yoe = y - era * 400;
-    int64_t mp = (month + 9) % 12;
-    int64_t doy = (153 * mp + 2) / 5 + day - 1;
-    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    int64_t days = era * 146097 + doe;  // 0 = 1.3.0000
-    return int32_t(days - 305);
-}
-
-void NumFmtDateOfDayNumber(int32_t dayNumber, int32_t& year, int32_t& month, int32_t& day) {
-    int64_t z = int64_t(dayNumber) + 305;
-    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    int64_t doe = z - era * 146097;
-    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    int64_t y = yoe + era * 400;
-    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    int64_t mp = (5 * doy + 2) / 153;
-    day = int32_t(doy - (153 * mp + 2) / 5 + 1);
-    month = int32_t(mp < 10 ? mp + 3 : mp - 9);
-    year = int32_t(y + (month <= 2 ? 1 : 0));
-}
 
 // ------------------------------------------------------------------ NumFormat
 

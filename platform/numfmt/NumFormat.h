@@ -61,9 +61,8 @@ struct NumFormatEnv {
 constexpr int32_t NUMFMT_FIRST_DAY = 1;
 constexpr int32_t NUMFMT_LAST_DAY = 3652059;
 
-// Day number (1.1.0001 = 1) of a date of the proleptic Gregorian calendar.
-int32_t NumFmtDayNumber(int32_t year, int32_t month, int32_t day);
-void NumFmtDateOfDayNumber(int32_t dayNumber, int32_t& year, int32_t& month, int32_t& day);
+// Day numbers (1.1.0001 = 1) are rtools' Date::CivilDayNumber and
+// Date::CivilDate.
 
 class NumFormat {
 public:

@@ -100,7 +100,7 @@ NumberFormatter::NumberFormatter(uint16_t language, uint16_t country)
         env_.monthNames[m] = monthNames_[m].GetStr();
         env_.abbrevMonthNames[m] = abbrevMonthNames_[m].GetStr();
     }
-    env_.nullDay = NumFmtDayNumber(1899, 12, 30);
+    env_.nullDay = Date::CivilDayNumber(1899, 12, 30);
     inputDate_ = CompileFixed("TT.MM.JJJJ");
     inputDateTime_ = CompileFixed("TT.MM.JJJJ HH:MM:SS");
     inputDateTime100_ = CompileFixed("TT.MM.JJJJ HH:MM:SS,00");
@@ -209,6 +209,8 @@ uint16_t NumberFormatter::GetFormatType(uint32_t key) const { return FormatOf(ke
 
 bool NumberFormatter::IsCompatibleType(uint16_t oldType, uint16_t newType) {
     if (oldType == newType) return true;
+    // A logical format shows every number but 0 as WAHR: it does not fit one.
+    if (oldType == NUMBERFORMAT_LOGICAL && newType == NUMBERFORMAT_NUMBER) return false;
     if (newType == NUMBERFORMAT_NUMBER || newType == NUMBERFORMAT_ALL) return true;
     if (oldType == NUMBERFORMAT_DATETIME && (newType == NUMBERFORMAT_DATE || newType == NUMBERFORMAT_TIME))
         return true;
@@ -355,7 +357,7 @@ bool NumberFormatter::ParseNumber(const String& text, uint32_t& key, double& val
             if (in.month < 1 || in.month > 12 || year < 1 || year > 9999 || in.day < 1 ||
                 in.day > Date::GetDaysInMonth(uint16_t(in.month), uint16_t(year)))
                 return false;
-            v = double(NumFmtDayNumber(year, in.month, in.day) - env_.nullDay);
+            v = double(Date::CivilDayNumber(year, in.month, in.day) - env_.nullDay);
             if (in.kind == NumberInput::DATE) {
                 type = NUMBERFORMAT_DATE;
                 recognised = in.monthName ? NF_KEY_DATE_MONTHNAME
@@ -373,9 +375,10 @@ bool NumberFormatter::ParseNumber(const String& text, uint32_t& key, double& val
     }
     value = v;
     if (type == NUMBERFORMAT_NUMBER) {
-        // A plain number fits every format; thousands dots typed into a
-        // "Standard" cell give it the thousands format.
-        if (recognised != NF_KEY_STANDARD && key == NF_KEY_STANDARD) key = recognised;
+        // A plain number fits every format but the logical one; thousands
+        // dots typed into a "Standard" cell give it the thousands format.
+        if ((recognised != NF_KEY_STANDARD && key == NF_KEY_STANDARD) || !IsCompatibleType(inType, type))
+            key = recognised;
         return true;
     }
     if (!GetEntry(key) || !IsCompatibleType(inType, type)) key = recognised;
@@ -385,19 +388,19 @@ bool NumberFormatter::ParseNumber(const String& text, uint32_t& key, double& val
 bool NumberFormatter::SetNullDate(const Date& date) {
     if (!date.IsValid()) return false;
     nullDate_ = date;
-    env_.nullDay = NumFmtDayNumber(date.GetYear(), date.GetMonth(), date.GetDay());
+    env_.nullDay = Date::CivilDayNumber(date.GetYear(), date.GetMonth(), date.GetDay());
     return true;
 }
 
 double NumberFormatter::GetSerial(const Date& date) const {
-    return double(NumFmtDayNumber(date.GetYear(), date.GetMonth(), date.GetDay()) - env_.nullDay);
+    return double(Date::CivilDayNumber(date.GetYear(), date.GetMonth(), date.GetDay()) - env_.nullDay);
 }
 
 Date NumberFormatter::GetDate(double serial) const {
     double dn = std::isfinite(serial) ? double(env_.nullDay) + std::floor(serial) : 0;
     dn = std::clamp(dn, double(NUMFMT_FIRST_DAY), double(NUMFMT_LAST_DAY));
     int32_t y, m, d;
-    NumFmtDateOfDayNumber(int32_t(dn), y, m, d);
+    Date::CivilDate(int32_t(dn), y, m, d);
     return Date(uint16_t(d), uint16_t(m), uint16_t(y));
 }
 

@@ -123,8 +123,8 @@ public:
     // The entry's type; an unknown key shows as "Standard": NUMBERFORMAT_NUMBER.
     uint16_t GetFormatType(uint32_t key) const;
     // Whether a format of type oldType may stay where a value of type
-    // newType arrives: equal types, a plain number into any format, a date
-    // or a time into date and time.
+    // newType arrives: equal types, a plain number into any format but the
+    // logical one, a date or a time into date and time.
     static bool IsCompatibleType(uint16_t oldType, uint16_t newType);
     // The built-in standard key of a type (0 for types without one). The
     // built-in keys are the same for every language and country.

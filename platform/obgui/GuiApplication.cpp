@@ -1,7 +1,7 @@
 #include "obgui/GuiApplication.h"
 
 #include <QtCore/QByteArray>
-#include <QtGui/QGuiApplication>
+#include <QtWidgets/QApplication>
 
 #include <cstdlib>
 #include <memory>
@@ -15,8 +15,8 @@ char aPlatformOption[] = "-platform";
 char aOffscreen[] = "offscreen";
 char* aArgv[] = {aProgramName, aPlatformOption, aOffscreen, nullptr};
 
-std::unique_ptr<QGuiApplication>& OwnApplication() {
-    static std::unique_ptr<QGuiApplication> pApp;
+QApplication*& OwnApplication() {
+    static QApplication* pApp = nullptr;
     return pApp;
 }
 
@@ -26,17 +26,31 @@ bool HasDisplay() {
     return (pX && *pX) || (pWayland && *pWayland);
 }
 
+bool bWindowsMade = false;
+
+// Once a window was shown the toolkit holds statics of its own (input
+// devices) that are made after this handler was registered and so die
+// before it runs; deleting the application then crashes. It is left alive
+// then (the program's start stub and the window tests end it before exit).
+void ReleaseAtExit() {
+    if (!bWindowsMade) ReleaseGuiApplication();
+}
+
 }  // namespace
+
+void NoteWindowMade() { bWindowsMade = true; }
 
 bool EnsureGuiApplication() {
     if (QCoreApplication* pCore = QCoreApplication::instance())
         return qobject_cast<QGuiApplication*>(pCore) != nullptr;
+    // A widget application, so that windows and dialogs can be made on it too.
     nArgc = (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !HasDisplay()) ? 3 : 1;
-    OwnApplication() = std::make_unique<QGuiApplication>(nArgc, aArgv);
-    std::atexit(ReleaseGuiApplication);
+    OwnApplication() = new QApplication(nArgc, aArgv);
+    std::atexit(ReleaseAtExit);
     return true;
 }
 
 void ReleaseGuiApplication() {
-    OwnApplication().reset();
+    delete OwnApplication();
+    OwnApplication() = nullptr;
 }

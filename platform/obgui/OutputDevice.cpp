@@ -19,6 +19,7 @@
 #include <string>
 
 #include "obgui/GuiApplication.h"
+#include "obgui/OutputDeviceImpl.h"
 
 namespace {
 
@@ -202,22 +203,8 @@ constexpr int32_t nMaxPictureSide = 16384;
 
 }  // namespace
 
-struct OutputDevice::Impl {
-    // The picture drawn on; null for a device without a surface.
-    QImage aPicture;
-
-    // The realised font, made again after the font or the map mode changed.
-    bool bFontDirty = true;
-    bool bFontUsable = false;
-    QFont aQFont;
-    std::optional<QFontMetricsF> oMetrics;
-    int32_t nAscent = 0;
-    int32_t nDescent = 0;
-    int32_t nLeading = 0;
-    // Measuring happens on a picture of the device's resolution so that a
-    // window and a virtual device measure alike.
-    QImage aMeasure;
-};
+// The struct lives in a header of its own so that windows draw on the same
+// picture (obgui/OutputDeviceImpl.h).
 
 OutputDevice::OutputDevice(int32_t nDPIX, int32_t nDPIY)
     : pImpl_(std::make_unique<Impl>()),
@@ -409,10 +396,11 @@ namespace {
 // inactive when the device has no picture.
 class DevicePainter {
 public:
-    DevicePainter(QImage& rPicture, RasterOp eOp) : eOp_(eOp) {
+    DevicePainter(QImage& rPicture, RasterOp eOp, const Rectangle* pClipPixel = nullptr) : eOp_(eOp) {
         if (rPicture.isNull()) return;
         aPainter_.begin(&rPicture);
         aPainter_.setRenderHint(QPainter::Antialiasing, false);
+        if (pClipPixel) aPainter_.setClipRect(ToQRect(*pClipPixel));
         if (eOp == ROP_XOR) aPainter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         else if (eOp == ROP_INVERT) aPainter_.setCompositionMode(QPainter::RasterOp_NotDestination);
     }
@@ -434,9 +422,10 @@ private:
 
 void OutputDevice::DrawText(const Point& rPos, const String& rText) {
     if (rText.Len() == 0) return;
+    RecordCall(DrawCall::Text, {rPos}, &rText);
     Impl& r = *pImpl_;
     if (r.aPicture.isNull() || !RealiseFont()) return;
-    DevicePainter aDP(r.aPicture, eRasterOp_);
+    DevicePainter aDP(r.aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const Point aPos = LogicToPixelPoint(rPos);
@@ -477,12 +466,18 @@ QPen MakeQPen(const DevicePainter& rDP, const Pen& rPen, int32_t nPixelWidth) {
 }  // namespace
 
 void OutputDevice::DrawLine(const Point& rStart, const Point& rEnd) {
-    DrawPolyLine({rStart, rEnd});
+    RecordCall(DrawCall::Line, {rStart, rEnd}, nullptr);
+    DrawPolyLineOnPicture({rStart, rEnd});
 }
 
 void OutputDevice::DrawPolyLine(const std::vector<Point>& rPoints) {
+    RecordCall(DrawCall::PolyLine, rPoints, nullptr);
+    DrawPolyLineOnPicture(rPoints);
+}
+
+void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
     if (aPen_.GetStyle() == PEN_NULL || rPoints.empty()) return;
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_);
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const int32_t nWidth = LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width;
     aDP.Get().setPen(MakeQPen(aDP, aPen_, nWidth));
@@ -500,12 +495,13 @@ void OutputDevice::DrawPolyLine(const std::vector<Point>& rPoints) {
 }
 
 void OutputDevice::DrawRect(const Rectangle& rRect) {
+    RecordCall(DrawCall::Rect, {Point(rRect.Left(), rRect.Top()), Point(rRect.Right(), rRect.Bottom())}, nullptr);
     Rectangle aLogic = rRect;
     aLogic.Justify();
     Rectangle aPix = LogicToPixelRect(aLogic);
     aPix.Justify();
     if (aPix.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_);
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const QRect aQ = ToQRect(aPix);
@@ -543,19 +539,29 @@ void OutputDevice::DrawRect(const Rectangle& rRect) {
 }
 
 void OutputDevice::DrawPixel(const Point& rPos, const Color& rColor) {
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_);
+    RecordCall(DrawCall::Pixel, {rPos, Point(int32_t(rColor.GetColor()), 0)}, nullptr);
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const Point a = LogicToPixelPoint(rPos);
     aDP.Get().fillRect(QRect(a.x, a.y, 1, 1), aDP.Paint(rColor));
 }
 
 void OutputDevice::Invert(const Rectangle& rRect) {
+    RecordCall(DrawCall::Invert, {Point(rRect.Left(), rRect.Top()), Point(rRect.Right(), rRect.Bottom())}, nullptr);
     Rectangle aPix = LogicToPixelRect(rRect);
     aPix.Justify();
     if (aPix.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, ROP_INVERT);
+    DevicePainter aDP(pImpl_->aPicture, ROP_INVERT, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     aDP.Get().fillRect(ToQRect(aPix), QColor(0, 0, 0));
+}
+
+void OutputDevice::SetClipRect(const Rectangle& rRect) {
+    Rectangle aLogic = rRect;
+    aLogic.Justify();
+    aClipPixel_ = LogicToPixelRect(aLogic);
+    aClipPixel_.Justify();
+    bClip_ = true;
 }
 
 VirtualDevice::VirtualDevice(int32_t nDPI) : OutputDevice(nDPI, nDPI) {}
@@ -598,4 +604,9 @@ Color VirtualDevice::GetPixel(const Point& rPos) const {
     if (r.isNull() || !r.valid(a.x, a.y)) return Color();
     const QRgb n = r.pixel(a.x, a.y);
     return Color(uint8_t(qRed(n)), uint8_t(qGreen(n)), uint8_t(qBlue(n)));
+}
+
+bool VirtualDevice::SaveAsPNG(const char* pPath) const {
+    if (!pPath || pImpl_->aPicture.isNull()) return false;
+    return pImpl_->aPicture.save(QString::fromUtf8(pPath), "PNG");
 }

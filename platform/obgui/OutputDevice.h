@@ -158,7 +158,22 @@ public:
     // Inverts the pixels of the rectangle whatever the raster operation.
     void Invert(const Rectangle& rRect);
 
+    // Drawing stays inside the rectangle (logical units, right and bottom
+    // edges included) until ResetClipRect.
+    void SetClipRect(const Rectangle& rRect);
+    void ResetClipRect() { bClip_ = false; }
+    bool IsClipped() const { return bClip_; }
+    // The clip rectangle in pixels; meaningful while IsClipped.
+    const Rectangle& GetClipRectPixel() const { return aClipPixel_; }
+
+    // The drawing calls as a recording device sees them (obgui/RecordingDevice.h).
+    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert };
+
 protected:
+    // Told of every drawing call before it is carried out, in the caller's
+    // logical coordinates; a device that keeps a display list overrides it.
+    virtual void RecordCall(DrawCall, const std::vector<Point>&, const String*) {}
+
     // A resolution of 0 or less gives 96 dots per inch.
     explicit OutputDevice(int32_t nDPIX = 96, int32_t nDPIY = 96);
 
@@ -169,12 +184,15 @@ private:
     // Realises the font for the current map mode (kept until either
     // changes); false when no font can be had.
     bool RealiseFont() const;
+    void DrawPolyLineOnPicture(const std::vector<Point>& rPoints);
 
     MapMode aMapMode_;
     Font aFont_;
     Pen aPen_;
     Brush aFillInBrush_;
     RasterOp eRasterOp_ = ROP_OVERPAINT;
+    bool bClip_ = false;
+    Rectangle aClipPixel_;
     int32_t nDPIX_;
     int32_t nDPIY_;
 };
@@ -200,6 +218,9 @@ public:
 
     // The colour at the logical position; black outside the picture.
     Color GetPixel(const Point& rPos) const;
+    // Writes the picture as a PNG file (path in UTF-8); false on failure or
+    // without a picture.
+    bool SaveAsPNG(const char* pPath) const;
 
 private:
     Color aBackground_ = Color(COL_WHITE);

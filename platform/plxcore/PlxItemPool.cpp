@@ -158,6 +158,13 @@ const PlxPoolItem& PlxItemPool::Put(const PlxPoolItem& rItem, uint16_t nWhich) {
         const_cast<PlxPoolItem&>(rItem).AddRef();
         return rItem;
     }
+    // A counted copy handed out past the index space, put again: one more
+    // reference to it, as for a pooled item (a second copy would leave the
+    // caller's reference on an item nobody counts).
+    if (rItem.nKind_ == PlxPoolItem::KIND_LOOSE && rItem.Which() == nWhich) {
+        if (rItem.nRefCount_ != PLX_REFCOUNT_MAX) const_cast<PlxPoolItem&>(rItem).AddRef();
+        return rItem;
+    }
 
     // An item put under another which-id is compared as the item it becomes.
     std::unique_ptr<PlxPoolItem> pRewhiched;
@@ -226,6 +233,7 @@ void PlxItemPool::Remove(const PlxPoolItem& rItem) {
     }
     rTable.aSlots[nIndex] = Slot{};
     rTable.aFree.push_back(nIndex);
+    pPool->aUnclaimed_.erase(&rItem);
     rMutable.nKind_ = PlxPoolItem::KIND_FREE;
     delete &rItem;
 }
@@ -266,7 +274,17 @@ const PlxPoolItem* PlxItemPool::LoadSurrogate(uint16_t nWhich, uint16_t nIndex, 
     if (pPool->pLoad_ && nIndex != PLX_INDEX_DEFAULT && !pPool->LoadCreate(*pPool->pLoad_, nWhich, nIndex, 0))
         return nullptr;
     const PlxPoolItem* pItem = pPool->GetItem(nWhich, nIndex);
-    if (pItem && bTakeRef) AddRef(*pItem);
+    if (!pItem || pItem->nKind_ != PlxPoolItem::KIND_POOLED) return pItem;
+    if (bTakeRef) {
+        AddRef(*pItem);
+        return pItem;
+    }
+    if (pItem->GetRefCount() == PLX_REFCOUNT_MAX) return pItem;
+    // Items put since the load share their count as the holder says.
+    auto it = pPool->aUnclaimed_.find(pItem);
+    if (it == pPool->aUnclaimed_.end()) return pItem;
+    if (it->second == 0) return nullptr;
+    --it->second;
     return pItem;
 }
 
@@ -317,6 +335,7 @@ void PlxItemPool::Delete() {
 }
 
 void PlxItemPool::ClearTables() {
+    aUnclaimed_.clear();
     for (WhichTable& rTable : aTables_) {
         rTable.aSlots.clear();
         rTable.aFree.clear();
@@ -493,6 +512,7 @@ bool PlxItemPool::LoadCreate(LoadState& rState, uint16_t nWhich, uint16_t nIndex
     pNew->nKind_ = PlxPoolItem::KIND_POOLED;
     pNew->nPoolIndex_ = nIndex;
     pNew->nRefCount_ = rRaw.nRefCount;
+    if (rRaw.nRefCount != PLX_REFCOUNT_MAX) aUnclaimed_[pNew.get()] = rRaw.nRefCount;
     aTables_[nPos].aSlots[nIndex].pItem = pNew.release();
     rRaw.nStatus = LoadState::DONE;
     rRaw.aData = std::vector<uint8_t>();

@@ -106,8 +106,11 @@ public:
     uint16_t GetIndex(const PlxPoolItem& rItem) const;
     const PlxPoolItem* GetItem(uint16_t nWhich, uint16_t nIndex) const;
     uint16_t GetItemCount(uint16_t nWhich) const;
-    // The item of a stored index for a loading set: GetItem, and with
-    // bTakeRef one more reference. Null when there is none.
+    // The item of a stored index for a loading holder: GetItem, and with
+    // bTakeRef one more reference. Without bTakeRef a holder of a loaded
+    // item claims one of the references its stored count brought; past that
+    // count (a damaged count, which would free the item while it is held)
+    // there is no item. Null when there is none.
     const PlxPoolItem* LoadSurrogate(uint16_t nWhich, uint16_t nIndex, bool bTakeRef);
 
     void SetSecondaryPool(PlxItemPool* pPool);
@@ -168,4 +171,6 @@ private:
     bool bOwnSecondary_ = false;
     bool bDeleting_ = false;
     LoadState* pLoad_ = nullptr;  // while Load creates items
+    // Loaded items' stored references not yet claimed by a holder.
+    std::unordered_map<const PlxPoolItem*, uint32_t> aUnclaimed_;
 };

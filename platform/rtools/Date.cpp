@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint16_t DAYS_BEFORE_MONTH[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 constexpr uint16_t DAYS_IN_MONTH[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr uint16_t MAX_YEAR = 9999;
 constexpr uint32_t MAX_PACKED_DATE = 99999999;
@@ -15,7 +14,6 @@ constexpr int32_t DaysBeforeYear(int32_t year) {
     return y * 365 + y / 4 - y / 100 + y / 400;
 }
 
-constexpr int32_t DAYS_PER_400_YEARS = 146097;
 constexpr int32_t LAST_DAY = DaysBeforeYear(MAX_YEAR + 1);  // 31.12.9999
 
 constexpr int32_t HUNDREDTHS_PER_DAY = 8640000;
@@ -79,30 +77,42 @@ bool Date::IsValid() const {
            day <= GetDaysInMonth(month, year);
 }
 
+int32_t Date::CivilDayNumber(int32_t year, int32_t month, int32_t day) {
+    // Days from the civil date, counted from 1.3.0000 so that the leap day
+    // ends a year, then shifted so that 1.1.0001 is day 1.
+    int64_t y = int64_t(year) - (month <= 2 ? 1 : 0);
+    int64_t era = (y >= 0 ? y : y - 399) / 400;
+    int64_t yoe = y - era * 400;
+    int64_t mp = (month + 9) % 12;
+    int64_t doy = (153 * mp + 2) / 5 + day - 1;
+    int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    int64_t days = era * 146097 + doe;  // 0 = 1.3.0000
+    return int32_t(days - 305);
+}
+
+void Date::CivilDate(int32_t dayNumber, int32_t& year, int32_t& month, int32_t& day) {
+    int64_t z = int64_t(dayNumber) + 305;
+    int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    int64_t doe = z - era * 146097;
+    int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    int64_t y = yoe + era * 400;
+    int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    int64_t mp = (5 * doy + 2) / 153;
+    day = int32_t(doy - (153 * mp + 2) / 5 + 1);
+    month = int32_t(mp < 10 ? mp + 3 : mp - 9);
+    year = int32_t(y + (month <= 2 ? 1 : 0));
+}
+
 int32_t Date::GetDayNumber() const {
-    uint16_t year = std::clamp<uint16_t>(GetYear(), 1, MAX_YEAR);
-    uint16_t month = std::clamp<uint16_t>(GetMonth(), 1, 12);
-    int32_t n = DaysBeforeYear(year) + DAYS_BEFORE_MONTH[month] + GetDay();
-    if (month > 2 && IsLeapYear(year)) ++n;
-    return std::clamp(n, 1, LAST_DAY);
+    const uint16_t year = std::clamp<uint16_t>(GetYear(), 1, MAX_YEAR);
+    const uint16_t month = std::clamp<uint16_t>(GetMonth(), 1, 12);
+    return std::clamp(CivilDayNumber(year, month, GetDay()), 1, LAST_DAY);
 }
 
 Date Date::FromDayNumber(int64_t dayNumber) {
-    int32_t n = int32_t(std::clamp<int64_t>(dayNumber, 1, LAST_DAY)) - 1;
-    int32_t q400 = n / DAYS_PER_400_YEARS;
-    n %= DAYS_PER_400_YEARS;
-    int32_t q100 = std::min(n / 36524, 3);
-    n -= q100 * 36524;
-    int32_t q4 = n / 1461;
-    n %= 1461;
-    int32_t q1 = std::min(n / 365, 3);
-    n -= q1 * 365;  // day of the year, from 0
-    uint16_t year = uint16_t(q400 * 400 + q100 * 100 + q4 * 4 + q1 + 1);
-    bool leap = IsLeapYear(year);
-    uint16_t month = 12;
-    while (month > 1 && n < DAYS_BEFORE_MONTH[month] + (leap && month > 2 ? 1 : 0)) --month;
-    int32_t day = n - DAYS_BEFORE_MONTH[month] - (leap && month > 2 ? 1 : 0) + 1;
-    return Date(uint16_t(day), month, year);
+    int32_t year, month, day;
+    CivilDate(int32_t(std::clamp<int64_t>(dayNumber, 1, LAST_DAY)), year, month, day);
+    return Date(uint16_t(day), uint16_t(month), uint16_t(year));
 }
 
 uint16_t Date::GetDayOfWeek() const {

@@ -49,6 +49,12 @@ public:
     // Day 1 is 1.1.0001; always within 1 .. 3652059 (31.12.9999).
     int32_t GetDayNumber() const;
     static Date FromDayNumber(int64_t dayNumber);
+    // The program's one day-number routine, unclamped: the day number (day 1
+    // is 1.1.0001) of a date of the proleptic Gregorian calendar (month
+    // 1..12; a day past the month's end counts on), and back. The number
+    // formatter's serial dates and this class both go through it.
+    static int32_t CivilDayNumber(int32_t year, int32_t month, int32_t day);
+    static void CivilDate(int32_t dayNumber, int32_t& year, int32_t& month, int32_t& day);
 
     Date& operator+=(int32_t days);
     Date& operator-=(int32_t days);

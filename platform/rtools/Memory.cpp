@@ -1,7 +1,9 @@
 #include "rtools/Memory.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 namespace {
 
@@ -26,3 +28,37 @@ void ObFree(void* block) { std::free(block); }
 void* ObAllocLarge(uint32_t size) { return ObAlloc(size); }
 
 void ObFreeLarge(void* block) { ObFree(block); }
+
+namespace {
+
+const char* gProgram = "tabrix";
+
+[[noreturn]] void Terminate() {
+    // The message is written without allocating: memory may be gone.
+    const char* what = "unbekannte Ausnahme";
+    bool outOfMemory = false;
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+    }
+    if (outOfMemory)
+        std::fprintf(stderr, "%s: kein Speicher mehr frei; das Programm wird beendet.\n", gProgram);
+    else
+        std::fprintf(stderr, "%s: interner Fehler (%s); das Programm wird beendet.\n", gProgram, what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace
+
+void ObInstallOutOfMemoryRule(const char* program) {
+    if (program)
+        gProgram = program;
+    std::set_terminate(&Terminate);
+}

@@ -1,4 +1,12 @@
 // Allocation that answers null instead of throwing: callers test the answer.
+//
+// The program's rule for running out of memory (docs/ARCHITECTURE.md): where
+// a size comes from the user or from a file, it is checked against its limit
+// before anything is allocated, and the allocation answers null (these
+// functions, ObNew, new (std::nothrow)), which the caller reports as its
+// failure. Everywhere else -- standard containers, strings, make_unique --
+// std::bad_alloc is not caught: it ends the program with a clear message
+// (ObInstallOutOfMemoryRule, called first thing by every program).
 #pragma once
 
 #include <cstddef>
@@ -29,3 +37,9 @@ template <typename T>
 void ObDelete(T* object) {
     delete object;
 }
+
+// Makes an std::bad_alloc that nothing caught end the program with the
+// message "<program>: kein Speicher mehr frei; das Programm wird beendet."
+// on stderr (any other escaping exception ends it with its own message).
+// The nothrow allocations above keep answering null.
+void ObInstallOutOfMemoryRule(const char* program);

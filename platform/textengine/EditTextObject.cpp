@@ -139,6 +139,14 @@ std::unique_ptr<EditTextObject> EditTextObject::Create(ObStream& stream, const P
             stream >> which >> start >> end >> itemVersion >> size;
             if (stream.GetError() != ERRCODE_NONE) break;
             const uint32_t itemStart = stream.Tell();
+            // A size past the bytes left (or one that wraps the position
+            // round) would send the skip below backwards: such a record is
+            // damaged.
+            const uint32_t streamSize = stream.GetStreamSize();
+            if (itemStart > streamSize || size > streamSize - itemStart) {
+                stream.SetError(ERRCODE_IO_WRONGFORMAT);
+                break;
+            }
             const PlxPoolItem* proto =
                 pool && pool->IsInRange(which) ? &pool->GetDefaultItem(which) : nullptr;
             if (proto && start <= end && end <= p.text.Len()) {

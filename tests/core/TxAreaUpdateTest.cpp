@@ -69,8 +69,25 @@ const Case kCases[] = {
     // Deleting rows 5..9: the update covers rows 10.. with dy = -5.
     {"delete rows shrinks area across", 0, {0, 10, 0, 255, 8191, 0}, 0, -5, 0, {0, 2, 0, 2, 20, 0}, true,
      {0, 2, 0, 2, 15, 0}},
+    // The start among the deleted rows moves to the first row after them
+    // (row 10, now row 5); the rows 6..9 are gone from the area.
     {"delete rows start among deleted", 0, {0, 10, 0, 255, 8191, 0}, 0, -5, 0, {0, 6, 0, 2, 20, 0}, true,
-     {0, 6, 0, 2, 15, 0}},
+     {0, 5, 0, 2, 15, 0}},
+    // The end among the deleted rows moves to the last row before them.
+    {"delete rows end among deleted", 0, {0, 10, 0, 255, 8191, 0}, 0, -5, 0, {0, 0, 0, 0, 9, 0}, true,
+     {0, 0, 0, 0, 4, 0}},
+    {"delete the area's last row", 0, {0, 10, 0, 255, 8191, 0}, 0, -1, 0, {0, 0, 0, 0, 9, 0}, true,
+     {0, 0, 0, 0, 8, 0}},
+    {"delete columns end among deleted", 0, {3, 0, 0, 255, 8191, 0}, -1, 0, 0, {0, 0, 0, 2, 0, 0}, true,
+     {0, 0, 0, 1, 0, 0}},
+    // A database range over rows 10..20 (the examples users meet).
+    {"delete rows 18..22 cuts the end", 0, {0, 23, 0, 255, 8191, 0}, 0, -5, 0, {0, 10, 0, 3, 20, 0}, true,
+     {0, 10, 0, 3, 17, 0}},
+    {"delete rows 8..12 cuts the start", 0, {0, 13, 0, 255, 8191, 0}, 0, -5, 0, {0, 10, 0, 3, 20, 0}, true,
+     {0, 8, 0, 3, 15, 0}},
+    // Rows 8000..8191: the changed area starts one past the last row.
+    {"delete rows through the last row", 0, {0, 8192, 0, 255, 8192, 0}, 0, -192, 0, {0, 7990, 0, 3, 8100, 0}, true,
+     {0, 7990, 0, 3, 7999, 0}},
     {"delete rows never turns area around", 0, {0, 10, 0, 255, 8191, 0}, 0, -5, 0, {0, 8, 0, 2, 12, 0}, true,
      {0, 5, 0, 2, 7, 0}},
     // Tables: values 0..count are kept, never wrapped to table 0.
@@ -114,5 +131,31 @@ TEST(TxAreaUpdateTest, MoveWithoutTablesDoesNotDivideByZero) {
         EXPECT_TRUE(UpdateAreaReference(doc, 2, 1, 1, 1, 2, 2, 1, 0, 0, 1, b.c1, b.r1, b.t1, b.c2, b.r2, b.t2));
         EXPECT_EQ(b.c1, 1);
         EXPECT_LE(b.t1, 1);
+    }
+}
+
+TEST(TxAreaUpdateTest, AreaWhollyDeletedIsGone) {
+    const CountOnlyDocument doc(3);
+    struct GoneCase {
+        const char* name;
+        Box changed;
+        int16_t dx, dy;
+        Box area;
+        bool gone;
+    };
+    const GoneCase cases[] = {
+        {"rows 9..23 over 10..20", {0, 24, 0, 255, 8191, 0}, 0, -15, {0, 10, 0, 3, 20, 0}, true},
+        {"rows 10..20 exactly", {0, 21, 0, 255, 8191, 0}, 0, -11, {0, 10, 0, 3, 20, 0}, true},
+        {"rows 8000..8191 over 8100..8191", {0, 8192, 0, 255, 8192, 0}, 0, -192, {0, 8100, 0, 3, 8191, 0}, true},
+        {"column B under B1", {2, 0, 0, 255, 8191, 0}, -1, 0, {1, 0, 0, 1, 0, 0}, true},
+        {"rows 10..20 of 10..21", {0, 21, 0, 255, 8191, 0}, 0, -11, {0, 10, 0, 3, 21, 0}, false},
+    };
+    for (const GoneCase& c : cases) {
+        Box b = c.area;
+        bool gone = !c.gone;
+        EXPECT_TRUE(UpdateAreaReference(&doc, 0, c.changed.c1, c.changed.r1, c.changed.t1, c.changed.c2, c.changed.r2,
+                                        c.changed.t2, c.dx, c.dy, 0, b.c1, b.r1, b.t1, b.c2, b.r2, b.t2, &gone));
+        EXPECT_EQ(gone, c.gone) << c.name;
+        if (c.gone) EXPECT_EQ(b, c.area) << c.name << ": left as it was";
     }
 }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -63,6 +66,15 @@ TEST(TxCellTest, StampedNoteCarriesDateTimeAndAuthor) {
     EXPECT_EQ(d[11], ' ');
     EXPECT_EQ(d[14], ':');
     EXPECT_EQ(d[17], ':');
+}
+
+TEST(TxCellTest, StampedNoteWithoutASetNameCarriesTheLoginName) {
+    TxSetNoteAuthor(String());
+    TxNote note(String("Text"));
+    const passwd* entry = getpwuid(geteuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(note.GetAuthor(), String::FromUtf8(entry->pw_name));
+    EXPECT_FALSE(note.GetAuthor().IsEmpty());
 }
 
 TEST(TxCellTest, NoteStreamRoundTrip) {

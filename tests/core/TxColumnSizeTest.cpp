@@ -30,7 +30,7 @@ class TxColumnSizeTest : public ::testing::Test {
 protected:
     TxColumnSizeTest() { col.Init(0, 0, &doc); }
 
-    void Text(uint16_t row, const char* text) { col.PutCell(row, ObNew<TxStringCell>(String(text))); }
+    void Text(uint16_t row, const char* text) { col.PutCell(row, TxCellPtr(ObNew<TxStringCell>(String(text)))); }
     int32_t Width(uint16_t row) { return col.GetNeededSize(row, nullptr, true, 100, kScale, dev); }
     int32_t Height(uint16_t row) { return col.GetNeededSize(row, nullptr, false, 100, kScale, dev); }
 
@@ -133,9 +133,9 @@ TEST_F(TxColumnSizeTest, LineBreakAndEditCells) {
     doc.colWidth = TX_STD_COLWIDTH;
 
     // An edit cell is measured by the text engine: one line per paragraph.
-    col.PutCell(2, ObNew<TxEditCell>(String("erste\nzweite\ndritte")));
+    col.PutCell(2, TxCellPtr(ObNew<TxEditCell>(String("erste\nzweite\ndritte"))));
     EXPECT_GE(Height(2), 2 * oneLine);
-    col.PutCell(3, ObNew<TxEditCell>(String("eine Zeile")));
+    col.PutCell(3, TxCellPtr(ObNew<TxEditCell>(String("eine Zeile"))));
     EXPECT_NEAR(Height(3), oneLine, 2);
     EXPECT_NEAR(Width(3), Width(0), 3);
 }
@@ -193,7 +193,7 @@ TEST_F(TxColumnSizeTest, OptimalRowHeightsOfSimpleRuns) {
 }
 
 TEST_F(TxColumnSizeTest, OptimalRowHeightsMeasureEditAndBrokenCells) {
-    col.PutCell(3, ObNew<TxEditCell>(String("eins\nzwei\ndrei\nvier")));
+    col.PutCell(3, TxCellPtr(ObNew<TxEditCell>(String("eins\nzwei\ndrei\nvier"))));
     Text(5, "ein Text, der in einer schmalen Spalte nicht auf eine Zeile passt");
     col.ApplyPatternItem(5, PlxBoolItem(ATTR_LINEBREAK, true));
     Text(7, "kurz");

@@ -127,7 +127,7 @@ TEST_F(TxColumnStreamTest, GoldenBytesOfEachKind) {
     };
     for (const Row& r : rows) {
         col.FreeAll();
-        ASSERT_TRUE(col.PutCell(3, r.make())) << r.name;
+        ASSERT_TRUE(col.PutCell(3, TxCellPtr(r.make()))) << r.name;
         MemoryStream out;
         ASSERT_TRUE(col.StoreCells(out)) << r.name;
         EXPECT_EQ(Data(out), Cat({{0x01, 0x00}, r.cellBytes})) << r.name;
@@ -136,12 +136,12 @@ TEST_F(TxColumnStreamTest, GoldenBytesOfEachKind) {
 
 TEST_F(TxColumnStreamTest, EveryKindRoundTripsWithItsNote) {
     col.SetValue(0, 2.5);
-    col.PutCell(1, ObNew<TxStringCell>(String("Text")));
-    col.PutCell(2, FormulaFromCode(2, kCodeOne, MM_FORMULA));
-    col.PutCell(3, ObNew<TxNoteCell>(Note()));
-    col.PutCell(4, ObNew<TxEditCell>(String("eins\nzwei")));
-    col.PutCell(5, FormulaFromText(5, "=1+"));
-    col.PutCell(8191, ObNew<TxValueCell>(-0.0));
+    col.PutCell(1, TxCellPtr(ObNew<TxStringCell>(String("Text"))));
+    col.PutCell(2, TxCellPtr(FormulaFromCode(2, kCodeOne, MM_FORMULA)));
+    col.PutCell(3, TxCellPtr(ObNew<TxNoteCell>(Note())));
+    col.PutCell(4, TxCellPtr(ObNew<TxEditCell>(String("eins\nzwei"))));
+    col.PutCell(5, TxCellPtr(FormulaFromText(5, "=1+")));
+    col.PutCell(8191, TxCellPtr(ObNew<TxValueCell>(-0.0)));
     for (uint16_t row : {0, 1, 2, 4, 5}) col.GetCell(row)->SetNote(Note());
     RoundTrip();
 
@@ -220,6 +220,37 @@ TEST_F(TxColumnStreamTest, AttributesRoundTripThroughAFreshPool) {
     EXPECT_TRUE(prot.GetHideFormula());
 }
 
+// A pool record whose count for a pattern is below the runs that name it
+// (a damaged count): the runs past the count are refused, and giving back
+// what loaded never frees the pattern while a run still holds it.
+TEST_F(TxColumnStreamTest, RunsPastThePatternsStoredCountFail) {
+    {
+        TxCellPattern p(&doc.pool);
+        p.GetItemSet().Put(TxProtectionItem(false, true, false, false));
+        col.ApplyPatternArea(100, 8191, p);
+    }
+    MemoryStream stream;
+    ASSERT_TRUE(doc.pool.Store(stream));  // the pattern counted once
+    ASSERT_TRUE(col.Store(stream));
+    ASSERT_TRUE(col.Store(stream));  // a second column naming it
+    ASSERT_TRUE(col.Store(stream));
+    TxTestDocument fresh;
+    stream.Seek(0);
+    ASSERT_TRUE(fresh.pool.Load(stream));
+    {
+        TxColumn first, second, third;
+        first.Init(0, 0, &fresh);
+        second.Init(1, 0, &fresh);
+        third.Init(2, 0, &fresh);
+        EXPECT_TRUE(first.Load(stream));
+        EXPECT_FALSE(second.Load(stream));
+        EXPECT_TRUE(second.IsAttrDefault());
+        EXPECT_FALSE(third.Load(stream));
+        const auto& prot = static_cast<const TxProtectionItem&>(*first.GetPatternItem(5000, ATTR_PROTECTION));
+        EXPECT_TRUE(prot.GetHideFormula()) << "the run that was counted still has its pattern";
+    }
+}
+
 // Damaged records: every one fails with the stream's error and leaves an
 // empty column with default attributes.
 TEST_F(TxColumnStreamTest, DamagedRecordsFailCleanly) {
@@ -267,11 +298,11 @@ TEST_F(TxColumnStreamTest, DamagedRecordsFailCleanly) {
 // past the record's kinds is told as a wrong format.
 TEST_F(TxColumnStreamTest, TruncatedAtEveryByteFails) {
     col.SetValue(0, 1.0);
-    col.PutCell(1, ObNew<TxStringCell>(String("abc")));
-    col.PutCell(2, FormulaFromCode(2, kCodeOne));
-    col.PutCell(3, FormulaFromText(3, "=A"));
-    col.PutCell(4, ObNew<TxNoteCell>(Note()));
-    col.PutCell(5, ObNew<TxEditCell>(String("x\ny")));
+    col.PutCell(1, TxCellPtr(ObNew<TxStringCell>(String("abc"))));
+    col.PutCell(2, TxCellPtr(FormulaFromCode(2, kCodeOne)));
+    col.PutCell(3, TxCellPtr(FormulaFromText(3, "=A")));
+    col.PutCell(4, TxCellPtr(ObNew<TxNoteCell>(Note())));
+    col.PutCell(5, TxCellPtr(ObNew<TxEditCell>(String("x\ny"))));
     col.GetCell(5)->SetNote(Note());
     MemoryStream out;
     ASSERT_TRUE(col.Store(out));

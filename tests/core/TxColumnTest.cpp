@@ -98,9 +98,9 @@ TEST_F(TxColumnTest, NullCellsAreNeverStored) {
 }
 
 TEST_F(TxColumnTest, AppendOutOfOrderStillKeepsTheOrder) {
-    col.Append(10, ObNew<TxValueCell>(10));
-    col.Append(5, ObNew<TxValueCell>(5));
-    col.Append(10, ObNew<TxValueCell>(11));
+    col.Append(10, TxCellPtr(ObNew<TxValueCell>(10)));
+    col.Append(5, TxCellPtr(ObNew<TxValueCell>(5)));
+    col.Append(10, TxCellPtr(ObNew<TxValueCell>(11)));
     EXPECT_EQ(Rows(col), (std::vector<uint16_t>{5, 10}));
     EXPECT_EQ(col.GetValue(10), 11);
 }
@@ -228,8 +228,8 @@ TEST_F(TxColumnTest, DeleteAreaByContentFlags) {
         c.SetNote(1, TxNote(String("n1"), String(), String()));
         c.SetString(2, String("21.12.2026"));
         c.SetString(3, String("Text"));
-        c.PutCell(4, ObNew<TxEditCell>(String("a\nb")));
-        c.PutCell(5, Formula(5, "=1"));
+        c.PutCell(4, TxCellPtr(ObNew<TxEditCell>(String("a\nb"))));
+        c.PutCell(5, TxCellPtr(Formula(5, "=1")));
         c.SetNote(6, TxNote(String("n6"), String(), String()));
         c.SetString(7, String("T7"));
         c.SetNote(7, TxNote(String("n7"), String(), String()));
@@ -273,7 +273,7 @@ TEST_F(TxColumnTest, DeleteAreaLeavesRowsOutsideAlone) {
 TEST_F(TxColumnTest, MoveAndSwapCells) {
     col.SetValue(1, 1);
     col.SetValue(2, 2);
-    col.PutCell(3, Formula(3, "=1"));
+    col.PutCell(3, TxCellPtr(Formula(3, "=1")));
     col.MoveCell(1, 10);
     EXPECT_EQ(Rows(col), (std::vector<uint16_t>{2, 3, 10}));
     EXPECT_EQ(col.GetValue(10), 1);
@@ -329,7 +329,7 @@ TEST_F(TxColumnTest, CopyToColumnsClonesCells) {
     col.SetValue(1, 1);
     col.SetString(2, String("zwei"));
     col.SetNote(2, TxNote(String("n"), String(), String()));
-    col.PutCell(3, Formula(3, "=1"));
+    col.PutCell(3, TxCellPtr(Formula(3, "=1")));
     col.SetValue(9, 9);
 
     TxTestDocument otherDoc;
@@ -357,7 +357,7 @@ TEST_F(TxColumnTest, CopyToColumnsClonesCells) {
 
 TEST_F(TxColumnTest, CopyWithNeighboursCopiesWholeColumnForFormulas) {
     col.SetValue(0, 1);
-    col.PutCell(5, Formula(5, "=1"));
+    col.PutCell(5, TxCellPtr(Formula(5, "=1")));
     col.SetValue(8191, 3);
     col.CopyToColumnWithNeighbours(5, 5, IDF_FORMULA, other);
     EXPECT_EQ(Rows(other), (std::vector<uint16_t>{0, 5, 8191}));
@@ -527,9 +527,9 @@ TEST_F(TxColumnTest, DeleteMarkedAndCollectStrings) {
 
 TEST_F(TxColumnTest, ReadingContentOfMissingAndOtherKinds) {
     col.SetString(0, String("Text"));
-    col.PutCell(1, ObNew<TxEditCell>(String("a\nb")));
+    col.PutCell(1, TxCellPtr(ObNew<TxEditCell>(String("a\nb"))));
     col.SetValue(2, 4.5);
-    col.PutCell(3, Formula(3, "=1"));
+    col.PutCell(3, TxCellPtr(Formula(3, "=1")));
     struct Row {
         uint16_t row;
         bool str, val;
@@ -558,17 +558,17 @@ TEST_F(TxColumnTest, ReadingContentOfMissingAndOtherKinds) {
 }
 
 TEST_F(TxColumnTest, PutCellWithFormatAppliesAnIncompatibleFormat) {
-    col.PutCellWithFormat(0, ObNew<TxValueCell>(46377), NF_KEY_DATE_LONGYEAR);
+    col.PutCellWithFormat(0, TxCellPtr(ObNew<TxValueCell>(46377)), NF_KEY_DATE_LONGYEAR);
     EXPECT_EQ(col.GetNumberFormatKey(0), NF_KEY_DATE_LONGYEAR);
     // A plain number keeps the date format that is there.
-    col.PutCellWithFormat(0, ObNew<TxValueCell>(1), NF_KEY_STANDARD);
+    col.PutCellWithFormat(0, TxCellPtr(ObNew<TxValueCell>(1)), NF_KEY_STANDARD);
     EXPECT_EQ(col.GetNumberFormatKey(0), NF_KEY_DATE_LONGYEAR);
 }
 
 TEST_F(TxColumnTest, RemoveHiddenContent) {
     col.SetValue(0, 1);
-    col.PutCell(1, Formula(1, "=1"));
-    col.PutCell(5, Formula(5, "=2"));
+    col.PutCell(1, TxCellPtr(Formula(1, "=1")));
+    col.PutCell(5, TxCellPtr(Formula(5, "=2")));
     col.ApplyPatternItem(0, TxProtectionItem(true, false, true, false));
     col.ApplyPatternItem(1, TxProtectionItem(true, true, false, false));
     col.RemoveHiddenContent(0, 8191);
@@ -609,7 +609,7 @@ TEST_F(TxColumnTest, FillTest) {
 }
 
 TEST_F(TxColumnTest, TableNumberFollowsInsertAndDelete) {
-    col.PutCell(0, Formula(0, "=1"));
+    col.PutCell(0, TxCellPtr(Formula(0, "=1")));
     col.UpdateInsertTab(0);
     EXPECT_EQ(col.GetTab(), 1);
     EXPECT_EQ(static_cast<TxFormulaCell*>(col.GetCell(0))->GetTab(), 1);

@@ -98,9 +98,13 @@ const UpdateCase kUpdateCases[] = {
     {"delete the first field column", 0, 4, 0, 0, 255, 8191, 0, -1, 0, 0,
      "2-7 0-20 | keys 4 | query 4 |6 | sub 4:6/9"},
     // Columns H..I deleted: their entry and columns go, and the OR group of
-    // H with them. (The area rule moves only an end at or after the first
-    // column that moves, so the area keeps its last column.)
-    {"delete the last columns", 0, 9, 0, 0, 255, 8191, 0, -2, 0, 0, "2-8 0-20 | keys 3,5 | query 3 &5 | sub 3:5/9 5:"},
+    // H with them; the area ends on G, its last column left.
+    {"delete the last columns", 0, 9, 0, 0, 255, 8191, 0, -2, 0, 0, "2-6 0-20 | keys 3,5 | query 3 &5 | sub 3:5/9 5:"},
+    // Rows 18..22: three rows of the range and two below it.
+    {"delete rows across the end", 0, 0, 23, 0, 255, 8191, 0, 0, -5, 0,
+     "2-8 0-17 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
+    {"delete rows through the last row", 0, 0, 8192, 0, 255, 8192, 0, 0, -8177, 0,
+     "2-8 0-14 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
     {"insert rows", 0, 0, 5, 0, 255, 8191, 0, 0, 2, 0,
      "2-8 0-22 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
     {"move the range", 2, 12, 5, 0, 18, 25, 0, 10, 5, 0,
@@ -255,6 +259,26 @@ TEST(TxDatabaseRangeListTest, UpdateReferenceReachesEveryRange) {
     list.UpdateReference(0, 5, 0, 0, 255, 8191, 0, 1, 0, 0);
     EXPECT_TRUE(list.GetRange(0)->IsArea(0, 2, 0, 4, 4));
     EXPECT_TRUE(list.GetRange(1)->IsArea(0, 7, 0, 9, 4));
+}
+
+TEST(TxDatabaseRangeListTest, RangesFollowDeletedCellsAndTables) {
+    TxDatabaseRangeList list;
+    list.Insert(new TxDatabaseRange(String("A"), 0, 0, 10, 3, 20));
+    list.Insert(new TxDatabaseRange(String("B"), 0, 0, 30, 3, 40));
+    list.Insert(new TxDatabaseRange(String("C"), 2, 0, 10, 3, 20));
+    // Rows 9..23 deleted on table 0: every row of A goes, B moves up.
+    list.UpdateReference(0, 0, 24, 0, 255, 8191, 0, 0, -15, 0);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetRange(0)->GetName(), "B");
+    EXPECT_TRUE(list.GetRange(0)->IsArea(0, 0, 15, 3, 25));
+    EXPECT_TRUE(list.GetRange(1)->IsArea(2, 0, 10, 3, 20));
+    // A table inserted before table 2, then table 0 deleted.
+    list.UpdateInsertTab(1);
+    EXPECT_EQ(list.GetRange(1)->GetTab(), 3);
+    list.UpdateDeleteTab(0);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetRange(0)->GetName(), "C");
+    EXPECT_EQ(list.GetRange(0)->GetTab(), 2);
 }
 
 // ---------------------------------------------------------------------------
@@ -531,26 +555,19 @@ TEST(TxDatabaseRangeStreamTest, StoreReportsAStreamThatFails) {
     EXPECT_FALSE(list.Store(readOnly));
 }
 
-TEST(TxDatabaseRangeHooksTest, DocumentListsAreRangeLists) {
-    const TxDataListHooks saved = GetDataListHooks();
-    RegisterDatabaseRangeHooks();
-    const TxDataListHooks& hooks = GetDataListHooks();
-    ASSERT_NE(hooks.makeDBCollection, nullptr);
-    std::unique_ptr<TxCollection> list(hooks.makeDBCollection());
-    auto* ranges = dynamic_cast<TxDatabaseRangeList*>(list.get());
-    ASSERT_NE(ranges, nullptr);
-    ranges->Insert(new TxDatabaseRange(String("Daten"), 1, 2, 3, 4, 5, true, true));
-    TxArea area;
-    bool header = false;
-    ASSERT_TRUE(hooks.getDBAreaAt(*list, 3, 4, 1, area, header));
-    EXPECT_EQ(area, TxArea(1, 2, 3, 4, 5));
-    EXPECT_TRUE(header);
-    EXPECT_FALSE(hooks.getDBAreaAt(*list, 3, 4, 0, area, header));
-    EXPECT_EQ(hooks.getDBAtArea(*list, 2, 3, 4, 5, 1), ranges->GetRange(0));
-    hooks.updateDBReference(*list, 0, 0, 0, 1, 255, 8191, 1, 1, 0, 0);
-    EXPECT_TRUE(ranges->GetRange(0)->IsArea(1, 3, 3, 5, 5));
-    // A plain collection (made before the hooks) is left alone.
-    TxStrCollection plain(4, 4, false);
-    EXPECT_EQ(hooks.getDBAtCursor(plain, 0, 0, 0), nullptr);
-    SetDataListHooks(saved);
+// What the document asks of its database-range list: the range at a cell,
+// at an area, and the reference update.
+TEST(TxDatabaseRangeListTest, DocumentLookUps) {
+    TxDatabaseRangeList ranges;
+    ranges.Insert(new TxDatabaseRange(String("Daten"), 1, 2, 3, 4, 5, true, true));
+    const TxDatabaseRange* range = ranges.GetDBAtCursor(3, 4, 1);
+    ASSERT_NE(range, nullptr);
+    uint16_t tab = 0, col1 = 0, row1 = 0, col2 = 0, row2 = 0;
+    range->GetArea(tab, col1, row1, col2, row2);
+    EXPECT_EQ(TxArea(tab, col1, row1, col2, row2), TxArea(1, 2, 3, 4, 5));
+    EXPECT_TRUE(range->HasHeader());
+    EXPECT_EQ(ranges.GetDBAtCursor(3, 4, 0), nullptr);
+    EXPECT_EQ(ranges.GetDBAtArea(1, 2, 3, 4, 5), ranges.GetRange(0));
+    ranges.UpdateReference(0, 0, 0, 1, 255, 8191, 1, 1, 0, 0);
+    EXPECT_TRUE(ranges.GetRange(0)->IsArea(1, 3, 3, 5, 5));
 }

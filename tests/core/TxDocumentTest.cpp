@@ -18,6 +18,8 @@
 #include "core/TxNamedRange.h"
 #include "core/TxParams.h"
 #include "core/TxTable.h"
+#include "core/TxTableFill.h"
+#include "core/TxStreamProgress.h"
 #include "obitems/SearchItem.h"
 #include "numfmt/NumberFormatter.h"
 #include "plxcore/PlxItemPool.h"
@@ -989,3 +991,25 @@ TEST(TxDocumentLists, HooksMakeAndSearchTheLists) {
 }
 
 }  // namespace
+
+// The fill reports to the progress display with its text (109) and the
+// tables it has filled.
+TEST(TxDocumentFill, ReportsProgress) {
+    struct Recorder : TxStreamProgress {
+        void Start(const String& text, uint32_t range) override {
+            log += std::string("start ") + text.GetStr() + " " + std::to_string(range) + ";";
+        }
+        void SetState(uint32_t state) override { log += std::to_string(state) + ";"; }
+        void Stop() override { log += "stop"; }
+        std::string log;
+    } progress;
+    TxDocument doc;
+    doc.MakeTable(0);
+    doc.MakeTable(1);
+    doc.SetTableSelected(0, true);
+    doc.SetTableSelected(1, true);
+    doc.SetValue(0, 0, 0, 1.0);
+    doc.Fill(0, 0, 0, 0, TX_FILL_DOWN, 3, TX_FILL_LINEAR, 0, 1.0, 1e9, &progress);
+    EXPECT_EQ(progress.log, "start Zellen werden ausgef\xFCllt 2;1;2;stop");
+    EXPECT_EQ(doc.GetValue(0, 3, 0), 4.0);
+}

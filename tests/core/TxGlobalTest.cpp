@@ -299,32 +299,22 @@ TEST(TxGlobalHookTest, HooksRunAtTheirPlaces) {
         // After the string cache, before the default items.
         hookCalls.push_back(GetEmptyBrushItem() ? "free names" : "free names late");
     };
-    hooks.loadAddIn = [](const String& dll) {
-        hookCalls.push_back("load " + Str(dll));
-        TxAddInList* list = GetAddInList();  // already stored
-        if (!list) {
-            return false;
-        }
-        list->Insert(new TxAddInEntry(String("Verdoppeln")));
-        list->Insert(new TxAddInEntry(String("Abstand")));
-        return true;
-    };
-    hooks.freeAddIns = [] {
-        // First of the exit: the list still holds the DLLs' functions.
-        hookCalls.push_back(GetAddInList() && GetAddInList()->GetCount() == 2 ? "free dlls" : "free dlls late");
-    };
     SetGlobalHooks(hooks);
 
     InitGlobals();
+    // No add-in DLL is loaded: the list is made once and stays empty until
+    // functions are added to it.
     TxAddInList* list = GetAddInList();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(GetAddInList(), list);  // the DLL is loaded once
+    EXPECT_EQ(GetAddInList(), list);
+    list->Insert(new TxAddInEntry(String("Verdoppeln")));
+    list->Insert(new TxAddInEntry(String("Abstand")));
     ASSERT_EQ(list->GetCount(), 2);
     EXPECT_EQ(Str(list->GetEntry(0)->GetFunctionName()), "Abstand");
     ExitGlobals();
     SetGlobalHooks(TxGlobalHooks());
 
-    const std::vector<std::string> want = {"load names", "load PLUGSMPL.DLL", "free dlls", "free names"};
+    const std::vector<std::string> want = {"load names", "free names"};
     EXPECT_EQ(hookCalls, want);
 }
 

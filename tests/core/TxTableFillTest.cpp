@@ -178,6 +178,9 @@ TEST_F(FillTest, AutoFill) {
         {"entries of two lists repeat", TX_FILL_DOWN, 2, {"Montag", "Januar"},
          "_|_|_|_|_|Montag|Januar|Montag|Januar|_|_|_|_"},
         {"count 0 does nothing", TX_FILL_DOWN, 0, {"1", "2"}, "_|_|_|_|_|1|2|_|_|_|_|_|_"},
+        // "Mai" is also an abbreviated month: the list that holds every cell
+        // of the source decides.
+        {"month names in both lists", TX_FILL_DOWN, 2, {"Mai", "Juni"}, "_|_|_|_|_|Mai|Juni|Juli|August|_|_|_|_"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +296,15 @@ TEST_F(FillTest, DateSeries) {
     const Date months[] = {Date(31, 12, 2025), Date(31, 1, 2026), Date(28, 2, 2026), Date(15, 3, 2026)};
     for (uint16_t r = 0; r < 4; ++r)
         EXPECT_EQ(doc.formatter.GetDate(t.GetValue(1, r)).GetDate(), months[r].GetDate()) << r;
+    // Month ends do not drift: every value steps from the start (by hand).
+    doc.Value(2, 0, 0, doc.formatter.GetSerial(Date(31, 1, 2024)));
+    t.Fill(2, 0, 2, 3, TX_FILL_DOWN, 0, TX_FILL_DATE, TX_FILL_MONTH, 1, 1e9);
+    const Date ends[] = {Date(31, 1, 2024), Date(29, 2, 2024), Date(31, 3, 2024), Date(30, 4, 2024)};
+    for (uint16_t r = 0; r < 4; ++r)
+        EXPECT_EQ(doc.formatter.GetDate(t.GetValue(2, r)).GetDate(), ends[r].GetDate()) << r;
+    doc.Value(3, 0, 0, doc.formatter.GetSerial(Date(29, 2, 2024)));
+    t.Fill(3, 0, 3, 4, TX_FILL_DOWN, 0, TX_FILL_DATE, TX_FILL_YEAR, 1, 1e9);
+    EXPECT_EQ(doc.formatter.GetDate(t.GetValue(3, 4)).GetDate(), Date(29, 2, 2028).GetDate());
 }
 
 TEST_F(FillTest, FormulasAreCopiedToTheirTargets) {

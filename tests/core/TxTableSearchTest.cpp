@@ -314,6 +314,36 @@ TEST_F(SearchTest, ReplacedTextIsEnteredAsUserInput) {
     EXPECT_EQ(Input(t, 1, 0), "Kiwi");
 }
 
+TEST_F(SearchTest, ValuesModeNeverTurnsAFormulaIntoAConstant) {
+    t.SetString(5, 5, String("=1+2"));
+    doc.Value(6, 5, 0, 3.0);
+    // Found by its value ...
+    SearchItem find = Item(SEARCH_CMD_FIND, "3");
+    uint16_t col = 5, row = 4;
+    String found;
+    ASSERT_TRUE(t.SearchAndReplace(find, col, row, found, nullptr));
+    EXPECT_EQ(col, 5);
+    EXPECT_EQ(row, 5);
+    // ... but not replaced: replace all changes the constant only.
+    SearchItem all = Item(SEARCH_CMD_REPLACE_ALL, "3", "4");
+    col = row = 0;
+    EXPECT_TRUE(t.SearchAndReplace(all, col, row, found, nullptr));
+    String formula;
+    t.GetFormula(5, 5, formula);
+    EXPECT_EQ(Str(formula), "=1+2");
+    EXPECT_EQ(Input(t, 6, 5), "4");
+    EXPECT_EQ(Marks(t).find("5,5"), std::string::npos) << "the formula is not counted as replaced";
+    // One replace at the formula moves on without changing it.
+    doc.Value(6, 5, 0, 3.0);
+    SearchItem one = Item(SEARCH_CMD_REPLACE, "3", "4");
+    col = 5;
+    row = 5;
+    ASSERT_TRUE(t.SearchAndReplace(one, col, row, found, nullptr));
+    t.GetFormula(5, 5, formula);
+    EXPECT_EQ(Str(formula), "=1+2");
+    EXPECT_EQ(col, 6);
+}
+
 TEST_F(SearchTest, FailuresAnswerFalse) {
     String found;
     uint16_t col = 256, row = 0;

@@ -26,6 +26,10 @@ void Put(TxTablesTestDocument& doc, uint16_t col, uint16_t row, const std::strin
         doc.Note(col, row, 0);
         return;
     }
+    if (v[0] == '=') {
+        doc.Table(0).SetString(col, row, String(v.c_str()));
+        return;
+    }
     char* end = nullptr;
     const double d = std::strtod(v.c_str(), &end);
     if (end && *end == 0)
@@ -93,10 +97,17 @@ TEST_F(SortTest, OneKeyOrders) {
         bool caseSens;
         const char* expected;
     } cases[] = {
-        {"numbers by value", {"10", "9", "2", "-1,5"}, true, false, "-1,5|2|9|10"},
+        {"numbers by value", {"10", "9", "2", "-1.5"}, true, false, "-1,5|2|9|10"},
         {"numbers descending", {"10", "9", "2", "11"}, false, false, "11|10|9|2"},
-        // A number met by a text compares by its display text.
+        // Numbers come before texts: one total order, whatever the input
+        // order (by hand).
         {"number against texts", {"9b", "10", "Apfel"}, true, false, "10|9b|Apfel"},
+        {"mixed, order 1", {"2", "10", "1a"}, true, false, "2|10|1a"},
+        {"mixed, order 2", {"1a", "2", "10"}, true, false, "2|10|1a"},
+        {"mixed, order 3", {"10", "1a", "2"}, true, false, "2|10|1a"},
+        {"mixed descending", {"10", "1a", "2"}, false, false, "1a|10|2"},
+        // A formula's text result sorts as its text, not as 0.
+        {"formula texts", {"=\"b\"", "a", "-1", "=\"c\""}, true, false, "-1|a|b|c"},
         {"empty cells last ascending", {"3", "", "1", "2"}, true, false, "1|2|3|_"},
         {"empty cells last descending", {"", "3", "", "1"}, false, false, "3|1|_|_"},
         {"note-only cells count as empty", {"#n", "b", "a"}, true, false, "a|b|#n"},
@@ -331,9 +342,11 @@ TEST_F(SortTest, LargeMixedBlockEndsSortedWithRowsIntact) {
         const int ka = kind(uint16_t(r - 1)), kb = kind(r);
         if (kb == 0) continue;
         ASSERT_NE(ka, 0) << "empty cell before a filled one at row " << r;
+        // Numbers by value, then texts.
+        ASSERT_FALSE(ka == 2 && kb == 1) << "a number after a text at row " << r;
         if (ka == 1 && kb == 1) {
             ASSERT_LE(t.GetValue(0, uint16_t(r - 1)), t.GetValue(0, r)) << "row " << r;
-        } else {
+        } else if (ka == 2 && kb == 2) {
             String a, b;
             t.GetString(0, uint16_t(r - 1), a);
             t.GetString(0, r, b);

@@ -13,28 +13,10 @@
 #include "formula/TxFormulaCompiler.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/LocaleSettings.h"
+#include "tests/support/TxTestTables.h"
 
-class TestTables : public TxDocumentNames {
-public:
-    std::vector<String> names{String("Tabelle1"), String("Tabelle2"), String("Tabelle3")};
-
-    uint16_t GetTableCount() const override { return uint16_t(names.size()); }
-    bool GetTableName(uint16_t tab, String& name) const override {
-        name = String();
-        if (tab >= names.size() || names[tab].IsEmpty()) return false;
-        name = names[tab];
-        return true;
-    }
-    bool GetTableIndex(const String& name, uint16_t& tab) const override {
-        for (uint16_t i = 0; i < names.size(); ++i)
-            if (!names[i].IsEmpty() && names[i].EqualsIgnoreCase(name)) {
-                tab = i;
-                return true;
-            }
-        tab = 0;
-        return false;
-    }
-};
+// The three tables of the test-support library.
+using TestTables = TxTestTables;
 
 struct FormulaEnv {
     TestTables tables;

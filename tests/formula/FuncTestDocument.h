@@ -7,15 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <string>
 
-#include "../core/TxTablesTestDocument.h"
 #include "core/TxFormulaCell.h"
 #include "formula/TxFormulaCompiler.h"
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaInterpreter.h"
 #include "formula/TxMatrix.h"
+#include "tests/support/TxTablesTestDocument.h"
 
 struct FuncResult {
     uint16_t compileError = 0;
@@ -38,6 +39,17 @@ struct Expect {
     static Expect Num(double v) { return Expect{kNumber, v, "", 0}; }
     static Expect Text(const char* s) { return Expect{kText, 0, s, 0}; }
     static Expect Err(uint16_t e) { return Expect{kError, 0, "", e}; }
+};
+
+// One row of a function test table: what it tests, the formula, the outcome
+// (its source is said by the file or the row), the tolerance of a number
+// (0: exact), and where this program answers otherwise on purpose.
+struct FuncRow {
+    const char* name;
+    const char* formula;
+    Expect expect;
+    double tolerance;
+    const char* differs;
 };
 
 // The test document with the names of all its tables ("Tabelle1", ...).
@@ -127,6 +139,13 @@ public:
             EXPECT_EQ(r.error, e.error) << name << ": " << formula;
             break;
         }
+    }
+
+    // Checks every row of a table.
+    template <std::size_t N>
+    void CheckRows(const FuncRow (&rows)[N]) {
+        for (const FuncRow& r : rows)
+            Check(r.name, r.formula, r.expect, r.tolerance);
     }
 
     FuncTablesDocument doc;

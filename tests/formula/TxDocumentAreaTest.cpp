@@ -18,6 +18,9 @@
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
 #include "core/TxTable.h"
+#include "numfmt/NumberFormatter.h"
+#include "core/TxStyleSheet.h"
+#include "core/TxAttrItems.h"
 #include "formula/TxFormulaInterpreter.h"
 
 namespace {
@@ -409,6 +412,73 @@ TEST_F(TxDocumentAreaTest, NamesTravelWithTheClip) {
     clip.DeleteAllTables();
 }
 
+// A pasted formula that uses a name the target lacks moves its references
+// like any other (by hand: =Betrag*2+A2 from B1 to E4 reads D5).
+TEST_F(TxDocumentAreaTest, PastedFormulasWithNewNamesMoveTheirReferences) {
+    Define(doc, "Betrag", "$A$1");
+    Set(1, 0, "=Betrag*2+A2");
+    doc.CopyToClip(1, 0, 1, 0, false, &clip);
+    struct Row {
+        const char* name;
+        std::vector<const char*> names;  // defined in the target first
+    } rows[] = {
+        {"target without names", {}},
+        {"the clip's index taken by another name", {"Anders"}},
+    };
+    for (const Row& row : rows) {
+        TxDocument target;
+        target.MakeTable(0);
+        target.SetTableSelected(0, true);
+        for (const char* n : row.names) Define(target, n, "$B$9");
+        target.SetValue(0, 0, 0, 10.0);
+        target.SetValue(3, 4, 0, 5.0);
+        PasteInto(target, 4, 3, 4, 3);
+        EXPECT_EQ(Formula(target, 4, 3, 0), "=Betrag*2+D5") << row.name;
+        target.CalcAll();
+        EXPECT_EQ(target.GetValue(4, 3, 0), 25.0) << row.name;
+    }
+    clip.DeleteAllTables();
+}
+
+// A cell copied into another document keeps its style: the target's style
+// of that name, or a copy of the source's.
+TEST_F(TxDocumentAreaTest, CopiedCellsKeepTheirStyle) {
+    auto makeStyle = [](TxDocument& d, const char* name, uint32_t format) {
+        PlxStyleSheet& sheet = d.GetStyleSheetPool()->Make(String(name), TX_STYLE_CELL);
+        sheet.GetItemSet().Put(TxNumberFormatItem(format));
+        return static_cast<TxStyleSheet*>(&sheet);
+    };
+    doc.SetValue(0, 0, 0, 0.5);
+    doc.ApplyStyle(0, 0, 0, makeStyle(doc, "Anteil", NF_KEY_PERCENT_INT));
+    doc.CopyToClip(0, 0, 0, 0, false, &clip);
+    struct Row {
+        const char* name;
+        bool targetHasStyle;
+        uint32_t format;  // the pasted cell's, from the style it links
+    } rows[] = {
+        {"a copy of the source's style", false, NF_KEY_PERCENT_INT},
+        {"the target's style of that name", true, NF_KEY_PERCENT_DEC2},
+    };
+    for (const Row& row : rows) {
+        TxDocument target;
+        target.MakeTable(0);
+        target.SetTableSelected(0, true);
+        if (row.targetHasStyle) makeStyle(target, "Anteil", NF_KEY_PERCENT_DEC2);
+        PasteInto(target, 2, 2, 2, 2);
+        const TxStyleSheet* style = target.GetStyle(2, 2, 0);
+        ASSERT_NE(style, nullptr) << row.name;
+        EXPECT_EQ(std::string(style->GetName().GetStr()), "Anteil") << row.name;
+        EXPECT_EQ(&style->GetPool(), target.GetStyleSheetPool()) << row.name;
+        EXPECT_EQ(target.GetNumberFormat(2, 2, 0), row.format) << row.name;
+        // A table transferred from the source keeps the style too.
+        ASSERT_TRUE(target.TransferTable(doc, 0, 1)) << row.name;
+        style = target.GetStyle(0, 0, 1);
+        ASSERT_NE(style, nullptr) << row.name;
+        EXPECT_EQ(std::string(style->GetName().GetStr()), "Anteil") << row.name;
+    }
+    clip.DeleteAllTables();
+}
+
 TEST_F(TxDocumentAreaTest, UndoDocumentRestoresAnArea) {
     doc.MakeTable(1);
     for (uint16_t t = 0; t < 2; ++t)
@@ -542,14 +612,96 @@ TEST_F(TxDocumentAreaTest, InsertingRowsOverSeveralTables) {
     EXPECT_EQ(Text(doc, 7, TX_MAXROW, 1), "voll");
 }
 
-TEST_F(TxDocumentAreaTest, DeletingTheLastRowsUpdatesNoReferences) {
+TEST_F(TxDocumentAreaTest, DeletingTheLastRowsUpdatesLikeAnyOther) {
+    // Deletions that reach the last row update as any other: references to
+    // the deleted rows become bad, areas lose those rows.
     Set(0, 8190, "weg");
     Set(1, 0, "=A8191");
+    Set(1, 1, "=ANZAHL2(A8000:A8192)");
     Define(doc, "Ende", "$Tabelle1.$A$8192");
     doc.DeleteRow(0, 0, TX_MAXCOL, 0, 8190, 2);
     EXPECT_EQ(Text(doc, 0, 8190, 0), "");
-    EXPECT_EQ(Formula(doc, 1, 0, 0), "=A8191");
-    EXPECT_EQ(NameText(doc, "Ende"), "$Tabelle1.$A$8192");
+    EXPECT_EQ(Formula(doc, 1, 0, 0), "=#BEZUG!.A8191");
+    EXPECT_EQ(Formula(doc, 1, 1, 0), "=ANZAHL2(A8000:A8190)");
+    EXPECT_EQ(NameText(doc, "Ende"), "$#BEZUG!.$A$8192");
+}
+
+// The sound rule for stored references after deleted cells, with the cases
+// users meet (expected values by hand).
+TEST_F(TxDocumentAreaTest, DeletedCellsLeaveReferencesAndAreas) {
+    for (uint16_t r = 0; r < 10; ++r) doc.SetValue(0, r, 0, r + 1.0);
+    Set(0, 10, "=SUMME(A1:A10)");
+    // Row 10 deleted: the sum covers the nine rows left, no circle.
+    doc.DeleteRow(0, 0, TX_MAXCOL, 0, 9, 1);
+    EXPECT_EQ(Formula(doc, 0, 9, 0), "=SUMME(A1:A9)");
+    doc.CalcAll();
+    uint16_t error = 0;
+    doc.GetErrCode(0, 9, 0, error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(doc.GetValue(0, 9, 0), 45.0);
+
+    // Column C under =SUMME(A1:C1) and B under =B1*10.
+    Set(0, 20, "1");
+    Set(1, 20, "2");
+    Set(2, 20, "3");
+    Set(3, 20, "100");
+    Set(5, 21, "=SUMME(A21:C21)");
+    Set(5, 22, "=B21*10");
+    doc.DeleteCol(0, 0, TX_MAXROW, 0, 2, 1);
+    EXPECT_EQ(Formula(doc, 4, 21, 0), "=SUMME(A21:B21)");
+    doc.DeleteCol(0, 0, TX_MAXROW, 0, 1, 1);
+    EXPECT_EQ(Formula(doc, 3, 22, 0), "=#BEZUG!.B21*10");
+    doc.CalcAll();
+    doc.GetErrCode(3, 22, 0, error);
+    EXPECT_EQ(error, 524);
+    EXPECT_EQ(doc.GetValue(3, 21, 0), 1.0);
+}
+
+TEST_F(TxDocumentAreaTest, DatabaseRangesLoseDeletedRows) {
+    struct Row {
+        const char* name;
+        uint16_t row, count;  // deleted rows
+        const char* area;     // of the range over rows 10..20 (0-based 9..19)
+    } rows[] = {
+        {"rows 18..22", 17, 5, "0:0,9-3,16"},
+        {"rows 8..12", 7, 5, "0:0,7-3,14"},
+        {"rows 9..23", 8, 15, "missing"},
+        {"rows 8000..8192", 7999, 193, "0:0,9-3,19"},
+    };
+    for (const Row& row : rows) {
+        TxDatabaseRangeList* list = doc.GetDBCollection();
+        list->FreeAll();
+        ASSERT_TRUE(list->Insert(new TxDatabaseRange(String("Daten"), 0, 0, 9, 3, 19)));
+        doc.DeleteRow(0, 0, TX_MAXCOL, 0, row.row, row.count);
+        EXPECT_EQ(DbArea(doc, "Daten"), row.area) << row.name;
+    }
+    // Through the last row over the range's end.
+    doc.GetDBCollection()->FreeAll();
+    ASSERT_TRUE(doc.GetDBCollection()->Insert(new TxDatabaseRange(String("Ende"), 0, 0, 8100, 3, 8191)));
+    doc.DeleteRow(0, 0, TX_MAXCOL, 0, 7999, 193);
+    EXPECT_EQ(DbArea(doc, "Ende"), "missing");
+    ASSERT_TRUE(doc.GetDBCollection()->Insert(new TxDatabaseRange(String("Ende"), 0, 0, 7990, 3, 8191)));
+    doc.DeleteRow(0, 0, TX_MAXCOL, 0, 8000, 192);
+    EXPECT_EQ(DbArea(doc, "Ende"), "0:0,7990-3,7999");
+}
+
+TEST_F(TxDocumentAreaTest, NamesAndDatabaseRangesFollowTables) {
+    doc.MakeTable(1);
+    doc.MakeTable(2);
+    Define(doc, "Ziel", "$Tabelle3.$B$2");
+    ASSERT_TRUE(doc.GetDBCollection()->Insert(new TxDatabaseRange(String("Liste"), 2, 0, 0, 1, 5)));
+    ASSERT_TRUE(doc.InsertTable(0, String("Neu")));
+    EXPECT_EQ(NameText(doc, "Ziel"), "$Tabelle3.$B$2");
+    EXPECT_EQ(DbArea(doc, "Liste"), "3:0,0-1,5");
+    ASSERT_TRUE(doc.DeleteTable(1));  // Tabelle1
+    EXPECT_EQ(NameText(doc, "Ziel"), "$Tabelle3.$B$2");
+    EXPECT_EQ(DbArea(doc, "Liste"), "2:0,0-1,5");
+    // Tabelle3 moved to the front: its database range goes with it.
+    ASSERT_TRUE(doc.MoveTable(2, 0));
+    EXPECT_EQ(DbArea(doc, "Liste"), "0:0,0-1,5");
+    ASSERT_TRUE(doc.DeleteTable(0));
+    EXPECT_EQ(DbArea(doc, "Liste"), "missing");
+    EXPECT_EQ(NameText(doc, "Ziel").find("Tabelle3"), std::string::npos);
 }
 
 TEST_F(TxDocumentAreaTest, ColumnsInsertedAndDeleted) {

@@ -206,7 +206,7 @@ std::string Tabs(const std::vector<uint8_t>& code) {
 
 TEST(TxFormulaEngineTest, TableNumbersFollowInsertAndDelete) {
     TxInstallFormulaEngine();
-    const TxFormulaEngineHooks& e = TxGetFormulaEngineHooks();
+    TxFormulaEngine& e = *TxGetFormulaEngine();
     struct Row {
         const char* name;
         bool insert;
@@ -227,8 +227,8 @@ TEST(TxFormulaEngineTest, TableNumbersFollowInsertAndDelete) {
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> code = TwoRefs(r.a, r.b, r.c);
-        bool changed = r.insert ? e.insertTab(code.data(), uint16_t(code.size()), r.tab)
-                                : e.deleteTab(code.data(), uint16_t(code.size()), r.tab, 5);
+        bool changed = r.insert ? e.InsertTab(code.data(), uint16_t(code.size()), r.tab)
+                                : e.DeleteTab(code.data(), uint16_t(code.size()), r.tab, 5);
         EXPECT_EQ(Tabs(code), r.expected) << r.name;
         EXPECT_EQ(changed, r.changed) << r.name;
     }

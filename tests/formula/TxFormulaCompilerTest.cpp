@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "FormulaTestUtil.h"
+#include "core/TxAddInList.h"
+#include "core/TxGlobal.h"
+#include "formula/TxFormulaEngine.h"
 #include "formula/TxOpCode.h"
 
 namespace {
@@ -380,6 +383,23 @@ TEST_F(FormulaCompiler, AddInNames) {
     EXPECT_EQ(Describe(rpn, true), "1 2 b2 \"MEINEFUNK\" [3] [2]");
     TxFormulaCompiler::SetAddInFinder(nullptr);
     env.Tokens("=meinefunk(1;2)", &error);
+    EXPECT_EQ(error, TXERR_UNKNOWNNAME);
+}
+
+TEST_F(FormulaCompiler, InstalledEngineFindsTheProgramsAddIns) {
+    // Where the engine is installed (the program's start, the test set-up),
+    // the scanner looks names up in the program's add-in list.
+    TxInstallFormulaEngine();
+    TxAddInList* list = GetAddInList();
+    ASSERT_NE(list, nullptr);
+    auto* entry = new TxAddInEntry(String("MEINEFUNK"));
+    ASSERT_TRUE(list->Insert(entry));
+    uint16_t error = 1;
+    Bytes tokens = env.Tokens("=MeineFunk(1)", &error);
+    EXPECT_EQ(error, 0);
+    EXPECT_EQ(Describe(tokens, false), "F(MEINEFUNK) [7] 1 [8] [2]");
+    list->Free(entry);
+    env.Tokens("=MeineFunk(1)", &error);
     EXPECT_EQ(error, TXERR_UNKNOWNNAME);
 }
 

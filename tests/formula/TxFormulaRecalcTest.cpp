@@ -19,6 +19,7 @@
 #include "formula/TxMatrix.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/ObStream.h"
+#include "tests/support/TxTestHandlers.h"
 
 namespace {
 
@@ -45,17 +46,7 @@ void CountingAdd(TxFormulaInterpreter& in) {
 
 class TxFormulaRecalcTest : public ::testing::Test {
 protected:
-    TxFormulaRecalcTest() {
-        for (auto [op, handler] : {std::pair{TXOP_ADD, &AddHandler}, std::pair{TXOP_MUL, &MulHandler}}) {
-            TxOpHandler old = TxReplaceOpHandler(op, handler);
-            if (old) TxReplaceOpHandler(op, old);
-            else replaced_.push_back(op);
-        }
-        doc.MakeTable(0);
-    }
-    ~TxFormulaRecalcTest() override {
-        for (uint16_t op : replaced_) TxReplaceOpHandler(op, nullptr);
-    }
+    TxFormulaRecalcTest() { doc.MakeTable(0); }
 
     void Set(uint16_t col, uint16_t row, const char* text, uint16_t tab = 0) {
         doc.SetString(col, row, tab, String(text));
@@ -79,7 +70,9 @@ protected:
     TxDocument doc;
 
 private:
-    std::vector<uint16_t> replaced_;
+    // Stand-ins where the arithmetic family has no handler of its own.
+    TxStandInOpHandler add_{TXOP_ADD, &AddHandler};
+    TxStandInOpHandler mul_{TXOP_MUL, &MulHandler};
 };
 
 TEST_F(TxFormulaRecalcTest, TypedFormulasCompute) {
@@ -104,6 +97,42 @@ TEST_F(TxFormulaRecalcTest, TypedFormulasCompute) {
         ASSERT_NE(Formula(1, 0), nullptr) << r.name;
         EXPECT_EQ(Error(1, 0), r.error) << r.name;
         EXPECT_EQ(Value(1, 0), r.value) << r.name;
+    }
+}
+
+// A range's first cell (526) keeps its value valid: the cell shows it, and
+// every reader gets it as from a number cell (expected values by hand).
+TEST_F(TxFormulaRecalcTest, ReadersOfARangeResultGetItsValue) {
+    Set(0, 0, "6");
+    Set(0, 1, "7");
+    Set(1, 0, "=A1:A2");
+    Set(2, 0, "=B1+1+100");
+    Set(2, 1, "=SUMME(B1;1000)");
+    Recalc();
+    EXPECT_EQ(Error(1, 0), TXERR_RANGERESULT);
+    String shown;
+    doc.GetString(1, 0, 0, shown);
+    EXPECT_EQ(std::string(shown.GetStr()), "6");
+    EXPECT_EQ(Error(2, 0), 0);
+    EXPECT_EQ(Value(2, 0), 107.0);
+    EXPECT_EQ(Error(2, 1), 0);
+    EXPECT_EQ(Value(2, 1), 1006.0);
+}
+
+// A cell shows the format of what it holds now: a logical result's format
+// does not stay for a number typed or computed in its place.
+TEST_F(TxFormulaRecalcTest, LogicalFormatLeavesWithTheLogicalResult) {
+    struct Row {
+        const char* input;
+        const char* shown;  // by hand
+    } rows[] = {
+        {"=1<2", "WAHR"}, {"=5", "5"}, {"=1<2", "WAHR"}, {"=2*3", "6"}, {"=1>2", "FALSCH"}, {"7", "7"},
+    };
+    for (const Row& r : rows) {
+        Set(3, 3, r.input);
+        String shown;
+        doc.GetString(3, 3, 0, shown);  // the first display, before any recalculation
+        EXPECT_EQ(std::string(shown.GetStr()), r.shown) << r.input;
     }
 }
 
@@ -244,6 +273,12 @@ TEST_F(TxFormulaRecalcTest, AFormulaThatDoesNotCompileKeepsItsText) {
         EXPECT_TRUE(s.IsEmpty()) << text;
         EXPECT_EQ(f->GetValue(), 0.0) << text;
     }
+    // "= " (found by fuzz_cell_input): token code without an expression; the
+    // cell is a formula with an error, its text the compiler's.
+    Set(0, 0, "= ");
+    ASSERT_NE(Formula(0, 0), nullptr);
+    EXPECT_NE(Error(0, 0), 0);
+    EXPECT_EQ(Text(0, 0), "=");
 }
 
 TEST_F(TxFormulaRecalcTest, LoadedCellsComputeAfterCompileAll) {

@@ -48,16 +48,8 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
-
 TEST_F(TxFuncAggregateTest, SumProductAverage) {
-    const Row rows[] = {
+    const FuncRow rows[] = {
         {"list", "=SUMME(1;2;3)", Expect::Num(6), 0, ""},
         {"no arguments", "=SUMME()", Expect::Num(0), 0, ""},
         {"range: numbers only", "=SUMME(A1:A6)", Expect::Num(7), 0, ""},
@@ -84,12 +76,11 @@ TEST_F(TxFuncAggregateTest, SumProductAverage) {
         {"average of a matrix", "=MITTELWERT(G1:G3*1)", Expect::Num(2), 0, ""},
         {"average of nothing", "=MITTELWERT(C1:C3)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503 [#DIV/0!]"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncAggregateTest, MinMax) {
-    const Row rows[] = {
+    const FuncRow rows[] = {
         {"min of a range", "=MIN(A1:A6)", Expect::Num(1), 0, ""},
         {"max of a range", "=MAX(A1:A6)", Expect::Num(4), 0, ""},
         {"min of empty cells", "=MIN(C1:C3)", Expect::Err(TXERR_BADVALUE), 0, "502 [0]"},
@@ -101,12 +92,11 @@ TEST_F(TxFuncAggregateTest, MinMax) {
         {"min of a matrix", "=MIN(H1:H6+0)", Expect::Num(1), 0, ""},
         {"max with a text", "=MAX(1;\"x\")", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncAggregateTest, VarianceAndDeviation) {
-    const Row rows[] = {
+    const FuncRow rows[] = {
         {"sample variance", "=VARIANZ(1;2;3;4)", Expect::Num(1.6666666666666667), 1e-15, "formulajs"},
         {"population variance", "=VARIANZEN(1;2;3;4)", Expect::Num(1.25), 1e-15, "formulajs"},
         {"sample deviation", "=STABW(1;2;3;4)", Expect::Num(1.2909944487358056), 1e-15, "formulajs"},
@@ -121,12 +111,11 @@ TEST_F(TxFuncAggregateTest, VarianceAndDeviation) {
         {"one value, population", "=VARIANZEN(5)", Expect::Num(0), 0, ""},
         {"no value, population", "=STABWN(C1:C3)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503 [#DIV/0!]"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncAggregateTest, Counts) {
-    const Row rows[] = {
+    const FuncRow rows[] = {
         {"numbers of a range", "=ANZAHL(A1:A6)", Expect::Num(3), 0, ""},
         {"error cell not counted", "=ANZAHL(B1:B3)", Expect::Num(2), 0, ""},
         {"texts that read as numbers", "=ANZAHL(1;\"2\";\"x\")", Expect::Num(2), 0, "text \"2\" counts [1]"},
@@ -144,8 +133,7 @@ TEST_F(TxFuncAggregateTest, Counts) {
         {"non-empty: matrix elements", "=ANZAHL2(H1:H6+0)", Expect::Num(6), 0, ""},
         {"non-empty: empty range", "=ANZAHL2(C1:C3)", Expect::Num(0), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 // J3 is hidden by a filter, J4 is a subtotal itself: TEILERGEBNIS leaves out
@@ -153,7 +141,7 @@ TEST_F(TxFuncAggregateTest, Counts) {
 TEST_F(TxFuncAggregateTest, SubTotal) {
     ASSERT_NE(t.Formula(9, 3), nullptr);
     EXPECT_TRUE(t.Formula(9, 3)->GetSubTotal());
-    const Row rows[] = {
+    const FuncRow rows[] = {
         {"the nested subtotal itself", "=J4", Expect::Num(3), 0, ""},
         {"sum", "=TEILERGEBNIS(9;J1:J5)", Expect::Num(13), 0, ""},
         {"plain sum counts everything", "=SUMME(J1:J5)", Expect::Num(19), 0, ""},
@@ -176,8 +164,7 @@ TEST_F(TxFuncAggregateTest, SubTotal) {
         {"function 12", "=TEILERGEBNIS(12;J1:J5)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"the flag ends with the function", "=TEILERGEBNIS(9;J1:J5)+SUMME(J1:J5)", Expect::Num(32), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 }  // namespace

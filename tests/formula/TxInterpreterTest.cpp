@@ -6,8 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "../core/TxTablesTestDocument.h"
 #include "formula/TxMatrix.h"
+#include "tests/support/TxTablesTestDocument.h"
+#include "tests/support/TxTestHandlers.h"
 
 namespace {
 
@@ -91,9 +92,6 @@ struct Result {
 class TxInterpreterTest : public ::testing::Test {
 protected:
     TxInterpreterTest() {
-        oldBody_ = TxReplaceOpHandler(kBody, &BodyHandler);
-        oldAdd_ = TxReplaceOpHandler(kAdd, &AddHandler);
-        oldDiv_ = TxReplaceOpHandler(kDiv, &DivHandler);
         doc.MakeTable(0);
         doc.MakeTable(1);
         doc.Value(0, 0, 0, 2);       // A1 2
@@ -103,12 +101,7 @@ protected:
         doc.Note(1, 1, 0);           // B2 a note
         doc.Value(0, 0, 1, 9);       // Tabelle2.A1 9
     }
-    ~TxInterpreterTest() override {
-        g_body = nullptr;
-        TxReplaceOpHandler(kBody, oldBody_);
-        TxReplaceOpHandler(kAdd, oldAdd_);
-        TxReplaceOpHandler(kDiv, oldDiv_);
-    }
+    ~TxInterpreterTest() override { g_body = nullptr; }
 
     Result Run(const Rpn& rpn, uint32_t formatKey = 0) {
         Result r;
@@ -128,7 +121,9 @@ protected:
     TxTablesTestDocument doc;
 
 private:
-    TxOpHandler oldBody_, oldAdd_, oldDiv_;
+    TxScopedOpHandler body_{kBody, &BodyHandler};
+    TxScopedOpHandler add_{kAdd, &AddHandler};
+    TxScopedOpHandler div_{kDiv, &DivHandler};
 };
 
 TEST_F(TxInterpreterTest, Results) {
@@ -505,10 +500,8 @@ TEST_F(TxInterpreterTest, ResultFormat) {
         in.SetFormatType(TXFMT_DATE);
     };
     EXPECT_EQ(Run(Rpn().Op(kBody).Num(1).Op(kAdd).End(), standard).formatKey, date);
-    TxOpHandler reset = [](TxFormulaInterpreter& in) { in.ResetRunningFormatType(); };
-    TxOpHandler old = TxReplaceOpHandler(13, reset);
+    TxScopedOpHandler reset(13, [](TxFormulaInterpreter& in) { in.ResetRunningFormatType(); });
     EXPECT_EQ(Run(Rpn().Op(kBody).Op(13).End(), standard).formatKey, standard);
-    TxReplaceOpHandler(13, old);
 }
 
 TEST_F(TxInterpreterTest, TemporaryMatrices) {

@@ -183,10 +183,17 @@ TEST_F(NamedRange, SymbolAndUpdate) {
     EXPECT_EQ(std::string(text.GetStr()), "A1");
     links->GetSymbolAt(text, 3, 4, 0);
     EXPECT_EQ(std::string(text.GetStr()), "C5");
-    EXPECT_EQ(links->GetCol(), 3);
-    EXPECT_EQ(links->GetRow(), 4);
+    // Reading the text at a position leaves the name as it was, also where
+    // its reference would leave the table (left of column A).
+    EXPECT_EQ(links->GetCol(), 1);
+    EXPECT_EQ(links->GetRow(), 0);
+    links->GetSymbolAt(text, 0, 0, 0);
+    EXPECT_NE(std::string(text.GetStr()), "A1");
     links->GetSymbol(text);
-    EXPECT_EQ(std::string(text.GetStr()), "C5");
+    EXPECT_EQ(std::string(text.GetStr()), "A1");
+    uint16_t error = 0xFFFF;
+    env.Compile("=Nachbar", &error, 3, 4);
+    EXPECT_EQ(error, 0) << "the name still works where its reference lies inside the table";
 
     // A column inserted before B: references absolute in all parts follow,
     // the others stay.
@@ -195,7 +202,7 @@ TEST_F(NamedRange, SymbolAndUpdate) {
     fest->GetSymbol(text);
     EXPECT_EQ(std::string(text.GetStr()), "$Tabelle1.$D$3+A1+$C$3");
     links->GetSymbol(text);
-    EXPECT_EQ(std::string(text.GetStr()), "C5");
+    EXPECT_EQ(std::string(text.GetStr()), "A1");
     // Cells moved: A1:D4 to B2:E5.
     env.names.UpdateReference(2, 1, 1, 0, 4, 4, 0, 1, 1, 0);
     fest->GetSymbol(text);

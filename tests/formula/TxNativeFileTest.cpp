@@ -3,6 +3,7 @@
 // outside reader of compound files sees it.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -408,6 +410,29 @@ TEST_F(TxNativeFileTest, BadFilesFailToLoad) {
     }
 }
 
+// Files of this process cannot grow past the given size while it lives: a
+// write past it fails with EFBIG (SIGXFSZ ignored), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
 // A save that fails, whether the target may not be written or a stream
 // cannot be, leaves the old file's bytes and no new file beside it.
 TEST_F(TxNativeFileTest, FailedSaveLeavesTheOldFile) {
@@ -422,14 +447,26 @@ TEST_F(TxNativeFileTest, FailedSaveLeavesTheOldFile) {
         EXPECT_TRUE(ReadFile(path.ToUtf8()) == before);
         EXPECT_EQ(dir.Count(), 1u) << "no temporary file is left";
     }
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files: the read-only target is not tried";
-    ASSERT_EQ(chmod(path.ToUtf8().c_str(), 0444), 0);
     doc.SetValue(0, 0, 0, 5.0);
-    uint32_t error = ERRCODE_NONE;
-    EXPECT_FALSE(TxSaveNativeDocument(doc, path, nullptr, &error));
-    EXPECT_NE(error, ERRCODE_NONE);
-    EXPECT_TRUE(ReadFile(path.ToUtf8()) == before);
+    {
+        // A full disk (root too runs into it): every write past 4 KiB of a
+        // file fails with EFBIG while the limit holds.
+        FileSizeLimit limit(4096);
+        uint32_t error = ERRCODE_NONE;
+        EXPECT_FALSE(TxSaveNativeDocument(doc, path, nullptr, &error));
+        EXPECT_NE(error, ERRCODE_NONE);
+    }
+    EXPECT_TRUE(ReadFile(path.ToUtf8()) == before) << "the old file is byte for byte as it was";
     EXPECT_EQ(dir.Count(), 1u) << "no temporary file is left";
+    if (geteuid() != 0) {
+        // A target that may not be written (root may write it anyway).
+        ASSERT_EQ(chmod(path.ToUtf8().c_str(), 0444), 0);
+        uint32_t error = ERRCODE_NONE;
+        EXPECT_FALSE(TxSaveNativeDocument(doc, path, nullptr, &error));
+        EXPECT_NE(error, ERRCODE_NONE);
+        EXPECT_TRUE(ReadFile(path.ToUtf8()) == before);
+        EXPECT_EQ(dir.Count(), 1u) << "no temporary file is left";
+    }
     TxDocument back;
     ASSERT_TRUE(TxLoadNativeDocument(path, back));
     EXPECT_EQ(back.GetValue(0, 0, 0), 4.0);

@@ -174,3 +174,24 @@ TEST(PlxItemPool, DeleteFreesItemsWhateverTheirCount) {
 }
 
 }  // namespace
+
+TEST(PlxItemPool, PastTheIndexSpaceItemsAreCountedCopies) {
+    // 65,534 indexes (0xFFFE and 0xFFFF mean default and none): the item
+    // after them has no index, and putting it again counts it once more
+    // instead of making a second copy.
+    TestPool aPool;
+    std::vector<const PlxPoolItem*> aHeld;
+    for (uint32_t i = 0; i < 0xFFFE; ++i) aHeld.push_back(&aPool.Put(PlxInt32Item(8, int32_t(i) + 1)));
+    EXPECT_EQ(aPool.GetIndex(*aHeld.back()), 0xFFFD);
+    const PlxPoolItem& rLoose = aPool.Put(PlxInt32Item(8, -1));
+    EXPECT_EQ(aPool.GetIndex(rLoose), PLX_INDEX_NONE);
+    EXPECT_EQ(rLoose.GetRefCount(), 1);
+    const PlxPoolItem& rAgain = aPool.Put(rLoose);
+    EXPECT_EQ(&rAgain, &rLoose);
+    EXPECT_EQ(rLoose.GetRefCount(), 2);
+    aPool.Remove(rAgain);
+    EXPECT_EQ(rLoose.GetRefCount(), 1);
+    aPool.Remove(rLoose);
+    for (const PlxPoolItem* p : aHeld) aPool.Remove(*p);
+    EXPECT_EQ(aPool.GetItemCount(8), 0xFFFE) << "the table keeps its freed slots";
+}

@@ -112,6 +112,35 @@ TEST(PlxPoolStream, ReleasingLoadedReferencesFreesItems) {
     EXPECT_EQ(aLoaded.GetItem(1, 0), nullptr) << "the pattern's set gave its item back";
 }
 
+TEST(PlxPoolStream, HoldersPastTheStoredCountGetNoItem) {
+    // An item stored with count 2: two loading holders claim those references;
+    // a third (a damaged count in the file) must not get the item, or the
+    // releases of all three would free it while one still holds it.
+    TestPool aPool;
+    const PlxPoolItem& rItem = aPool.Put(PlxUInt16Item(1, 7));
+    aPool.Put(PlxUInt16Item(1, 7));
+    MemoryStream aStream;
+    ASSERT_TRUE(aPool.Store(aStream));
+    aStream.Seek(0);
+    aPool.Remove(rItem);
+    aPool.Remove(rItem);
+
+    TestPool aLoaded;
+    ASSERT_TRUE(aLoaded.Load(aStream));
+    const PlxPoolItem* pFirst = aLoaded.LoadSurrogate(1, 0, false);
+    const PlxPoolItem* pSecond = aLoaded.LoadSurrogate(1, 0, false);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pSecond, pFirst);
+    EXPECT_EQ(aLoaded.LoadSurrogate(1, 0, false), nullptr);
+    const PlxPoolItem* pCounted = aLoaded.LoadSurrogate(1, 0, true);
+    ASSERT_EQ(pCounted, pFirst) << "a holder that takes its own reference still gets the item";
+    aLoaded.Remove(*pFirst);
+    aLoaded.Remove(*pFirst);
+    EXPECT_EQ(aLoaded.GetItem(1, 0), pCounted);
+    aLoaded.Remove(*pCounted);
+    EXPECT_EQ(aLoaded.GetItem(1, 0), nullptr);
+}
+
 TEST(PlxPoolStream, LoadReplacesOldItems) {
     TestPool aPool;
     MemoryStream aEmpty;

@@ -156,6 +156,32 @@ TEST(PlxStyleSheetPool, StoreAndLoad) {
     EXPECT_FALSE(aLoaded.Find(String("Seite"), PLX_STYLE_FAMILY_PAGE)->HasItemSet());
 }
 
+TEST(PlxStyleSheetPool, StylesPastTheStoredCountFailTheLoad) {
+    // Two styles name one item, but the pool stream says one reference: the
+    // load must fail instead of freeing the item twice when the styles die.
+    TestPool aPool;
+    MemoryStream aStream;
+    {
+        AppSheetPool aStyles(aPool);
+        aStyles.Make(String("Eins"), PLX_STYLE_FAMILY_PARA, 1).GetItemSet().Put(PlxUInt16Item(1, 8));
+        aStyles.Make(String("Zwei"), PLX_STYLE_FAMILY_PARA, 1).GetItemSet().Put(PlxUInt16Item(1, 8));
+        ASSERT_EQ(aPool.GetItem(1, 0)->GetRefCount(), 2);
+        aPool.Store(aStream);
+        ASSERT_TRUE(aStyles.Store(aStream));
+    }
+    std::vector<uint8_t> aBytes(aStream.GetData(), aStream.GetData() + aStream.GetEndOfData());
+    // The pool record: magic, version, name, first, last, block count, then
+    // which 1's block (which, version, count) and its first slot's count.
+    const size_t nCountAt = 4 + 2 + (2 + 8) + 2 + 2 + 2 + 6;
+    ASSERT_EQ(aBytes[nCountAt], 2);
+    aBytes[nCountAt] = 1;
+    MemoryStream aDamaged(aBytes.data(), static_cast<uint32_t>(aBytes.size()));
+    TestPool aLoadedPool;
+    ASSERT_TRUE(aLoadedPool.Load(aDamaged));
+    AppSheetPool aLoaded(aLoadedPool);
+    EXPECT_FALSE(aLoaded.Load(aDamaged));
+}
+
 TEST(PlxStyleSheetPool, DamagedRecordFails) {
     TestPool aPool;
     MemoryStream aStream;

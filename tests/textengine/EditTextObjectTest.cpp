@@ -183,6 +183,17 @@ TEST(EditTextObject, TruncatedOrDamagedRecordsFail) {
     }
 }
 
+TEST(EditTextObject, AttributeSizePastTheEndFails) {
+    // Version 1, 65535 paragraphs, 65535 attributes, sizes -12 and -16: a
+    // skip by such a size wrapped the position backwards and the load went
+    // round for billions of steps.
+    const std::vector<uint8_t> wrap = {0x01, 0x00, 0xff, 0xff, 0x00, 0x00, 0xff, 0xff, 0x00, 0x00, 0xff, 0xff,
+                                       0x00, 0x00, 0x00, 0x00, 0xf4, 0xff, 0xff, 0xff, 0xf0, 0xff, 0xff, 0xff};
+    MemoryStream stream(wrap.data(), static_cast<uint32_t>(wrap.size()));
+    EXPECT_FALSE(EditTextObject::Create(stream, nullptr));
+    EXPECT_NE(stream.GetError(), ERRCODE_NONE);
+}
+
 TEST(EditEngine, TextInAndOut) {
     EditEngine engine;
     EXPECT_EQ(engine.GetParagraphCount(), 1);

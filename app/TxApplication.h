@@ -1,0 +1,102 @@
+// The program's application object: one static instance (the program makes
+// it before main runs), derived from the framework's application with the
+// product name "Tabrix".
+//
+// Main: hands the module name "tabrix3" to the GUI library, makes the
+// resource manager and makes it the GUI library's default, makes the six
+// library objects (dialog, chart and image library, formide, BASICDLL,
+// formide again), runs the framework's loop (which calls Init and Exit) and
+// deletes the six objects in the order they were made, then the resource
+// manager.
+//
+// Init: the document model's program-wide data, the GUI service object, the
+// message pool as the item pool, the interfaces and factories (TxApplication,
+// document factory "tabrix3", TxDocShell, view factory 1, TxTabViewShell,
+// view factory 2, TxPreviewShell, TxDrawShell, TxDrawTextObjectBar,
+// TxEditShell, TxPivotShell, TxTabPopShell), the tool-box and status-bar
+// controllers, the BASIC IDE object, the chart and image libraries and the
+// database entry object KovObject.
+//
+// Exit: closes the modeless dialogs, deletes KovObject, the property browser,
+// the BASIC IDE object, the GUI service object and the item pool, ends the
+// storage library and frees the program-wide data.
+//
+// The status bar has six fields, each at offset 5: 20114 "StatusField"
+// (width 180, style 0x49), then 10000 "ZoomStatus", 20113 "StatModified",
+// 5330, 5311 and 5312 (style 0x0A, the width of a sample text plus 8:
+// "1000%", "*", "Mail", the time 23:59:59 and the date 31.12.2999 in the
+// locale's formats).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "app/TxServices.h"
+#include "plxapp/PlxApplication.h"
+
+class BASICDLL;
+class KovObject;
+class ResourceManager;
+class TxConsolidateParams;
+class TxInputController;
+class TxMessagePool;
+class Window;
+
+// Status-bar fields (slot ids).
+constexpr uint16_t SID_STATUS_FIELD = 20114;
+constexpr uint16_t SID_ZOOM_STATUS = 10000;
+constexpr uint16_t SID_STAT_MODIFIED = 20113;
+constexpr uint16_t SID_STATUS_MAIL = 5330;
+constexpr uint16_t SID_STATUS_TIME = 5311;
+constexpr uint16_t SID_STATUS_DATE = 5312;
+// The application interface's only slot.
+constexpr uint16_t SID_SHOW_BROWSER = 10163;
+
+class TxApplication : public PlxApplication {
+    PLX_TYPEINFO()
+public:
+    TxApplication();
+    ~TxApplication() override;
+
+    // The program's application object, or null.
+    static TxApplication* Get();
+
+    int Main(int argc, char** argv) override;
+    void Init() override;
+    void Exit() override;
+    void Started() override;
+
+    static uint16_t GetInterfaceId() { return 256; }
+    static const PlxInterface* GetStaticInterface();
+    const PlxInterface* GetInterface() const override;
+    static void RegisterInterface(PlxApplication& rApp);
+    static void InitInterface(PlxInterface& rInterface);
+
+    KovObject* GetKovObject() const { return pKovObject_.get(); }
+    TxMessagePool* GetMessagePool() const { return pPool_.get(); }
+    void SetStyleFillMode(bool bOn) { bStyleFillMode_ = bOn; }
+    bool IsStyleFillMode() const { return bStyleFillMode_; }
+    TxInputController* GetDefaultInputController() const { return pInputController_; }
+    void SetDefaultInputController(TxInputController* p) { pInputController_ = p; }
+    // The chart library's object while the loop runs, else null.
+    static TxLibraryObject* GetChartLibrary();
+
+protected:
+    std::unique_ptr<StatusBar> CreateStatusBar(Window* pParent) override;
+
+private:
+    std::unique_ptr<TxLibraryObject> pBrowser_;  // the form-control property browser, null when closed
+    std::unique_ptr<TxLibraryObject> pBasicIde_;
+    std::unique_ptr<KovObject> pKovObject_;
+    std::unique_ptr<TxLibraryObject> pGuiService_;
+    std::unique_ptr<TxConsolidateParams> pConsolidateParams_;
+    TxInputController* pInputController_ = nullptr;
+    std::unique_ptr<TxMessagePool> pPool_;
+    std::array<Window*, 9> aModelessDialogs_{};
+    struct DragSource {
+        std::array<uint16_t, 7> aValues{};
+        void* pObject = nullptr;
+    } aDragSource_;
+    bool bStyleFillMode_ = false;
+};

@@ -1,0 +1,186 @@
+#include "app/TxFileCommands.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/TxDocShell.h"
+#include "core/TxGlobal.h"
+#include "obgui/DialogSeam.h"
+#include "obgui/MessageBox.h"
+#include "plxcore/PlxItemSet.h"
+#include "plxapp/PlxApplication.h"
+#include "plxapp/PlxSlot.h"
+
+namespace {
+
+Window* Parent() {
+    PlxApplication* p = PlxApplication::Get();
+    return p ? p->GetFrame() : nullptr;
+}
+
+// The file dialog's list: every filter of the factory the direction allows.
+std::vector<const PlxFilter*> DialogFilters(bool bSave) {
+    std::vector<const PlxFilter*> a;
+    const PlxObjectFactory* pFactory = TxDocShell::GetFactory();
+    // Without the application (tests) the records of a factory of our own,
+    // kept for the run.
+    static const std::unique_ptr<PlxObjectFactory> pOwn = TxDocShell::CreateFactory();
+    if (!pFactory) pFactory = pOwn.get();
+    for (uint16_t i = 0; i < pFactory->GetFilterCount(); ++i) {
+        const PlxFilter* p = pFactory->GetFilter(i);
+        if (p->nFlags & (bSave ? PLX_FILTER_EXPORT : PLX_FILTER_IMPORT)) a.push_back(p);
+    }
+    return a;
+}
+
+FileDialogRequest MakeRequest(bool bSave, const std::vector<const PlxFilter*>& rFilters) {
+    FileDialogRequest r;
+    r.bSave = bSave;
+    r.aTitle = bSave ? String("Speichern unter") : String("\xD6" "ffnen");
+    for (const PlxFilter* p : rFilters) r.aFilters.push_back({p->aUIName, p->aWildcard});
+    return r;
+}
+
+}  // namespace
+
+bool TxFileNameFromSystem(const std::string& rSystemName, String& rName) {
+    rName = String::FromUtf8(rSystemName);
+    return !rSystemName.empty() && rName.ToUtf8() == rSystemName;
+}
+
+// The shell of the file commands: the list's commands as slots.
+class TxFileCommandShell final : public PlxShell {
+public:
+    explicit TxFileCommandShell(TxDocumentList& rList) : rList_(rList) {}
+    const PlxInterface* GetInterface() const override;
+    TxDocumentList& GetList() const { return rList_; }
+
+private:
+    TxDocumentList& rList_;
+};
+
+namespace {
+
+void ExecFile(PlxRequest& rRequest, PlxShell& rShell) {
+    TxDocumentList& rList = static_cast<TxFileCommandShell&>(rShell).GetList();
+    bool bDone = false;
+    switch (rRequest.GetSlot()) {
+        case PLX_SID_NEWDOC: bDone = rList.NewDocument() != nullptr; break;
+        case PLX_SID_OPENDOC: bDone = rList.OpenWithDialog() != nullptr; break;
+        case PLX_SID_SAVEDOC: bDone = rList.Save(); break;
+        case PLX_SID_SAVEASDOC: bDone = rList.SaveWithDialog(); break;
+        default: break;
+    }
+    if (bDone) rRequest.Done();
+}
+
+// Saving needs a document.
+void StateFile(PlxItemSet& rSet, PlxShell& rShell) {
+    TxDocumentList& rList = static_cast<TxFileCommandShell&>(rShell).GetList();
+    PlxWhichIterator aIter(rSet);
+    for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich())
+        if ((n == PLX_SID_SAVEDOC || n == PLX_SID_SAVEASDOC) && !rList.GetCurrent()) rSet.DisableItem(n);
+}
+
+const PlxSlot aFileSlots[] = {
+    {PLX_SID_NEWDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "NewDoc", 0, 0},
+    {PLX_SID_OPENDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "OpenDoc", 0, 0},
+    {PLX_SID_SAVEASDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SaveAsDoc", 0, 0},
+    {PLX_SID_SAVEDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SaveDoc", 0, 0},
+};
+
+}  // namespace
+
+const PlxInterface* TxFileCommandShell::GetInterface() const {
+    static PlxInterface aInterface("TxFileCommands", 0, 0, nullptr, nullptr, aFileSlots,
+                                   uint16_t(std::size(aFileSlots)));
+    static const bool bInit = (aInterface.Init(), true);
+    (void)bInit;
+    return &aInterface;
+}
+
+TxDocumentList::TxDocumentList() = default;
+
+TxDocumentList::~TxDocumentList() {
+    if (pApp_ && pCommands_ && PlxApplication::Get() == pApp_) pApp_->GetDispatcher().Pop(*pCommands_);
+}
+
+void TxDocumentList::Install(PlxApplication& rApp) {
+    if (pCommands_) return;
+    pCommands_ = std::make_unique<TxFileCommandShell>(*this);
+    // State sets are built over the application's pool.
+    pCommands_->SetPool(rApp.GetPool());
+    pApp_ = &rApp;
+    rApp.GetDispatcher().Push(*pCommands_);
+}
+
+TxDocShell* TxDocumentList::NewDocument() {
+    auto pShell = std::make_unique<TxDocShell>();
+    pShell->InitNew();
+    String aTitle("Unbenannt");
+    aTitle.AppendNumber(uint32_t(aShells_.size() + 1));
+    pShell->SetTitle(aTitle);
+    pCurrent_ = pShell.get();
+    aShells_.push_back(std::move(pShell));
+    return pCurrent_;
+}
+
+TxDocShell* TxDocumentList::OpenFile(const std::string& rSystemName, const PlxFilter* pFilter) {
+    String aName;
+    if (!TxFileNameFromSystem(rSystemName, aName)) {
+        String aShown = String::FromUtf8(rSystemName);
+        ErrorBox(Parent(), WB_OK, TxFileMessage(STR_FILE_BAD_NAME, aShown)).Execute();
+        return nullptr;
+    }
+    auto pShell = std::make_unique<TxDocShell>();
+    if (!pShell->OpenFile(aName, pFilter)) return nullptr;
+    pCurrent_ = pShell.get();
+    aShells_.push_back(std::move(pShell));
+    return pCurrent_;
+}
+
+TxDocShell* TxDocumentList::OpenWithDialog() {
+    std::vector<const PlxFilter*> aFilters = DialogFilters(false);
+    FileDialogAnswer a = GetDialogHandler().RunFileDialog(MakeRequest(false, aFilters), Parent());
+    if (!a.bOk) return nullptr;
+    // The first entry (the native format) lets the detection choose; the
+    // others name the filter the user picked.
+    const PlxFilter* pFilter = a.nFilter > 0 && a.nFilter < aFilters.size() ? aFilters[a.nFilter] : nullptr;
+    return OpenFile(std::string(a.aPath.GetStr(), a.aPath.Len()), pFilter);
+}
+
+uint16_t TxDocumentList::OpenCommandLine(int argc, char** argv) {
+    uint16_t n = 0;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && *argv[i] && OpenFile(argv[i])) ++n;
+    return n;
+}
+
+bool TxDocumentList::Save() {
+    if (!pCurrent_) return false;
+    if (pCurrent_->GetFileName().IsEmpty()) return SaveWithDialog();
+    return pCurrent_->SaveFile();
+}
+
+bool TxDocumentList::SaveWithDialog() {
+    if (!pCurrent_) return false;
+    std::vector<const PlxFilter*> aFilters = DialogFilters(true);
+    FileDialogAnswer a = GetDialogHandler().RunFileDialog(MakeRequest(true, aFilters), Parent());
+    if (!a.bOk) return false;
+    String aName;
+    std::string aSystem(a.aPath.GetStr(), a.aPath.Len());
+    if (!TxFileNameFromSystem(aSystem, aName)) {
+        ErrorBox(Parent(), WB_OK, TxFileMessage(STR_FILE_BAD_NAME, String::FromUtf8(aSystem))).Execute();
+        return false;
+    }
+    const PlxFilter* pFilter = a.nFilter < aFilters.size() ? aFilters[a.nFilter] : nullptr;
+    return pCurrent_->SaveFileAs(aName, pFilter);
+}
+
+void TxDocumentList::Close(TxDocShell& rShell) {
+    auto it = std::find_if(aShells_.begin(), aShells_.end(), [&](const auto& p) { return p.get() == &rShell; });
+    if (it == aShells_.end()) return;
+    if (pCurrent_ == &rShell) pCurrent_ = nullptr;
+    aShells_.erase(it);
+    if (!pCurrent_ && !aShells_.empty()) pCurrent_ = aShells_.back().get();
+}

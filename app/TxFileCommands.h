@@ -1,0 +1,64 @@
+// The file commands of the program on its open documents: Neu (5500),
+// Öffnen… (5501), Speichern (5505) and Speichern unter… (5502), and the
+// files named on the command line (tabrix3 FILE… opens each one). The file
+// dialogs run through the dialog seam; names come from the system in UTF-8
+// and must be names of code page 1252, or the user is told.
+//
+// The list owns the document shells; a shell whose open failed is thrown
+// away at once, so no half-filled document is ever kept.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rtools/String.h"
+
+class PlxApplication;
+class PlxShell;
+class TxDocShell;
+struct PlxFilter;
+
+class TxDocumentList {
+public:
+    TxDocumentList();
+    ~TxDocumentList();
+    TxDocumentList(const TxDocumentList&) = delete;
+    TxDocumentList& operator=(const TxDocumentList&) = delete;
+
+    // Neu: a new, empty document; it becomes the current one.
+    TxDocShell* NewDocument();
+    // Öffnen…: asks for the file; null when cancelled or failed.
+    TxDocShell* OpenWithDialog();
+    // A file by its system name (UTF-8); null when it could not be opened
+    // (the user was told). pFilter null: the detection chooses.
+    TxDocShell* OpenFile(const std::string& rSystemName, const PlxFilter* pFilter = nullptr);
+    // Every argument after argv[0]; answers the number of files opened.
+    uint16_t OpenCommandLine(int argc, char** argv);
+    // Speichern: the current document into its file; without one, as
+    // Speichern unter….
+    bool Save();
+    // Speichern unter…: asks for the name and the filter.
+    bool SaveWithDialog();
+
+    uint16_t GetCount() const { return uint16_t(aShells_.size()); }
+    TxDocShell* GetDocument(uint16_t n) const { return n < aShells_.size() ? aShells_[n].get() : nullptr; }
+    TxDocShell* GetCurrent() const { return pCurrent_; }
+    void SetCurrent(TxDocShell* p) { pCurrent_ = p; }
+    void Close(TxDocShell& rShell);
+
+    // Puts the shell that serves 5500, 5501, 5502 and 5505 on the
+    // application's dispatcher (taken off again when the list dies).
+    void Install(PlxApplication& rApp);
+
+private:
+    std::vector<std::unique_ptr<TxDocShell>> aShells_;
+    TxDocShell* pCurrent_ = nullptr;
+    std::unique_ptr<PlxShell> pCommands_;
+    PlxApplication* pApp_ = nullptr;
+};
+
+// A system file name (UTF-8) as a String; false when it holds characters
+// outside code page 1252.
+bool TxFileNameFromSystem(const std::string& rSystemName, String& rName);

@@ -1,0 +1,124 @@
+// The one way to a message box, a query box, a file dialog or a modal dialog.
+//
+// Every box and dialog of the program runs through the installed
+// DialogHandler: in the program that is the toolkit's (real dialogs); a test
+// installs a ScriptedDialogs that answers from a script and records every box
+// nobody expected, so that an unexpected box fails the test instead of
+// hanging it.
+//
+// Answers of boxes: RET_CANCEL 0, RET_OK 1, RET_YES 2 (a query box accepted),
+// RET_NO 3, RET_RETRY 4. A modal dialog answers its end code (1 OK, 0 cancel,
+// others as the dialog gives them).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "rtools/String.h"
+
+class ModalDialog;
+class Window;
+
+enum BoxKind : uint16_t { BOX_MESSAGE = 0, BOX_INFO = 1, BOX_WARNING = 2, BOX_ERROR = 3, BOX_QUERY = 4 };
+
+// Buttons of a box (WB_ bits) and its default button.
+constexpr uint16_t WB_OK = 0x0001;
+constexpr uint16_t WB_OK_CANCEL = 0x0002;
+constexpr uint16_t WB_YES_NO = 0x0004;
+constexpr uint16_t WB_YES_NO_CANCEL = 0x0008;
+constexpr uint16_t WB_RETRY_CANCEL = 0x0010;
+constexpr uint16_t WB_DEF_OK = 0x0100;
+constexpr uint16_t WB_DEF_CANCEL = 0x0200;
+constexpr uint16_t WB_DEF_YES = 0x0400;
+constexpr uint16_t WB_DEF_NO = 0x0800;
+constexpr uint16_t WB_DEF_RETRY = 0x1000;
+
+enum BoxAnswer : int16_t { RET_CANCEL = 0, RET_OK = 1, RET_YES = 2, RET_NO = 3, RET_RETRY = 4 };
+
+struct BoxRequest {
+    BoxKind eKind = BOX_MESSAGE;
+    String aTitle;
+    String aText;
+    uint16_t nButtons = WB_OK;
+};
+
+struct FileFilterEntry {
+    String aName;     // "Tabrix-Dokument"
+    String aPattern;  // "*.txd"
+};
+
+struct FileDialogRequest {
+    bool bSave = false;
+    String aTitle;
+    String aDirectory;
+    std::vector<FileFilterEntry> aFilters;
+    uint16_t nFilter = 0;  // the filter chosen first
+};
+
+struct FileDialogAnswer {
+    bool bOk = false;
+    String aPath;  // UTF-8 file name as the system spells it, in a String
+    uint16_t nFilter = 0;
+};
+
+class DialogHandler {
+public:
+    virtual ~DialogHandler() = default;
+    virtual int16_t RunBox(const BoxRequest& rRequest, Window* pParent) = 0;
+    virtual FileDialogAnswer RunFileDialog(const FileDialogRequest& rRequest, Window* pParent) = 0;
+    virtual int16_t RunModal(ModalDialog& rDialog) = 0;
+};
+
+// Installs a handler (not owned; null restores the toolkit's) and answers the
+// one installed before.
+DialogHandler* SetDialogHandler(DialogHandler* pHandler);
+DialogHandler& GetDialogHandler();
+
+// A scripted answer: what is expected and what to answer. A box matches when
+// its kind is the expected one and its text contains aTextPart (an empty part
+// matches any text); a modal dialog matches by its resource id. fnFill lets
+// the script set a dialog's values before it answers.
+struct ScriptedAnswer {
+    enum Kind : uint8_t { BOX, FILE, DIALOG } eKind = BOX;
+    BoxKind eBox = BOX_MESSAGE;
+    String aTextPart;
+    uint16_t nResId = 0;
+    int16_t nAnswer = RET_OK;
+    FileDialogAnswer aFile;
+    std::function<void(ModalDialog&)> fnFill;
+};
+
+// The test handler: answers in script order; a box or dialog that does not
+// match the next answer is recorded as unexpected and answered RET_CANCEL
+// (a cancelled file dialog). Installs itself while it lives.
+class ScriptedDialogs final : public DialogHandler {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void ExpectBox(BoxKind eKind, const String& rTextPart, int16_t nAnswer);
+    void ExpectFile(const FileDialogAnswer& rAnswer);
+    void ExpectDialog(uint16_t nResId, int16_t nAnswer, std::function<void(ModalDialog&)> fnFill = {});
+
+    // Descriptions of what came without being expected ("box 3: text").
+    const std::vector<String>& GetUnexpected() const { return aUnexpected_; }
+    // Script entries not used yet.
+    size_t GetPending() const { return aScript_.size(); }
+    // The texts of every box shown, in order.
+    const std::vector<String>& GetShownTexts() const { return aShown_; }
+
+    int16_t RunBox(const BoxRequest& rRequest, Window* pParent) override;
+    FileDialogAnswer RunFileDialog(const FileDialogRequest& rRequest, Window* pParent) override;
+    int16_t RunModal(ModalDialog& rDialog) override;
+
+private:
+    std::deque<ScriptedAnswer> aScript_;
+    std::vector<String> aUnexpected_;
+    std::vector<String> aShown_;
+    DialogHandler* pPrevious_;
+};

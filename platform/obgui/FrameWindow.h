@@ -1,0 +1,68 @@
+// The program's main window: a title, a menu bar, tool boxes, the status bar
+// and a client window, with the menus, tool boxes and accelerators read from
+// resources by id (obgui/Resource.h).
+//
+// Every menu entry and tool-box button names a slot; choosing it calls the
+// client's ExecuteSlot. Before a menu opens the client's UpdateSlots runs,
+// which sets the state of the entries (SetSlotEnabled, SetSlotChecked), so
+// that a menu always shows the current state. Closing the window asks the
+// client's QueryClose; the window closes only when it answers true.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "obgui/Window.h"
+#include "rtools/String.h"
+
+class ResourceManager;
+class StatusBar;
+
+class FrameClient {
+public:
+    virtual ~FrameClient() = default;
+    virtual void ExecuteSlot(uint16_t nSlot) = 0;
+    virtual void UpdateSlots() = 0;
+    virtual bool QueryClose() = 0;
+};
+
+class FrameWindow : public Window {
+public:
+    explicit FrameWindow(FrameClient* pClient);
+    ~FrameWindow() override;
+
+    // False when a resource is missing or malformed (then nothing is added).
+    bool SetMenuBar(const ResourceManager& rManager, uint16_t nResId);
+    bool AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition);
+    bool SetAccelerators(const ResourceManager& rManager, uint16_t nResId);
+    // Takes the client window (not owned) into the middle of the frame.
+    void SetClientWindow(Window* pWindow);
+
+    // The state of every entry and button of the slot.
+    void SetSlotEnabled(uint16_t nSlot, bool bEnabled);
+    void SetSlotChecked(uint16_t nSlot, bool bChecked);
+    bool IsSlotEnabled(uint16_t nSlot) const;
+    bool IsSlotChecked(uint16_t nSlot) const;
+    // Every slot that a menu entry, a button or an accelerator names, in
+    // ascending order.
+    std::vector<uint16_t> GetBoundSlots() const;
+    // The titles of the menu bar, as written in the resource.
+    std::vector<String> GetMenuBarTitles() const;
+    // The texts of the entries of a menu of the bar (separators as "-").
+    std::vector<String> GetMenuEntryTexts(uint16_t nMenuPos) const;
+    uint16_t GetToolBoxCount() const;
+    // As if the user chose the slot: runs it when it is enabled, else answers false.
+    bool ChooseSlot(uint16_t nSlot);
+
+    void Maximize();
+    // Closes the window after QueryClose agreed (false when it refused).
+    bool Close();
+
+    struct Controls;
+
+private:
+    FrameClient* pClient_;
+    std::unique_ptr<Controls> pControls_;
+};

@@ -1,0 +1,282 @@
+#include "plxapp/PlxApplication.h"
+
+#include "obgui/Application.h"
+#include "obgui/StatusBar.h"
+#include "plxapp/PlxProgress.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxStringItem.h"
+#include "obgui/Timer.h"
+#include "rtools/Date.h"
+#include "rtools/LocaleSettings.h"
+#include "rtools/ResourceManager.h"
+
+namespace {
+
+PlxApplication* pTheApp = nullptr;
+
+void ExecQuit(PlxRequest& rReq, PlxShell& rShell) {
+    rReq.Done();
+    static_cast<PlxApplication&>(rShell).Quit();
+}
+
+void ExecStartupDone(PlxRequest& rReq, PlxShell& rShell) {
+    rReq.Done();
+    static_cast<PlxApplication&>(rShell).OnStartupDone();
+}
+
+void StateNothing(PlxItemSet&, PlxShell&) {}
+
+// The clock fields of the status bar: the time with seconds, the date.
+void StateClock(PlxItemSet& rSet, PlxShell&) {
+    const LocaleSettings aLocale;
+    if (rSet.IsInRange(PLX_SID_STATUS_TIME))
+        rSet.Put(PlxStringItem(PLX_SID_STATUS_TIME, aLocale.GetTime(Time(), true, false)));
+    if (rSet.IsInRange(PLX_SID_STATUS_DATE)) rSet.Put(PlxStringItem(PLX_SID_STATUS_DATE, aLocale.GetDate(Date())));
+}
+
+const PlxSlot aAppSlots[] = {
+    {PLX_SID_QUITAPP, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecQuit, StateNothing, nullptr, "Quit", 0, 0},
+    {PLX_SID_STARTUP_DONE, 0x7FBC, 0x4411, PLX_NO_MASTER, 0, ExecStartupDone, StateNothing, nullptr, "StartupDone",
+     0, 0},
+    {PLX_SID_STATUS_TIME, 0x7FC0, 0x1411, PLX_NO_MASTER, 0, nullptr, StateClock, nullptr, "StatusTime", 0, 0},
+    {PLX_SID_STATUS_DATE, 0x7FC0, 0x1411, PLX_NO_MASTER, 0, nullptr, StateClock, nullptr, "StatusDate", 0, 0},
+};
+
+// The document and view commands of the framework are served by the
+// program's shells (they name these interfaces as parents); the framework's
+// own tables are empty.
+const PlxSlot aNoSlots[] = {{}};
+
+PlxInterface& MakeInit(PlxInterface& r) {
+    r.Init();
+    return r;
+}
+
+}  // namespace
+
+// Shows each bound slot's state in the frame.
+class PlxApplication::FrameState final : public PlxStateClient {
+public:
+    explicit FrameState(FrameWindow& rFrame) : rFrame_(rFrame) {}
+    void StateChanged(uint16_t nSlot, const PlxStateAnswer& r) override {
+        rFrame_.SetSlotEnabled(nSlot, r.IsEnabled());
+        if (r.pItem && r.pItem->IsA(PlxBoolItem::StaticType())) rFrame_.SetSlotChecked(nSlot, r.IsChecked());
+    }
+
+private:
+    FrameWindow& rFrame_;
+};
+
+// Shows the text items of the status-bar fields.
+class PlxApplication::StatusState final : public PlxStateClient {
+public:
+    explicit StatusState(StatusBar& rBar) : rBar_(rBar) {}
+    void StateChanged(uint16_t nSlot, const PlxStateAnswer& r) override {
+        String aText;
+        if (r.pItem && r.pItem->IsA(PlxStringItem::StaticType()))
+            aText = static_cast<const PlxStringItem&>(*r.pItem).GetValue();
+        else if (r.pItem && r.pItem->IsA(PlxUInt16Item::StaticType()))
+            aText = r.pItem->GetValueText();
+        rBar_.SetItemText(nSlot, aText);
+    }
+
+private:
+    StatusBar& rBar_;
+};
+
+class PlxApplication::StatusProgress final : public PlxProgressDisplay {
+public:
+    explicit StatusProgress(StatusBar& rBar) : rBar_(rBar) {}
+    void Start(const String& rText) override { rBar_.StartProgressMode(rText); }
+    void Show(uint16_t nPercent) override { rBar_.SetProgressValue(nPercent); }
+    void Stop() override { rBar_.EndProgressMode(); }
+
+private:
+    StatusBar& rBar_;
+};
+
+PLX_IMPL_TYPEINFO(PlxApplication, PlxShell)
+
+PlxApplication::PlxApplication(const String& rProductName) : aProduct_(rProductName), aBindings_(aDispatcher_) {
+    pTheApp = this;
+    aDispatcher_.Push(*this);
+}
+
+PlxApplication::~PlxApplication() {
+    EndFrame();
+    if (pTheApp == this) pTheApp = nullptr;
+}
+
+PlxApplication* PlxApplication::Get() { return pTheApp; }
+
+const PlxInterface& PlxApplication::GetApplicationInterface() {
+    static PlxInterface aInterface("PlxApplication", 0, PLX_INTERFACE_APPLICATION, nullptr, nullptr, aAppSlots,
+                                   uint16_t(std::size(aAppSlots)));
+    static PlxInterface& r = MakeInit(aInterface);
+    return r;
+}
+
+const PlxInterface& PlxApplication::GetObjectShellInterface() {
+    static PlxInterface aInterface("PlxObjectShell", 0, PLX_INTERFACE_OBJECTSHELL, nullptr, nullptr, aNoSlots, 0);
+    static PlxInterface& r = MakeInit(aInterface);
+    return r;
+}
+
+const PlxInterface& PlxApplication::GetViewShellInterface() {
+    static PlxInterface aInterface("PlxViewShell", 0, PLX_INTERFACE_VIEWSHELL, nullptr, nullptr, aNoSlots, 0);
+    static PlxInterface& r = MakeInit(aInterface);
+    return r;
+}
+
+const PlxInterface* PlxApplication::GetInterface() const { return &GetApplicationInterface(); }
+
+int PlxApplication::Main(int argc, char** argv) { return RunLoop(argc, argv); }
+void PlxApplication::Init() {}
+void PlxApplication::Exit() {}
+void PlxApplication::Started() {}
+void PlxApplication::OnStartupDone() {}
+bool PlxApplication::QueryExit() { return true; }
+
+int PlxApplication::RunLoop(int argc, char** argv) {
+    nArgc_ = argc;
+    ppArgv_ = argv;
+    Init();
+    int nCode = 0;
+    if (StartFrame()) {
+        Started();
+        nCode = Application::Execute();
+    } else {
+        nCode = 1;
+    }
+    Exit();
+    EndFrame();
+    return nCode;
+}
+
+std::unique_ptr<ResourceManager> PlxApplication::CreateResManager(const String& rPrefix) {
+    // The compiled resources are registered under the module's name; the
+    // prefix names the program whose table that is.
+    auto p = std::make_unique<ResourceManager>(rPrefix);
+    if (!p->IsAvailable()) p = std::make_unique<ResourceManager>(Application::GetAppName());
+    return p;
+}
+
+bool PlxApplication::StartFrame() {
+    if (pFrame_) return true;
+    if (!Application::IsInitialized() && !Application::Init()) return false;
+    const ResourceManager* pRes = Application::GetResManager();
+    if (!pRes) {
+        pFrameResources_ = std::make_unique<ResourceManager>(Application::GetAppName());
+        pRes = pFrameResources_.get();
+    }
+    pFrame_ = std::make_unique<FrameWindow>(this);
+    pFrame_->SetText(aProduct_);
+    pFrame_->SetAccelerators(*pRes, PLX_RID_ACCELERATORS);
+    pFrame_->SetMenuBar(*pRes, PLX_RID_MENUBAR);
+    for (uint16_t i = aDispatcher_.GetShellCount(); i-- > 0;) {
+        const PlxInterface* pInterface = aDispatcher_.GetShell(i)->GetInterface();
+        for (const PlxInterface* p = pInterface; p; p = p->GetParent())
+            for (const PlxInterfaceResource& r : p->GetResources())
+                if (r.eKind == PlxInterfaceResource::OBJECT_BAR) pFrame_->AddToolBox(*pRes, r.nId, r.nPosition);
+    }
+    Application::SetAppWindow(pFrame_.get());
+    pStatusBar_ = CreateStatusBar(pFrame_.get());
+    pFrameState_ = std::make_unique<FrameState>(*pFrame_);
+    for (uint16_t n : pFrame_->GetBoundSlots()) aBindings_.Bind(n, *pFrameState_);
+    if (pStatusBar_) {
+        pStatusState_ = std::make_unique<StatusState>(*pStatusBar_);
+        for (uint16_t i = 0; i < pStatusBar_->GetItemCount(); ++i)
+            aBindings_.Bind(pStatusBar_->GetItemId(i), *pStatusState_);
+        pProgress_ = std::make_unique<StatusProgress>(*pStatusBar_);
+        PlxProgress::SetDisplay(pProgress_.get());
+        // The clock fields are asked again every second.
+        pClock_ = std::make_unique<Timer>();
+        pClock_->SetTimeout(1000);
+        pClock_->SetTimeoutHdl([this](Timer& r) {
+            aBindings_.Invalidate(PLX_SID_STATUS_TIME);
+            aBindings_.Invalidate(PLX_SID_STATUS_DATE);
+            r.Start();
+        });
+        pClock_->Start();
+    }
+    aBindings_.Update();
+    pFrame_->Show();
+    return true;
+}
+
+void PlxApplication::EndFrame() {
+    // Also run by the destructor, which for the program's static object runs
+    // after the GUI library's own statics are gone: nothing to do then.
+    if (!pFrame_) return;
+    pClock_.reset();
+    if (pProgress_) PlxProgress::SetDisplay(nullptr);
+    pProgress_.reset();
+    if (pStatusState_) aBindings_.Unbind(*pStatusState_);
+    if (pFrameState_) aBindings_.Unbind(*pFrameState_);
+    pStatusState_.reset();
+    pFrameState_.reset();
+    pStatusBar_.reset();
+    if (Application::GetAppWindow() == pFrame_.get()) Application::SetAppWindow(nullptr);
+    pFrame_.reset();
+}
+
+bool PlxApplication::Quit() {
+    if (bQuitting_) return false;
+    if (!QueryExit()) return false;
+    bQuitting_ = true;
+    if (pFrame_) pFrame_->Hide();
+    Application::Quit(0);
+    bQuitting_ = false;
+    return true;
+}
+
+std::unique_ptr<StatusBar> PlxApplication::CreateStatusBar(Window*) { return nullptr; }
+
+void PlxApplication::RegisterInterface(std::unique_ptr<PlxInterface> pInterface) {
+    if (!pInterface) return;
+    const uint16_t nId = pInterface->GetInterfaceId();
+    if (aInterfaces_.count(nId)) return;  // registered once
+    aInterfaceOrder_.push_back(nId);
+    aInterfaces_.emplace(nId, std::move(pInterface));
+}
+
+const PlxInterface* PlxApplication::GetInterfaceById(uint16_t nId) const {
+    auto it = aInterfaces_.find(nId);
+    return it == aInterfaces_.end() ? nullptr : it->second.get();
+}
+
+void PlxApplication::RegisterFactory(std::unique_ptr<PlxObjectFactory> pFactory) {
+    if (pFactory) aFactories_.push_back(std::move(pFactory));
+}
+
+const PlxObjectFactory* PlxApplication::GetFactory(const String& rName) const {
+    for (const auto& p : aFactories_)
+        if (p->GetName() == rName) return p.get();
+    return nullptr;
+}
+
+const PlxObjectFactory* PlxApplication::GetFactory(uint16_t nPos) const {
+    return nPos < aFactories_.size() ? aFactories_[nPos].get() : nullptr;
+}
+
+const PlxFilter* PlxApplication::GetFilter(const String& rName) const {
+    for (const auto& p : aFactories_)
+        if (const PlxFilter* pFilter = p->GetFilter(rName)) return pFilter;
+    return nullptr;
+}
+
+void PlxApplication::ExecuteSlot(uint16_t nSlot) {
+    aDispatcher_.Execute(nSlot, PLX_CALL_SYNCHRON);
+    aBindings_.InvalidateAll();
+}
+
+void PlxApplication::UpdateSlots() {
+    for (uint16_t n : aBindings_.GetBoundSlots()) aBindings_.Update(n);
+}
+
+bool PlxApplication::QueryClose() {
+    // The window's close box is the Quit command.
+    if (bQuitting_) return true;
+    return Quit();
+}

@@ -1,0 +1,167 @@
+// The framework's application: the registry of interfaces, factories and
+// controllers, the dispatcher with its bindings, the item pool, and the
+// program's frame (menu bar, tool bars, status bar) around the message loop.
+//
+// RunLoop (argc, argv) runs Init, makes and shows the frame, runs Started,
+// then the message loop until the frame closes, and Exit after it. The
+// program derives its application object from this class; only one exists.
+//
+// The framework serves its own interface ("PlxApplication", id 1): slot 5300
+// "Quit" closes the frame (the application may refuse in QueryExit), slot
+// 5537 "StartupDone" runs OnStartupDone once the frame shows; the status-bar
+// fields 5311 and 5312 show the time and the date.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "obgui/FrameWindow.h"
+#include "plxapp/PlxDispatcher.h"
+#include "plxapp/PlxObjectShell.h"
+#include "plxapp/PlxShell.h"
+#include "plxcore/PlxBroadcaster.h"
+#include "rtools/String.h"
+
+class PlxItemPool;
+class ResourceManager;
+class StatusBar;
+class Timer;
+
+constexpr uint16_t PLX_INTERFACE_APPLICATION = 1;
+constexpr uint16_t PLX_INTERFACE_OBJECTSHELL = 2;
+constexpr uint16_t PLX_INTERFACE_VIEWSHELL = 3;
+
+// Slots of the framework.
+constexpr uint16_t PLX_SID_QUITAPP = 5300;
+constexpr uint16_t PLX_SID_STARTUP_DONE = 5537;
+constexpr uint16_t PLX_SID_STATUS_TIME = 5311;  // status-bar fields the framework fills
+constexpr uint16_t PLX_SID_STATUS_DATE = 5312;
+constexpr uint16_t PLX_SID_NEWDOC = 5500;
+constexpr uint16_t PLX_SID_OPENDOC = 5501;
+constexpr uint16_t PLX_SID_SAVEASDOC = 5502;
+constexpr uint16_t PLX_SID_CLOSEDOC = 5503;
+constexpr uint16_t PLX_SID_PRINTDOC = 5504;
+constexpr uint16_t PLX_SID_SAVEDOC = 5505;
+constexpr uint16_t PLX_SID_UNDO = 5701;
+constexpr uint16_t PLX_SID_REDO = 5700;
+constexpr uint16_t PLX_SID_REPEAT = 5702;
+
+// Resources of the frame.
+constexpr uint16_t PLX_RID_MENUBAR = 25100;
+constexpr uint16_t PLX_RID_ACCELERATORS = 25101;
+
+// A kind of view of a document (1 the table view, 2 the page preview); the
+// view shells that the views bring are made through it.
+struct PlxViewFactoryRecord {
+    uint16_t nId;
+    String aName;
+};
+
+// A tool-box or status-bar controller registered by slot id (0: none).
+struct PlxControllerRecord {
+    enum Kind : uint8_t { TOOLBOX, STATUSBAR } eKind;
+    uint16_t nSlot;
+    String aLibrary;  // who supplies it ("ctlkit", "tabrix3", "formide")
+};
+
+class PlxApplication : public PlxShell, public PlxBroadcaster, public FrameClient {
+    PLX_TYPEINFO()
+public:
+    explicit PlxApplication(const String& rProductName);
+    ~PlxApplication() override;
+
+    // The application object; null before it is made and after it died.
+    static PlxApplication* Get();
+    const String& GetProductName() const { return aProduct_; }
+
+    virtual int Main(int argc, char** argv);
+    virtual void Init();
+    virtual void Exit();
+    // Runs Init, the frame and its message loop, and Exit; the loop's code.
+    int RunLoop(int argc, char** argv);
+    // The steps of RunLoop, for callers that run the loop themselves (tests).
+    bool StartFrame();
+    void EndFrame();
+    // The framework's step after start (the frame shows); the base executes
+    // nothing.
+    virtual void Started();
+    // Slot 5537.
+    virtual void OnStartupDone();
+    // Asked before the frame closes; the base agrees.
+    virtual bool QueryExit();
+    // Closes the frame (through QueryExit) and ends the loop.
+    bool Quit();
+
+    int GetArgc() const { return nArgc_; }
+    char** GetArgv() const { return ppArgv_; }
+
+    // The resource manager for a module prefix; owned by the caller.
+    static std::unique_ptr<ResourceManager> CreateResManager(const String& rPrefix);
+
+    // Interfaces by id. The application owns what it registers.
+    void RegisterInterface(std::unique_ptr<PlxInterface> pInterface);
+    const PlxInterface* GetInterfaceById(uint16_t nId) const;
+    const std::vector<uint16_t>& GetInterfaceOrder() const { return aInterfaceOrder_; }
+    // The framework's own interfaces (parents of the program's).
+    static const PlxInterface& GetApplicationInterface();
+    static const PlxInterface& GetObjectShellInterface();
+    static const PlxInterface& GetViewShellInterface();
+
+    void RegisterFactory(std::unique_ptr<PlxObjectFactory> pFactory);
+    const PlxObjectFactory* GetFactory(const String& rName) const;
+    uint16_t GetFactoryCount() const { return uint16_t(aFactories_.size()); }
+    const PlxObjectFactory* GetFactory(uint16_t nPos) const;
+    // The filter of that name in any factory, or null.
+    const PlxFilter* GetFilter(const String& rName) const;
+
+    void RegisterViewFactory(const PlxViewFactoryRecord& rRecord) { aViewFactories_.push_back(rRecord); }
+    const std::vector<PlxViewFactoryRecord>& GetViewFactories() const { return aViewFactories_; }
+
+    void RegisterController(const PlxControllerRecord& rRecord) { aControllers_.push_back(rRecord); }
+    const std::vector<PlxControllerRecord>& GetControllers() const { return aControllers_; }
+
+    PlxDispatcher& GetDispatcher() { return aDispatcher_; }
+    PlxBindings& GetBindings() { return aBindings_; }
+
+    const PlxInterface* GetInterface() const override;
+
+    FrameWindow* GetFrame() const { return pFrame_.get(); }
+    StatusBar* GetStatusBar() const { return pStatusBar_.get(); }
+
+protected:
+    // Makes the status bar of the frame; the base makes none.
+    virtual std::unique_ptr<StatusBar> CreateStatusBar(Window* pParent);
+
+public:
+    // FrameClient: the frame's menus, buttons and close box.
+    void ExecuteSlot(uint16_t nSlot) override;
+    void UpdateSlots() override;
+    bool QueryClose() override;
+
+private:
+
+    class FrameState;
+    class StatusState;
+    class StatusProgress;
+
+    String aProduct_;
+    int nArgc_ = 0;
+    char** ppArgv_ = nullptr;
+    PlxDispatcher aDispatcher_;
+    PlxBindings aBindings_;
+    std::map<uint16_t, std::unique_ptr<PlxInterface>> aInterfaces_;
+    std::vector<uint16_t> aInterfaceOrder_;
+    std::vector<std::unique_ptr<PlxObjectFactory>> aFactories_;
+    std::vector<PlxViewFactoryRecord> aViewFactories_;
+    std::vector<PlxControllerRecord> aControllers_;
+    std::unique_ptr<FrameWindow> pFrame_;
+    std::unique_ptr<StatusBar> pStatusBar_;
+    std::unique_ptr<FrameState> pFrameState_;
+    std::unique_ptr<StatusState> pStatusState_;
+    std::unique_ptr<StatusProgress> pProgress_;
+    std::unique_ptr<ResourceManager> pFrameResources_;
+    std::unique_ptr<Timer> pClock_;
+    bool bQuitting_ = false;
+};

@@ -1,0 +1,46 @@
+// Undo: actions kept newest first, at most GetMaxUndoActionCount of them (the
+// oldest goes when a new one comes). Undo moves the newest action to the redo
+// list; a new action clears the redo list.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "rtools/String.h"
+
+class PlxUndoAction {
+public:
+    virtual ~PlxUndoAction() = default;
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    // Repeats the action on the current selection; the base cannot.
+    virtual void Repeat() {}
+    virtual bool CanRepeat() const { return false; }
+    virtual String GetComment() const { return String(); }
+};
+
+class PlxUndoManager {
+public:
+    explicit PlxUndoManager(uint16_t nMaxActions = 20) : nMax_(nMaxActions) {}
+
+    // The manager owns the action from now on.
+    void AddUndoAction(std::unique_ptr<PlxUndoAction> pAction);
+    uint16_t GetUndoActionCount() const { return uint16_t(aUndo_.size()); }
+    uint16_t GetRedoActionCount() const { return uint16_t(aRedo_.size()); }
+    uint16_t GetMaxUndoActionCount() const { return nMax_; }
+    void SetMaxUndoActionCount(uint16_t n);
+    // The comment of the action that Undo (Redo) would run; empty when none.
+    String GetUndoActionComment() const;
+    String GetRedoActionComment() const;
+    // False when there is nothing to undo (redo).
+    bool Undo();
+    bool Redo();
+    void Clear();
+
+private:
+    uint16_t nMax_;
+    std::deque<std::unique_ptr<PlxUndoAction>> aUndo_;  // newest first
+    std::deque<std::unique_ptr<PlxUndoAction>> aRedo_;
+    bool bRunning_ = false;  // an action that records during Undo is not kept
+};

@@ -1,0 +1,253 @@
+// The grid pane paints from the output info of the cells its damaged
+// rectangle touches. The cell cursor and the drag feedback are drawn by
+// inverting at the end of each paint, clipped to the damaged rectangle, so
+// that hiding or moving them is a repaint of their rectangles.
+#include "view/TxGridPane.h"
+
+#include <algorithm>
+
+#include "core/TxDocument.h"
+#include "view/TxTabView.h"
+#include "view/TxViewState.h"
+#include "view/paint/TxOutputInfo.h"
+#include "view/paint/TxOutputPainter.h"
+
+TxGridPane::TxGridPane(Window* pParent, TxViewState& rViewState, TxTabView& rTabView, uint16_t nPane)
+    : Window(pParent), rViewState_(rViewState), rTabView_(rTabView), nPane_(nPane) {
+    ChangeBackgroundBrush(Brush(Color(COL_WINDOW)));
+}
+
+TxGridPane::~TxGridPane() = default;
+
+Rectangle TxGridPane::GetAreaRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) const {
+    const uint16_t fc = rViewState_.GetFirstVisibleCol(HorizontalPart(nPane_));
+    const uint16_t fr = rViewState_.GetFirstVisibleRow(VerticalPart(nPane_));
+    if (c2 < fc || r2 < fr) return Rectangle();
+    const Point a = rViewState_.CellToPixel(std::max(c1, fc), std::max(r1, fr), nPane_);
+    const Point b = rViewState_.CellToPixel(uint16_t(std::min<int32_t>(c2 + 1, 256)), uint16_t(std::min<int32_t>(r2 + 1, 8192)), nPane_);
+    if (b.x <= a.x || b.y <= a.y) return Rectangle();
+    return Rectangle(a.x, a.y, b.x - 1, b.y - 1);
+}
+
+void TxGridPane::PaintArea(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t) {
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 > r2) std::swap(r1, r2);
+    const Rectangle r = GetAreaRect(c1, r1, c2, r2);
+    if (r.Right() > r.Left() || r.Bottom() > r.Top()) InvalidateRect(r);
+}
+
+Rectangle TxGridPane::GetCursorRect() const {
+    const uint16_t nCol = rViewState_.GetCurX(), nRow = rViewState_.GetCurY();
+    if (nCol < rViewState_.GetFirstVisibleCol(HorizontalPart(nPane_)) ||
+        nRow < rViewState_.GetFirstVisibleRow(VerticalPart(nPane_)))
+        return Rectangle();
+    const Point a = rViewState_.CellToPixel(nCol, nRow, nPane_);
+    int32_t w, h;
+    rViewState_.GetMergeSizePixel(nCol, nRow, w, h);
+    return Rectangle(a.x, a.y, a.x + w - 1, a.y + h - 1);
+}
+
+void TxGridPane::DrawCursor(OutputDevice& rDev) {
+    const Rectangle r = GetCursorRect();
+    if (r.Right() <= r.Left() && r.Bottom() <= r.Top()) return;
+    const Pen aOldPen = rDev.GetPen();
+    const Brush aOldBrush = rDev.ChangeFillInBrush(Brush(BRUSH_NULL));
+    const RasterOp eOld = rDev.GetRasterOp();
+    rDev.SetRasterOp(ROP_INVERT);
+    if (rViewState_.IsActive() && rViewState_.GetActivePane() == nPane_) {
+        // Three nested frames from 2 pixels outside the cell inwards; the
+        // middle one dotted.
+        for (int32_t i = 0; i < 3; ++i) {
+            rDev.SetPen(Pen(Color(COL_WHITE), 0, i == 1 ? PEN_DOT : PEN_SOLID));
+            rDev.DrawRect(Rectangle(r.Left() - 2 + i, r.Top() - 2 + i, r.Right() + 1 - i, r.Bottom() + 1 - i));
+        }
+    } else {
+        rDev.SetPen(Pen(Color(COL_WHITE), 0, PEN_DOT));
+        rDev.DrawRect(Rectangle(r.Left(), r.Top(), r.Right() - 1, r.Bottom() - 1));
+    }
+    rDev.SetRasterOp(eOld);
+    rDev.SetPen(aOldPen);
+    rDev.SetFillInBrush(aOldBrush);
+}
+
+void TxGridPane::InvalidateCursor() {
+    const Rectangle r = GetCursorRect();
+    if (r.Right() <= r.Left() && r.Bottom() <= r.Top()) return;
+    InvalidateRect(Rectangle(r.Left() - 2, r.Top() - 2, r.Right() + 2, r.Bottom() + 2));
+}
+
+void TxGridPane::HideCursor() {
+    if (nHideCount_++ == 0) InvalidateCursor();
+}
+
+void TxGridPane::ShowCursor() {
+    if (nHideCount_ == 0) return;
+    if (--nHideCount_ == 0) InvalidateCursor();
+}
+
+void TxGridPane::ScrollPixel(int32_t nDX, int32_t nDY) {
+    CloseFilterList();
+    Scroll(nDX, nDY);
+    // The strip that came in is painted by the window; so is the cursor,
+    // which the picture carried along.
+    const Size aSize = GetOutputSizePixel();
+    if (nDX < 0) InvalidateRect(Rectangle(aSize.width + nDX, 0, aSize.width - 1, aSize.height - 1));
+    if (nDX > 0) InvalidateRect(Rectangle(0, 0, nDX - 1, aSize.height - 1));
+    if (nDY < 0) InvalidateRect(Rectangle(0, aSize.height + nDY, aSize.width - 1, aSize.height - 1));
+    if (nDY > 0) InvalidateRect(Rectangle(0, 0, aSize.width - 1, nDY - 1));
+    const Rectangle r = GetCursorRect();
+    InvalidateRect(Rectangle(r.Left() - 2 + nDX, r.Top() - 2 + nDY, r.Right() + 2 + nDX, r.Bottom() + 2 + nDY));
+    InvalidateCursor();
+}
+
+void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    const uint16_t nPartX = HorizontalPart(nPane_), nPartY = VerticalPart(nPane_);
+    const uint16_t nFirstCol = rViewState_.GetFirstVisibleCol(nPartX);
+    const uint16_t nFirstRow = rViewState_.GetFirstVisibleRow(nPartY);
+    // The cells the rectangle touches.
+    uint16_t c1, r1, c2, r2;
+    rViewState_.PixelToCell(std::max<int32_t>(rRect.Left(), 0), std::max<int32_t>(rRect.Top(), 0), nPane_, c1, r1);
+    rViewState_.PixelToCell(rRect.Right(), rRect.Bottom(), nPane_, c2, r2);
+    c1 = std::max(c1, nFirstCol);
+    r1 = std::max(r1, nFirstRow);
+    // PixelToCell gives merge origins; the painted area runs on to the cell
+    // under the bottom right corner of the rectangle.
+    {
+        int32_t x = 0;
+        uint32_t c = nFirstCol;
+        while (c <= TXVIEW_MAXCOL && x + rViewState_.ColWidthPixel(uint16_t(c)) <= rRect.Right()) x += rViewState_.ColWidthPixel(uint16_t(c++));
+        c2 = uint16_t(std::min<uint32_t>(c, TXVIEW_MAXCOL));
+        int32_t y = 0;
+        uint32_t r = nFirstRow;
+        while (r <= TXVIEW_MAXROW && y + rViewState_.RowHeightPixel(uint16_t(r)) <= rRect.Bottom()) y += rViewState_.RowHeightPixel(uint16_t(r++));
+        r2 = uint16_t(std::min<uint32_t>(r, TXVIEW_MAXROW));
+    }
+    if (c1 > c2) c1 = c2;
+    if (r1 > r2) r1 = r2;
+    const Point aStart = rViewState_.CellToPixel(c1, r1, nPane_);
+    const double fScale = rViewState_.GetScale();
+    TxOutputInfo aInfo;
+    TxFillInfo(aInfo, *pDoc, c1, r1, c2, r2, rViewState_.GetTableNo(), fScale, fScale);
+
+    const bool bClip = !rDev.IsClipped();
+    if (bClip) rDev.SetClipRect(rRect);
+    TxOutputPainter aPainter(rDev, false, aInfo, *pDoc, aStart.x, aStart.y, rViewState_.GetZoom());
+    aPainter.SetSyntax(rViewState_.GetOptionFlag2());
+    aPainter.DrawClear();
+    aPainter.DrawBackground();
+    if (rViewState_.HasGridLines()) aPainter.DrawGrid();
+    aPainter.DrawFrame();
+    aPainter.DrawStrings();
+    aPainter.DrawNoteMarks();
+    aPainter.DrawEdit();
+    if (rViewState_.IsActive()) aPainter.DrawMarks();
+
+    // Beyond the table's last column and row.
+    const int32_t nRight = aStart.x + aPainter.GetTotalWidth();
+    const int32_t nBottom = aStart.y + aPainter.GetTotalHeight();
+    rDev.SetPen(Pen(PEN_NULL));
+    rDev.SetFillInBrush(Brush(Color(COL_BUTTONFACE)));
+    if (c2 == TXVIEW_MAXCOL && nRight <= rRect.Right()) rDev.DrawRect(Rectangle(nRight, rRect.Top(), rRect.Right(), rRect.Bottom()));
+    if (r2 == TXVIEW_MAXROW && nBottom <= rRect.Bottom()) rDev.DrawRect(Rectangle(rRect.Left(), nBottom, rRect.Right(), rRect.Bottom()));
+
+    if (nHideCount_ == 0) DrawCursor(rDev);
+    if (bClip) rDev.ResetClipRect();
+}
+
+void TxGridPane::Paint(const Rectangle& rRect) { PaintCells(*this, rRect); }
+
+void TxGridPane::Resize() { rTabView_.UpdateScrollBars(); }
+
+bool TxGridPane::TestMarkHandle(const MouseEvent& rEvt, bool bSetPointer) {
+    if (!rViewState_.IsActive()) return false;
+    uint16_t c1, r1, t1, c2, r2, t2;
+    if (!rViewState_.GetSimpleArea(c1, r1, t1, c2, r2, t2, false)) return false;
+    bool bHit = false;
+    if (c2 < TXVIEW_MAXCOL && r2 < TXVIEW_MAXROW && t1 <= rViewState_.GetTableNo() && rViewState_.GetTableNo() <= t2) {
+        const Point a = rViewState_.CellToPixel(c2 + 1, r2 + 1, nPane_);
+        bHit = rEvt.aPos.x >= a.x - 3 && rEvt.aPos.x <= a.x + 1 && rEvt.aPos.y >= a.y - 3 && rEvt.aPos.y <= a.y + 1;
+    }
+    if (bHit) {
+        if (bSetPointer) SetPointerIfChanged(PointerStyle(4));
+        if (rEvt.IsLeft()) rViewState_.SetDragArea(c1, r1, c2, r2);
+        else rViewState_.ClearDragMode();
+    } else if (bSetPointer) {
+        rViewState_.ClearDragMode();
+    }
+    return bHit;
+}
+
+void TxGridPane::DrawDragRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) {
+    Update();
+    const Rectangle r = GetAreaRect(c1, r1, std::max(c1, c2), std::max(r1, r2));
+    InvertTracking(Rectangle(r.Left() - 2, r.Top() - 2, r.Right() + 2, r.Bottom() + 2));
+}
+
+void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
+    bDoubleClickPending_ = false;
+    CloseFilterList();
+    rTabView_.GetActivePane()->GrabFocus();
+    if (rViewState_.GetActivePane() != nPane_) rTabView_.SetActivePane(nPane_);
+    if (!rViewState_.IsRefMode() && TestMarkHandle(rEvt, false) && rViewState_.IsFillDrag()) {
+        uint16_t c1, r1, c2, r2;
+        rViewState_.GetDragArea(c1, r1, c2, r2);
+        rViewState_.SetRefMode(true, 2);
+        rViewState_.SetRefStart(c1, r1, rViewState_.GetTableNo());
+        rViewState_.SetRefCurrent(c2, r2, rViewState_.GetTableNo());
+        CaptureMouse();
+        return;
+    }
+    uint16_t nCol, nRow;
+    rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, nCol, nRow);
+    if (rEvt.IsLeft()) {
+        if (TxDocument* pDoc = rViewState_.GetDocument(); pDoc && !rEvt.IsShift() && pDoc->IsMarked()) {
+            pDoc->ResetMark();
+            rTabView_.InvalidateGridPanes();
+        }
+        rTabView_.SetCursor(nCol, nRow);
+    }
+    if (rEvt.nClicks == 2 && !rViewState_.IsRefMode()) bDoubleClickPending_ = true;
+}
+
+void TxGridPane::MouseMove(const MouseEvent& rEvt) {
+    if (rViewState_.IsFillDrag() && rViewState_.IsRefMode()) {
+        uint16_t nCol, nRow;
+        rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, nCol, nRow);
+        rViewState_.SetRefCurrent(nCol, nRow, rViewState_.GetTableNo());
+        return;
+    }
+    if (!rViewState_.IsRefMode() && (rEvt.nButtons & MOUSE_BUTTONS) == 0 && !TestMarkHandle(rEvt, true))
+        SetPointerIfChanged(POINTER_ARROW);
+}
+
+void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
+    if (rViewState_.IsFillDrag()) {
+        ReleaseMouse();
+        uint16_t c1, r1, c2, r2, nCol, nRow, nTab;
+        rViewState_.GetDragArea(c1, r1, c2, r2);
+        rViewState_.GetRefCurrent(nCol, nRow, nTab);
+        // A target inside the marked area fills nothing: the counts go
+        // forward from the area's end only.
+        if (nCol > c2) {
+            if (TxViewInput* p = rTabView_.GetInput()) p->FillAuto(1, c1, r1, c2, r2, uint16_t(nCol - c2));
+        } else if (nRow > r2) {
+            if (TxViewInput* p = rTabView_.GetInput()) p->FillAuto(0, c1, r1, c2, r2, uint16_t(nRow - r2));
+        }
+        rViewState_.SetRefMode(false, 0);
+        rViewState_.ClearDragMode();
+        SetPointerIfChanged(POINTER_ARROW);
+        return;
+    }
+    SetPointerIfChanged(POINTER_ARROW);
+    if (rEvt.nClicks == 2 && bDoubleClickPending_ && !rViewState_.IsRefMode()) {
+        bDoubleClickPending_ = false;
+        if (TxViewInput* p = rTabView_.GetInput()) p->StartEdit(rViewState_.GetCurX(), rViewState_.GetCurY());
+    }
+}
+
+void TxGridPane::KeyInput(const KeyEvent& rEvt) {
+    if (TxViewInput* p = rTabView_.GetInput(); p && p->KeyInput(rEvt)) return;
+    Window::KeyInput(rEvt);
+}

@@ -1,0 +1,66 @@
+// A grid pane: one of the four windows of a table view that show cells. It
+// paints its part of the table from the output info, shows the cell cursor
+// and the marks, and hands mouse and keys to the view.
+#pragma once
+
+#include <cstdint>
+
+#include "obgui/Window.h"
+
+class TxTabView;
+class TxViewState;
+
+class TxGridPane : public Window {
+public:
+    TxGridPane(Window* pParent, TxViewState& rViewState, TxTabView& rTabView, uint16_t nPane);
+    ~TxGridPane() override;
+
+    uint16_t GetPaneNo() const { return nPane_; }
+
+    // Repaints the cells c1..c2 x r1..r2 that this pane shows; nothing for
+    // cells outside them. The mode is kept for the mark and reference paints
+    // that share this path.
+    void PaintArea(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t nMode);
+    void RepaintChanged() { Invalidate(); }
+    // The pixel rectangle of the cells in this pane (may be empty).
+    Rectangle GetAreaRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) const;
+
+    // Nested: the cursor shows again after as many ShowCursor as HideCursor.
+    void HideCursor();
+    void ShowCursor();
+    bool IsCursorShown() const { return nHideCount_ == 0; }
+    // Shifts the content by whole pixels; only the strip that comes in is painted.
+    void ScrollPixel(int32_t nDX, int32_t nDY);
+    void SetPointerIfChanged(PointerStyle e) {
+        if (e != GetPointer()) SetPointer(e);
+    }
+    void CloseFilterList() {}
+    // The fill handle at the bottom right of the mark (or cursor): the drag
+    // mode becomes 1 when hit with the left button.
+    bool TestMarkHandle(const MouseEvent& rEvt, bool bSetPointer);
+    void DrawDragRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
+
+    // Paints the cells under the pixel rectangle onto the device, with the
+    // pane's cursor: what Paint does on the pane itself.
+    void PaintCells(OutputDevice& rDev, const Rectangle& rRect);
+    // The cursor's rectangle in the pane, with the frame around it; empty
+    // when the cursor lies left of or above the pane's cells.
+    Rectangle GetCursorRect() const;
+
+    void Paint(const Rectangle& rRect) override;
+    void MouseButtonDown(const MouseEvent& rEvt) override;
+    void MouseButtonUp(const MouseEvent& rEvt) override;
+    void MouseMove(const MouseEvent& rEvt) override;
+    void KeyInput(const KeyEvent& rEvt) override;
+    void Resize() override;
+
+private:
+    void DrawCursor(OutputDevice& rDev);
+    void InvalidateCursor();
+
+    TxViewState& rViewState_;
+    TxTabView& rTabView_;
+    uint16_t nPane_;
+    uint16_t nHideCount_ = 0;
+    bool bDoubleClickPending_ = false;
+};
