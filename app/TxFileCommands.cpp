@@ -101,8 +101,19 @@ const PlxInterface* TxFileCommandShell::GetInterface() const {
 
 TxDocumentList::TxDocumentList() = default;
 
-TxDocumentList::~TxDocumentList() {
+TxDocumentList::~TxDocumentList() { CloseAll(); }
+
+void TxDocumentList::CloseAll() {
     if (pApp_ && pCommands_ && PlxApplication::Get() == pApp_) pApp_->GetDispatcher().Pop(*pCommands_);
+    pCommands_.reset();
+    pApp_ = nullptr;
+    pCurrent_ = nullptr;
+    aShells_.clear();
+}
+
+TxDocumentList& TxGetDocumentList() {
+    static TxDocumentList aList;
+    return aList;
 }
 
 void TxDocumentList::Install(PlxApplication& rApp) {

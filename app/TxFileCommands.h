@@ -51,6 +51,9 @@ public:
     // Puts the shell that serves 5500, 5501, 5502 and 5505 on the
     // application's dispatcher (taken off again when the list dies).
     void Install(PlxApplication& rApp);
+    // Closes every document and takes the command shell off the
+    // dispatcher (the application's Exit, before the program-wide data go).
+    void CloseAll();
 
 private:
     std::vector<std::unique_ptr<TxDocShell>> aShells_;
@@ -58,6 +61,9 @@ private:
     std::unique_ptr<PlxShell> pCommands_;
     PlxApplication* pApp_ = nullptr;
 };
+
+// The program's list (made on first use).
+TxDocumentList& TxGetDocumentList();
 
 // A system file name (UTF-8) as a String; false when it holds characters
 // outside code page 1252.

@@ -621,6 +621,26 @@ TEST(TxDocShellTest, ConvertToWritesLotusAndCsvOnly) {
         EXPECT_TRUE(aBoxes.GetUnexpected().empty());
     }
     {
+        // A write that fails (the file size limit) is a failure: the old
+        // file stays as it was.
+        WriteFile(aDir.File("old.csv"), "alt\r\n");
+        ScriptedDialogs aBoxes;
+        aBoxes.ExpectBox(BOX_ERROR, String("nicht als"), RET_OK);
+        void (*pOld)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit aLimit{};
+        getrlimit(RLIMIT_FSIZE, &aLimit);
+        rlimit aSmall = aLimit;
+        aSmall.rlim_cur = 16;
+        setrlimit(RLIMIT_FSIZE, &aSmall);
+        bool bSaved = aShell.SaveFileAs(aDir.Name("old.csv"), &Filter(TX_FILTER_CSV));
+        setrlimit(RLIMIT_FSIZE, &aLimit);
+        std::signal(SIGXFSZ, pOld);
+        EXPECT_FALSE(bSaved);
+        EXPECT_EQ(ReadFile(aDir.File("old.csv")), "alt\r\n");
+        EXPECT_EQ(aBoxes.GetPending(), 0u);
+        EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+    }
+    {
         // An export into a folder that does not exist is a failure, told once.
         ScriptedDialogs aBoxes;
         aBoxes.ExpectBox(BOX_ERROR, String("nicht als"), RET_OK);
