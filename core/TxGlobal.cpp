@@ -136,9 +136,6 @@ void ExitGlobals() {
     pAutoFormat = nullptr;
     pDestroyAutoFormat = nullptr;
     DeleteAndClear(pSearchItem);
-    if (hooks.freeAddIns) {
-        hooks.freeAddIns();
-    }
     DeleteAndClear(pAddInList);
     DeleteAndClear(pUserListSet);
     FreeStringCache();
@@ -220,9 +217,6 @@ TxAddInList* GetAddInList() {
         if (!pAddInList->HasArray()) {
             DeleteAndClear(pAddInList);
             return nullptr;
-        }
-        if (hooks.loadAddIns) {
-            hooks.loadAddIns();
         }
     }
     return pAddInList;

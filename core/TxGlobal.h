@@ -64,10 +64,6 @@ struct TxGlobalHooks {
     void (*loadFunctionNames)() = nullptr;
     // In ExitGlobals: frees that table.
     void (*freeFunctionNames)() = nullptr;
-    // On the add-in list's first use: loads the sample add-in into it.
-    void (*loadAddIns)() = nullptr;
-    // In ExitGlobals, before the add-in list goes: unloads the add-ins.
-    void (*freeAddIns)() = nullptr;
 };
 void SetGlobalHooks(const TxGlobalHooks& hooks);
 const TxGlobalHooks& GetGlobalHooks();
@@ -132,8 +128,9 @@ void SetAutoFormat(T* list) {
     txglobal_detail::SetAutoFormat(list, [](TxAutoFormat* p) { delete static_cast<T*>(p); });
 }
 
-// The add-in function list; first use, then the sample DLL is loaded into it
-// through the hook. Freed at exit after the DLLs.
+// The add-in function list, made on first use (the formula layer loads the
+// sample DLL into it when a formula first asks for an add-in name). Freed at
+// exit.
 TxAddInList* GetAddInList();
 
 // The user lists, first use with the four default lists.

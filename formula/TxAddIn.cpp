@@ -1,14 +1,14 @@
 #include "formula/TxAddIn.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -27,10 +27,18 @@ struct LoadedDll {
 };
 
 // Sorted by name without regard to case, no duplicates. Function-local so
-// that it exists before any static initialiser asks for it.
+// that it exists before any static initialiser asks for it; the libraries
+// still loaded at program end are released with it.
+struct DllTable {
+    std::vector<LoadedDll> list;
+    ~DllTable() {
+        for (LoadedDll& d : list) dlclose(d.handle);
+    }
+};
+
 std::vector<LoadedDll>& DllList() {
-    static std::vector<LoadedDll> list;
-    return list;
+    static DllTable table;
+    return table.list;
 }
 
 std::string& ConfiguredFolder() {
@@ -63,15 +71,11 @@ struct Description {
 };
 
 const char* CheckDescription(const Description& d) {
-    if (d.func.IsEmpty() || d.proc.IsEmpty())
-        return "Funktion ohne Namen";
-    if (d.count < 1 || d.count > TXADDIN_MAXPARAMS)
-        return "Parameterzahl ausserhalb von 1..16";
-    if (d.types[0] > TXADDIN_TEXT)
-        return "Ergebnistyp ist kein Zahl- oder Texttyp";
+    if (d.func.IsEmpty() || d.proc.IsEmpty()) return "Funktion ohne Namen";
+    if (d.count < 1 || d.count > TXADDIN_MAXPARAMS) return "Parameterzahl ausserhalb von 1..16";
+    if (d.types[0] > TXADDIN_TEXT) return "Ergebnistyp ist kein Zahl- oder Texttyp";
     for (uint16_t i = 1; i < d.count; ++i)
-        if (d.types[i] > TXADDIN_MIXEDBLOCK)
-            return "Parametertyp ausserhalb von 0..4";
+        if (d.types[i] > TXADDIN_MIXEDBLOCK) return "Parametertyp ausserhalb von 0..4";
     return nullptr;
 }
 
@@ -103,8 +107,6 @@ void PutText(std::vector<uint8_t>& b, const String& s) {
     b.push_back(0);
 }
 
-void SampleHook() { LoadAddIn(String(TXADDIN_SAMPLE_DLL)); }
-
 }  // namespace
 
 TxAddInFunction::TxAddInFunction(const String& name, const String& dll, const String& proc, uint16_t paramCount,
@@ -116,23 +118,19 @@ TxAddInFunction::TxAddInFunction(const String& name, const String& dll, const St
 TxAddInFunction* TxAddInFunction::Clone() const { return new (std::nothrow) TxAddInFunction(*this); }
 
 bool SetAddInFolder(const std::string& folder) {
-    if (!folder.empty() && folder[0] != '/')
-        return false;
+    if (!folder.empty() && folder[0] != '/') return false;
     ConfiguredFolder() = folder;
     return true;
 }
 
 std::string GetAddInFolder() {
-    if (!ConfiguredFolder().empty())
-        return ConfiguredFolder();
+    if (!ConfiguredFolder().empty()) return ConfiguredFolder();
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0)
-        return std::string();
+    if (n <= 0) return std::string();
     std::string path(exe, size_t(n));
     const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return std::string();
+    if (slash == std::string::npos) return std::string();
     return path.substr(0, slash) + "/../lib";
 }
 
@@ -149,17 +147,14 @@ std::string GetAddInPath(const String& dllName) {
     else if (name.size() < 3 || name.compare(name.size() - 3, 3, ".so") != 0)
         name += ".so";
     const std::string folder = GetAddInFolder();
-    if (folder.empty() || folder[0] != '/')
-        return std::string();
+    if (folder.empty() || folder[0] != '/') return std::string();
     return folder + "/" + name;
 }
 
 bool LoadAddIn(const String& dllName) {
-    if (FindDll(dllName) != DllList().end())
-        return false;
+    if (FindDll(dllName) != DllList().end()) return false;
     const std::string path = GetAddInPath(dllName);
-    if (path.empty() || access(path.c_str(), F_OK) != 0)
-        return false;
+    if (path.empty() || access(path.c_str(), F_OK) != 0) return false;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         LogRefusal(path, "kann nicht geladen werden");
@@ -207,26 +202,23 @@ bool LoadAddIn(const String& dllName) {
     dlls.insert(at, LoadedDll{dllName, handle});
     for (const Description& d : functions) {
         uint16_t pos = 0;
-        if (list->Find(d.func, pos))
-            continue;
+        if (list->Find(d.func, pos)) continue;
         auto* entry = new (std::nothrow) TxAddInFunction(d.func, dllName, d.proc, d.count, d.types);
-        if (entry && !list->Insert(entry))
-            delete entry;
+        if (entry && !list->Insert(entry)) delete entry;
     }
     return true;
 }
 
 void FreeAddIns() {
-    for (LoadedDll& d : DllList())
-        dlclose(d.handle);
+    for (LoadedDll& d : DllList()) dlclose(d.handle);
     DllList().clear();
 }
 
 const TxAddInFunction* FindAddInFunction(const String& name) {
+    TxLoadProgramAddIns();
     const TxAddInList* list = GetAddInList();
     uint16_t index = 0;
-    if (!list || !list->Find(name, index))
-        return nullptr;
+    if (!list || !list->Find(name, index)) return nullptr;
     // Entries made by other code than the loader have no procedure.
     return dynamic_cast<const TxAddInFunction*>(list->GetEntry(index));
 }
@@ -239,34 +231,29 @@ bool FindAddInDll(const String& dllName, void*& handle) {
 
 bool CallAddInProc(const String& dllName, const String& procName, uint16_t paramCount, void* const* params) {
     void* handle = nullptr;
-    if (!FindAddInDll(dllName, handle))
-        return false;
+    if (!FindAddInDll(dllName, handle)) return false;
     void* proc = dlsym(handle, std::string(procName.GetStr(), procName.Len()).c_str());
-    if (!proc || paramCount < 1 || paramCount > TXADDIN_MAXPARAMS)
-        return false;
+    if (!proc || paramCount < 1 || paramCount > TXADDIN_MAXPARAMS) return false;
     Dispatch(proc, paramCount, params, std::make_index_sequence<TXADDIN_MAXPARAMS>());
     return true;
 }
 
-bool TxBuildRangeBlock(TxCellDocument* doc, uint16_t type, uint16_t col1, uint16_t row1, uint16_t tab1,
-                       uint16_t col2, uint16_t row2, uint16_t tab2, std::vector<uint8_t>& block) {
+bool TxBuildRangeBlock(TxCellDocument* doc, uint16_t type, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                       uint16_t row2, uint16_t tab2, std::vector<uint8_t>& block) {
     block.clear();
-    for (uint16_t w : {col1, row1, tab1, col2, row2, tab2})
-        PutWord(block, w);
+    for (uint16_t w : {col1, row1, tab1, col2, row2, tab2}) PutWord(block, w);
     PutWord(block, 0);
     uint16_t entries = 0;
     for (uint32_t tab = tab1; doc && tab <= tab2 && tab <= TX_MAXTAB; ++tab) {
         const TxTable* table = doc->GetTable(uint16_t(tab));
         uint16_t lastCol = 0, lastRow = 0;
-        if (!table || !table->GetTableArea(lastCol, lastRow))
-            continue;
+        if (!table || !table->GetTableArea(lastCol, lastRow)) continue;
         const uint16_t endCol = std::min(col2, lastCol);
         const uint16_t endRow = std::min(row2, lastRow);
         for (uint32_t row = row1; row <= endRow; ++row) {
             for (uint32_t col = col1; col <= endCol; ++col) {
                 TxCell* cell = doc->GetCell(uint16_t(col), uint16_t(row), uint16_t(tab));
-                if (!cell)
-                    continue;
+                if (!cell) continue;
                 bool isNumber = false, isText = false;
                 double value = 0.0;
                 uint16_t error = 0;
@@ -298,24 +285,21 @@ bool TxBuildRangeBlock(TxCellDocument* doc, uint16_t type, uint16_t col1, uint16
                     }
                     break;
                 }
-                default: break;
+                default:
+                    break;
                 }
                 const bool wanted = (type == TXADDIN_NUMBERBLOCK && isNumber) ||
                                     (type == TXADDIN_TEXTBLOCK && isText) ||
                                     (type == TXADDIN_MIXEDBLOCK && (isNumber || isText));
-                if (!wanted)
-                    continue;
-                for (uint32_t w : {col, row, tab})
-                    PutWord(block, uint16_t(w));
+                if (!wanted) continue;
+                for (uint32_t w : {col, row, tab}) PutWord(block, uint16_t(w));
                 PutWord(block, error);
-                if (type == TXADDIN_MIXEDBLOCK)
-                    PutWord(block, isText ? 1 : 0);
+                if (type == TXADDIN_MIXEDBLOCK) PutWord(block, isText ? 1 : 0);
                 if (isNumber)
                     PutDouble(block, value);
                 else
                     PutText(block, text);
-                if (block.size() > TXADDIN_MAXBLOCK || entries == 0xFFFF)
-                    return false;
+                if (block.size() > TXADDIN_MAXBLOCK || entries == 0xFFFF) return false;
                 ++entries;
             }
         }
@@ -325,9 +309,9 @@ bool TxBuildRangeBlock(TxCellDocument* doc, uint16_t type, uint16_t col1, uint16
     return true;
 }
 
-void RegisterAddInGlobals() {
-    TxGlobalHooks hooks = GetGlobalHooks();
-    hooks.loadAddIns = &SampleHook;
-    hooks.freeAddIns = &FreeAddIns;
-    SetGlobalHooks(hooks);
+void TxLoadProgramAddIns() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    LoadAddIn(String(TXADDIN_SAMPLE_DLL));
 }

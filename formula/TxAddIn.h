@@ -77,8 +77,7 @@ std::string GetAddInPath(const String& dllName);
 // Loads the library and registers its functions; false when it is listed
 // already, missing, or refused.
 bool LoadAddIn(const String& dllName);
-// Unloads every library (program end); the function list is left to its
-// owner.
+// Unloads every library now; the function list is left to its owner.
 void FreeAddIns();
 // The function of that name in the program's add-in list.
 const TxAddInFunction* FindAddInFunction(const String& name);
@@ -90,9 +89,11 @@ bool CallAddInProc(const String& dllName, const String& procName, uint16_t param
 
 // The block of type 2, 3 or 4 over a range as an add-in receives it; false
 // (block undefined) when it would exceed 65534 bytes.
-bool TxBuildRangeBlock(TxCellDocument* doc, uint16_t type, uint16_t col1, uint16_t row1, uint16_t tab1,
-                       uint16_t col2, uint16_t row2, uint16_t tab2, std::vector<uint8_t>& block);
+bool TxBuildRangeBlock(TxCellDocument* doc, uint16_t type, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                       uint16_t row2, uint16_t tab2, std::vector<uint8_t>& block);
 
-// Sets the hooks of core/TxGlobal.h: the sample library is loaded on the
-// add-in list's first use, every library is freed at the end.
-void RegisterAddInGlobals();
+// Loads the program's add-ins (the sample "PLUGSMPL.DLL") on the first
+// call; later calls do nothing. The compiler's name lookup and the call ask
+// for it, so the add-ins load when a formula first needs a name the symbol
+// table lacks. Libraries still loaded are released at program end.
+void TxLoadProgramAddIns();

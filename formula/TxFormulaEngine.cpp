@@ -5,6 +5,7 @@
 #include "core/TxCellDocument.h"
 #include "core/TxFormulaEngine.h"
 #include "core/TxGlobal.h"
+#include "formula/TxAddIn.h"
 #include "formula/TxFormulaCompiler.h"
 #include "formula/TxFormulaInterpreter.h"
 #include "formula/TxMatrix.h"
@@ -219,6 +220,7 @@ void TxInstallFormulaEngine() {
     // Names that are no function of the symbol table are looked up in the
     // program's add-in list.
     TxFormulaCompiler::SetAddInFinder([](const String& name) {
+        TxLoadProgramAddIns();
         uint16_t index = 0;
         const TxAddInList* list = GetAddInList();
         return list && list->Find(name, index);

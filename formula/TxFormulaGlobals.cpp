@@ -1,7 +1,6 @@
 #include "formula/TxFormulaGlobals.h"
 
 #include "core/TxGlobal.h"
-#include "formula/TxAddIn.h"
 #include "formula/TxSymbolTable.h"
 #include "rtools/ResourceManager.h"
 
@@ -14,5 +13,4 @@ void RegisterFormulaGlobals() {
     hooks.loadFunctionNames = &LoadFormulaNames;
     hooks.freeFunctionNames = &FreeFormulaNames;
     SetGlobalHooks(hooks);
-    RegisterAddInGlobals();
 }

@@ -13,8 +13,7 @@ namespace {
 
 void CallAddIn(TxFormulaInterpreter& in) {
     const String name = in.PopTextString();
-    if (TxFormulaInterpreter::HasError())
-        return;
+    if (TxFormulaInterpreter::HasError()) return;
     const TxAddInFunction* function = FindAddInFunction(name);
     if (!function) {
         in.PushError(TXERR_BADOPCODE);
@@ -40,8 +39,7 @@ void CallAddIn(TxFormulaInterpreter& in) {
             uint16_t len = 0;
             const char* text = in.PopText(&len);
             buffers[i].assign(TXADDIN_TEXTSIZE, 0);
-            if (text)
-                std::memcpy(buffers[i].data(), text, len < TXADDIN_TEXTSIZE ? len : TXADDIN_TEXTSIZE - 1);
+            if (text) std::memcpy(buffers[i].data(), text, len < TXADDIN_TEXTSIZE ? len : TXADDIN_TEXTSIZE - 1);
             pointers[i] = buffers[i].data();
             break;
         }
@@ -50,8 +48,7 @@ void CallAddIn(TxFormulaInterpreter& in) {
         case TXADDIN_MIXEDBLOCK: {
             uint16_t c1 = 0, r1 = 0, t1 = 0, c2 = 0, r2 = 0, t2 = 0;
             in.PopDoubleRef(c1, r1, t1, c2, r2, t2);
-            if (TxFormulaInterpreter::HasError())
-                break;
+            if (TxFormulaInterpreter::HasError()) break;
             if (!TxBuildRangeBlock(in.GetDocument(), type, c1, r1, t1, c2, r2, t2, buffers[i])) {
                 TxFormulaInterpreter::SetError(TXERR_CODETOOLONG);
                 break;
@@ -59,11 +56,12 @@ void CallAddIn(TxFormulaInterpreter& in) {
             pointers[i] = buffers[i].data();
             break;
         }
-        default: TxFormulaInterpreter::SetError(TXERR_BADARG); break;
+        default:
+            TxFormulaInterpreter::SetError(TXERR_BADARG);
+            break;
         }
     }
-    if (TxFormulaInterpreter::HasError())
-        return;
+    if (TxFormulaInterpreter::HasError()) return;
     if (function->GetParamType(0) != TXADDIN_NUMBER) {
         char result[TXADDIN_TEXTSIZE] = {};
         pointers[0] = result;

@@ -82,8 +82,7 @@ void GoalSeek(TxFormulaInterpreter& in) {
         double x = x0 + kMinSlope;
         for (int step = 0; step < kMaxSteps && std::isfinite(x); ++step) {
             double g = 0.0;
-            if (!Trial(*doc, variable, formula, x, target, g))
-                break;
+            if (!Trial(*doc, variable, formula, x, target, g)) break;
             const double e = std::fabs(g);
             if (e < kTolerance) {
                 best = x;
@@ -98,10 +97,8 @@ void GoalSeek(TxFormulaInterpreter& in) {
             double s = kMinSlope;
             if (d != 0.0) {
                 s = (fp - g) / d;
-                if (!std::isfinite(s))
-                    break;
-                if (std::fabs(s) < kMinSlope)
-                    s = s >= 0.0 ? kMinSlope : -kMinSlope;
+                if (!std::isfinite(s)) break;
+                if (std::fabs(s) < kMinSlope) s = s >= 0.0 ? kMinSlope : -kMinSlope;
             }
             xp = x;
             fp = g;

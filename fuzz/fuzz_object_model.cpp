@@ -10,8 +10,7 @@
 #include "rtools/ObStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 16)
-        return 0;
+    if (size > 1 << 16) return 0;
     MemoryStream in(data, uint32_t(size));
     MDXREF<MDXBASE> object(MDXBASE::Load(in));
     if (object) {

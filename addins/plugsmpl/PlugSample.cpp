@@ -71,10 +71,8 @@ void Describe(char* out, const unsigned char* block, int kind) {
     const uint16_t entries = Word(p);
     std::string s = std::to_string(entries) + ":";
     for (uint16_t i = 0; i < entries; ++i) {
-        if (i)
-            s += ";";
-        for (int w = 0; w < 4; ++w)
-            s += std::to_string(Word(p)) + "/";
+        if (i) s += ";";
+        for (int w = 0; w < 4; ++w) s += std::to_string(Word(p)) + "/";
         if (kind == 2)
             s += Number(p);
         else if (kind == 3)
@@ -92,8 +90,7 @@ void Describe(char* out, const unsigned char* block, int kind) {
 PLUG_EXPORT void GetFunctionCount(uint16_t* count) { *count = kCount; }
 
 PLUG_EXPORT void GetFunctionData(uint16_t* index, char* proc, uint16_t* count, uint16_t* types, char* name) {
-    if (*index >= kCount)
-        return;
+    if (*index >= kCount) return;
     const Function& f = kFunctions[*index];
     std::strcpy(proc, f.proc);
     std::strcpy(name, f.name);

@@ -13,16 +13,22 @@ namespace {
 class OwnFactory final : public MDXFACTORY {
 public:
     MDXBASE* CREATE(uint32_t creator, uint16_t id) override {
-        if (creator != MDX_CREATOR)
-            return nullptr;
+        if (creator != MDX_CREATOR) return nullptr;
         switch (id) {
-        case MDXID_VARIABLE: return new MDXVARIABLE();
-        case MDXID_OBJECT: return new MDXOBJECT(String());
-        case MDXID_ARRAY: return new MDXARRAY();
-        case MDXID_METHOD: return new MDXMETHOD();
-        case MDXID_PROPERTY: return new MDXPROPERTY();
-        case MDXID_INFO: return new MDXINFO();
-        default: return nullptr;
+        case MDXID_VARIABLE:
+            return new MDXVARIABLE();
+        case MDXID_OBJECT:
+            return new MDXOBJECT(String());
+        case MDXID_ARRAY:
+            return new MDXARRAY();
+        case MDXID_METHOD:
+            return new MDXMETHOD();
+        case MDXID_PROPERTY:
+            return new MDXPROPERTY();
+        case MDXID_INFO:
+            return new MDXINFO();
+        default:
+            return nullptr;
         }
     }
 };
@@ -60,8 +66,7 @@ void MDXBASE::AddRef() {
 }
 
 void MDXBASE::ReleaseRef() {
-    if (refCount_ == 0 || (refCount_ & (MDX_NEWOBJECT | MDX_DYINGOBJECT)))
-        return;
+    if (refCount_ == 0 || (refCount_ & (MDX_NEWOBJECT | MDX_DYINGOBJECT))) return;
     if (--refCount_ == 0) {
         refCount_ = MDX_DYINGOBJECT;
         delete this;
@@ -82,16 +87,12 @@ MDXBASE* MDXBASE::Load(ObStream& stream) {
     uint32_t creator = 0;
     uint16_t id = 0, version = 0;
     stream >> creator >> id >> version;
-    if (stream.GetError() != 0)
-        return nullptr;
-    if (loadDepth >= kMaxLoadDepth)
-        return nullptr;
+    if (stream.GetError() != 0) return nullptr;
+    if (loadDepth >= kMaxLoadDepth) return nullptr;
     MDXBASE* object = nullptr;
     const auto& list = Factories();
-    for (auto it = list.rbegin(); it != list.rend() && !object; ++it)
-        object = (*it)->CREATE(creator, id);
-    if (!object)
-        return nullptr;
+    for (auto it = list.rbegin(); it != list.rend() && !object; ++it) object = (*it)->CREATE(creator, id);
+    if (!object) return nullptr;
     ++loadDepth;
     const bool loaded = object->LOADDATA(stream, version);
     --loadDepth;
@@ -106,8 +107,7 @@ MDXBASE* MDXBASE::Load(ObStream& stream) {
 bool MDXBASE::Store(ObStream& stream, const MDXBASE& object) {
     // An object that holds itself (through a variable's value) would be
     // written forever: the same depth limit as for loading ends it.
-    if (storeDepth >= kMaxLoadDepth)
-        return false;
+    if (storeDepth >= kMaxLoadDepth) return false;
     stream << object.GetCreator() << object.GetId() << object.GetVersion();
     ++storeDepth;
     const bool stored = stream.GetError() == 0 && object.STOREDATA(stream);
@@ -116,29 +116,25 @@ bool MDXBASE::Store(ObStream& stream, const MDXBASE& object) {
 }
 
 void MDXBASE::AddFactory(MDXFACTORY* factory) {
-    if (factory)
-        Factories().push_back(factory);
+    if (factory) Factories().push_back(factory);
 }
 
 void MDXBASE::RemoveFactory(MDXFACTORY* factory) {
     auto& list = Factories();
     // The model's own factory stays.
     auto it = std::find(list.begin() + 1, list.end(), factory);
-    if (it != list.end())
-        list.erase(it);
+    if (it != list.end()) list.erase(it);
 }
 
 MDXOBJECT* MDXBASE::CreateObject(const String& className) {
     const auto& list = Factories();
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (MDXOBJECT* object = (*it)->CreateObject(className))
-            return object;
+        if (MDXOBJECT* object = (*it)->CreateObject(className)) return object;
     return nullptr;
 }
 
 void MDXBASE::SETERROR(uint16_t code) {
-    if (errorCode == 0)
-        errorCode = code;
+    if (errorCode == 0) errorCode = code;
 }
 
 uint16_t MDXBASE::GETERROR() { return errorCode; }

@@ -57,7 +57,7 @@ enum MDXERROR : uint16_t {
     MDXERR_OVERFLOW = 6,
     MDXERR_CONVERSION = 13,  // type mismatch
     MDXERR_NOOBJECT = 91,
-    MDXERR_NULL = 94,        // invalid use of Null
+    MDXERR_NULL = 94,  // invalid use of Null
     MDXERR_BADFILE = 321,
 };
 
@@ -140,8 +140,7 @@ class MDXREF {
 public:
     MDXREF() = default;
     MDXREF(T* object) : p_(object) {  // NOLINT: a reference stands for its object
-        if (p_)
-            p_->AddRef();
+        if (p_) p_->AddRef();
     }
     MDXREF(const MDXREF& other) : MDXREF(other.p_) {}
     MDXREF(MDXREF&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
@@ -150,8 +149,7 @@ public:
         return *this;
     }
     ~MDXREF() {
-        if (p_)
-            p_->ReleaseRef();
+        if (p_) p_->ReleaseRef();
     }
     T* get() const { return p_; }
     T* operator->() const { return p_; }

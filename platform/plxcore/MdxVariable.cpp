@@ -25,10 +25,8 @@ constexpr double kCurrencyLimit = 9223372036854775807.0;
 double RoundHalfEven(double v) {
     const double f = std::floor(v);
     const double d = v - f;
-    if (d > 0.5)
-        return f + 1.0;
-    if (d < 0.5)
-        return f;
+    if (d > 0.5) return f + 1.0;
+    if (d < 0.5) return f;
     return std::fmod(f, 2.0) == 0.0 ? f : f + 1.0;
 }
 
@@ -45,37 +43,28 @@ bool ParseNumber(const String& s, double& out) {
     if (t.size() > 2 && t[0] == '&' && (t[1] == 'H' || t[1] == 'h' || t[1] == 'O' || t[1] == 'o')) {
         const int base = (t[1] == 'H' || t[1] == 'h') ? 16 : 8;
         const char* digits = base == 16 ? "0123456789ABCDEFabcdef" : "01234567";
-        if (t.find_first_not_of(digits, 2) != std::string::npos || t.size() > 10)
-            return false;
+        if (t.find_first_not_of(digits, 2) != std::string::npos || t.size() > 10) return false;
         out = double(std::strtoull(t.c_str() + 2, nullptr, base));
         return true;
     }
     // Only the plain decimal form: sign, digits, ".", exponent.
     size_t i = 0;
-    if (t[i] == '+' || t[i] == '-')
-        ++i;
+    if (t[i] == '+' || t[i] == '-') ++i;
     size_t mantissa = 0;
-    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-        ++i, ++mantissa;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++mantissa;
     if (i < t.size() && t[i] == '.') {
         ++i;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-            ++i, ++mantissa;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++mantissa;
     }
-    if (mantissa == 0)
-        return false;
+    if (mantissa == 0) return false;
     if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
         ++i;
-        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
-            ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
         size_t exp = 0;
-        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
-            ++i, ++exp;
-        if (exp == 0)
-            return false;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i, ++exp;
+        if (exp == 0) return false;
     }
-    if (i != t.size())
-        return false;
+    if (i != t.size()) return false;
     // strtod of the C locale reads exactly this form; the result may be
     // infinite for a huge exponent, which the caller refuses.
     std::fexcept_t flags;
@@ -84,15 +73,13 @@ bool ParseNumber(const String& s, double& out) {
     const double v = std::strtod(t.c_str(), nullptr);
     errno = savedErrno;
     std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
-    if (!std::isfinite(v))
-        return false;
+    if (!std::isfinite(v)) return false;
     out = v;
     return true;
 }
 
 String FormatNumber(double v, int digits) {
-    if (v == 0.0)
-        return String("0");
+    if (v == 0.0) return String("0");
     char buf[64];
     const double m = std::fabs(v);
     if (m >= 1e15 || m < 1e-5) {
@@ -103,13 +90,11 @@ String FormatNumber(double v, int digits) {
         std::string mant = s.substr(0, e), exp = s.substr(e + 1);
         if (mant.find('.') != std::string::npos) {
             mant.erase(mant.find_last_not_of('0') + 1);
-            if (mant.back() == '.')
-                mant.pop_back();
+            if (mant.back() == '.') mant.pop_back();
         }
         const char sign = exp[0];
         exp = exp.substr(1);
-        while (exp.size() > 2 && exp[0] == '0')
-            exp.erase(0, 1);
+        while (exp.size() > 2 && exp[0] == '0') exp.erase(0, 1);
         s = mant + "E" + sign + exp;
         return String(s.c_str());
     }
@@ -122,8 +107,7 @@ String FormatNumber(double v, int digits) {
         s = buf;
         if (s.find('.') != std::string::npos) {
             s.erase(s.find_last_not_of('0') + 1);
-            if (s.back() == '.')
-                s.pop_back();
+            if (s.back() == '.') s.pop_back();
         }
     }
     return String(s.c_str());
@@ -141,8 +125,7 @@ String FormatCurrency(int64_t c) {
         f.erase(f.find_last_not_of('0') + 1);
         s += f;
     }
-    if (negative)
-        s = "-" + s;
+    if (negative) s = "-" + s;
     return String(s.c_str());
 }
 
@@ -153,8 +136,7 @@ struct NameType {
 
 uint16_t Lookup(const NameType* table, size_t n, const String& name) {
     for (size_t i = 0; i < n; ++i)
-        if (name.EqualsIgnoreCase(String(table[i].name)))
-            return table[i].type;
+        if (name.EqualsIgnoreCase(String(table[i].name))) return table[i].type;
     return MDXERRORTYPE;
 }
 
@@ -167,8 +149,7 @@ void MDXINFO::AddParam(const String& name, uint16_t dataType, uint16_t flags) {
 }
 
 bool MDXINFO::LOADDATA(ObStream& stream, uint16_t version) {
-    if (!MDXBASE::LOADDATA(stream, version))
-        return false;
+    if (!MDXBASE::LOADDATA(stream, version)) return false;
     uint16_t n = 0;
     stream >> n;
     params_.clear();
@@ -181,11 +162,9 @@ bool MDXINFO::LOADDATA(ObStream& stream, uint16_t version) {
 }
 
 bool MDXINFO::STOREDATA(ObStream& stream) const {
-    if (!MDXBASE::STOREDATA(stream))
-        return false;
+    if (!MDXBASE::STOREDATA(stream)) return false;
     stream << uint16_t(params_.size());
-    for (const Param& p : params_)
-        stream << p.name << p.dataType << p.flags;
+    for (const Param& p : params_) stream << p.name << p.dataType << p.flags;
     return stream.GetError() == 0;
 }
 
@@ -210,8 +189,7 @@ MDXVARIABLE::MDXVARIABLE(MDXVARIABLE& other) : MDXBASE(other), fixed_(other.fixe
 }
 
 MDXVARIABLE::~MDXVARIABLE() {
-    if (broadcaster_)
-        broadcaster_->Broadcast(PlxIdHint(MDXHINT_DYING));
+    if (broadcaster_) broadcaster_->Broadcast(PlxIdHint(MDXHINT_DYING));
 }
 
 bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
@@ -255,8 +233,10 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
         n = from.number;
 
     switch (toType) {
-    case MDXEMPTY: return true;
-    case MDXNULL: return true;
+    case MDXEMPTY:
+        return true;
+    case MDXNULL:
+        return true;
     case MDXINTEGER:
     case MDXLONG: {
         const double r = RoundHalfEven(n);
@@ -277,7 +257,9 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
         to.number = double(float(n));
         return true;
     case MDXDOUBLE:
-    case MDXDATE: to.number = n; return true;
+    case MDXDATE:
+        to.number = n;
+        return true;
     case MDXCURRENCY: {
         if (from.type == MDXCURRENCY) {
             to.currency = from.currency;
@@ -291,7 +273,9 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
         to.currency = int64_t(c);
         return true;
     }
-    case MDXBOOLEAN: to.number = n != 0.0 ? -1.0 : 0.0; return true;
+    case MDXBOOLEAN:
+        to.number = n != 0.0 ? -1.0 : 0.0;
+        return true;
     case MDXERRORTYPE: {
         const double r = RoundHalfEven(n);
         if (!(r >= 0.0 && r <= 65535.0)) {
@@ -303,25 +287,40 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
     }
     case MDXSTRING:
         switch (from.type) {
-        case MDXEMPTY: to.text = String(); break;
-        case MDXBOOLEAN: to.text = String(n != 0.0 ? "True" : "False"); break;
+        case MDXEMPTY:
+            to.text = String();
+            break;
+        case MDXBOOLEAN:
+            to.text = String(n != 0.0 ? "True" : "False");
+            break;
         case MDXINTEGER:
-        case MDXLONG: to.text = String(std::to_string(int64_t(n)).c_str()); break;
-        case MDXSINGLE: to.text = FormatNumber(n, 7); break;
-        case MDXCURRENCY: to.text = FormatCurrency(from.currency); break;
-        case MDXERRORTYPE: to.text = String("Error ") + String(std::to_string(int64_t(n)).c_str()); break;
-        default: to.text = FormatNumber(n, 15); break;
+        case MDXLONG:
+            to.text = String(std::to_string(int64_t(n)).c_str());
+            break;
+        case MDXSINGLE:
+            to.text = FormatNumber(n, 7);
+            break;
+        case MDXCURRENCY:
+            to.text = FormatCurrency(from.currency);
+            break;
+        case MDXERRORTYPE:
+            to.text = String("Error ") + String(std::to_string(int64_t(n)).c_str());
+            break;
+        default:
+            to.text = FormatNumber(n, 15);
+            break;
         }
         return true;
-    default: SETERROR(MDXERR_CONVERSION); return false;
+    default:
+        SETERROR(MDXERR_CONVERSION);
+        return false;
     }
 }
 
 bool MDXVARIABLE::Put(const Value& value) {
     Value v;
     if (fixed_) {
-        if (!Convert(value, value_.type, v))
-            return false;
+        if (!Convert(value, value_.type, v)) return false;
     } else {
         v = value;
     }
@@ -480,8 +479,7 @@ void MDXVARIABLE::Clear() {
 }
 
 bool MDXVARIABLE::Assign(MDXVARIABLE& other) {
-    if (&other == this)
-        return true;
+    if (&other == this) return true;
     other.Fetch();
     return Put(other.value_);
 }
@@ -492,8 +490,7 @@ bool MDXVARIABLE::SetFixedType(uint16_t dataType) {
         return true;
     }
     Value v;
-    if (!Convert(value_, dataType, v))
-        return false;
+    if (!Convert(value_, dataType, v)) return false;
     value_ = std::move(v);
     fixed_ = true;
     return true;
@@ -502,16 +499,14 @@ bool MDXVARIABLE::SetFixedType(uint16_t dataType) {
 void MDXVARIABLE::SetParameters(MDXARRAY* params) { params_ = MDXREF<MDXARRAY>(params); }
 
 MDXINFO* MDXVARIABLE::GetInfo() {
-    if (!info_)
-        Broadcast(MDXHINT_INFOWANTED);
+    if (!info_) Broadcast(MDXHINT_INFOWANTED);
     return info_.get();
 }
 
 void MDXVARIABLE::SetInfo(MDXINFO* info) { info_ = MDXREF<MDXINFO>(info); }
 
 PlxBroadcaster& MDXVARIABLE::GetBroadcaster() {
-    if (!broadcaster_)
-        broadcaster_ = std::make_unique<PlxBroadcaster>();
+    if (!broadcaster_) broadcaster_ = std::make_unique<PlxBroadcaster>();
     return *broadcaster_;
 }
 
@@ -524,104 +519,112 @@ void MDXVARIABLE::Broadcast(uint32_t id) {
 }
 
 bool MDXVARIABLE::LOADDATA(ObStream& stream, uint16_t version) {
-    if (!MDXBASE::LOADDATA(stream, version))
-        return false;
+    if (!MDXBASE::LOADDATA(stream, version)) return false;
     uint16_t type = 0;
     uint8_t fixed = 0;
     stream >> name_ >> type >> fixed;
-    if (stream.GetError() != 0)
-        return false;
+    if (stream.GetError() != 0) return false;
     Value v;
     v.type = type;
     switch (type) {
     case MDXEMPTY:
-    case MDXNULL: break;
+    case MDXNULL:
+        break;
     case MDXCURRENCY: {
         uint32_t lo = 0, hi = 0;
         stream >> lo >> hi;
         v.currency = int64_t((uint64_t(hi) << 32) | lo);
         break;
     }
-    case MDXSTRING: stream >> v.text; break;
+    case MDXSTRING:
+        stream >> v.text;
+        break;
     case MDXOBJECTTYPE:
     case MDXDATAOBJECT: {
         uint8_t has = 0;
         stream >> has;
         if (has) {
             MDXBASE* object = MDXBASE::Load(stream);
-            if (!object)
-                return false;
+            if (!object) return false;
             v.object = MDXREF<MDXBASE>(object);
         }
         break;
     }
     default:
-        if (type > MDXDATAOBJECT)
-            return false;
+        if (type > MDXDATAOBJECT) return false;
         stream >> v.number;
         break;
     }
-    if (stream.GetError() != 0)
-        return false;
+    if (stream.GetError() != 0) return false;
     value_ = std::move(v);
     fixed_ = fixed != 0;
     return true;
 }
 
 bool MDXVARIABLE::STOREDATA(ObStream& stream) const {
-    if (!MDXBASE::STOREDATA(stream))
-        return false;
+    if (!MDXBASE::STOREDATA(stream)) return false;
     stream << name_ << value_.type << uint8_t(fixed_ ? 1 : 0);
     switch (value_.type) {
     case MDXEMPTY:
-    case MDXNULL: break;
+    case MDXNULL:
+        break;
     case MDXCURRENCY:
         stream << uint32_t(uint64_t(value_.currency) & 0xFFFFFFFFu) << uint32_t(uint64_t(value_.currency) >> 32);
         break;
-    case MDXSTRING: stream << value_.text; break;
+    case MDXSTRING:
+        stream << value_.text;
+        break;
     case MDXOBJECTTYPE:
     case MDXDATAOBJECT:
         stream << uint8_t(value_.object ? 1 : 0);
-        if (value_.object && !MDXBASE::Store(stream, *value_.object))
-            return false;
+        if (value_.object && !MDXBASE::Store(stream, *value_.object)) return false;
         break;
-    default: stream << value_.number; break;
+    default:
+        stream << value_.number;
+        break;
     }
     return stream.GetError() == 0;
 }
 
 uint16_t MDXVARIABLE::TypeOfSuffix(char suffix) {
     switch (suffix) {
-    case '%': return MDXINTEGER;
-    case '&': return MDXLONG;
-    case '!': return MDXSINGLE;
-    case '#': return MDXDOUBLE;
-    case '@': return MDXCURRENCY;
-    case '$': return MDXSTRING;
-    default: return MDXERRORTYPE;
+    case '%':
+        return MDXINTEGER;
+    case '&':
+        return MDXLONG;
+    case '!':
+        return MDXSINGLE;
+    case '#':
+        return MDXDOUBLE;
+    case '@':
+        return MDXCURRENCY;
+    case '$':
+        return MDXSTRING;
+    default:
+        return MDXERRORTYPE;
     }
 }
 
 uint16_t MDXVARIABLE::TypeOfName(const String& name) {
     static const NameType kNames[] = {
-        {"Integer", MDXINTEGER}, {"Long", MDXLONG},     {"Single", MDXSINGLE},   {"Double", MDXDOUBLE},
-        {"Currency", MDXCURRENCY}, {"Date", MDXDATE},   {"String", MDXSTRING},   {"Object", MDXOBJECTTYPE},
-        {"Boolean", MDXBOOLEAN}, {"Variant", MDXVARIANT},
+        {"Integer", MDXINTEGER},   {"Long", MDXLONG},       {"Single", MDXSINGLE}, {"Double", MDXDOUBLE},
+        {"Currency", MDXCURRENCY}, {"Date", MDXDATE},       {"String", MDXSTRING}, {"Object", MDXOBJECTTYPE},
+        {"Boolean", MDXBOOLEAN},   {"Variant", MDXVARIANT},
     };
     return Lookup(kNames, sizeof kNames / sizeof kNames[0], name);
 }
 
 uint16_t MDXVARIABLE::TypeOfConversion(const String& name) {
     static const NameType kNames[] = {
-        {"CInt", MDXINTEGER}, {"CLng", MDXLONG},     {"CSng", MDXSINGLE}, {"CDbl", MDXDOUBLE}, {"CCur", MDXCURRENCY},
-        {"CDate", MDXDATE},   {"CStr", MDXSTRING},   {"CBool", MDXBOOLEAN}, {"CVar", MDXVARIANT},
+        {"CInt", MDXINTEGER}, {"CLng", MDXLONG},   {"CSng", MDXSINGLE},   {"CDbl", MDXDOUBLE},  {"CCur", MDXCURRENCY},
+        {"CDate", MDXDATE},   {"CStr", MDXSTRING}, {"CBool", MDXBOOLEAN}, {"CVar", MDXVARIANT},
     };
     return Lookup(kNames, sizeof kNames / sizeof kNames[0], name);
 }
 
 uint16_t MDXVARIABLE::TypeOfDefKeyword(const String& keyword) {
     static const NameType kNames[] = {
-        {"DefBool", MDXBOOLEAN}, {"DefCur", MDXCURRENCY}, {"DefDate", MDXDATE}, {"DefDbl", MDXDOUBLE},
+        {"DefBool", MDXBOOLEAN}, {"DefCur", MDXCURRENCY}, {"DefDate", MDXDATE},      {"DefDbl", MDXDOUBLE},
         {"DefInt", MDXINTEGER},  {"DefLng", MDXLONG},     {"DefObj", MDXOBJECTTYPE}, {"DefSng", MDXSINGLE},
         {"DefStr", MDXSTRING},   {"DefVar", MDXVARIANT},
     };
@@ -629,7 +632,7 @@ uint16_t MDXVARIABLE::TypeOfDefKeyword(const String& keyword) {
 }
 
 String MDXVARIABLE::GetTypeName(uint16_t dataType) {
-    static const char* const kNames[] = {"Empty",    "Null", "Integer", "Long",   "Single", "Double",  "Currency",
-                                         "Date",     "String", "Object", "Error", "Boolean", "Variant", "DataObject"};
+    static const char* const kNames[] = {"Empty", "Null",   "Integer", "Long",  "Single",  "Double",  "Currency",
+                                         "Date",  "String", "Object",  "Error", "Boolean", "Variant", "DataObject"};
     return dataType < sizeof kNames / sizeof kNames[0] ? String(kNames[dataType]) : String();
 }

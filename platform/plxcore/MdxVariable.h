@@ -205,7 +205,7 @@ private:
     // The value in a form every getter starts from.
     struct Value {
         uint16_t type = MDXEMPTY;
-        double number = 0.0;     // every numeric type but Currency
+        double number = 0.0;  // every numeric type but Currency
         int64_t currency = 0;
         String text;
         MDXREF<MDXBASE> object;

@@ -2,10 +2,10 @@
 // entry of the document. Expected values by hand: serials of dates counted
 // from the formatter's null date (30.12.1899 -> 1.1.1900 is serial 2), the
 // goal seeks' roots of linear formulas, the member texts of a 3 x 2 matrix.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
@@ -31,8 +31,7 @@ protected:
 
     std::string Formula(uint16_t col, uint16_t row, uint16_t tab) {
         TxCell* cell = doc.GetCell(col, row, tab);
-        if (!cell || cell->GetCellType() != CELLTYPE_FORMULA)
-            return "(no formula)";
+        if (!cell || cell->GetCellType() != CELLTYPE_FORMULA) return "(no formula)";
         String text;
         static_cast<TxFormulaCell*>(cell)->GetFormula(text, true);
         return Std(text);
@@ -58,14 +57,14 @@ TEST_F(TxDocumentVariableTest, CellsFromVariables) {
         {"Single", [](MDXVARIABLE& v) { v.PUTSINGLE(0.5f); }, CELLTYPE_VALUE, 0.5, ""},
         {"Double", [](MDXVARIABLE& v) { v.PUTDOUBLE(1.25); }, CELLTYPE_VALUE, 1.25, ""},
         {"String", [](MDXVARIABLE& v) { v.PUTSTRING(String("Kästchen")); }, CELLTYPE_STRING, 0, "Kästchen"},
-        {"Boolean is no listed type", [](MDXVARIABLE& v) { v.PUTBOOL(true); }, CELLTYPE_STRING, 0,
-         "[unknown type]"},
-        {"Currency is no listed type", [](MDXVARIABLE& v) { v.PUTCURRENCY(10000); }, CELLTYPE_STRING, 0,
-         "[unknown type]"},
-        {"Error: the object model's error", [](MDXVARIABLE& v) {
+        {"Boolean is no listed type", [](MDXVARIABLE& v) { v.PUTBOOL(true); }, CELLTYPE_STRING, 0, "[unknown type]"},
+        {"Currency is a number", [](MDXVARIABLE& v) { v.PUTCURRENCY(-12345); }, CELLTYPE_VALUE, -1.2345, ""},
+        {"Error: the object model's error",
+         [](MDXVARIABLE& v) {
              v.PUTERROR(5);
              MDXBASE::SETERROR(13);
-         }, CELLTYPE_STRING, 0, "Error 13"},
+         },
+         CELLTYPE_STRING, 0, "Error 13"},
     };
     for (const VariableRow& r : rows) {
         SCOPED_TRACE(r.name);

@@ -5,11 +5,10 @@
 // Expected values are hand computations; the block texts follow the layout
 // the sample add-in writes (count, then column/row/table/error/value per
 // entry, cells row by row).
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "FuncTestDocument.h"
 #include "core/TxAddInList.h"
@@ -21,12 +20,17 @@ namespace {
 class TxFuncAddInTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The program's add-ins may have loaded already (an earlier formula
+        // asked for a name the symbol table lacks), and an earlier test may
+        // have ended the globals with their function list: start afresh.
         ASSERT_TRUE(SetAddInFolder(TABRIX_ADDIN_DIR));
+        TxLoadProgramAddIns();
+        FreeAddIns();
         ASSERT_TRUE(LoadAddIn(String(TXADDIN_SAMPLE_DLL)));
+        ASSERT_NE(FindAddInFunction(String("ANTWORT")), nullptr);
     }
     static void TearDownTestSuite() {
-        if (TxAddInList* list = GetAddInList())
-            list->FreeAll();
+        if (TxAddInList* list = GetAddInList()) list->FreeAll();
         FreeAddIns();
         SetAddInFolder(std::string());
     }
@@ -58,10 +62,8 @@ TEST_F(TxFuncAddInTest, SampleFunctionsWithEachArgumentKind) {
         {"text", "=SPIEGELN(\"abc\")", Expect::Text("cba"), 0, ""},
         {"number as text", "=SPIEGELN(12)", Expect::Text("21"), 0, ""},
         {"fifteen arguments", "=SUMME15(1;2;3;4;5;6;7;8;9;10;11;12;13;14;15)", Expect::Num(120), 0, ""},
-        {"number block: numbers only, row by row", "=ZAHLENBLOCK(A1:B2)", Expect::Text("2:0/0/0/0/1;0/1/0/0/3"), 0,
-         ""},
-        {"number block: a formula's error goes with it", "=ZAHLENBLOCK(A3:A3)", Expect::Text("1:0/2/0/503/0"), 0,
-         ""},
+        {"number block: numbers only, row by row", "=ZAHLENBLOCK(A1:B2)", Expect::Text("2:0/0/0/0/1;0/1/0/0/3"), 0, ""},
+        {"number block: a formula's error goes with it", "=ZAHLENBLOCK(A3:A3)", Expect::Text("1:0/2/0/503/0"), 0, ""},
         {"text block", "=TEXTBLOCK(A1:C2)", Expect::Text("2:1/0/0/0/t;2/0/0/0/fg"), 0, ""},
         {"mixed block with a formula's text", "=MISCHBLOCK(A1:C2)",
          Expect::Text("4:0/0/0/0/N:1;1/0/0/0/T:t;2/0/0/0/T:fg;0/1/0/0/N:3"), 0, ""},

@@ -2,11 +2,11 @@
 // objects, arrays with dimensions, the stream and the factories. Expected
 // values are hand computations from the rules in plxcore/MdxVariable.h
 // (halves to even: 2.5 -> 2, 3.5 -> 4; Currency in ten-thousandths).
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "plxcore/MdxBase.h"
 #include "plxcore/MdxObject.h"
@@ -50,18 +50,17 @@ TEST_F(MdxTest, ConversionTable) {
         {"Double 1E20 in exponent form", [](MDXVARIABLE& v) { v.PUTDOUBLE(1e20); }, MDXDOUBLE, 0, 0, 1e20, true,
          "1E+20", MDXERR_OVERFLOW},
         {"Double 0.000001", [](MDXVARIABLE& v) { v.PUTDOUBLE(1e-6); }, MDXDOUBLE, 0, 0, 1e-6, true, "1E-06", 0},
-        {"Single 0.1: 7 digits", [](MDXVARIABLE& v) { v.PUTSINGLE(0.1f); }, MDXSINGLE, 0, 0, double(0.1f), true,
-         "0.1", 0},
+        {"Single 0.1: 7 digits", [](MDXVARIABLE& v) { v.PUTSINGLE(0.1f); }, MDXSINGLE, 0, 0, double(0.1f), true, "0.1",
+         0},
         {"Currency 12.3456", [](MDXVARIABLE& v) { v.PUTCURRENCY(123456); }, MDXCURRENCY, 12, 12, 12.3456, true,
          "12.3456", 0},
-        {"Currency -0.5: halves to even", [](MDXVARIABLE& v) { v.PUTCURRENCY(-5000); }, MDXCURRENCY, 0, 0, -0.5,
-         true, "-0.5", 0},
+        {"Currency -0.5: halves to even", [](MDXVARIABLE& v) { v.PUTCURRENCY(-5000); }, MDXCURRENCY, 0, 0, -0.5, true,
+         "-0.5", 0},
         {"Boolean True is -1", [](MDXVARIABLE& v) { v.PUTBOOL(true); }, MDXBOOLEAN, -1, -1, -1.0, true, "True", 0},
         {"Boolean False", [](MDXVARIABLE& v) { v.PUTBOOL(false); }, MDXBOOLEAN, 0, 0, 0.0, false, "False", 0},
-        {"Date keeps its serial", [](MDXVARIABLE& v) { v.PUTDATE(45.25); }, MDXDATE, 45, 45, 45.25, true, "45.25",
-         0},
-        {"text of a number", [](MDXVARIABLE& v) { v.PUTSTRING(String(" 1.25E2 ")); }, MDXSTRING, 125, 125, 125.0,
-         true, " 1.25E2 ", 0},
+        {"Date keeps its serial", [](MDXVARIABLE& v) { v.PUTDATE(45.25); }, MDXDATE, 45, 45, 45.25, true, "45.25", 0},
+        {"text of a number", [](MDXVARIABLE& v) { v.PUTSTRING(String(" 1.25E2 ")); }, MDXSTRING, 125, 125, 125.0, true,
+         " 1.25E2 ", 0},
         {"text with a comma is no number", [](MDXVARIABLE& v) { v.PUTSTRING(String("1,5")); }, MDXSTRING, 0, 0, 0.0,
          false, "1,5", MDXERR_CONVERSION},
         {"hexadecimal text", [](MDXVARIABLE& v) { v.PUTSTRING(String("&HFF")); }, MDXSTRING, 255, 255, 255.0, true,
@@ -203,8 +202,7 @@ TEST_F(MdxTest, ArrayPutInsertRemoveAndDimensions) {
 class Runtime : public PlxListener {
 public:
     void Notify(PlxBroadcaster&, const PlxHint& hint) override {
-        if (!hint.IsA(MDXVARHINT::StaticType()))
-            return;
+        if (!hint.IsA(MDXVARHINT::StaticType())) return;
         const auto& h = static_cast<const MDXVARHINT&>(hint);
         if (h.GetId() == MDXHINT_VALUEWANTED)
             h.GetVariable()->PUTDOUBLE(5);

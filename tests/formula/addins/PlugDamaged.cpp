@@ -41,8 +41,7 @@ PLUG_EXPORT void GetFunctionCount(uint16_t* count) { *count = kCount; }
 #endif
 
 PLUG_EXPORT void GetFunctionData(uint16_t* index, char* proc, uint16_t* count, uint16_t* types, char* name) {
-    if (*index >= kCount)
-        return;
+    if (*index >= kCount) return;
     const Function& f = kFunctions[*index];
     std::strcpy(proc, f.proc);
     std::strcpy(name, f.name);
