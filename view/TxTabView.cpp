@@ -63,6 +63,11 @@ TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStor
         apRowOutline_[i] = std::make_unique<Window>(pParent);
     }
     pTabBar_ = std::make_unique<Window>(pParent);
+    // The places start empty; the classes that take them set their sizes.
+    for (uint16_t i = 0; i < 2; ++i)
+        for (Window* p : {apColHeader_[i].get(), apRowHeader_[i].get(), apColOutline_[i].get(), apRowOutline_[i].get()})
+            p->SetSizePixel(Size(0, 0));
+    pTabBar_->SetSizePixel(Size(0, 0));
     pTabBar_->Show();
     for (uint16_t i = 0; i < 2; ++i) {
         apHScroll_[i]->SetRange(0, 256);
@@ -348,7 +353,7 @@ void TxTabView::ScrollX(int32_t nDelta, uint16_t nPart) {
         if (IsPaneVisible(n)) apPanes_[n]->ScrollPixel(nNew > nOld ? -nPixels : nPixels, 0);
     ShowCursors();
     apColHeader_[nPart]->Invalidate();
-    apHScroll_[nPart]->SetThumbPos(nNew);
+    UpdateScrollBars();
 }
 
 void TxTabView::ScrollY(int32_t nDelta, uint16_t nPart) {
@@ -363,7 +368,7 @@ void TxTabView::ScrollY(int32_t nDelta, uint16_t nPart) {
         if (IsPaneVisible(n)) apPanes_[n]->ScrollPixel(0, nNew > nOld ? -nPixels : nPixels);
     ShowCursors();
     apRowHeader_[nPart]->Invalidate();
-    apVScroll_[nPart]->SetThumbPos(nNew);
+    UpdateScrollBars();
 }
 
 void TxTabView::HideCursors() {

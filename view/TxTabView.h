@@ -18,6 +18,7 @@
 #include "view/TxViewState.h"
 
 class TxDocument;
+class EditTextObject;
 class TxGridPane;
 
 // What the view hands on that belongs to its shell and its input controller.
@@ -117,6 +118,11 @@ public:
     // Moves the first visible column (row) of a part and scrolls its panes.
     void ScrollX(int32_t nDelta, uint16_t nPart);
     void ScrollY(int32_t nDelta, uint16_t nPart);
+
+    // ---- entering cell contents (TxTabViewEnter.cpp); false when the cell
+    // may not be changed (message 156 shown).
+    bool EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText);
+    bool EnterEditCell(uint16_t nCol, uint16_t nRow, uint16_t nTab, const EditTextObject& rText);
 
     // The windows, for tests and for the classes that take their places.
     ScrollBar& GetHScrollBar(uint16_t i) { return *apHScroll_[i & 1]; }

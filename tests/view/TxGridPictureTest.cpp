@@ -14,6 +14,8 @@
 #include "obitems/ColorItem.h"
 #include "obitems/FontItem.h"
 #include "obitems/JustifyItem.h"
+#include "view/TxGridPane.h"
+#include "view/TxTabView.h"
 #include "view/paint/TxOutputPainter.h"
 #include "ViewTestEnvironment.h"
 
@@ -49,6 +51,16 @@ void FillSample(TxDocument& rDoc) {
     aBox.SetLine(&aThin, BOX_LINE_LEFT);
     aBox.SetLine(&aThin, BOX_LINE_RIGHT);
     rDoc.ApplyAttr(3, 3, 0, aBox);
+    // A thick frame around E2:E4 (the corners must close).
+    const BorderLine aFrame(Color(COL_GREEN), 60);
+    for (uint16_t r = 1; r <= 3; ++r) {
+        BoxItem aSide(ATTR_BORDER);
+        aSide.SetLine(&aFrame, BOX_LINE_LEFT);
+        aSide.SetLine(&aFrame, BOX_LINE_RIGHT);
+        if (r == 1) aSide.SetLine(&aFrame, BOX_LINE_TOP);
+        if (r == 3) aSide.SetLine(&aFrame, BOX_LINE_BOTTOM);
+        rDoc.ApplyAttr(4, r, 0, aSide);
+    }
     rDoc.ApplyAttr(1, 8, 0, TxMergeItem(2, 2));
     rDoc.ApplyMergeFlags(2, 8, 2, 9, 0, MF_HOR);
     rDoc.ApplyMergeFlags(1, 9, 2, 9, 0, MF_VER);
@@ -86,4 +98,27 @@ TEST(TxGridPicture, SampleSheetOnARasterDevice) {
     EXPECT_EQ(aDev.GetPixel(Point(20, 16)), Color(COL_BLUE));
     EXPECT_EQ(aDev.GetPixel(Point(63, 40)), Color(COL_LIGHTGRAY));
     EXPECT_EQ(aDev.GetPixel(Point(20, 40)), Color(COL_WHITE));
+}
+
+TEST(TxGridPicture, PaneWithCursorAndMarks) {
+    auto pDoc = MakeGridDocument();
+    FillSample(*pDoc);
+    pDoc->CalcAll();
+    pDoc->SetMarkArea(1, 1, 0, 2, 3, 0);
+    Window aParent(nullptr);
+    aParent.SetPosSizePixel(Point(0, 0), Size(400, 300));
+    TxTabView aView(&aParent, pDoc.get());
+    aView.LayoutWindows(Point(0, 0), Size(400, 300));
+    aView.GetViewState().SetCurX(3);
+    aView.GetViewState().SetCurY(3);
+    VirtualDevice aDev;
+    ASSERT_TRUE(aDev.SetOutputSizePixel(Size(320, 176)));
+    aView.GetPane(2)->PaintCells(aDev, Rectangle(0, 0, 319, 175));
+    const std::filesystem::path aPath = std::filesystem::temp_directory_path() / "tabrix_view_pane.png";
+    EXPECT_TRUE(aDev.SaveAsPNG(aPath.string().c_str()));
+    // Marked cells are inverted: C3's light cyan becomes red; the cursor's
+    // outer frame inverts the white of D5 one pixel below D4 (whose bottom
+    // grid line is y 63).
+    EXPECT_EQ(aDev.GetPixel(Point(130, 34)), Color(0xFF0000));
+    EXPECT_EQ(aDev.GetPixel(Point(200, 64)), Color(COL_BLACK));
 }

@@ -13,6 +13,7 @@
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
+#include "core/TxGlobal.h"
 #include "obgui/RecordingDevice.h"
 #include "obitems/BoxItem.h"
 #include "obitems/BrushItem.h"
@@ -78,59 +79,144 @@ TEST(TxOutputPainter, JustificationOfTexts) {
     }
 }
 
-TEST(TxOutputPainter, DumpMore) {
-    auto Show = [](const char* n, const List& l) {
-        std::printf("== %s\n", n);
-        for (const auto& s : l) std::printf("%s\n", s.c_str());
+TEST(TxOutputPainter, BordersOfEachKind) {
+    // A1: a hairline (1 twip: at least 1 pixel) below and a 60-twip line
+    // (4 pixels) right, centred on the grid lines y 15 and x 63: left =
+    // 63 - (4 - 1) / 2. B2: a double line on top (20 + 20 + 20 twips: 1 pixel
+    // each) whose outer part lies above the grid line, its inner part below.
+    // The ends follow the join rules: without crossing lines a line starts
+    // 1 past the grid line before it; the hairline stops 4 / 2 before the
+    // thick line it meets because a line (the double one) continues it; the
+    // thick line reaches 3 / 2 below its end over the lines crossing there.
+    auto pDoc = MakeGridDocument();
+    const BorderLine aThin(Color(COL_BLACK), 1), aThick(Color(COL_BLUE), 60), aDouble(Color(COL_RED), 20, 20, 20);
+    BoxItem a(ATTR_BORDER);
+    a.SetLine(&aThin, BOX_LINE_BOTTOM);
+    a.SetLine(&aThick, BOX_LINE_RIGHT);
+    pDoc->ApplyAttr(0, 0, 0, a);
+    BoxItem b(ATTR_BORDER);
+    b.SetLine(&aDouble, BOX_LINE_TOP);
+    pDoc->ApplyAttr(1, 1, 0, b);
+    EXPECT_EQ(Paint(*pDoc, 0, 0, 1, 1, FRAME), (List{
+                                                   "Rect 0,15 61,15 pen=none brush=000000",
+                                                   "Rect 63,14 127,14 pen=none brush=800000",
+                                                   "Rect 63,16 127,16 pen=none brush=800000",
+                                                   "Rect 62,0 65,16 pen=none brush=000080",
+                                               }));
+}
+
+TEST(TxOutputPainter, MergedCells) {
+    // A1:B2 merged: no grid lines inside, the text at the bottom of the
+    // 128 x 32 area and clipped to it; scrolled so that only B2 shows, the
+    // text is painted once from the origin's place left of and above it.
+    auto pDoc = MakeGridDocument();
+    pDoc->ApplyAttr(0, 0, 0, TxMergeItem(2, 2));
+    pDoc->ApplyMergeFlags(1, 0, 1, 1, 0, MF_HOR);
+    pDoc->ApplyMergeFlags(0, 1, 1, 1, 0, MF_VER);
+    pDoc->SetString(0, 0, 0, String("M"));
+    EXPECT_EQ(Paint(*pDoc, 0, 0, 2, 2, GRID | TEXT), (List{
+                                                          "Line 63,32 63,47 pen=C0C0C0/1",
+                                                          "Line 127,0 127,47 pen=C0C0C0/1",
+                                                          "Line 191,0 191,47 pen=C0C0C0/1",
+                                                          "Line 128,15 191,15 pen=C0C0C0/1",
+                                                          "Line 0,31 191,31 pen=C0C0C0/1",
+                                                          "Line 0,47 191,47 pen=C0C0C0/1",
+                                                          "Text 1,16 \"M\" font=Arial/13 color=000000 clip=0,0,127,31",
+                                                      }));
+    EXPECT_EQ(Paint(*pDoc, 1, 1, 2, 2, TEXT),
+              List{"Text -63,0 \"M\" font=Arial/13 color=000000 clip=0,0,63,15"});
+}
+
+TEST(TxOutputPainter, TextFlowsIntoEmptyNeighbours) {
+    // Row 1 runs over B1 and C1 (the grid lines under it covered in the
+    // window colour); row 2 stops before the text in C2 and is clipped there.
+    // Painted from column B, the text of A1 still runs in from the left.
+    auto pDoc = MakeGridDocument();
+    pDoc->SetString(0, 0, 0, String("Ein langer Text hier"));
+    pDoc->SetString(0, 1, 0, String("Ein langer Text hier"));
+    pDoc->SetString(2, 1, 0, String("x"));
+    EXPECT_EQ(Paint(*pDoc, 0, 0, 3, 1, TEXT), (List{
+                                                  "Rect 63,0 63,14 pen=none brush=FFFFFF",
+                                                  "Rect 127,0 127,14 pen=none brush=FFFFFF",
+                                                  "Text 1,0 \"Ein langer Text hier\" font=Arial/13 color=000000",
+                                                  "Rect 63,16 63,30 pen=none brush=FFFFFF",
+                                                  "Text 1,16 \"Ein langer Text hier\" font=Arial/13 color=000000 "
+                                                  "clip=0,16,127,31",
+                                                  "Text 129,16 \"x\" font=Arial/13 color=000000",
+                                              }));
+    EXPECT_EQ(Paint(*pDoc, 1, 0, 3, 0, TEXT), (List{
+                                                  "Rect 63,0 63,14 pen=none brush=FFFFFF",
+                                                  "Text -63,0 \"Ein langer Text hier\" font=Arial/13 color=000000 "
+                                                  "clip=0,0,127,15",
+                                              }));
+}
+
+TEST(TxOutputPainter, HiddenRowTakesNoSpace) {
+    auto pDoc = MakeGridDocument();
+    pDoc->ShowRow(1, 0, false);
+    pDoc->SetString(0, 1, 0, String("weg"));
+    pDoc->SetString(0, 2, 0, String("da"));
+    EXPECT_EQ(Paint(*pDoc, 0, 0, 0, 2, GRID | TEXT), (List{
+                                                         "Line 63,0 63,31 pen=C0C0C0/1",
+                                                         "Line 0,15 63,15 pen=C0C0C0/1",
+                                                         "Line 0,31 63,31 pen=C0C0C0/1",
+                                                         "Text 1,16 \"da\" font=Arial/13 color=000000",
+                                                     }));
+}
+
+TEST(TxOutputPainter, Zoom) {
+    // Cells 32 x 8 at 50 %, 128 x 32 at 200 %; the font's pixel height
+    // follows (7 and 27). At 50 % the text is higher than the cell: clipped.
+    struct Row {
+        const char* name;
+        uint16_t zoom;
+        List expected;
+    } rows[] = {
+        {"50 %", 50,
+         {"Rect 32,0 63,7 pen=none brush=FFFF00", "Line 31,0 31,7 pen=C0C0C0/1", "Line 63,0 63,7 pen=C0C0C0/1",
+          "Line 0,7 63,7 pen=C0C0C0/1", "Text 0,-1 \"Zoom\" font=Arial/7 color=000000 clip=0,0,31,7",
+          "Text 60,-1 \"7\" font=Arial/7 color=000000 clip=32,0,63,7"}},
+        {"200 %", 200,
+         {"Rect 128,0 255,31 pen=none brush=FFFF00", "Line 127,0 127,31 pen=C0C0C0/1",
+          "Line 255,0 255,31 pen=C0C0C0/1", "Line 0,31 255,31 pen=C0C0C0/1",
+          "Text 2,-1 \"Zoom\" font=Arial/27 color=000000 clip=0,0,127,31",
+          "Text 237,-1 \"7\" font=Arial/27 color=000000 clip=128,0,255,31"}},
     };
-    {
-        auto pDoc = MakeGridDocument();
-        const BorderLine aThin(Color(COL_BLACK), 1), aThick(Color(COL_BLUE), 60), aDouble(Color(COL_RED), 20, 20, 20);
-        BoxItem a(ATTR_BORDER);
-        a.SetLine(&aThin, BOX_LINE_BOTTOM);
-        a.SetLine(&aThick, BOX_LINE_RIGHT);
-        pDoc->ApplyAttr(0, 0, 0, a);
-        BoxItem b(ATTR_BORDER);
-        b.SetLine(&aDouble, BOX_LINE_TOP);
-        pDoc->ApplyAttr(1, 1, 0, b);
-        Show("borders", Paint(*pDoc, 0, 0, 1, 1, FRAME));
-    }
-    {
-        auto pDoc = MakeGridDocument();
-        pDoc->ApplyAttr(0, 0, 0, TxMergeItem(2, 2));
-        pDoc->ApplyMergeFlags(1, 0, 1, 1, 0, MF_HOR);
-        pDoc->ApplyMergeFlags(0, 1, 1, 1, 0, MF_VER);
-        pDoc->SetString(0, 0, 0, String("M"));
-        Show("merge", Paint(*pDoc, 0, 0, 2, 2, GRID | TEXT));
-        Show("merge scrolled", Paint(*pDoc, 1, 1, 2, 2, TEXT));
-    }
-    {
-        auto pDoc = MakeGridDocument();
-        pDoc->SetString(0, 0, 0, String("Ein langer Text hier"));
-        pDoc->SetString(2, 1, 0, String("x"));
-        pDoc->SetString(0, 1, 0, String("Ein langer Text hier"));
-        Show("overflow", Paint(*pDoc, 0, 0, 3, 1, TEXT));
-        Show("from left", Paint(*pDoc, 1, 0, 3, 0, TEXT));
-    }
-    {
-        auto pDoc = MakeGridDocument();
-        pDoc->ShowRow(1, 0, false);
-        pDoc->SetString(0, 1, 0, String("weg"));
-        pDoc->SetString(0, 2, 0, String("da"));
-        Show("hidden row", Paint(*pDoc, 0, 0, 0, 2, GRID | TEXT));
-    }
-    for (uint16_t z : {50, 200}) {
+    for (const Row& r : rows) {
         auto pDoc = MakeGridDocument();
         pDoc->SetString(0, 0, 0, String("Zoom"));
         pDoc->SetValue(1, 0, 0, 7);
         pDoc->ApplyAttr(1, 0, 0, BrushItem(ATTR_BACKGROUND, Color(COL_YELLOW)));
-        Show(z == 50 ? "zoom 50" : "zoom 200", Paint(*pDoc, 0, 0, 1, 0, BACK | GRID | TEXT, z));
+        EXPECT_EQ(Paint(*pDoc, 0, 0, 1, 0, BACK | GRID | TEXT, r.zoom), r.expected) << r.name;
     }
-    {
-        auto pDoc = MakeGridDocument();
-        pDoc->SetValue(0, 0, 0, 123456789012.0);
-        pDoc->SetNote(1, 0, 0, TxNote(String("n")));
-        pDoc->SetMarkArea(0, 0, 0, 1, 0, 0);
-        Show("hash note mark", Paint(*pDoc, 0, 0, 1, 0, TEXT | NOTES | MARKS));
-    }
+}
+
+TEST(TxOutputPainter, WideNumberNoteAndMarks) {
+    auto pDoc = MakeGridDocument();
+    pDoc->SetValue(0, 0, 0, 123456789012.0);
+    pDoc->SetNote(1, 0, 0, TxNote(String("n")));
+    pDoc->SetMarkArea(0, 0, 0, 1, 0, 0);
+    EXPECT_EQ(Paint(*pDoc, 0, 0, 1, 0, TEXT | NOTES | MARKS), (List{
+                                                                  "Text 30,0 \"###\" font=Arial/13 color=000000",
+                                                                  "Rect 123,0 125,2 pen=none brush=FF0000",
+                                                                  "Invert 0,0 127,15",
+                                                              }));
+}
+
+TEST(TxOutputPainter, FormulaResultsAndFormatColours) {
+    auto pDoc = MakeGridDocument();
+    pDoc->SetValue(0, 0, 0, 2);
+    pDoc->SetString(1, 0, 0, String("=A1*3"));
+    pDoc->SetString(2, 0, 0, String("=1/0"));
+    pDoc->CalcAll();
+    const List l = Paint(*pDoc, 0, 0, 2, 0, TEXT);
+    ASSERT_EQ(l.size(), 3u);
+    EXPECT_EQ(l[1], "Text " + std::to_string(128 - 1 - TextWidth("6")) + ",0 \"6\" font=Arial/13 color=000000");
+    // An error shows the error text of its code, left-aligned like a text.
+    uint16_t nErr = 0;
+    pDoc->GetErrCode(2, 0, 0, nErr);
+    ASSERT_NE(nErr, 0);
+    String aErr;
+    GetErrorText(nErr, aErr);
+    EXPECT_EQ(l[2], "Text 129,0 \"" + std::string(aErr.GetStr()) + "\" font=Arial/13 color=000000");
 }

@@ -50,6 +50,26 @@ LineParts Scale(const BorderLine& r, double f) {
     return a;
 }
 
+int32_t TotalWidth(const BorderLine* p, double f) { return p ? Scale(*p, f).Total() : 0; }
+bool IsDouble(const BorderLine* p) { return p && p->GetInWidth() != 0; }
+
+// How far a single line's ends reach over the lines crossing them: a, b
+// cross the start, c, d the end; l and r continue the line there. Negative
+// starts and positive ends lengthen the line.
+void JoinOffsets(const BorderLine* a, const BorderLine* b, const BorderLine* c, const BorderLine* d,
+                 const BorderLine* l, const BorderLine* r, double fCross, int32_t& nStart, int32_t& nEnd) {
+    nStart = 0;
+    nEnd = 0;
+    if (!l || IsDouble(l)) {
+        const int32_t m = std::max(TotalWidth(a, fCross), TotalWidth(b, fCross));
+        nStart = ((m / 2 != 0 && IsDouble(a) && IsDouble(b)) || l) ? (m + 1) % 2 + m / 2 : (m + 1) % 2 - m / 2;
+    }
+    if (!r || IsDouble(r)) {
+        const int32_t n = std::max(TotalWidth(c, fCross), TotalWidth(d, fCross));
+        nEnd = ((n / 2 != 0 && IsDouble(c) && IsDouble(d)) || r) ? -(n / 2) : n / 2;
+    }
+}
+
 }  // namespace
 
 TxOutputPainter::TxOutputPainter(OutputDevice& rDev, bool bPrinting, TxOutputInfo& rInfo, TxDocument& rDoc, int32_t nX,
@@ -286,11 +306,18 @@ void TxOutputPainter::DrawFrame() {
                 const LineParts a = Scale(*rE.pBottomEdge, rInfo_.fRowFactor);
                 const int32_t nTop = nEdge - (a.Total() - 1) / 2;
                 const Color& rCol = rE.pBottomEdge->GetColor();
-                Piece(Rectangle(x - 1, nTop, x + nWidth - 1, nTop + a.nOuter - 1), rCol, true);
+                const auto& rHere = rInfo_.aRows[i].aCells;
+                const auto& rBelow = rInfo_.aRows[i + 1].aCells;
+                const size_t e = size_t(c) + 1;
+                int32_t nStart, nEnd;
+                JoinOffsets(rHere[e - 1].pRightEdge, rBelow[e - 1].pRightEdge, rHere[e].pRightEdge,
+                            rBelow[e].pRightEdge, rHere[e - 1].pBottomEdge, rHere[e + 1].pBottomEdge,
+                            rInfo_.fColFactor, nStart, nEnd);
+                Piece(Rectangle(x - 1 + nStart, nTop, x + nWidth - 1 + nEnd, nTop + a.nOuter - 1), rCol, true);
                 if (a.nInner) {
                     const int32_t nIn = nTop + a.nOuter + a.nDist;
                     Flush();
-                    Piece(Rectangle(x - 1, nIn, x + nWidth - 1, nIn + a.nInner - 1), rCol, true);
+                    Piece(Rectangle(x - 1 + nStart, nIn, x + nWidth - 1 + nEnd, nIn + a.nInner - 1), rCol, true);
                 }
             }
             x += nWidth;
@@ -311,11 +338,19 @@ void TxOutputPainter::DrawFrame() {
                 const LineParts a = Scale(*rE.pRightEdge, rInfo_.fColFactor);
                 const int32_t nLeft = x - (a.Total() - 1) / 2;
                 const Color& rCol = rE.pRightEdge->GetColor();
-                Piece(Rectangle(nLeft, y - 1, nLeft + a.nOuter - 1, y + rRow.nHeight - 1), rCol, false);
+                const size_t e = size_t(c + 1);
+                const auto& rAbove = rInfo_.aRows[i - 1].aCells;
+                const auto& rHere = rRow.aCells;
+                const auto& rBelow = rInfo_.aRows[i + 1].aCells;
+                int32_t nStart, nEnd;
+                JoinOffsets(rAbove[e].pBottomEdge, rAbove[e + 1].pBottomEdge, rHere[e].pBottomEdge,
+                            rHere[e + 1].pBottomEdge, rAbove[e].pRightEdge, rBelow[e].pRightEdge, rInfo_.fRowFactor,
+                            nStart, nEnd);
+                Piece(Rectangle(nLeft, y - 1 + nStart, nLeft + a.nOuter - 1, y + rRow.nHeight - 1 + nEnd), rCol, false);
                 if (a.nInner) {
                     const int32_t nIn = nLeft + a.nOuter + a.nDist;
                     Flush();
-                    Piece(Rectangle(nIn, y - 1, nIn + a.nInner - 1, y + rRow.nHeight - 1), rCol, false);
+                    Piece(Rectangle(nIn, y - 1 + nStart, nIn + a.nInner - 1, y + rRow.nHeight - 1 + nEnd), rCol, false);
                 }
             }
             y += rRow.nHeight;
@@ -419,7 +454,13 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
         for (uint32_t r = nCellRow; r <= er; ++r) nHeight += int32_t(rDoc_.GetRowHeight(uint16_t(r), nTab_) * rInfo_.fRowFactor);
     }
 
-    Font aFont = TxGetPatternFont(*pPat, &rDev_, nZoom_);
+    // The font is made again only when the pattern changes from one cell to
+    // the next, and set on the device only when it differs.
+    if (pPat != pLastPattern_) {
+        aLastFont_ = TxGetPatternFont(*pPat, &rDev_, nZoom_);
+        pLastPattern_ = pPat;
+    }
+    Font aFont = aLastFont_;
     const uint16_t nOrient = ItemValue16(*pPat, ATTR_ORIENTATION);
     aFont.SetOrientation(nOrient == 1 ? 2700 : nOrient == 2 ? 900 : 0);
     const uint16_t nKind = pCell->GetCellType();
@@ -433,7 +474,7 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
     GetCellOutputString(pCell, nKey, aText, eColor, rDoc_.GetFormatter());
     if (eColor != FORMATCOLOR_NONE && !bSyntax_) aFont.SetColor(Color(GetFormatColorRgb(eColor)));
     aFont.SetTransparent(true);
-    rDev_.SetFont(aFont);
+    if (!(aFont == rDev_.GetFont())) rDev_.SetFont(aFont);
 
     const auto& rMargin = static_cast<const TxMarginItem&>(pPat->GetItem(ATTR_MARGIN));
     const int32_t nLeftM = int32_t(rMargin.GetLeftMargin() * rInfo_.fColFactor);

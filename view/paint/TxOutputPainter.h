@@ -12,6 +12,7 @@
 
 #include "obgui/Brush.h"
 #include "obgui/Color.h"
+#include "obgui/Font.h"
 #include "obgui/Pen.h"
 #include "rtools/Rectangle.h"
 #include "view/paint/TxOutputInfo.h"
@@ -77,6 +78,8 @@ private:
     bool bMetafile_ = false;
     bool bChangedOnly_ = false;
     bool bSyntax_ = false;
+    const TxCellPattern* pLastPattern_ = nullptr;
+    Font aLastFont_;
     Pen aEmptyPen_ = Pen(PEN_NULL);
     Brush aEmptyBrush_ = Brush(BRUSH_NULL);
 };

@@ -1,0 +1,64 @@
+// A full repaint of a 1920 x 1080 pane of 8-point text on the raster device:
+// every cell filled, a third of them formulas; the output info is built
+// anew for each paint, as the grid pane does.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "core/TxAttrItems.h"
+#include "core/TxCellPattern.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "obgui/Application.h"
+#include "obgui/OutputDevice.h"
+#include "obitems/FontItem.h"
+#include "view/paint/TxOutputInfo.h"
+#include "view/paint/TxOutputPainter.h"
+
+namespace {
+
+void FullRepaint(benchmark::State& state) {
+    Application::Init();
+    InitGlobals();
+    {
+        TxDocument doc;
+        doc.MakeTable(0);
+        const double f = GetPixelFactor();
+        // 8 point = 160 twips; rows of 200 twips (13 pixels), columns 64 pixels.
+        TxCellPattern pattern(doc.GetPool());
+        pattern.GetItemSet().Put(FontHeightItem(ATTR_FONT_HEIGHT, 160, 100));
+        doc.ApplyPatternArea(0, 0, 255, 8191, 0, pattern);
+        doc.SetRowHeightRange(0, 8191, 0, 200);
+        const uint16_t nCols = uint16_t(1920 / int32_t(doc.GetColWidth(0, 0) * f) + 1);
+        const uint16_t nRows = uint16_t(1080 / int32_t(200 * f) + 1);
+        for (uint16_t c = 0; c < nCols; ++c)
+            for (uint16_t r = 0; r < nRows; ++r) {
+                if ((c + r) % 3 == 0) {
+                    const std::string s = "=" + std::to_string(r) + "*2+" + std::to_string(c);
+                    doc.SetString(c, r, 0, String(s.c_str()));
+                } else if ((c + r) % 3 == 1) {
+                    doc.SetValue(c, r, 0, c * 100.5 + r);
+                } else {
+                    doc.SetString(c, r, 0, String("Text"));
+                }
+            }
+        doc.CalcAll();
+        VirtualDevice dev;
+        dev.SetOutputSizePixel(Size(1920, 1080));
+        for (auto _ : state) {
+            TxOutputInfo info;
+            TxFillInfo(info, doc, 0, 0, nCols - 1, nRows - 1, 0, f, f);
+            TxOutputPainter painter(dev, false, info, doc, 0, 0, 100);
+            painter.DrawClear();
+            painter.DrawBackground();
+            painter.DrawGrid();
+            painter.DrawFrame();
+            painter.DrawStrings();
+            benchmark::DoNotOptimize(painter.GetTotalWidth());
+        }
+    }
+    ExitGlobals();
+}
+BENCHMARK(FullRepaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
