@@ -38,7 +38,13 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+// clang (the fuzz build) has no __SANITIZE_ADDRESS__, only the feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TX_CELLS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TX_CELLS_UNDER_ASAN)
 constexpr bool kUseBlocks = false;
 #else
 constexpr bool kUseBlocks = true;

@@ -1,0 +1,313 @@
+#include "view/TxHeaderControl.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/TxDocument.h"
+#include "obgui/Brush.h"
+#include "obgui/Color.h"
+#include "obgui/Pen.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr uint16_t MAX_COLS = 256;
+constexpr uint16_t MAX_ROWS = 8192;
+constexpr int32_t MIN_ENTRY = 10;
+
+Color Numbered(uint16_t n) { return Color(static_cast<ColorName>(n)); }
+
+// Runs of whole-marked entries of the current table, at most nMax ranges.
+template <class IsMarked>
+std::vector<std::pair<uint16_t, uint16_t>> MarkedRuns(uint16_t nCount, size_t nMax, IsMarked isMarked) {
+    std::vector<std::pair<uint16_t, uint16_t>> aRuns;
+    uint16_t i = 0;
+    while (i < nCount && aRuns.size() < nMax) {
+        while (i < nCount && !isMarked(i)) ++i;
+        if (i >= nCount) break;
+        const uint16_t nStart = i;
+        while (i < nCount && isMarked(i)) ++i;
+        aRuns.emplace_back(nStart, static_cast<uint16_t>(i - 1));
+    }
+    return aRuns;
+}
+
+}  // namespace
+
+TxHeaderControl::TxHeaderControl(Window* pFrame, uint16_t nEntryCount, uint16_t nOrientation)
+    : Window(pFrame, 0),
+      pFrame_(pFrame),
+      nOrientation_(nOrientation),
+      bVertical_(nOrientation & 1),
+      nEntryCount_(nEntryCount) {
+    SetSizePixel(Size(32, 16));
+    ChangeBackgroundBrush(Brush(Numbered(25)));
+}
+
+TxHeaderControl::~TxHeaderControl() = default;
+
+int32_t TxHeaderControl::Extent() const {
+    const Size aSize = GetOutputSizePixel();
+    return bVertical_ ? aSize.height : aSize.width;
+}
+
+int32_t TxHeaderControl::GetEntryPos(uint16_t nEntry) const {
+    if (nEntry >= nEntryCount_) return Extent() + 1;
+    int32_t nPos = 0;
+    for (uint16_t i = GetFirstVisibleEntry(); i < nEntry; ++i) nPos += GetEntrySize(i);
+    return nPos;
+}
+
+uint16_t TxHeaderControl::HitTest(int32_t nPos, bool& bOnEdge) const {
+    bOnEdge = false;
+    const uint16_t nFirst = GetFirstVisibleEntry();
+    const int32_t nExtent = Extent();
+    int32_t nEdge = -1;
+    uint16_t nResult = nFirst;
+    for (uint32_t k = 1;; ++k) {
+        const uint32_t g = nFirst + k - 1;
+        if (g >= nEntryCount_)
+            nEdge = nExtent + 1;
+        else
+            nEdge += GetEntrySize(static_cast<uint16_t>(g));
+        const int32_t d = nPos - nEdge;
+        if (d >= -2 && d <= 2) {
+            bOnEdge = true;
+            return static_cast<uint16_t>(std::min<uint32_t>(g, nEntryCount_ - 1));
+        }
+        if (d >= 0) nResult = static_cast<uint16_t>(std::min<uint32_t>(g + 1, nEntryCount_ - 1));
+        if (!(nEdge < nExtent && d > 0) || g >= nEntryCount_) break;
+    }
+    return nResult;
+}
+
+Rectangle TxHeaderControl::TrackRect(int32_t nPos) const {
+    const Point aOrigin = GetPosPixel();
+    const Size aFrame = pFrame_ ? pFrame_->GetOutputSizePixel() : GetOutputSizePixel();
+    if (bVertical_) return Rectangle(Point(0, aOrigin.y + nPos), Size(aFrame.width, 2));
+    return Rectangle(Point(aOrigin.x + nPos, 0), Size(2, aFrame.height));
+}
+
+void TxHeaderControl::MouseButtonDown(const MouseEvent& rEvt) {
+    if (IsDisabled()) return;
+    SelectPart();
+    const int32_t m = Along(rEvt.aPos);
+    bool bOnEdge = false;
+    const uint16_t nHit = HitTest(m, bOnEdge);
+    if (!bOnEdge) {
+        if (fnSelect_) fnSelect_(rEvt, 0);
+        return;
+    }
+    nDragEntry_ = nHit;
+    if (rEvt.nClicks == 0 || rEvt.nClicks % 2 == 1) {
+        nDragStart_ = m;
+        aTrackRect_ = TrackRect(m);
+        if (pFrame_) pFrame_->InvertTracking(aTrackRect_);
+        CaptureMouse();
+        bDragging_ = true;
+        bMoved_ = false;
+    } else {
+        SetEntrySize(nDragEntry_, -1);
+        SetPointer(POINTER_ARROW);
+    }
+}
+
+void TxHeaderControl::MouseMove(const MouseEvent& rEvt) {
+    if (IsDisabled()) {
+        SetPointer(POINTER_ARROW);
+        return;
+    }
+    const int32_t m = Along(rEvt.aPos);
+    if (bDragging_) {
+        if (pFrame_) pFrame_->InvertTracking(aTrackRect_);
+        aTrackRect_ = TrackRect(m);
+        if (pFrame_) pFrame_->InvertTracking(aTrackRect_);
+        if (std::abs(m - nDragStart_) >= 2) bMoved_ = true;
+        return;
+    }
+    bool bOnEdge = false;
+    HitTest(m, bOnEdge);
+    const bool bSizing = bOnEdge && !(rEvt.nButtons & MOUSE_BUTTONS);
+    SetPointer(bSizing ? (bVertical_ ? POINTER_VSIZEBAR : POINTER_HSIZEBAR) : POINTER_ARROW);
+    if (fnSelect_) fnSelect_(rEvt, 1);
+}
+
+void TxHeaderControl::MouseButtonUp(const MouseEvent& rEvt) {
+    if (IsDisabled()) return;
+    if (!bDragging_) {
+        if (fnSelect_) fnSelect_(rEvt, 2);
+        return;
+    }
+    if (pFrame_) pFrame_->InvertTracking(aTrackRect_);
+    ReleaseMouse();
+    bDragging_ = false;
+    const int32_t m = Along(rEvt.aPos);
+    int32_t nSize = m - GetEntryPos(nDragEntry_) + 2;
+    if (nSize < 0) {
+        // Dragged back over the entry: hide it and every entry fully passed.
+        uint16_t nFirst = nDragEntry_;
+        while (nSize < 0 && nFirst > 0) {
+            nSize += GetEntrySize(static_cast<uint16_t>(nFirst - 1));
+            if (nSize >= 0) break;
+            --nFirst;
+        }
+        HideEntries(nFirst, nDragEntry_);
+    } else if (bMoved_) {
+        SetEntrySize(nDragEntry_, nSize);
+    }
+}
+
+void TxHeaderControl::PaintEntries(OutputDevice& rDev, const Size& rSize) {
+    const int32_t nExtent = bVertical_ ? rSize.height : rSize.width;
+    const int32_t nThick = bVertical_ ? rSize.width : rSize.height;
+    rDev.SetPen(Pen(Numbered(25)));
+    rDev.SetFillInBrush(Brush(Numbered(25)));
+    rDev.DrawRect(Rectangle(Point(0, 0), rSize));
+    rDev.SetFont(Font());
+    const int32_t nTextHeight = rDev.GetTextHeight();
+    int32_t nPos = 0;
+    for (uint32_t e = GetFirstVisibleEntry(); e < nEntryCount_ && nPos < nExtent; ++e) {
+        const uint16_t nEntry = static_cast<uint16_t>(e);
+        const int32_t nSize = GetEntrySize(nEntry);
+        if (nSize == 0) continue;
+        const int32_t nEnd = nPos + nSize - 1;
+        // Along the header the box runs nPos..nEnd, across 0..nThick-1.
+        auto pt = [this](int32_t along, int32_t across) { return bVertical_ ? Point(across, along) : Point(along, across); };
+        rDev.SetPen(Pen(Numbered(26)));
+        rDev.DrawLine(pt(nPos, 0), pt(nEnd, 0));        // the edge at the start across
+        rDev.DrawLine(pt(nPos, 0), pt(nPos, nThick - 1));  // the start edge
+        rDev.SetPen(Pen(Numbered(0)));
+        rDev.DrawLine(pt(nEnd, 0), pt(nEnd, nThick - 1));          // the end edge
+        rDev.DrawLine(pt(nPos, nThick - 1), pt(nEnd, nThick - 1));  // the far side
+        if (e + 1 < nEntryCount_ && GetEntrySize(static_cast<uint16_t>(e + 1)) == 0)
+            rDev.DrawLine(pt(nEnd - 1, 0), pt(nEnd - 1, nThick - 1));  // hidden entries follow
+        const String aText = GetEntryText(nEntry);
+        const int32_t nWidth = rDev.GetTextWidth(aText);
+        if (bVertical_)
+            rDev.DrawText(Point((nThick - nWidth) / 2, nPos + (nSize - nTextHeight) / 2), aText);
+        else
+            rDev.DrawText(Point(nPos + (nSize - nWidth + 1) / 2, 2), aText);
+        nPos += nSize;
+    }
+}
+
+void TxHeaderControl::Paint(const Rectangle&) { PaintEntries(*this, GetOutputSizePixel()); }
+
+// ---- columns
+
+TxColumnHeader::TxColumnHeader(Window* pFrame, TxViewState& rViewState, uint16_t nPart)
+    : TxHeaderControl(pFrame, MAX_COLS, 0), rViewState_(rViewState), nPart_(nPart) {
+    Show();
+}
+
+String TxColumnHeader::ColumnLetters(uint16_t nCol) {
+    String aText;
+    if (nCol < 26) {
+        aText.Append(static_cast<char>('A' + nCol));
+    } else {
+        aText.Append(static_cast<char>('A' + nCol / 26 - 1));
+        aText.Append(static_cast<char>('A' + nCol % 26));
+    }
+    return aText;
+}
+
+uint16_t TxColumnHeader::GetFirstVisibleEntry() const { return rViewState_.GetFirstVisibleCol(nPart_); }
+
+uint16_t TxColumnHeader::GetEntrySize(uint16_t nEntry) const {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return 0;
+    return static_cast<uint16_t>(pDoc->GetColWidth(nEntry, rViewState_.GetTableNo()) * rViewState_.GetScale());
+}
+
+String TxColumnHeader::GetEntryText(uint16_t nEntry) const { return ColumnLetters(nEntry); }
+
+void TxColumnHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    if (nPixels < 0) return;  // the optimal width comes with the row and column view functions
+    if (nPixels >= 1 && nPixels <= 9) nPixels = MIN_ENTRY;
+    const uint16_t nTab = rViewState_.GetTableNo();
+    const double fTwips = nPixels * rViewState_.GetInvScale();
+    const uint16_t nTwips = static_cast<uint16_t>(std::min(fTwips, 65535.0));
+    std::vector<std::pair<uint16_t, uint16_t>> aRuns;
+    if (pDoc->IsColumnMarked(nEntry, nTab))
+        aRuns = MarkedRuns(MAX_COLS, 128, [&](uint16_t c) { return pDoc->IsColumnMarked(c, nTab); });
+    else
+        aRuns.emplace_back(nEntry, nEntry);
+    for (const auto& [a, b] : aRuns)
+        for (uint32_t c = a; c <= b; ++c) pDoc->SetColWidth(static_cast<uint16_t>(c), nTab, nTwips);
+    if (fnChanged_) fnChanged_();
+    Invalidate();
+}
+
+void TxColumnHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    for (uint32_t c = nFirst; c <= nLast; ++c) pDoc->ShowColumn(static_cast<uint16_t>(c), rViewState_.GetTableNo(), false);
+    if (fnChanged_) fnChanged_();
+    Invalidate();
+}
+
+void TxColumnHeader::SelectPart() {
+    const uint16_t nPane = rViewState_.GetActivePane();
+    if (nPart_ == 1) {
+        if (nPane == 0) rViewState_.SetActivePane(1);
+        if (nPane == 2) rViewState_.SetActivePane(3);
+    } else {
+        if (nPane == 1) rViewState_.SetActivePane(0);
+        if (nPane == 3) rViewState_.SetActivePane(2);
+    }
+}
+
+// ---- rows
+
+TxRowHeader::TxRowHeader(Window* pFrame, TxViewState& rViewState, uint16_t nPart)
+    : TxHeaderControl(pFrame, MAX_ROWS, 1), rViewState_(rViewState), nPart_(nPart) {
+    Show();
+}
+
+uint16_t TxRowHeader::GetFirstVisibleEntry() const { return rViewState_.GetFirstVisibleRow(nPart_); }
+
+uint16_t TxRowHeader::GetEntrySize(uint16_t nEntry) const {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return 0;
+    return static_cast<uint16_t>(pDoc->GetRowHeight(nEntry, rViewState_.GetTableNo()) * rViewState_.GetScale());
+}
+
+String TxRowHeader::GetEntryText(uint16_t nEntry) const { return String(static_cast<int32_t>(nEntry) + 1); }
+
+void TxRowHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    if (nPixels < 0) return;  // the optimal height comes with the row and column view functions
+    if (nPixels >= 1 && nPixels <= 9) nPixels = MIN_ENTRY;
+    const uint16_t nTab = rViewState_.GetTableNo();
+    const uint16_t nTwips = static_cast<uint16_t>(std::min(nPixels * rViewState_.GetInvScale(), 65535.0));
+    std::vector<std::pair<uint16_t, uint16_t>> aRuns;
+    if (pDoc->IsRowMarked(nEntry, nTab))
+        aRuns = MarkedRuns(MAX_ROWS, 4096, [&](uint16_t r) { return pDoc->IsRowMarked(r, nTab); });
+    else
+        aRuns.emplace_back(nEntry, nEntry);
+    for (const auto& [a, b] : aRuns) pDoc->SetRowHeightRange(a, b, nTab, nTwips);
+    if (fnChanged_) fnChanged_();
+    Invalidate();
+}
+
+void TxRowHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    for (uint32_t r = nFirst; r <= nLast; ++r) pDoc->ShowRow(static_cast<uint16_t>(r), rViewState_.GetTableNo(), false);
+    if (fnChanged_) fnChanged_();
+    Invalidate();
+}
+
+void TxRowHeader::SelectPart() {
+    const uint16_t nPane = rViewState_.GetActivePane();
+    if (nPart_ == 1) {
+        if (nPane == 0) rViewState_.SetActivePane(2);
+        if (nPane == 1) rViewState_.SetActivePane(3);
+    } else {
+        if (nPane == 2) rViewState_.SetActivePane(0);
+        if (nPane == 3) rViewState_.SetActivePane(1);
+    }
+}
