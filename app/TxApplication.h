@@ -39,7 +39,10 @@ class BASICDLL;
 class KovObject;
 class ResourceManager;
 class TxConsolidateParams;
+class EditView;
+class TxDocument;
 class TxInputController;
+struct KeyEvent;
 class TxMessagePool;
 class Window;
 
@@ -81,6 +84,40 @@ public:
     void SetDefaultInputController(TxInputController* p) { pInputController_ = p; }
     // The chart library's object while the loop runs, else null.
     static TxLibraryObject* GetChartLibrary();
+
+    // ---- input forwarding (TxInputForward.cpp): every operation reaches the
+    // current input controller (the active main view shell's, else the
+    // default one); without one it does nothing and answers false, 0 or the
+    // empty String.
+    TxInputController* GetInputController() const;
+    void ResetDefaultInputController(TxInputController* p);
+    void InputSetMode(uint16_t nMode);
+    bool IsInputModeActive() const;
+    bool InputKeyInput(const KeyEvent& rEvt);
+    void InputEnter(bool bMatrix);
+    void InputCancel();
+    void InputScanAttributes(EditView* pView);
+    void InputTextChanged(EditView* pView);
+    void InputGetSelection(uint16_t& nStart, uint16_t& nEnd);
+    void InputSetSelection(uint16_t nStart, uint16_t nEnd);
+    void InputInsertText(const String& rText);
+    String InputGetText();
+    // A text replaces the input line's and is entered; null cancels.
+    void InputEnterText(const String* pText);
+    // Reference picking: the default controller's while no reference dialog
+    // is open (the dialogs register themselves when they come).
+    bool IsRefInputMode() const;
+    bool IsRefDialogBusy() const { return false; }
+    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2, TxDocument* pDoc,
+                      bool bAppend);
+    // The drag that started in this program: start column, row, table,
+    // columns, rows, grab offsets, and the source document.
+    void SetDragSource(uint16_t nCol, uint16_t nRow, uint16_t nTab, uint16_t nCols, uint16_t nRows, uint16_t nDX,
+                       uint16_t nDY, TxDocument* pDoc);
+    void ClearDragSource() { aDragSource_ = DragSource(); }
+    void GetDragSource(uint16_t& nCol, uint16_t& nRow, uint16_t& nTab, uint16_t& nCols, uint16_t& nRows,
+                       uint16_t& nDX, uint16_t& nDY) const;
+    TxDocument* GetDragSourceObject() const { return static_cast<TxDocument*>(aDragSource_.pObject); }
 
 protected:
     std::unique_ptr<StatusBar> CreateStatusBar(Window* pParent) override;

@@ -87,6 +87,24 @@ bool TxPivot::Load(ObStream& stream) {
     SetRowFields(rows, rowCount);
     SetColFields(cols, colCount);
     SetDataFields(data, dataCount);
+    // With one data field the setters move a pseudo-field that stands alone
+    // in one list to the other (the dialog's placement); the record holds a
+    // layout already placed, and moving it again would turn it over at every
+    // save and open.
+    auto lone = [](const TxPivotField* fields, uint16_t n, uint16_t otherCount) {
+        return n == 1 && fields[0].nCol == TX_PIVOT_DATAFIELD && otherCount == 0;
+    };
+    if (lone(rows, rowCount, colCount) && lone(colFields_, colCount_, rowCount_)) {
+        rowFields_[rowCount_++] = colFields_[0];
+        colFields_[0] = TxPivotField();
+        colCount_ = 0;
+        dataInRows_ = true;
+    } else if (lone(cols, colCount, rowCount) && lone(rowFields_, rowCount_, colCount_)) {
+        colFields_[colCount_++] = rowFields_[0];
+        rowFields_[0] = TxPivotField();
+        rowCount_ = 0;
+        dataInRows_ = false;
+    }
     outEndCol_ = out[2];
     outEndRow_ = out[3];
     // The file's cells hold the output that was written.

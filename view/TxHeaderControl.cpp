@@ -71,11 +71,15 @@ uint16_t TxHeaderControl::HitTest(int32_t nPos, bool& bOnEdge) const {
         else
             nEdge += GetEntrySize(static_cast<uint16_t>(g));
         const int32_t d = nPos - nEdge;
+        // The search goes on past an edge: hidden entries after it share
+        // it, and the last of them is the one found.
         if (d >= -2 && d <= 2) {
             bOnEdge = true;
-            return static_cast<uint16_t>(std::min<uint32_t>(g, nEntryCount_ - 1));
+            nResult = static_cast<uint16_t>(std::min<uint32_t>(g, nEntryCount_ - 1));
+        } else if (d >= 0) {
+            bOnEdge = false;
+            nResult = static_cast<uint16_t>(std::min<uint32_t>(g + 1, nEntryCount_ - 1));
         }
-        if (d >= 0) nResult = static_cast<uint16_t>(std::min<uint32_t>(g + 1, nEntryCount_ - 1));
         if (!(nEdge < nExtent && d > 0) || g >= nEntryCount_) break;
     }
     return nResult;
@@ -163,7 +167,9 @@ void TxHeaderControl::PaintEntries(OutputDevice& rDev, const Size& rSize) {
     rDev.SetPen(Pen(Numbered(25)));
     rDev.SetFillInBrush(Brush(Numbered(25)));
     rDev.DrawRect(Rectangle(Point(0, 0), rSize));
-    rDev.SetFont(Font());
+    Font aFont;
+    aFont.SetTransparent(true);
+    rDev.SetFont(aFont);
     const int32_t nTextHeight = rDev.GetTextHeight();
     int32_t nPos = 0;
     for (uint32_t e = GetFirstVisibleEntry(); e < nEntryCount_ && nPos < nExtent; ++e) {

@@ -591,6 +591,46 @@ TEST_F(TxPivotTest, DamagedRecordsFailTheLoad) {
     EXPECT_EQ(list.GetCount(), 1);
 }
 
+// A loaded record stores as it was read, so a layout survives every save and
+// open. Each record is built by hand (the setters would place the fields);
+// the expected bytes are the record itself.
+TEST_F(TxPivotTest, RecordsStoreAsLoaded) {
+    struct Case {
+        const char* name;
+        std::vector<uint16_t> rows, cols, data;  // count first, three values per field
+    };
+    const Case cases[] = {
+        // Found by fuzz_pivot_list: the lone pseudo-field went over to the
+        // column fields on every load, and back on the next.
+        {"DataFieldAloneInRows", {1, 256, 0, 0}, {0}, {1, 1, 1, 0}},
+        {"DataFieldAloneInColumns", {0}, {1, 256, 0, 0}, {1, 1, 1, 0}},
+        {"DataFieldAfterRowField", {2, 0, 0, 0, 256, 0, 0}, {0}, {1, 1, 1, 0}},
+        {"TwoDataFunctionsAcross", {1, 0, 0, 0}, {1, 256, 0, 0}, {2, 1, 1, 0, 1, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        Bytes record = {1};
+        for (uint16_t v : {0, 0, 2, 4, 0}) Le16(record, v);  // source A1:C5
+        for (uint16_t v : {5, 0, 5, 0, 0}) Le16(record, v);  // output F1
+        for (const auto* list : {&c.rows, &c.cols, &c.data})
+            for (uint16_t v : *list) Le16(record, v);
+        Bytes bytes;
+        Le16(bytes, 1);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        for (int round = 0; round < 2; ++round) {
+            TxPivotList list(&doc);
+            MemoryStream stream(bytes.data(), uint32_t(bytes.size()));
+            ASSERT_TRUE(list.Load(doc, stream)) << c.name;
+            ASSERT_EQ(list.GetCount(), 1) << c.name;
+            EXPECT_EQ(Stored(*list.GetPivot(0)), record) << c.name << " round " << round;
+            EXPECT_EQ(list.GetPivot(0)->IsDataInRows(), c.rows.size() > 1 && c.rows[c.rows.size() - 3] == 256)
+                << c.name;
+            MemoryStream out;
+            ASSERT_TRUE(list.Store(out));
+            bytes.assign(out.GetData(), out.GetData() + out.GetEndOfData());
+        }
+    }
+}
+
 // A damaged pivot record inside a document's content stream fails the whole
 // load, which leaves no tables and no pivots behind.
 TEST_F(TxPivotTest, DamagedRecordFailsTheDocumentLoad) {

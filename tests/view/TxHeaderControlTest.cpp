@@ -122,7 +122,6 @@ TEST(TxHeaderControl, DisabledHeaderIgnoresTheMouse) {
 TEST(TxHeaderControl, MarkedColumnsResizeTogether) {
     ColumnFixture f;
     f.pDoc->SetMarkArea(1, 0, 0, 2, 8191, 0);
-    f.pDoc->MarkToMulti();
     ASSERT_TRUE(f.pDoc->IsColumnMarked(1, 0));
     f.Drag(127, 100);  // B's edge: 100 - 64 + 2 = 38 pixels
     const uint16_t nTwips = static_cast<uint16_t>(38 / 0.067);
@@ -176,6 +175,6 @@ TEST(TxHeaderControl, RasterPictureForALook) {
     const auto aDir = std::filesystem::temp_directory_path();
     EXPECT_TRUE(aCols.SaveAsPNG((aDir / "tabrix_view_colheader.png").string().c_str()));
     EXPECT_TRUE(aRowDev.SaveAsPNG((aDir / "tabrix_view_rowheader.png").string().c_str()));
-    EXPECT_EQ(aCols.GetPixel(Point(30, 8)), Color(COL_LIGHTGRAY));
+    EXPECT_EQ(aCols.GetPixel(Point(10, 8)), Color(COL_LIGHTGRAY));
     EXPECT_EQ(aCols.GetPixel(Point(63, 8)), Color(COL_BLACK));
 }

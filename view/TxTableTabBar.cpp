@@ -1,0 +1,183 @@
+#include "view/TxTableTabBar.h"
+
+#include <algorithm>
+
+#include "core/TxDocument.h"
+#include "obgui/Brush.h"
+#include "obgui/Color.h"
+#include "obgui/Pen.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr int32_t TAB_PAD = 8;  // room beside a tab's text on each side
+
+}  // namespace
+
+TxTableTabBar::TxTableTabBar(Window* pParent, TxViewState& rViewState) : Window(pParent), rViewState_(rViewState) {
+    Fill();
+    nCurId_ = static_cast<uint16_t>(rViewState_.GetTableNo() + 1);
+    SetSizePixel(Size(WIDTH, 16));
+}
+
+TxTableTabBar::~TxTableTabBar() = default;
+
+void TxTableTabBar::Fill() {
+    aPages_.clear();
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    for (uint16_t i = 0; i < pDoc->GetTableCount(); ++i) {
+        String aName;
+        if (pDoc->IsTableVisible(i) && pDoc->GetTableName(i, aName))
+            aPages_.push_back({static_cast<uint16_t>(i + 1), aName, pDoc->IsScenario(i), false});
+    }
+}
+
+TxTableTabBar::Page* TxTableTabBar::FindPage(uint16_t nId) {
+    for (Page& r : aPages_)
+        if (r.nId == nId) return &r;
+    return nullptr;
+}
+
+String TxTableTabBar::GetPageText(uint16_t nId) const {
+    for (const Page& r : aPages_)
+        if (r.nId == nId) return r.aText;
+    return String();
+}
+
+bool TxTableTabBar::IsPageSelected(uint16_t nId) const {
+    for (const Page& r : aPages_)
+        if (r.nId == nId) return r.bSelected;
+    return false;
+}
+
+void TxTableTabBar::Update() {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    const uint16_t nTabs = pDoc->GetTableCount();
+    const uint16_t n = std::max<uint16_t>(nTabs, GetPageCount());
+    for (uint16_t i = 0; i < n; ++i) {
+        String aName;
+        if (i < nTabs && pDoc->IsTableVisible(i)) pDoc->GetTableName(i, aName);
+        if (!(GetPageText(static_cast<uint16_t>(i + 1)) == aName)) {
+            Fill();
+            break;
+        }
+    }
+    nCurId_ = static_cast<uint16_t>(rViewState_.GetTableNo() + 1);
+    if (bActive_) {
+        for (uint16_t i = 0; i < n; ++i)
+            if ((i < nTabs && pDoc->IsTableSelected(i)) != IsPageSelected(static_cast<uint16_t>(i + 1))) {
+                for (uint16_t j = 0; j < nTabs; ++j)
+                    if (Page* p = FindPage(static_cast<uint16_t>(j + 1))) p->bSelected = pDoc->IsTableSelected(j);
+                break;
+            }
+    }
+    Invalidate();
+}
+
+void TxTableTabBar::SelectTables(bool bActivate) {
+    for (Page& r : aPages_) r.bSelected = false;
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (bActivate && pDoc) {
+        for (uint16_t t = 0; t < pDoc->GetTableCount(); ++t) pDoc->SetTableSelected(t, false);
+        if (Page* p = FindPage(nCurId_)) p->bSelected = true;
+        if (nCurId_ > 0) pDoc->SetTableSelected(static_cast<uint16_t>(nCurId_ - 1), true);
+    }
+    Invalidate();
+}
+
+void TxTableTabBar::PageSelected() {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc || nCurId_ == 0) return;
+    uint16_t nSelected = 0;
+    for (uint16_t t = 0; t < pDoc->GetTableCount(); ++t) {
+        const bool b = IsPageSelected(static_cast<uint16_t>(t + 1));
+        pDoc->SetTableSelected(t, b);
+        nSelected = static_cast<uint16_t>(nSelected + (b ? 1 : 0));
+    }
+    const uint16_t nTab = static_cast<uint16_t>(nCurId_ - 1);
+    if (nSelected > 1) pDoc->CopyMarksToSelectedTables(nTab);
+    if (fnSwitch_)
+        fnSwitch_(nTab);
+    else
+        rViewState_.SetTable(nTab);
+    Invalidate();
+}
+
+int32_t TxTableTabBar::PageWidth(const Page& rPage) const { return GetTextWidth(rPage.aText) + 2 * TAB_PAD; }
+
+Rectangle TxTableTabBar::GetPageRect(uint16_t nId) const {
+    int32_t x = 0;
+    const int32_t nHeight = GetOutputSizePixel().height;
+    for (const Page& r : aPages_) {
+        const int32_t w = PageWidth(r);
+        if (r.nId == nId) return Rectangle(Point(x, 0), Size(w, nHeight));
+        x += w;
+    }
+    return Rectangle();
+}
+
+uint16_t TxTableTabBar::GetPageAt(const Point& rPos) const {
+    for (const Page& r : aPages_) {
+        const Rectangle aRect = GetPageRect(r.nId);
+        if (rPos.x >= aRect.Left() && rPos.x <= aRect.Right() && rPos.y >= aRect.Top() && rPos.y <= aRect.Bottom())
+            return r.nId;
+    }
+    return 0;
+}
+
+void TxTableTabBar::MouseButtonDown(const MouseEvent& rEvt) {
+    const uint16_t nId = GetPageAt(rEvt.aPos);
+    const bool bContext = rEvt.nButtons & MOUSE_RIGHT;
+    if (bContext) {
+        // An unselected tab becomes the only selected one before the menu.
+        if (nId && !IsPageSelected(nId)) {
+            for (Page& r : aPages_) r.bSelected = r.nId == nId;
+            nCurId_ = nId;
+            PageSelected();
+        }
+        if (fnMenu_) fnMenu_(rEvt.aPos);
+        return;
+    }
+    if (!nId) return;
+    if (rEvt.IsMod1()) {
+        // Ctrl toggles a page; the current one stays selected.
+        Page* p = FindPage(nId);
+        if (nId == nCurId_) return;
+        p->bSelected = !p->bSelected;
+        if (Page* pCur = FindPage(nCurId_)) pCur->bSelected = true;
+        if (p->bSelected) nCurId_ = nId;
+    } else if (rEvt.IsShift()) {
+        const uint16_t a = std::min(nId, nCurId_), b = std::max(nId, nCurId_);
+        for (Page& r : aPages_) r.bSelected = r.nId >= a && r.nId <= b;
+        nCurId_ = nId;
+    } else {
+        for (Page& r : aPages_) r.bSelected = r.nId == nId;
+        nCurId_ = nId;
+    }
+    PageSelected();
+}
+
+void TxTableTabBar::PaintTabs(OutputDevice& rDev, const Size& rSize) {
+    rDev.SetPen(Pen(Color(COL_GRAY)));
+    rDev.SetFillInBrush(Brush(Color(COL_LIGHTGRAY)));
+    rDev.DrawRect(Rectangle(Point(0, 0), rSize));
+    Font aFont;
+    aFont.SetTransparent(true);
+    rDev.SetFont(aFont);
+    int32_t x = 0;
+    for (const Page& r : aPages_) {
+        const int32_t w = rDev.GetTextWidth(r.aText) + 2 * TAB_PAD;
+        const bool bCur = r.nId == nCurId_;
+        rDev.SetPen(Pen(Color(COL_BLACK)));
+        rDev.SetFillInBrush(Brush(Color(bCur || r.bSelected ? COL_WHITE : COL_LIGHTGRAY)));
+        rDev.DrawRect(Rectangle(Point(x, 0), Size(w, rSize.height)));
+        if (r.bScenario) rDev.DrawLine(Point(x + 2, rSize.height - 3), Point(x + w - 3, rSize.height - 3));
+        rDev.DrawText(Point(x + TAB_PAD, (rSize.height - rDev.GetTextHeight()) / 2), r.aText);
+        x += w;
+        if (x >= rSize.width) break;
+    }
+}
+
+void TxTableTabBar::Paint(const Rectangle&) { PaintTabs(*this, GetOutputSizePixel()); }

@@ -1,0 +1,203 @@
+// The program's undo actions. Each keeps what it needs to put its document
+// back (copies of the changed cells in undo documents, areas, parameters) and
+// resolves document and view from the document shell it was recorded for: a
+// view of that shell when one is open, else a view state made for the
+// occasion, never whatever view is active.
+//
+// Undo and Redo re-run the view functions with record-undo false, so that
+// undoing records nothing; Repeat runs the command again on the current mark
+// of the shell's view, recording as a command of the user does.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/TxAddress.h"
+#include "core/TxMarkRuns.h"
+#include "plxapp/PlxUndoManager.h"
+#include "rtools/String.h"
+
+class TxDocShellInterface;
+class TxDocument;
+class TxViewFunc;
+class TxViewState;
+
+// Entries of the string list that name the actions in the undo menu.
+enum TxUndoCommentId : uint16_t {
+    STR_UNDO_DELETECELLS = 1,
+    STR_UNDO_DELETECONTENTS = 6,
+    STR_UNDO_COLWIDTH = 9,
+    STR_UNDO_OPTCOLWIDTH = 10,
+    STR_UNDO_ROWHEIGHT = 11,
+    STR_UNDO_OPTROWHEIGHT = 12,
+    STR_UNDO_ENTERDATA = 19,
+    STR_UNDO_INSCOLBREAK = 20,  // 21 removed; 22, 23 the same for rows
+    STR_UNDO_INSERTCELLS = 69,
+};
+
+// An undo document for tables tab1..tab2 that borrows rDoc's item pool.
+std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t nTab1, uint16_t nTab2,
+                                               bool bColInfo, bool bRowInfo);
+
+class TxUndoAction : public PlxUndoAction {
+public:
+    explicit TxUndoAction(TxDocShellInterface* pShell) : pShell_(pShell) {}
+    // The action's type id, one per class.
+    virtual uint16_t Type() const = 0;
+    void Repeat() override;
+    bool CanRepeat() const override { return false; }
+    TxDocShellInterface* GetDocShell() const { return pShell_; }
+
+protected:
+    // The view function object for the shell: the shell's view, or a
+    // temporary one over a view state of its own.
+    class ViewAccess {
+    public:
+        explicit ViewAccess(TxDocShellInterface& rShell);
+        ~ViewAccess();
+        TxViewFunc& operator*() const { return *pFunc_; }
+        TxViewFunc* operator->() const { return pFunc_; }
+
+    private:
+        std::unique_ptr<TxViewState> pState_;
+        std::unique_ptr<TxViewFunc> pOwned_;
+        TxViewFunc* pFunc_ = nullptr;
+    };
+    // The repeat on the shell's view (only where one is open).
+    virtual void RepeatOn(TxViewFunc&) {}
+    void SetMarkArea(TxViewFunc& rView, const TxAddress& rStart, const TxAddress& rEnd);
+
+    TxDocShellInterface* pShell_;  // not owned
+};
+
+// A typed entry: the former cells of every selected table.
+class TxUndoEnterData : public TxUndoAction {
+public:
+    TxUndoEnterData(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow, std::vector<uint16_t> aTabs,
+                    std::unique_ptr<TxDocument> pUndoDoc, const String& rNewText);
+    ~TxUndoEnterData() override;
+    uint16_t Type() const override { return 1; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    uint16_t nCol_;
+    uint16_t nRow_;
+    std::vector<uint16_t> aTabs_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    String aNewText_;
+};
+
+class TxUndoPageBreak : public TxUndoAction {
+public:
+    TxUndoPageBreak(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow, uint16_t nTab, bool bColumns,
+                    bool bInsert);
+    uint16_t Type() const override { return 2; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void Apply(bool bInsert);
+    uint16_t nCol_;
+    uint16_t nRow_;
+    uint16_t nTab_;
+    bool bColumns_;
+    bool bInsert_;
+};
+
+class TxUndoWidthOrHeight : public TxUndoAction {
+public:
+    TxUndoWidthOrHeight(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                        std::unique_ptr<TxDocument> pUndoDoc, std::vector<TxMarkRange> aRanges, uint16_t nSize,
+                        uint16_t nMode, bool bColumns);
+    ~TxUndoWidthOrHeight() override;
+    uint16_t Type() const override { return 3; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    std::vector<TxMarkRange> aRanges_;
+    uint16_t nSize_;
+    uint16_t nMode_;
+    bool bColumns_;
+};
+
+class TxUndoInsertCells : public TxUndoAction {
+public:
+    TxUndoInsertCells(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd, uint16_t nMode);
+    uint16_t Type() const override { return 4; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    uint16_t nMode_;
+};
+
+class TxUndoDeleteCells : public TxUndoAction {
+public:
+    TxUndoDeleteCells(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                      std::unique_ptr<TxDocument> pUndoDoc, uint16_t nMode);
+    ~TxUndoDeleteCells() override;
+    uint16_t Type() const override { return 5; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    uint16_t nMode_;
+};
+
+class TxUndoDeleteContents : public TxUndoAction {
+public:
+    TxUndoDeleteContents(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                         std::unique_ptr<TxDocument> pUndoDoc, bool bMulti, uint16_t nFlags);
+    ~TxUndoDeleteContents() override;
+    uint16_t Type() const override { return 6; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    bool bMulti_;
+    uint16_t nFlags_;
+};

@@ -1,0 +1,489 @@
+#include "view/TxViewFunc.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/TxCell.h"
+#include "core/TxColumn.h"
+#include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "obgui/Application.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxShell.h"
+#include "plxapp/PlxUndoManager.h"
+#include "plxcore/PlxBroadcaster.h"
+#include "plxcore/PlxHint.h"
+#include "view/TxTabView.h"
+#include "view/TxUndo.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr uint16_t MAXCOL = 255;
+constexpr uint16_t MAXROW = 8191;
+constexpr uint16_t MERGED_OR_COVERED = 6;  // mask of HasAttrib
+constexpr uint32_t HINT_DOCCHANGED = 20103;
+constexpr size_t MAX_RANGES = 4096;
+
+// The views of every shell, the last activated first.
+std::vector<TxViewFunc*>& Views() {
+    static std::vector<TxViewFunc*> aViews;
+    return aViews;
+}
+
+// The selected tables in ascending order; the current table when none is.
+std::vector<uint16_t> SelectedTables(const TxDocument& rDoc, uint16_t nCurrent) {
+    std::vector<uint16_t> aTabs;
+    for (uint16_t t = 0; t < rDoc.GetTableCount(); ++t)
+        if (rDoc.IsTableSelected(t)) aTabs.push_back(t);
+    if (aTabs.empty()) aTabs.push_back(nCurrent);
+    return aTabs;
+}
+
+// The cells that move with an insertion or deletion (editability test).
+void MovingArea(uint16_t nMode, uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) {
+    switch (nMode) {
+    case INSDEL_CELLS_DOWN: r2 = MAXROW; break;
+    case INSDEL_CELLS_RIGHT: c2 = MAXCOL; break;
+    case INSDEL_ROWS: c1 = 0, c2 = MAXCOL, r2 = MAXROW; break;
+    default: r1 = 0, c2 = MAXCOL, r2 = MAXROW; break;
+    }
+}
+
+// The area whose merged cells an insertion or deletion must not split.
+void MergeTestArea(uint16_t nMode, uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) {
+    switch (nMode) {
+    case INSDEL_CELLS_DOWN: r2 = MAXROW; break;
+    case INSDEL_CELLS_RIGHT: c2 = MAXCOL; break;
+    case INSDEL_ROWS: c1 = 0, c2 = MAXCOL; break;
+    default: r1 = 0, r2 = MAXROW; break;
+    }
+}
+
+// The repaint of an insertion or deletion: area and parts.
+void PaintInsDel(TxDocShellInterface& rShell, uint16_t nMode, uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2,
+                 uint16_t r2, uint16_t t2, uint16_t nMoreParts, uint16_t nFlags) {
+    switch (nMode) {
+    case INSDEL_CELLS_DOWN: rShell.PostPaint(c1, r1, t1, c2, MAXROW, t2, PAINT_GRID | nMoreParts, nFlags); break;
+    case INSDEL_CELLS_RIGHT: rShell.PostPaint(c1, r1, t1, MAXCOL, r2, t2, PAINT_GRID | nMoreParts, nFlags); break;
+    case INSDEL_ROWS:
+        rShell.PostPaint(0, r1, t1, MAXCOL, MAXROW, t2, PAINT_GRID | PAINT_LEFT | nMoreParts, nFlags);
+        break;
+    default: rShell.PostPaint(c1, 0, t1, MAXCOL, MAXROW, t2, PAINT_GRID | PAINT_TOP | nMoreParts, nFlags); break;
+    }
+}
+
+// False when the merged cells of the test area reach beyond it; bEndOnly
+// tells whether only its end had to move.
+bool MergesFit(TxDocument& rDoc, uint16_t nMode, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t t,
+               bool& bEndOnly) {
+    bEndOnly = false;
+    MergeTestArea(nMode, c1, r1, c2, r2);
+    if (!rDoc.HasAttrib(c1, r1, t, c2, r2, t, MERGED_OR_COVERED)) return true;
+    uint16_t x1 = c1, y1 = r1, x2 = c2, y2 = r2;
+    rDoc.ExtendOverlapped(x1, y1, x2, y2, t);
+    rDoc.ExtendMerge(x1, y1, x2, y2, t, false);
+    bool bStartMoved = x1 != c1 || y1 != r1;
+    bool bEndMoved = x2 != c2 || y2 != r2;
+    if (!bStartMoved && !bEndMoved) return true;
+    bEndOnly = !bStartMoved;
+    return false;
+}
+
+}  // namespace
+
+TxViewFunc::TxViewFunc(TxViewState& rState, TxDocShellInterface& rShell) : rState_(rState), rShell_(rShell) {
+    Views().push_back(this);
+}
+
+TxViewFunc::~TxViewFunc() { std::erase(Views(), this); }
+
+TxDocument& TxViewFunc::GetDocument() const { return *rState_.GetDocument(); }
+uint16_t TxViewFunc::GetTable() const { return rState_.GetTableNo(); }
+
+void TxViewFunc::Activate() {
+    auto& rViews = Views();
+    std::erase(rViews, this);
+    rViews.insert(rViews.begin(), this);
+}
+
+TxViewFunc* TxViewFunc::GetViewFor(const TxDocShellInterface* pShell) {
+    for (TxViewFunc* p : Views())
+        if (&p->rShell_ == pShell) return p;
+    return nullptr;
+}
+
+PlxUndoManager* TxViewFunc::GetUndoManager(TxDocShellInterface& rShell) {
+    auto* pShell = dynamic_cast<PlxShell*>(&rShell);
+    return pShell ? pShell->GetUndoManager() : nullptr;
+}
+
+void TxViewFunc::RecordUndo(TxDocShellInterface& rShell, PlxUndoAction* pAction) {
+    std::unique_ptr<PlxUndoAction> p(pAction);
+    if (PlxUndoManager* pManager = GetUndoManager(rShell)) pManager->AddUndoAction(std::move(p));
+}
+
+void TxViewFunc::ForgetUndo(TxDocShellInterface& rShell) {
+    if (PlxUndoManager* pManager = GetUndoManager(rShell)) pManager->Clear();
+}
+
+void TxViewFunc::BroadcastDocChanged(TxDocShellInterface& rShell) {
+    if (auto* p = dynamic_cast<PlxBroadcaster*>(&rShell)) p->Broadcast(PlxIdHint(HINT_DOCCHANGED));
+}
+
+void TxViewFunc::ShowMessage(uint16_t nId) {
+    BoxRequest aBox;
+    aBox.eKind = BOX_INFO;
+    aBox.aText = GetStringResource(nId);
+    GetDialogHandler().RunBox(aBox, nullptr);
+}
+
+void TxViewFunc::HideCursors() {
+    if (TxTabView* p = rState_.GetTabView()) p->HideCursors();
+}
+
+void TxViewFunc::ShowCursors() {
+    if (TxTabView* p = rState_.GetTabView()) p->ShowCursors();
+}
+
+void TxViewFunc::ShowTableOf(uint16_t t1, uint16_t t2) {
+    if (t1 > t2) std::swap(t1, t2);
+    uint16_t nTab = GetTable();
+    if (nTab < t1 || nTab > t2) rState_.SetTable(t1);
+}
+
+void TxViewFunc::SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2) {
+    TxDocument& rDoc = GetDocument();
+    ShowTableOf(t1, t2);
+    rDoc.ResetMark();
+    rState_.SetCurX(c1);
+    rState_.SetCurY(r1);
+    // A one-cell area is the cursor cell alone, as the user would leave it.
+    if (c1 != c2 || r1 != r2 || t1 != t2) rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
+}
+
+bool TxViewFunc::GetSingleArea(uint16_t& c1, uint16_t& r1, uint16_t& t1, uint16_t& c2, uint16_t& r2,
+                               uint16_t& t2) const {
+    TxDocument& rDoc = GetDocument();
+    if (rDoc.IsMarked()) {
+        rDoc.GetMarkArea(c1, r1, t1, c2, r2, t2);
+        return true;
+    }
+    if (rDoc.IsMultiMarked()) {
+        rDoc.MarkToSimple();
+        if (!rDoc.IsMarked()) return false;
+        rDoc.GetMarkArea(c1, r1, t1, c2, r2, t2);
+        return true;
+    }
+    c1 = c2 = rState_.GetCurX();
+    r1 = r2 = rState_.GetCurY();
+    t1 = t2 = GetTable();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Columns and rows
+
+void TxViewFunc::InsertPageBreak(bool bColumns, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    uint16_t nPos = bColumns ? rState_.GetCurX() : rState_.GetCurY();
+    if (nPos == 0) {
+        Application::Beep();
+        return;
+    }
+    uint8_t nFlags = bColumns ? rDoc.GetColFlags(nPos, nTab) : rDoc.GetRowFlags(nPos, nTab);
+    if (nFlags & TX_FLAG_MANUALBREAK) return;
+    if (bRecordUndo)
+        RecordUndo(rShell_, new TxUndoPageBreak(&rShell_, rState_.GetCurX(), rState_.GetCurY(), nTab, bColumns, true));
+    nFlags |= TX_FLAG_MANUALBREAK;
+    if (bColumns)
+        rDoc.SetColFlags(nPos, nTab, nFlags);
+    else
+        rDoc.SetRowFlags(nPos, nTab, nFlags);
+    rDoc.UpdatePageBreaks(nTab);
+    if (bColumns)
+        rShell_.PostPaint(uint16_t(nPos - 1), 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
+    else
+        rShell_.PostPaint(0, uint16_t(nPos - 1), nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    rShell_.SetDocumentModified(true);
+}
+
+void TxViewFunc::RemovePageBreak(bool bColumns, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    uint16_t nPos = bColumns ? rState_.GetCurX() : rState_.GetCurY();
+    uint8_t nFlags = nPos == 0 ? 0 : bColumns ? rDoc.GetColFlags(nPos, nTab) : rDoc.GetRowFlags(nPos, nTab);
+    if (nPos == 0 || !(nFlags & TX_FLAG_MANUALBREAK)) {
+        Application::Beep();
+        return;
+    }
+    if (bRecordUndo)
+        RecordUndo(rShell_,
+                   new TxUndoPageBreak(&rShell_, rState_.GetCurX(), rState_.GetCurY(), nTab, bColumns, false));
+    nFlags &= uint8_t(~TX_FLAG_MANUALBREAK);
+    if (bColumns)
+        rDoc.SetColFlags(nPos, nTab, nFlags);
+    else
+        rDoc.SetRowFlags(nPos, nTab, nFlags);
+    rDoc.UpdatePageBreaks(nTab);
+    if (bColumns)
+        rShell_.PostPaint(uint16_t(nPos - 1), 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
+    else
+        rShell_.PostPaint(0, uint16_t(nPos - 1), nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    rShell_.SetDocumentModified(true);
+}
+
+void TxViewFunc::SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t nSize, bool bRecordUndo,
+                                        bool bPaint) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    rDoc.MarkToMulti();
+    if (!rDoc.IsMultiMarked()) {
+        rDoc.ResetMark();
+        rDoc.SetMarkArea(rState_.GetCurX(), rState_.GetCurY(), nTab, rState_.GetCurX(), rState_.GetCurY(), nTab);
+        rDoc.MarkToMulti();
+    }
+    std::vector<TxMarkRange> aRanges;
+    if (bColumns)
+        rDoc.GetMarkedColumnRanges(aRanges);
+    else
+        rDoc.GetMarkedRowRanges(aRanges);
+    if (aRanges.size() > MAX_RANGES) aRanges.resize(MAX_RANGES);
+    SetWidthOrHeight(bColumns, aRanges, nMode, nSize, bRecordUndo, bPaint);
+    rDoc.MarkToSimple();
+}
+
+void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>& rRanges, uint16_t nMode,
+                                  uint16_t nSize, bool bRecordUndo, bool bPaint) {
+    if (rRanges.empty()) return;
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    uint16_t nFirst = rRanges.front().start;
+    uint16_t nLast = rRanges.back().end;
+
+    std::unique_ptr<TxDocument> pUndoDoc;
+    if (bRecordUndo) {
+        pUndoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, bColumns, !bColumns);
+        if (bColumns)
+            rDoc.CopyToDocument(nFirst, 0, nTab, nLast, MAXROW, nTab, 0, false, *pUndoDoc);
+        else
+            rDoc.CopyToDocument(0, nFirst, nTab, MAXCOL, nLast, nTab, 0, false, *pUndoDoc);
+    }
+
+    bool bVisible = !(nMode == SIZE_DIRECT && nSize == 0);
+    for (const TxMarkRange& r : rRanges) {
+        if (!bColumns && nMode == SIZE_DIRECT && nSize != 0) {
+            rDoc.SetRowHeightRange(r.start, r.end, nTab, nSize);
+            for (uint32_t k = r.start; k <= r.end; ++k) rDoc.ShowRow(uint16_t(k), nTab, true);
+        } else {
+            for (uint32_t k = r.start; k <= r.end; ++k) {
+                if (bColumns) {
+                    // The optimal width needs the output device of a table
+                    // view; without one the width stays.
+                    if (nSize != 0 && nMode != SIZE_OPTIMAL) rDoc.SetColWidth(uint16_t(k), nTab, nSize);
+                    rDoc.ShowColumn(uint16_t(k), nTab, bVisible);
+                } else {
+                    if (nSize != 0 && nMode != SIZE_OPTIMAL) rDoc.SetRowHeight(uint16_t(k), nTab, nSize);
+                    rDoc.ShowRow(uint16_t(k), nTab, bVisible);
+                }
+            }
+        }
+        if (!bColumns) {
+            if (nMode == SIZE_DIRECT) rDoc.SetManualHeight(r.start, r.end, nTab, true);
+            if (nMode == SIZE_OPTIMAL) rDoc.SetManualHeight(r.start, r.end, nTab, false);
+        }
+    }
+
+    if (bRecordUndo)
+        RecordUndo(rShell_, new TxUndoWidthOrHeight(&rShell_, TxAddress(nFirst, 0, nTab), TxAddress(nLast, 0, nTab),
+                                                    std::move(pUndoDoc), rRanges, nSize, nMode, bColumns));
+    rDoc.UpdatePageBreaks(nTab);
+    if (TxTabView* p = rState_.GetTabView()) p->UpdateScrollBars();
+
+    if (bPaint) {
+        HideCursors();
+        bool bMerged = bColumns ? rDoc.HasAttrib(nFirst, 0, nTab, nLast, MAXROW, nTab, MERGED_OR_COVERED)
+                                : rDoc.HasAttrib(0, nFirst, nTab, MAXCOL, nLast, nTab, MERGED_OR_COVERED);
+        if (bColumns)
+            rShell_.PostPaint(bMerged ? 0 : nFirst, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
+        else
+            rShell_.PostPaint(0, bMerged ? 0 : nFirst, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+        rShell_.SetDocumentModified(true);
+        ShowCursors();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The marked area
+
+bool TxViewFunc::IsMarkEditable() const {
+    TxDocument& rDoc = GetDocument();
+    if (rDoc.IsMarked() || rDoc.IsMultiMarked()) return rDoc.IsSelectionEditable();
+    uint16_t c = rState_.GetCurX(), r = rState_.GetCurY();
+    return rDoc.IsBlockEditable(GetTable(), c, r, c, r);
+}
+
+void TxViewFunc::EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText) {
+    TxDocument& rDoc = GetDocument();
+    if (!rDoc.IsSelectedBlockEditable(nCol, nRow, nCol, nRow) || !rDoc.IsBlockEditable(nTab, nCol, nRow, nCol, nRow)) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
+    std::vector<uint16_t> aTabs = SelectedTables(rDoc, nTab);
+    // The former cells themselves, not their texts: undo must give back a
+    // formula as a formula and a text that looks like a number as text.
+    auto pUndoDoc = TxMakeUndoDocument(rDoc, aTabs.front(), aTabs.back(), false, false);
+    rDoc.CopyToDocument(nCol, nRow, aTabs.front(), nCol, nRow, aTabs.back(), IDF_ALL, false, *pUndoDoc);
+    RecordUndo(rShell_, new TxUndoEnterData(&rShell_, nCol, nRow, aTabs, std::move(pUndoDoc), rText));
+
+    rDoc.SetDirty();
+    for (uint16_t t : aTabs) rDoc.SetString(nCol, nRow, t, rText);
+    HideCursors();
+    for (uint16_t t : aTabs) rShell_.PostPaint(nCol, nRow, t, nCol, nRow, t, PAINT_GRID, 0);
+    BroadcastDocChanged(rShell_);
+    ShowCursors();
+    rShell_.SetDocumentModified(true);
+}
+
+void TxViewFunc::EnterDataAtCursor(const String& rText) {
+    EnterData(rState_.GetCurX(), rState_.GetCurY(), GetTable(), rText);
+}
+
+void TxViewFunc::SetNote(uint16_t nCol, uint16_t nRow, uint16_t nTab, const TxNote& rNote) {
+    TxDocument& rDoc = GetDocument();
+    if (!rDoc.IsBlockEditable(nTab, nCol, nRow, nCol, nRow)) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
+    // No action covers the note: the older ones must not be applied over it.
+    ForgetUndo(rShell_);
+    rDoc.SetNote(nCol, nRow, nTab, rNote);
+    rShell_.PostPaint(nCol, nRow, nTab, nCol, nRow, nTab, PAINT_GRID, 0);
+    rShell_.SetDocumentModified(true);
+}
+
+void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t c1, r1, t1, c2, r2, t2;
+    if (!GetSingleArea(c1, r1, t1, c2, r2, t2)) {
+        ShowMessage(TXMSG_SEVERAL_AREAS);
+        return;
+    }
+    uint16_t x1 = c1, y1 = r1, x2 = c2, y2 = r2;
+    MovingArea(nMode, x1, y1, x2, y2);
+    if (!rDoc.IsBlockEditable(t1, x1, y1, x2, y2)) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
+    bool bEndOnly = false;
+    bool bFit = MergesFit(rDoc, nMode, c1, r1, c2, r2, t1, bEndOnly);
+    if (!bFit && !(bEndOnly && nMode >= INSDEL_ROWS)) {
+        ShowMessage(TXMSG_INSERT_SPLITS_MERGE);
+        return;
+    }
+    bool bDone = false;
+    switch (nMode) {
+    case INSDEL_CELLS_DOWN: bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1)); break;
+    case INSDEL_CELLS_RIGHT: bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1)); break;
+    case INSDEL_ROWS: bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1)); break;
+    default: bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1)); break;
+    }
+    if (!bDone) {
+        Application::Beep();
+        return;
+    }
+    if (bRecordUndo)
+        RecordUndo(rShell_, new TxUndoInsertCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), nMode));
+    if (nMode == INSDEL_CELLS_RIGHT && !bFit) {
+        uint16_t e2 = MAXCOL, f2 = r2;
+        rDoc.ExtendMerge(c1, r1, e2, f2, t1, true);
+    }
+    rDoc.SetDirty();
+    PaintInsDel(rShell_, nMode, c1, r1, t1, c2, r2, t2, 0, 0);
+    BroadcastDocChanged(rShell_);
+    rShell_.SetDocumentModified(true);
+}
+
+void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t c1, r1, t1, c2, r2, t2;
+    if (!GetSingleArea(c1, r1, t1, c2, r2, t2)) {
+        ShowMessage(TXMSG_SEVERAL_AREAS);
+        return;
+    }
+    uint16_t x1 = c1, y1 = r1, x2 = c2, y2 = r2;
+    MovingArea(nMode, x1, y1, x2, y2);
+    if (!rDoc.IsBlockEditable(t1, x1, y1, x2, y2)) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
+    bool bEndOnly = false;
+    bool bFit = MergesFit(rDoc, nMode, c1, r1, c2, r2, t1, bEndOnly);
+    if (!bFit && !(bEndOnly && nMode >= INSDEL_ROWS)) {
+        ShowMessage(TXMSG_DELETE_SPLITS_MERGE);
+        return;
+    }
+    uint16_t u1 = nMode == INSDEL_ROWS ? 0 : c1, u2 = nMode == INSDEL_ROWS ? MAXCOL : c2;
+    uint16_t v1 = nMode == INSDEL_COLS ? 0 : r1, v2 = nMode == INSDEL_COLS ? MAXROW : r2;
+    std::unique_ptr<TxDocument> pUndoDoc;
+    if (bRecordUndo) {
+        pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, nMode == INSDEL_COLS, nMode == INSDEL_ROWS);
+        rDoc.CopyToDocument(u1, v1, t1, u2, v2, t2, IDF_ALL, false, *pUndoDoc);
+    }
+    bool bHadLines = rDoc.HasLines(u1, v1, t1, u2, v2, t2);
+    switch (nMode) {
+    case INSDEL_CELLS_DOWN: rDoc.DeleteRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get()); break;
+    case INSDEL_CELLS_RIGHT: rDoc.DeleteCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get()); break;
+    case INSDEL_ROWS: rDoc.DeleteRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get()); break;
+    default: rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get()); break;
+    }
+    if (bRecordUndo)
+        RecordUndo(rShell_, new TxUndoDeleteCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2),
+                                                  std::move(pUndoDoc), nMode));
+    if (!bFit || nMode == INSDEL_CELLS_RIGHT) {
+        for (uint32_t t = t1; t <= t2; ++t) {
+            uint16_t e2 = nMode == INSDEL_CELLS_DOWN ? c2 : MAXCOL;
+            uint16_t f2 = nMode == INSDEL_CELLS_RIGHT ? r2 : MAXROW;
+            rDoc.ExtendMerge(u1, v1, e2, f2, uint16_t(t), true);
+        }
+    }
+    rDoc.SetDirty();
+    PaintInsDel(rShell_, nMode, c1, r1, t1, c2, r2, t2, 0, bHadLines ? 1 : 0);
+    BroadcastDocChanged(rShell_);
+    rShell_.SetDocumentModified(true);
+}
+
+void TxViewFunc::DeleteContents(uint16_t nFlags, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    if (!IsMarkEditable()) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
+    uint16_t nTab = GetTable();
+    if (!rDoc.IsMarked() && !rDoc.IsMultiMarked())
+        rDoc.SetMarkArea(rState_.GetCurX(), rState_.GetCurY(), nTab, rState_.GetCurX(), rState_.GetCurY(), nTab);
+    bool bMulti = rDoc.IsMultiMarked();
+    rDoc.MarkToMulti();
+    uint16_t c1, r1, t1, c2, r2, t2;
+    rDoc.GetMultiMarkArea(c1, r1, t1, c2, r2, t2);
+    uint16_t e2 = c2, f2 = r2;
+    rDoc.ExtendMerge(c1, r1, e2, f2, t1, false);
+    if (e2 != c2 || f2 != r2) bMulti = false;
+    c2 = e2, r2 = f2;
+    if (bRecordUndo) {
+        auto pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, false, false);
+        rDoc.CopyToDocument(c1, r1, t1, c2, r2, t2, nFlags, bMulti, *pUndoDoc);
+        rDoc.CopyMarksTo(*pUndoDoc);
+        RecordUndo(rShell_, new TxUndoDeleteContents(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2),
+                                                     std::move(pUndoDoc), bMulti, nFlags));
+    }
+    bool bHadLines = (nFlags & IDF_ATTRIB) && rDoc.HasLines(c1, r1, t1, c2, r2, t2);
+    rDoc.DeleteSelection(nFlags);
+    rDoc.MarkToSimple();
+    if (nFlags & IDF_CONTENTS) rDoc.SetDirty();
+    rShell_.PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, bHadLines ? 1 : 0);
+    if (nFlags & IDF_CONTENTS) BroadcastDocChanged(rShell_);
+    rShell_.SetDocumentModified(true);
+}

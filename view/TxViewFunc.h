@@ -1,0 +1,112 @@
+// The editing operations of a document view: whole columns and rows (page
+// breaks, widths, heights, hiding) and the marked area (entering data and
+// notes, inserting and deleting cells, rows and columns, deleting contents).
+// Each one checks what it needs, records an undo action in its document
+// shell's undo manager when asked to, changes the document, repaints through
+// the shell and marks the document modified.
+//
+// A view function object works on one view state (document, current table,
+// cursor) and the document shell that owns the document. It registers itself
+// with that shell, so that undo actions find a view of their own document
+// (GetViewFor) and never act on whatever view happens to be active.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/TxMarkRuns.h"
+#include "rtools/String.h"
+
+class PlxUndoAction;
+class PlxUndoManager;
+class TxDocShellInterface;
+class TxDocument;
+class TxNote;
+class TxViewState;
+
+// Messages of the view functions (entries of the string list 25015).
+constexpr uint16_t TXMSG_LINES_SEVERAL_AREAS = 51;
+constexpr uint16_t TXMSG_INSERT_SPLITS_MERGE = 52;
+constexpr uint16_t TXMSG_DELETE_SPLITS_MERGE = 53;
+constexpr uint16_t TXMSG_SEVERAL_AREAS = 108;
+constexpr uint16_t TXMSG_NOT_EDITABLE = 156;
+
+// Modes of InsertCells and DeleteCells.
+enum TxInsDelMode : uint16_t {
+    INSDEL_CELLS_DOWN = 0,  // insert: shift down; delete: shift the cells below up
+    INSDEL_CELLS_RIGHT = 1,
+    INSDEL_ROWS = 2,
+    INSDEL_COLS = 3,
+};
+
+// Modes of SetWidthOrHeight.
+enum TxSizeMode : uint16_t {
+    SIZE_DIRECT = 0,   // the size; 0 hides
+    SIZE_OPTIMAL = 1,  // the optimal size plus the size as extra space
+    SIZE_SHOW = 2,     // shown; the size only when it is not 0
+};
+
+// The flag of a manual page break in the column and row flags.
+constexpr uint8_t TX_FLAG_MANUALBREAK = 0x08;
+constexpr uint8_t TX_FLAG_MANUALHEIGHT = 0x20;
+
+class TxViewFunc {
+public:
+    TxViewFunc(TxViewState& rState, TxDocShellInterface& rShell);
+    ~TxViewFunc();
+    TxViewFunc(const TxViewFunc&) = delete;
+    TxViewFunc& operator=(const TxViewFunc&) = delete;
+
+    TxViewState& GetViewState() const { return rState_; }
+    TxDocShellInterface& GetDocShell() const { return rShell_; }
+    TxDocument& GetDocument() const;
+    uint16_t GetTable() const;
+
+    // The view that became active last makes it the one undo actions of its
+    // shell find first.
+    void Activate();
+    // The last activated view of the shell, or null when it has none.
+    static TxViewFunc* GetViewFor(const TxDocShellInterface* pShell);
+
+    // The shell's undo manager (null for a shell without one).
+    static PlxUndoManager* GetUndoManager(TxDocShellInterface& rShell);
+    // Hands the action to the shell's undo manager.
+    static void RecordUndo(TxDocShellInterface& rShell, PlxUndoAction* pAction);
+    // A change no undo action covers: the actions recorded before it would
+    // act on cells that are no longer what they saved.
+    static void ForgetUndo(TxDocShellInterface& rShell);
+    static void BroadcastDocChanged(TxDocShellInterface& rShell);
+
+    // Ends the marking, puts the cursor on (col1, row1) and marks the area
+    // simply; the table view follows to tab1 when its table lies outside.
+    void SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2);
+    void ShowTableOf(uint16_t t1, uint16_t t2);
+
+    // ---- columns and rows
+    void InsertPageBreak(bool bColumns, bool bRecordUndo);
+    void RemovePageBreak(bool bColumns, bool bRecordUndo);
+    void SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t nSize, bool bRecordUndo, bool bPaint);
+    void SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>& rRanges, uint16_t nMode, uint16_t nSize,
+                          bool bRecordUndo, bool bPaint);
+
+    // ---- the marked area
+    bool IsMarkEditable() const;
+    void EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText);
+    void EnterDataAtCursor(const String& rText);
+    void SetNote(uint16_t nCol, uint16_t nRow, uint16_t nTab, const TxNote& rNote);
+    void InsertCells(uint16_t nMode, bool bRecordUndo);
+    void DeleteCells(uint16_t nMode, bool bRecordUndo);
+    void DeleteContents(uint16_t nFlags, bool bRecordUndo);
+
+    // A message box with an entry of the string list.
+    static void ShowMessage(uint16_t nId);
+
+private:
+    // The single marked area or the cursor cell; false for several areas.
+    bool GetSingleArea(uint16_t& c1, uint16_t& r1, uint16_t& t1, uint16_t& c2, uint16_t& r2, uint16_t& t2) const;
+    void HideCursors();
+    void ShowCursors();
+
+    TxViewState& rState_;
+    TxDocShellInterface& rShell_;
+};
