@@ -1,4 +1,5 @@
 #include "core/TxColumn.h"
+#include "core/TxFormulaEngine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -817,6 +818,12 @@ void TxColumn::UpdateDeleteTab(uint16_t tab) {
     if (tab_ > tab) --tab_;
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(cells_[i])) f->UpdateDeleteTab(tab);
+}
+
+void TxColumn::UpdateMoveTab(uint16_t from, uint16_t to) {
+    tab_ = TxMovedTab(tab_, from, to);
+    for (uint16_t i = 0; i < count_; ++i)
+        if (TxFormulaCell* f = AsFormula(cells_[i])) f->UpdateMoveTab(from, to);
 }
 
 void TxColumn::SetTab(uint16_t tab) {

@@ -181,6 +181,7 @@ public:
                          TxCellDocument* undoDoc);
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab);
+    void UpdateMoveTab(uint16_t from, uint16_t to);
     void SetTab(uint16_t tab);
     bool UsesName(uint16_t row1, uint16_t row2, uint16_t nameIndex) const;
     void ReplaceNameIndex(uint16_t row1, uint16_t row2, uint16_t oldIndex, uint16_t newIndex);

@@ -281,13 +281,9 @@ void TxDocument::UpdateNamesDeleteTab(uint16_t tab, uint16_t tableCount) {
 }
 
 void TxDocument::UpdateNamesMoveTab(uint16_t from, uint16_t to) {
-    // Names change as the formula cells' references do (the deletion at from,
-    // then the insertion at to); a database range lies on its table and goes
-    // with it.
-    if (rangeNames_) {
-        rangeNames_->UpdateDeleteTab(from, GetTableCount());
-        rangeNames_->UpdateInsertTab(to);
-    }
+    // Names follow the moved table as the formula cells' references do; a
+    // database range lies on its table and goes with it.
+    if (rangeNames_) rangeNames_->UpdateMoveTab(from, to);
     if (TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get())) pivots->UpdateMoveTab(from, to);
     if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get())) charts->UpdateMoveTab(from, to);
     if (!dbList_) return;
@@ -431,21 +427,14 @@ bool TxDocument::MoveTable(uint16_t oldPos, uint16_t newPos) {
     if (newPos == oldPos || !HasTable(oldPos) || n < 2) return false;
     // A target past the last table would leave a gap behind the moved one.
     if (newPos != TXTAB_APPEND && newPos >= n) return false;
-    for (auto& table : tables_)
-        if (table) table->UpdateDeleteTab(oldPos);
-    // The names and database ranges of the moved table go with it: they are
-    // taken to the last table, like its cells, before the insert at newPos.
+    // Every reference to a table follows it to its new position: the moved
+    // table lands at dest, the tables between step by one.
     const uint16_t last = uint16_t(n - 1);
-    UpdateNamesMoveTab(oldPos, last);
-    RotateSlots(oldPos, last);
-    uint16_t dest = last;
-    if (newPos != TXTAB_APPEND && newPos != last) {
-        for (uint16_t t = 0; t < last; ++t)
-            if (tables_[t]) tables_[t]->UpdateInsertTab(newPos);
-        UpdateNamesMoveTab(last, newPos);
-        RotateSlots(last, newPos);
-        dest = newPos;
-    }
+    const uint16_t dest = newPos == TXTAB_APPEND ? last : newPos;
+    for (auto& table : tables_)
+        if (table) table->UpdateMoveTab(oldPos, dest);
+    UpdateNamesMoveTab(oldPos, dest);
+    RotateSlots(oldPos, dest);
     TxTable* moved = tables_[dest].get();
     moved->SetTableNumber(dest);
     moved->CompileAll();

@@ -353,6 +353,12 @@ void TxFormulaCell::UpdateDeleteTab(uint16_t tab) {
         codeChanged_ = 1;
 }
 
+void TxFormulaCell::UpdateMoveTab(uint16_t from, uint16_t to) {
+    tab_ = TxMovedTab(tab_, from, to);
+    if (refState_ == 0 || !Computes()) return;
+    if (code_ && Engine() && Engine()->MoveTab(code_, codeLen_, from, to)) codeChanged_ = 1;
+}
+
 void TxFormulaCell::RecompileIfChanged() {
     if (codeChanged_) {
         CompileRPN();

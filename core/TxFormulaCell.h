@@ -144,6 +144,7 @@ public:
                          TxCellDocument* undoDoc);
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab);
+    void UpdateMoveTab(uint16_t from, uint16_t to);
     void RecompileIfChanged();
     bool UsesName(uint16_t nameIndex) const;
     void ReplaceNameIndex(uint16_t oldIndex, uint16_t newIndex);

@@ -25,6 +25,18 @@ struct TxFormulaRunResult {
     std::shared_ptr<TxMatrix> matrix;
 };
 
+// The position of table t after table from moved to position to: the moved
+// table lands at to, the tables between step back or forward by one.
+constexpr uint16_t TxMovedTab(uint16_t t, uint16_t from, uint16_t to) {
+    if (t == from)
+        return to;
+    if (from < to && t > from && t <= to)
+        return uint16_t(t - 1);
+    if (from > to && t >= to && t < from)
+        return uint16_t(t + 1);
+    return t;
+}
+
 // The formula engine as the document model sees it. The engine (compiler,
 // interpreter, matrices) lies in the formula layer above this library, which
 // implements this interface; the program and every test program that computes
@@ -75,6 +87,9 @@ public:
     // a reference changed.
     virtual bool InsertTab(uint8_t* code, uint16_t len, uint16_t tab) = 0;
     virtual bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) = 0;
+    // The table numbers after table from moved to position to (TxMovedTab);
+    // true when a reference changed.
+    virtual bool MoveTab(uint8_t* code, uint16_t len, uint16_t from, uint16_t to) = 0;
     // Range-name tokens: whether one carries the index; every one that
     // carries old gets new.
     virtual bool UsesName(const uint8_t* code, uint16_t len, uint16_t index) = 0;

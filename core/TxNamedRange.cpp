@@ -215,6 +215,11 @@ void TxNamedRange::UpdateDeleteTab(uint16_t tab, uint16_t tableCount) {
         engine->DeleteTab(code_.get(), codeLength_, tab, tableCount);
 }
 
+void TxNamedRange::UpdateMoveTab(uint16_t from, uint16_t to) {
+    if (tab_ <= TX_MAXTAB) tab_ = TxMovedTab(tab_, from, to);
+    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_) engine->MoveTab(code_.get(), codeLength_, from, to);
+}
+
 void TxNamedRange::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                                    uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
     if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_)
@@ -232,6 +237,11 @@ void TxNamedRangeList::UpdateReference(uint16_t mode, uint16_t col1, uint16_t ro
 void TxNamedRangeList::UpdateInsertTab(uint16_t tab) {
     for (uint16_t i = 0; i < GetCount(); ++i)
         if (TxNamedRange* range = GetRange(i)) range->UpdateInsertTab(tab);
+}
+
+void TxNamedRangeList::UpdateMoveTab(uint16_t from, uint16_t to) {
+    for (uint16_t i = 0; i < GetCount(); ++i)
+        if (TxNamedRange* range = GetRange(i)) range->UpdateMoveTab(from, to);
 }
 
 void TxNamedRangeList::UpdateDeleteTab(uint16_t tab, uint16_t tableCount) {

@@ -80,6 +80,7 @@ public:
     // table (tableCount: the count before the deletion).
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab, uint16_t tableCount);
+    void UpdateMoveTab(uint16_t from, uint16_t to);
     // Makes the all-absolute references follow inserted, deleted (mode 0) or
     // moved (mode 2) cells; the area is the shifted band or the destination.
     void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
@@ -142,6 +143,7 @@ public:
     // TxNamedRange::UpdateInsertTab / UpdateDeleteTab for every range.
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab, uint16_t tableCount);
+    void UpdateMoveTab(uint16_t from, uint16_t to);
 
 private:
     const TxFormulaContext* doc_;

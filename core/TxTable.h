@@ -314,6 +314,7 @@ public:
                          uint16_t tab2, int16_t dx, int16_t dy, int16_t dz, TxCellDocument* undoDoc);
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab);
+    void UpdateMoveTab(uint16_t from, uint16_t to);
 
     // --- Marks (the runs live in the columns, bit CR_MARKED in the flags)
     void ResetMark();

@@ -6,6 +6,7 @@
 #include "core/TxAttrItems.h"
 #include "core/TxAreaUpdate.h"
 #include "core/TxAttrRuns.h"
+#include "core/TxFormulaEngine.h"
 #include "core/TxCellDocument.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDrawLayerLink.h"
@@ -761,6 +762,14 @@ void TxTable::UpdateInsertTab(uint16_t tab) {
     if (tab_ >= tab) ++tab_;
     for (uint16_t c = 0; c <= TX_MAXCOL; ++c) {
         columns_[c].UpdateInsertTab(tab);
+        FixColumnPosition(c);
+    }
+}
+
+void TxTable::UpdateMoveTab(uint16_t from, uint16_t to) {
+    tab_ = TxMovedTab(tab_, from, to);
+    for (uint16_t c = 0; c <= TX_MAXCOL; ++c) {
+        columns_[c].UpdateMoveTab(from, to);
         FixColumnPosition(c);
     }
 }

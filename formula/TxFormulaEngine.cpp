@@ -109,6 +109,27 @@ public:
         return changed;
     }
 
+    bool MoveTab(uint8_t* code, uint16_t len, uint16_t from, uint16_t to) override {
+        TxFormulaCompiler compiler(code, len);
+        bool changed = false;
+        uint16_t pos = 0;
+        for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
+            uint16_t t1 = compiler.GetRefTab(pos);
+            if (t1 < kTabCount && TxMovedTab(t1, from, to) != t1) {
+                compiler.SetRefTab(pos, TxMovedTab(t1, from, to));
+                changed = true;
+            }
+            if (kind == TXWALK_SINGLE)
+                continue;
+            uint16_t t2 = compiler.GetRefTab2(pos);
+            if (t2 < kTabCount && TxMovedTab(t2, from, to) != t2) {
+                compiler.SetRefTab2(pos, TxMovedTab(t2, from, to));
+                changed = true;
+            }
+        }
+        return changed;
+    }
+
     bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) override {
         TxFormulaCompiler compiler(code, len);
         bool changed = false;

@@ -919,3 +919,24 @@ TEST_F(TxDocumentAreaTest, EmbeddingRectangle) {
 }
 
 }  // namespace
+
+// Moving a table keeps every reference to it, from its own cells and from
+// the other tables' cells.
+TEST_F(TxDocumentAreaTest, MovedTableKeepsTheReferencesToIt) {
+    doc.MakeTable(1);
+    doc.MakeTable(2);
+    Set(0, 0, "5", 1);
+    Set(0, 0, "=$Tabelle2.A1*2", 0);
+    Set(1, 0, "=A1+1", 1);
+    Set(0, 1, "=$Tabelle3.A1", 0);
+    Set(0, 0, "7", 2);
+    ASSERT_TRUE(doc.MoveTable(1, 0));  // Tabelle2, Tabelle1, Tabelle3
+    doc.CalcAll();
+    EXPECT_DOUBLE_EQ(doc.GetValue(0, 0, 1), 10.0) << Formula(doc, 0, 0, 1);
+    EXPECT_DOUBLE_EQ(doc.GetValue(1, 0, 0), 6.0) << Formula(doc, 1, 0, 0);
+    EXPECT_DOUBLE_EQ(doc.GetValue(0, 1, 1), 7.0) << Formula(doc, 0, 1, 1);
+    ASSERT_TRUE(doc.MoveTable(0, TXTAB_APPEND));  // Tabelle1, Tabelle3, Tabelle2
+    doc.CalcAll();
+    EXPECT_DOUBLE_EQ(doc.GetValue(0, 0, 0), 10.0) << Formula(doc, 0, 0, 0);
+    EXPECT_DOUBLE_EQ(doc.GetValue(0, 1, 0), 7.0) << Formula(doc, 0, 1, 0);
+}
