@@ -87,6 +87,20 @@ void Join(EditParagraph& rHead, const EditParagraph& rTail) {
     }
     std::stable_sort(rHead.attribs.begin(), rHead.attribs.end(),
                      [](const EditCharAttrib& x, const EditCharAttrib& y) { return x.GetStart() < y.GetStart(); });
+    // Equal runs that now meet become one, so that a joined text reads as
+    // uniformly attributed where it is.
+    std::vector<EditCharAttrib> aMerged;
+    for (const EditCharAttrib& a : rHead.attribs) {
+        bool bDone = false;
+        for (EditCharAttrib& m : aMerged)
+            if (m.Which() == a.Which() && m.GetEnd() == a.GetStart() && m.GetItem() == a.GetItem()) {
+                m = EditCharAttrib(m.GetItem(), m.GetStart(), a.GetEnd());
+                bDone = true;
+                break;
+            }
+        if (!bDone) aMerged.push_back(a);
+    }
+    rHead.attribs = std::move(aMerged);
 }
 
 // Removes the (ordered) selection from the paragraphs.

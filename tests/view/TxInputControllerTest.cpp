@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/TxAttrItems.h"
 #include "core/TxCell.h"
+#include "core/TxCellPattern.h"
 #include "core/TxDocument.h"
 #include "obgui/DialogSeam.h"
+#include "obitems/FontItem.h"
+#include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
 #include "view/TxTabView.h"
 #include "view/input/TxInputLine.h"
@@ -354,4 +358,51 @@ TEST(TxInputLine, PositionBoxShowsBlockOrCell) {
     EXPECT_EQ(f.aInput.GetInputLine()->GetPositionBox().GetText(), String("A1:B4"));
     f.MoveTo(2, 6, 0);
     EXPECT_EQ(f.aInput.GetInputLine()->GetPositionBox().GetText(), String("C7"));
+}
+
+TEST(TxInputController, AttributesOfTheWholeTextGoToTheCell) {
+    struct Row {
+        const char* name;
+        uint16_t boldEnd;  // bold over 0 .. boldEnd of "abc"
+        bool rich;
+        uint16_t cellWeight;
+    } rows[] = {
+        {"all bold: a cell attribute, plain text", 3, false, WEIGHT_BOLD},
+        {"part bold: rich text", 2, true, WEIGHT_NORMAL},
+    };
+    for (const Row& r : rows) {
+        Fixture f;
+        f.Type("abc");
+        EditEngine& rEngine = f.aInput.GetEditEngine();
+        PlxItemSet aSet(rEngine.GetEmptyItemSet());
+        aSet.Put(WeightItem(EE_CHAR_WEIGHT, WEIGHT_BOLD));
+        rEngine.QuickSetAttribs(aSet, 0, 0, r.boldEnd);
+        f.aInput.KeyInput(Key(KEY_RETURN));
+        ASSERT_EQ(f.aShell.aEnters.size(), 1u) << r.name;
+        EXPECT_EQ(f.aShell.aEnters[0].bRich, r.rich) << r.name;
+        EXPECT_EQ(f.pDoc->GetCellType(0, 0, 0), r.rich ? CELLTYPE_EDIT : CELLTYPE_STRING) << r.name;
+        const auto& rWeight = static_cast<const WeightItem&>(f.pDoc->GetPattern(0, 0, 0)->GetItem(ATTR_FONT_WEIGHT));
+        EXPECT_EQ(rWeight.GetValue(), r.cellWeight) << r.name;
+    }
+}
+
+TEST(TxInputController, TextTooLongForACellIsRefused) {
+    // Two paragraphs of 40000 characters: 80001 with the line break, more
+    // than a cell's 65535.
+    Fixture f;
+    f.pDoc->SetValue(0, 0, 0, 4.0);
+    f.MoveTo(0, 0, 0);
+    f.Type("x");
+    std::vector<EditParagraph> aParas(2);
+    aParas[0].text = String(std::string(40000, 'a').c_str());
+    aParas[1].text = String(std::string(40000, 'b').c_str());
+    f.aInput.GetEditEngine().SetText(EditTextObject(std::move(aParas)));
+    ScriptedDialogs aDialogs;
+    aDialogs.ExpectBox(BOX_ERROR, String("65535"), RET_OK);
+    f.aInput.KeyInput(Key(KEY_RETURN));
+    for (const String& s : aDialogs.GetUnexpected()) ADD_FAILURE() << s.GetStr();
+    EXPECT_EQ(aDialogs.GetPending(), 0u);
+    EXPECT_TRUE(f.aShell.aEnters.empty());
+    EXPECT_EQ(f.pDoc->GetValue(0, 0, 0), 4.0);
+    EXPECT_TRUE(f.aInput.IsInputStarted());
 }
