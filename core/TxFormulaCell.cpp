@@ -57,6 +57,9 @@ TxFormulaCell::TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& sou
       matrixMode_(source.matrixMode_),
       matrix_(source.matrix_) {
     SetCode(source.code_, source.GetCodeLen());
+    // A cell of an undo or clip document was never compiled there: without
+    // its reference state later insertions would pass it by.
+    if (Computes() && source.doc_ && !source.Computes()) CompileRPN();
 }
 
 TxFormulaCell::~TxFormulaCell() {
@@ -312,6 +315,8 @@ void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1,
     // The cell's own position follows inserted and deleted cells even when
     // its code has no reference: the format a result asks for is applied at
     // that position, and the row and column functions read it.
+    // The undo document keeps the old code where the cell stood before.
+    const uint16_t oldCol = col_, oldRow = row_, oldTab = tab_;
     if (mode == 0) {
         if (row1 <= row_ && row_ <= row2 && tab1 <= tab_ && tab_ <= tab2 && col_ >= col1)
             col_ = uint16_t((col_ + dCol) & 0xFF);
@@ -331,9 +336,9 @@ void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1,
                                        tab2, dCol, dRow, dTab);
     if (!changed) return;
     if (undoDoc && !oldCode.empty()) {
-        TxFormulaCell* old = ObNew<TxFormulaCell>(undoDoc, col_, row_, tab_, oldCode.data(),
+        TxFormulaCell* old = ObNew<TxFormulaCell>(undoDoc, oldCol, oldRow, oldTab, oldCode.data(),
                                                   uint16_t(oldCode.size()), uint8_t(MM_NONE));
-        if (old) undoDoc->PutCell(col_, row_, tab_, old);
+        if (old) undoDoc->PutCell(oldCol, oldRow, oldTab, old);
     }
     CompileRPN();
 }

@@ -18,8 +18,11 @@
 #include "plxapp/PlxUndoManager.h"
 #include "rtools/String.h"
 
+class TxDatabaseRangeList;
 class TxDocShellInterface;
 class TxDocument;
+class TxNamedRangeList;
+class TxOutlineTable;
 class TxViewFunc;
 class TxViewState;
 
@@ -161,8 +164,12 @@ private:
 
 class TxUndoDeleteCells : public TxUndoAction {
 public:
+    // The saved outline, names and database ranges are those before the
+    // deletion, or null when there were none.
     TxUndoDeleteCells(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
-                      std::unique_ptr<TxDocument> pUndoDoc, uint16_t nMode);
+                      std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxOutlineTable> pOutline,
+                      uint16_t nMode, std::unique_ptr<TxNamedRangeList> pNames,
+                      std::unique_ptr<TxDatabaseRangeList> pDBRanges);
     ~TxUndoDeleteCells() override;
     uint16_t Type() const override { return 5; }
     void Undo() override;
@@ -177,7 +184,10 @@ private:
     TxAddress aStart_;
     TxAddress aEnd_;
     std::unique_ptr<TxDocument> pUndoDoc_;
+    std::unique_ptr<TxOutlineTable> pOutline_;
     uint16_t nMode_;
+    std::unique_ptr<TxNamedRangeList> pNames_;
+    std::unique_ptr<TxDatabaseRangeList> pDBRanges_;
 };
 
 class TxUndoDeleteContents : public TxUndoAction {

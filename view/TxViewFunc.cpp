@@ -5,11 +5,16 @@
 
 #include "core/TxCell.h"
 #include "core/TxColumn.h"
+#include "core/TxColumnSize.h"
+#include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxNamedRange.h"
+#include "core/TxOutline.h"
 #include "obgui/Application.h"
 #include "obgui/DialogSeam.h"
+#include "obgui/OutputDevice.h"
 #include "plxapp/PlxShell.h"
 #include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxBroadcaster.h"
@@ -91,6 +96,12 @@ bool MergesFit(TxDocument& rDoc, uint16_t nMode, uint16_t c1, uint16_t r1, uint1
     return false;
 }
 
+// The screen's pixels per twip at zoom 100; the measures take the zoom apart.
+double ScreenScale(const TxViewState& rState) {
+    uint16_t nZoom = rState.GetZoom() ? rState.GetZoom() : 100;
+    return rState.GetScale() * 100.0 / nZoom;
+}
+
 }  // namespace
 
 TxViewFunc::TxViewFunc(TxViewState& rState, TxDocShellInterface& rShell) : rState_(rState), rShell_(rShell) {
@@ -136,7 +147,7 @@ void TxViewFunc::ShowMessage(uint16_t nId) {
     BoxRequest aBox;
     aBox.eKind = BOX_INFO;
     aBox.aText = GetStringResource(nId);
-    GetDialogHandler().RunBox(aBox, nullptr);
+    GetDialogHandler().RunBox(aBox, GetAppWindow());
 }
 
 void TxViewFunc::HideCursors() {
@@ -190,7 +201,7 @@ void TxViewFunc::InsertPageBreak(bool bColumns, bool bRecordUndo) {
     uint16_t nTab = GetTable();
     uint16_t nPos = bColumns ? rState_.GetCurX() : rState_.GetCurY();
     if (nPos == 0) {
-        Application::Beep();
+        Sound::Beep();
         return;
     }
     uint8_t nFlags = bColumns ? rDoc.GetColFlags(nPos, nTab) : rDoc.GetRowFlags(nPos, nTab);
@@ -216,7 +227,7 @@ void TxViewFunc::RemovePageBreak(bool bColumns, bool bRecordUndo) {
     uint16_t nPos = bColumns ? rState_.GetCurX() : rState_.GetCurY();
     uint8_t nFlags = nPos == 0 ? 0 : bColumns ? rDoc.GetColFlags(nPos, nTab) : rDoc.GetRowFlags(nPos, nTab);
     if (nPos == 0 || !(nFlags & TX_FLAG_MANUALBREAK)) {
-        Application::Beep();
+        Sound::Beep();
         return;
     }
     if (bRecordUndo)
@@ -260,8 +271,8 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
     if (rRanges.empty()) return;
     TxDocument& rDoc = GetDocument();
     uint16_t nTab = GetTable();
-    uint16_t nFirst = rRanges.front().start;
-    uint16_t nLast = rRanges.back().end;
+    uint16_t nFirst = rRanges.front().first;
+    uint16_t nLast = rRanges.back().last;
 
     std::unique_ptr<TxDocument> pUndoDoc;
     if (bRecordUndo) {
@@ -274,25 +285,32 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
 
     bool bVisible = !(nMode == SIZE_DIRECT && nSize == 0);
     for (const TxMarkRange& r : rRanges) {
-        if (!bColumns && nMode == SIZE_DIRECT && nSize != 0) {
-            rDoc.SetRowHeightRange(r.start, r.end, nTab, nSize);
-            for (uint32_t k = r.start; k <= r.end; ++k) rDoc.ShowRow(uint16_t(k), nTab, true);
+        if (!bColumns && nMode == SIZE_OPTIMAL) {
+            VirtualDevice aDev;
+            double fScale = ScreenScale(rState_);
+            TxDeviceColumnMeasure aMeasure(aDev, fScale, fScale, rState_.GetZoom());
+            rDoc.SetOptimalHeight(r.first, r.last, nTab, nSize, aMeasure, true);
+            for (uint32_t k = r.first; k <= r.last; ++k) rDoc.ShowRow(uint16_t(k), nTab, true);
+        } else if (!bColumns && nMode == SIZE_DIRECT && nSize != 0) {
+            rDoc.SetRowHeightRange(r.first, r.last, nTab, nSize);
+            for (uint32_t k = r.first; k <= r.last; ++k) rDoc.ShowRow(uint16_t(k), nTab, true);
         } else {
-            for (uint32_t k = r.start; k <= r.end; ++k) {
+            for (uint32_t k = r.first; k <= r.last; ++k) {
                 if (bColumns) {
-                    // The optimal width needs the output device of a table
-                    // view; without one the width stays.
-                    if (nSize != 0 && nMode != SIZE_OPTIMAL) rDoc.SetColWidth(uint16_t(k), nTab, nSize);
+                    uint16_t nWidth = nMode == SIZE_OPTIMAL
+                                          ? uint16_t(std::min<uint32_t>(0xFFFF, nSize + GetOptimalColWidth(uint16_t(k))))
+                                          : nSize;
+                    if (nWidth != 0) rDoc.SetColWidth(uint16_t(k), nTab, nWidth);
                     rDoc.ShowColumn(uint16_t(k), nTab, bVisible);
                 } else {
-                    if (nSize != 0 && nMode != SIZE_OPTIMAL) rDoc.SetRowHeight(uint16_t(k), nTab, nSize);
+                    if (nSize != 0) rDoc.SetRowHeight(uint16_t(k), nTab, nSize);
                     rDoc.ShowRow(uint16_t(k), nTab, bVisible);
                 }
             }
         }
         if (!bColumns) {
-            if (nMode == SIZE_DIRECT) rDoc.SetManualHeight(r.start, r.end, nTab, true);
-            if (nMode == SIZE_OPTIMAL) rDoc.SetManualHeight(r.start, r.end, nTab, false);
+            if (nMode == SIZE_DIRECT) rDoc.SetManualHeight(r.first, r.last, nTab, true);
+            if (nMode == SIZE_OPTIMAL) rDoc.SetManualHeight(r.first, r.last, nTab, false);
         }
     }
 
@@ -313,6 +331,52 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
         rShell_.SetDocumentModified(true);
         ShowCursors();
     }
+}
+
+uint16_t TxViewFunc::GetOptimalColWidth(uint16_t nCol) const {
+    VirtualDevice aDev;
+    double fScale = ScreenScale(rState_);
+    TxDeviceColumnMeasure aMeasure(aDev, fScale, fScale, rState_.GetZoom());
+    return GetDocument().GetOptimalColWidth(nCol, GetTable(), aMeasure);
+}
+
+bool TxViewFunc::AdjustMarkedRowHeights(bool bPaint) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    std::vector<TxMarkRange> aRanges;
+    bool bSimple = rDoc.IsMarked();
+    rDoc.MarkToMulti();
+    if (rDoc.IsMultiMarked()) rDoc.GetMarkedRowRanges(aRanges);
+    if (bSimple) rDoc.MarkToSimple();
+    if (aRanges.empty()) aRanges.push_back({rState_.GetCurY(), rState_.GetCurY()});
+    VirtualDevice aDev;
+    double fScale = ScreenScale(rState_);
+    TxDeviceColumnMeasure aMeasure(aDev, fScale, fScale, rState_.GetZoom());
+    bool bChanged = false;
+    uint16_t nFirstChanged = 0;
+    for (const TxMarkRange& r : aRanges) {
+        if (rDoc.SetOptimalHeight(r.first, r.last, nTab, 0, aMeasure, false) && !bChanged) {
+            bChanged = true;
+            nFirstChanged = r.first;
+        }
+    }
+    if (bPaint && bChanged)
+        rShell_.PostPaint(0, nFirstChanged, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    return bChanged;
+}
+
+bool TxViewFunc::AdjustRowHeight(uint16_t nRow, bool bPaint) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    double fScale = rState_.GetScale();
+    int32_t nOld = int32_t(rDoc.GetRowHeight(nRow, nTab) * fScale);
+    VirtualDevice aDev;
+    double fScreen = ScreenScale(rState_);
+    TxDeviceColumnMeasure aMeasure(aDev, fScreen, fScreen, rState_.GetZoom());
+    rDoc.SetOptimalHeight(nRow, nRow, nTab, 0, aMeasure, false);
+    bool bChanged = int32_t(rDoc.GetRowHeight(nRow, nTab) * fScale) != nOld;
+    if (bPaint && bChanged) rShell_.PostPaint(0, nRow, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    return bChanged;
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +455,7 @@ void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
     default: bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1)); break;
     }
     if (!bDone) {
-        Application::Beep();
+        Sound::Beep();
         return;
     }
     if (bRecordUndo)
@@ -428,20 +492,33 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
     uint16_t u1 = nMode == INSDEL_ROWS ? 0 : c1, u2 = nMode == INSDEL_ROWS ? MAXCOL : c2;
     uint16_t v1 = nMode == INSDEL_COLS ? 0 : r1, v2 = nMode == INSDEL_COLS ? MAXROW : r2;
     std::unique_ptr<TxDocument> pUndoDoc;
+    std::unique_ptr<TxOutlineTable> pOutline;
+    std::unique_ptr<TxNamedRangeList> pNames;
+    std::unique_ptr<TxDatabaseRangeList> pDBRanges;
     if (bRecordUndo) {
         pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, nMode == INSDEL_COLS, nMode == INSDEL_ROWS);
         rDoc.CopyToDocument(u1, v1, t1, u2, v2, t2, IDF_ALL, false, *pUndoDoc);
+        if (nMode >= INSDEL_ROWS)
+            if (const TxOutlineTable* p = rDoc.GetOutlineTable(t1)) pOutline = std::make_unique<TxOutlineTable>(*p);
+        if (const TxNamedRangeList* p = rDoc.GetRangeName(); p && p->GetCount() > 0) pNames.reset(p->Clone());
+        if (const TxDatabaseRangeList* p = rDoc.GetDBCollection(); p && p->GetCount() > 0)
+            pDBRanges.reset(p->Clone());
     }
+    bool bOutlineChanged = false;
     bool bHadLines = rDoc.HasLines(u1, v1, t1, u2, v2, t2);
     switch (nMode) {
     case INSDEL_CELLS_DOWN: rDoc.DeleteRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get()); break;
     case INSDEL_CELLS_RIGHT: rDoc.DeleteCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get()); break;
-    case INSDEL_ROWS: rDoc.DeleteRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get()); break;
-    default: rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get()); break;
+    case INSDEL_ROWS:
+        rDoc.DeleteRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get(), &bOutlineChanged);
+        break;
+    default: rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get(), &bOutlineChanged); break;
     }
+    if (!bOutlineChanged) pOutline.reset();
     if (bRecordUndo)
         RecordUndo(rShell_, new TxUndoDeleteCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2),
-                                                  std::move(pUndoDoc), nMode));
+                                                  std::move(pUndoDoc), std::move(pOutline), nMode,
+                                                  std::move(pNames), std::move(pDBRanges)));
     if (!bFit || nMode == INSDEL_CELLS_RIGHT) {
         for (uint32_t t = t1; t <= t2; ++t) {
             uint16_t e2 = nMode == INSDEL_CELLS_DOWN ? c2 : MAXCOL;
@@ -476,6 +553,7 @@ void TxViewFunc::DeleteContents(uint16_t nFlags, bool bRecordUndo) {
         auto pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, false, false);
         rDoc.CopyToDocument(c1, r1, t1, c2, r2, t2, nFlags, bMulti, *pUndoDoc);
         rDoc.CopyMarksTo(*pUndoDoc);
+        rDoc.MarkToMulti();  // copying the marks left them simple
         RecordUndo(rShell_, new TxUndoDeleteContents(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2),
                                                      std::move(pUndoDoc), bMulti, nFlags));
     }
@@ -483,7 +561,7 @@ void TxViewFunc::DeleteContents(uint16_t nFlags, bool bRecordUndo) {
     rDoc.DeleteSelection(nFlags);
     rDoc.MarkToSimple();
     if (nFlags & IDF_CONTENTS) rDoc.SetDirty();
-    rShell_.PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, bHadLines ? 1 : 0);
+    if (!AdjustMarkedRowHeights(true)) rShell_.PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, bHadLines ? 1 : 0);
     if (nFlags & IDF_CONTENTS) BroadcastDocChanged(rShell_);
     rShell_.SetDocumentModified(true);
 }

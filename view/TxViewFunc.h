@@ -88,6 +88,13 @@ public:
     void SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t nSize, bool bRecordUndo, bool bPaint);
     void SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>& rRanges, uint16_t nMode, uint16_t nSize,
                           bool bRecordUndo, bool bPaint);
+    // In twips, measured on an off-screen device at the view's zoom.
+    uint16_t GetOptimalColWidth(uint16_t nCol) const;
+    // After attribute, style, paste and delete commands: the marked rows (the
+    // cursor row) get the height their cells need; true if one changed.
+    bool AdjustMarkedRowHeights(bool bPaint);
+    // True if the row's shown height changed.
+    bool AdjustRowHeight(uint16_t nRow, bool bPaint);
 
     // ---- the marked area
     bool IsMarkEditable() const;

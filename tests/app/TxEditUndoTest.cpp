@@ -1,0 +1,469 @@
+// Editing with undo on a real document shell: every operation is done, undone
+// and redone, and the document is compared cell by cell (type, formula or
+// text, column widths, row heights and flags) with its state before and
+// after. Expected states come from the operation's rules, by hand.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TxCellCommands.h"
+#include "app/TxDocShell.h"
+#include "core/TxCell.h"
+#include "core/TxColumn.h"
+#include "core/TxDocument.h"
+#include "core/TxNamedRange.h"
+#include "core/TxTable.h"
+#include "obgui/Application.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxShell.h"
+#include "plxapp/PlxUndoManager.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemPool.h"
+#include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxStringItem.h"
+#include "view/TxUndo.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr uint16_t WIN_COLS = 8;
+constexpr uint16_t WIN_ROWS = 16;
+
+// What a user can see of the document's first two tables in a window of
+// cells, and of their columns and rows.
+std::vector<std::string> Snapshot(const TxDocument& rDoc) {
+    std::vector<std::string> aOut;
+    for (uint16_t t = 0; t < 2; ++t) {
+        for (uint16_t c = 0; c < WIN_COLS; ++c) {
+            aOut.push_back("w" + std::to_string(c) + "=" + std::to_string(rDoc.GetColWidth(c, t)) + "/" +
+                           std::to_string(rDoc.GetColFlags(c, t) & ~CR_MARKED & ~CR_PAGEBREAK));
+            for (uint16_t r = 0; r < WIN_ROWS; ++r) {
+                uint16_t nType = rDoc.GetCellType(c, r, t);
+                String aText;
+                if (nType == CELLTYPE_FORMULA)
+                    rDoc.GetFormula(c, r, t, aText);
+                else
+                    rDoc.GetString(c, r, t, aText);
+                if (nType != CELLTYPE_NONE)
+                    aOut.push_back(std::to_string(t) + ":" + std::to_string(c) + "," + std::to_string(r) + "=" +
+                                   std::to_string(nType) + ":" + aText.GetStr());
+            }
+        }
+        for (uint16_t r = 0; r < WIN_ROWS; ++r)
+            aOut.push_back("h" + std::to_string(r) + "=" + std::to_string(rDoc.GetRowHeight(r, t)) + "/" +
+                           std::to_string(rDoc.GetRowFlags(r, t) & ~CR_MARKED & ~CR_PAGEBREAK));
+    }
+    return aOut;
+}
+
+std::string CellText(const TxDocument& rDoc, uint16_t c, uint16_t r, uint16_t t = 0) {
+    String aText;
+    if (rDoc.GetCellType(c, r, t) == CELLTYPE_FORMULA)
+        rDoc.GetFormula(c, r, t, aText);
+    else
+        rDoc.GetString(c, r, t, aText);
+    return aText.GetStr();
+}
+
+// A shell with two tables and a small sheet: numbers in A1:A6, texts in
+// B1:B6, a formula over them in C1, a text that reads like a fraction in D2.
+struct EditFixture {
+    TxDocShell aShell;
+    std::unique_ptr<TxViewState> pState;
+    std::unique_ptr<TxViewFunc> pView;
+
+    EditFixture() {
+        aShell.InitNew();
+        TxDocument& rDoc = Doc();
+        rDoc.MakeTable(1);
+        for (uint16_t r = 0; r < 6; ++r) {
+            rDoc.SetString(0, r, 0, String(std::to_string(r + 1).c_str()));
+            rDoc.SetString(1, r, 0, String(("t" + std::to_string(r + 1)).c_str()));
+        }
+        rDoc.SetString(2, 0, 0, String("=SUMME(A1:A6)+A5"));
+        rDoc.PutCell(3, 1, 0, new TxStringCell(String("1/2")));
+        rDoc.SetString(0, 0, 1, String("99"));
+        rDoc.SetTableSelected(0, true);
+        pState = std::make_unique<TxViewState>(&rDoc);
+        pView = std::make_unique<TxViewFunc>(*pState, aShell);
+        pView->Activate();
+        Undo().Clear();
+    }
+    TxDocument& Doc() { return *aShell.GetDocument(); }
+    PlxUndoManager& Undo() { return *aShell.GetUndoManager(); }
+    void Cursor(uint16_t c, uint16_t r) {
+        Doc().ResetMark();
+        pState->SetCurX(c);
+        pState->SetCurY(r);
+    }
+    void Mark(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) {
+        Cursor(c1, r1);
+        Doc().SetMarkArea(c1, r1, 0, c2, r2, 0);
+    }
+};
+
+struct EditCase {
+    const char* pName;
+    std::function<void(EditFixture&)> fnSetUp;  // cursor and mark
+    std::function<void(TxViewFunc&)> fnRun;
+    std::function<void(const TxDocument&)> fnCheckAfter;
+};
+
+}  // namespace
+
+TEST(TxEditUndoTest, OperationsUndoAndRedoCellByCell) {
+    const EditCase aCases[] = {
+        {"typing over a formula gives the formula back", [](EditFixture& f) { f.Cursor(2, 0); },
+         [](TxViewFunc& v) { v.EnterDataAtCursor(String("5")); },
+         [](const TxDocument& d) { EXPECT_EQ(d.GetCellType(2, 0, 0), CELLTYPE_VALUE); }},
+        {"typing over text that reads as a fraction keeps it text", [](EditFixture& f) { f.Cursor(3, 1); },
+         [](TxViewFunc& v) { v.EnterDataAtCursor(String("7")); },
+         [](const TxDocument& d) { EXPECT_EQ(d.GetValue(3, 1, 0), 7.0); }},
+        {"deleting contents of a marked area", [](EditFixture& f) { f.Mark(0, 0, 1, 2); },
+         [](TxViewFunc& v) { v.DeleteContents(IDF_CONTENTS, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetCellType(0, 0, 0), CELLTYPE_NONE);
+             EXPECT_EQ(d.GetCellType(1, 2, 0), CELLTYPE_NONE);
+             EXPECT_EQ(CellText(d, 0, 3), "4");
+         }},
+        {"deleting only texts leaves numbers", [](EditFixture& f) { f.Mark(0, 0, 1, 5); },
+         [](TxViewFunc& v) { v.DeleteContents(IDF_STRING, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 0, 0), "1");
+             EXPECT_EQ(d.GetCellType(1, 0, 0), CELLTYPE_NONE);
+         }},
+        {"inserting whole rows moves the formula's references", [](EditFixture& f) { f.Mark(0, 2, 0, 3); },
+         [](TxViewFunc& v) { v.InsertCells(INSDEL_ROWS, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 2, 0), "=SUMME(A1:A8)+A7");
+             EXPECT_EQ(CellText(d, 0, 4), "3");
+         }},
+        {"inserting cells down shifts only the marked columns", [](EditFixture& f) { f.Mark(0, 4, 2, 5); },
+         [](TxViewFunc& v) { v.InsertCells(INSDEL_CELLS_DOWN, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 0, 6), "5");
+             EXPECT_EQ(d.GetCellType(0, 4, 0), CELLTYPE_NONE);
+             EXPECT_EQ(CellText(d, 3, 1), "1/2");
+         }},
+        {"inserting whole columns", [](EditFixture& f) { f.Cursor(1, 0); },
+         [](TxViewFunc& v) { v.InsertCells(INSDEL_COLS, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 2, 0), "t1");
+             EXPECT_EQ(CellText(d, 3, 0), "=SUMME(A1:A6)+A5");
+         }},
+        {"deleting whole rows gives back cells and references", [](EditFixture& f) { f.Mark(0, 1, 0, 2); },
+         [](TxViewFunc& v) { v.DeleteCells(INSDEL_ROWS, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 0, 1), "4");
+             EXPECT_EQ(CellText(d, 2, 0), "=SUMME(A1:A4)+A3");
+         }},
+        {"deleting whole columns", [](EditFixture& f) { f.Cursor(0, 0); },
+         [](TxViewFunc& v) { v.DeleteCells(INSDEL_COLS, true); },
+         [](const TxDocument& d) { EXPECT_EQ(CellText(d, 0, 0), "t1"); }},
+        {"deleting cells shifting left", [](EditFixture& f) { f.Mark(1, 0, 1, 1); },
+         [](TxViewFunc& v) { v.DeleteCells(INSDEL_CELLS_RIGHT, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 2, 1), "1/2");
+             EXPECT_EQ(CellText(d, 1, 2), "t3");
+         }},
+        {"setting a column width", [](EditFixture& f) { f.Mark(1, 0, 2, 0); },
+         [](TxViewFunc& v) { v.SetMarkedWidthOrHeight(true, SIZE_DIRECT, 2000, true, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetColWidth(1, 0), 2000);
+             EXPECT_EQ(d.GetColWidth(2, 0), 2000);
+             EXPECT_EQ(d.GetRowFlags(0, 0) & CR_MANUALSIZE, 0);
+         }},
+        {"setting a row height sets the manual flag", [](EditFixture& f) { f.Cursor(0, 3); },
+         [](TxViewFunc& v) { v.SetMarkedWidthOrHeight(false, SIZE_DIRECT, 600, true, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetRowHeight(3, 0), 600);
+             EXPECT_NE(d.GetRowFlags(3, 0) & CR_MANUALSIZE, 0);
+         }},
+        {"hiding rows", [](EditFixture& f) { f.Mark(0, 3, 0, 5); },
+         [](TxViewFunc& v) { v.SetMarkedWidthOrHeight(false, SIZE_DIRECT, 0, true, true); },
+         [](const TxDocument& d) {
+             for (uint16_t r = 3; r <= 5; ++r) EXPECT_NE(d.GetRowFlags(r, 0) & CR_HIDDEN, 0) << r;
+             EXPECT_EQ(d.GetRowFlags(6, 0) & CR_HIDDEN, 0);
+         }},
+        {"hiding a column with no mark hides the cursor column", [](EditFixture& f) { f.Cursor(4, 2); },
+         [](TxViewFunc& v) { v.SetMarkedWidthOrHeight(true, SIZE_DIRECT, 0, true, true); },
+         [](const TxDocument& d) {
+             EXPECT_NE(d.GetColFlags(4, 0) & CR_HIDDEN, 0);
+             EXPECT_TRUE(d.IsCellMarked(4, 2, 0));
+         }},
+        {"a manual column break", [](EditFixture& f) { f.Cursor(5, 0); },
+         [](TxViewFunc& v) { v.InsertPageBreak(true, true); },
+         [](const TxDocument& d) { EXPECT_NE(d.GetColFlags(5, 0) & CR_MANUALBREAK, 0); }},
+        {"a manual row break", [](EditFixture& f) { f.Cursor(0, 7); },
+         [](TxViewFunc& v) { v.InsertPageBreak(false, true); },
+         [](const TxDocument& d) { EXPECT_NE(d.GetRowFlags(7, 0) & CR_MANUALBREAK, 0); }},
+    };
+    ScriptedDialogs aDialogs;
+    for (const EditCase& rCase : aCases) {
+        SCOPED_TRACE(rCase.pName);
+        EditFixture f;
+        rCase.fnSetUp(f);
+        const auto aBefore = Snapshot(f.Doc());
+        rCase.fnRun(*f.pView);
+        const auto aAfter = Snapshot(f.Doc());
+        ASSERT_NE(aAfter, aBefore);
+        rCase.fnCheckAfter(f.Doc());
+        EXPECT_TRUE(f.aShell.IsModified());
+        ASSERT_EQ(f.Undo().GetUndoActionCount(), 1u);
+        ASSERT_TRUE(f.Undo().Undo());
+        EXPECT_EQ(Snapshot(f.Doc()), aBefore);
+        ASSERT_TRUE(f.Undo().Redo());
+        EXPECT_EQ(Snapshot(f.Doc()), aAfter);
+        // Undo and redo record nothing of their own.
+        EXPECT_EQ(f.Undo().GetUndoActionCount(), 1u);
+        EXPECT_EQ(f.Undo().GetRedoActionCount(), 0u);
+        ASSERT_TRUE(f.Undo().Undo());
+        EXPECT_EQ(Snapshot(f.Doc()), aBefore);
+    }
+    EXPECT_TRUE(aDialogs.GetUnexpected().empty());
+}
+
+TEST(TxEditUndoTest, RefusalsShowTheirMessageAndRecordNothing) {
+    ScriptedDialogs aDialogs;
+    EditFixture f;
+    const uint32_t nBeeps = Sound::GetBeepCount();
+    f.Cursor(0, 0);
+    f.pView->InsertPageBreak(true, true);  // column 0 has no break before it
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 1);
+    f.pView->RemovePageBreak(false, true);  // row 0: none
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 2);
+    f.Cursor(3, 3);
+    f.pView->RemovePageBreak(true, true);  // no break there
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 3);
+    // Rows pushed out of the table: the table is full at its end.
+    f.Doc().SetString(0, 8191, 0, String("end"));
+    f.Undo().Clear();
+    f.Mark(0, 0, 0, 1);
+    f.pView->InsertCells(INSDEL_ROWS, true);
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 4);
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "1");
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
+    EXPECT_TRUE(aDialogs.GetUnexpected().empty());
+}
+
+TEST(TxEditUndoTest, ActionFindsItsOwnShellsDocument) {
+    EditFixture a;
+    EditFixture b;  // activated last: the "active" view
+    a.Cursor(0, 0);
+    a.pView->EnterDataAtCursor(String("42"));
+    b.Cursor(0, 0);
+    ASSERT_TRUE(a.Undo().Undo());
+    EXPECT_EQ(CellText(a.Doc(), 0, 0), "1");
+    EXPECT_EQ(CellText(b.Doc(), 0, 0), "1");
+    // Without any view of its shell the action still restores its document.
+    b.pView.reset();
+    b.Cursor(1, 1);
+    b.Doc().ResetMark();
+    TxViewState aState(&b.Doc());
+    {
+        TxViewFunc aTemp(aState, b.aShell);
+        aState.SetCurX(1);
+        aState.SetCurY(1);
+        aTemp.EnterDataAtCursor(String("x"));
+    }
+    ASSERT_TRUE(b.Undo().Undo());
+    EXPECT_EQ(CellText(b.Doc(), 1, 1), "t2");
+    ASSERT_TRUE(b.Undo().Redo());
+    EXPECT_EQ(CellText(b.Doc(), 1, 1), "x");
+}
+
+TEST(TxEditUndoTest, UndoSwitchesToTheTableOfTheArea) {
+    EditFixture f;
+    f.Cursor(0, 0);
+    f.pView->EnterDataAtCursor(String("8"));
+    f.pState->SetTable(1);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(f.pState->GetTableNo(), 0);
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "1");
+}
+
+TEST(TxEditUndoTest, KeepsTwentyActionsAndFreesTheOldest) {
+    // Under the sanitizer a leak or a use after free of the dropped undo
+    // documents shows here, and again when the shell closes with actions left.
+    auto pFix = std::make_unique<EditFixture>();
+    EditFixture& f = *pFix;
+    for (uint16_t i = 0; i < 21; ++i) {
+        f.Mark(0, 0, 1, 1);
+        f.pView->DeleteCells(INSDEL_ROWS, true);
+    }
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 20u);
+    while (f.Undo().Undo()) {
+    }
+    // The first deletion is gone: its row stays deleted.
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "3");
+    ASSERT_TRUE(f.Undo().Redo());
+    pFix.reset();
+}
+
+TEST(TxEditUndoTest, NoteWithoutActionForgetsOlderActions) {
+    EditFixture f;
+    f.Cursor(0, 0);
+    f.pView->EnterDataAtCursor(String("8"));
+    f.pView->SetNote(0, 0, 0, TxNote(String("Hinweis"), String(), String()));
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
+    TxNote aNote;
+    EXPECT_TRUE(f.Doc().GetNote(0, 0, 0, aNote));
+}
+
+TEST(TxEditUndoTest, RepeatRunsOnTheShellsViewOrBeeps) {
+    EditFixture f;
+    f.Cursor(6, 0);
+    TxUndoPageBreak aBreak(&f.aShell, 5, 0, 0, true, true);
+    aBreak.Repeat();
+    EXPECT_NE(f.Doc().GetColFlags(6, 0) & CR_MANUALBREAK, 0);
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 1u);
+    // A shell without a view has nothing to repeat on.
+    f.pView.reset();
+    const uint32_t nBeeps = Sound::GetBeepCount();
+    f.Cursor(7, 0);
+    aBreak.Repeat();
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 1);
+    EXPECT_EQ(f.Doc().GetColFlags(7, 0) & CR_MANUALBREAK, 0);
+}
+
+TEST(TxEditUndoTest, CellCommandsTestTheirArgumentsAndUndo) {
+    PlxItemPool aPool(String("test"), 1, 1);
+    auto Send = [](TxViewFunc& v, uint16_t nSlot, const PlxItemSet* pArgs) {
+        PlxRequest aReq(nSlot, PLX_CALL_SYNCHRON, pArgs);
+        EXPECT_TRUE(TxExecuteCellCommand(aReq, v));
+        return aReq.IsDone();
+    };
+    ScriptedDialogs aDialogs;
+    const struct {
+        const char* pName;
+        uint16_t nSlot;
+        uint16_t c1, r1, c2, r2;  // the mark
+        bool bDone;
+        uint16_t nCheckCol, nCheckRow;
+        const char* pExpected;  // the checked cell after the command, by hand
+    } aRows[] = {
+        {"whole rows marked delete rows", TX_SID_DELETECELL, 0, 1, 255, 1, true, 0, 1, "3"},
+        {"whole columns marked delete columns", TX_SID_DELETECELL, 0, 0, 0, 8191, true, 0, 0, "t1"},
+        {"the whole table deletes columns first", TX_SID_DELETECELL, 0, 0, 255, 8191, true, 0, 0, ""},
+        {"a plain area needs the mode and stays", TX_SID_DELETECELL, 0, 0, 1, 1, false, 0, 0, "1"},
+        {"insert row", TX_SID_INSERTROW, 0, 0, 0, 0, true, 0, 1, "1"},
+        {"insert column", TX_SID_INSERTCOLUMN, 0, 0, 0, 0, true, 1, 0, "1"},
+        {"enter string without its argument", TX_SID_ENTERSTRING, 0, 0, 0, 0, false, 0, 0, "1"},
+        {"delete without its flags", TX_SID_DELETE, 0, 0, 0, 0, false, 0, 0, "1"},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        EditFixture f;
+        if (r.c1 == r.c2 && r.r1 == r.r2)
+            f.Cursor(r.c1, r.r1);
+        else
+            f.Mark(r.c1, r.r1, r.c2, r.r2);
+        const auto aBefore = Snapshot(f.Doc());
+        EXPECT_EQ(Send(*f.pView, r.nSlot, nullptr), r.bDone);
+        EXPECT_EQ(CellText(f.Doc(), r.nCheckCol, r.nCheckRow), r.pExpected);
+        if (f.Undo().GetUndoActionCount() > 0) {
+            ASSERT_TRUE(f.Undo().Undo());
+            EXPECT_EQ(Snapshot(f.Doc()), aBefore);
+        } else {
+            EXPECT_EQ(Snapshot(f.Doc()), aBefore);
+        }
+    }
+    {
+        EditFixture f;
+        f.Mark(0, 0, 1, 0);
+        PlxItemSet aArgs(aPool, TX_SID_DELETE, TX_SID_DELETE);
+        aArgs.Put(PlxUInt16Item(TX_SID_DELETE, IDF_ALL));
+        PlxRequest aReq(TX_SID_DELETE, PLX_CALL_SYNCHRON, &aArgs);
+        TxExecuteCellCommand(aReq, *f.pView);
+        EXPECT_TRUE(aReq.IsDone());
+        ASSERT_NE(aReq.GetDoneArgs(), nullptr);
+        EXPECT_EQ(f.Doc().GetCellType(1, 0, 0), CELLTYPE_NONE);
+        EXPECT_EQ(CellText(f.Doc(), 0, 1), "2");
+    }
+    {
+        EditFixture f;
+        f.Cursor(4, 4);
+        PlxItemSet aArgs(aPool, TX_SID_ENTERSTRING, TX_SID_ENTERSTRING);
+        aArgs.Put(PlxStringItem(TX_SID_ENTERSTRING, String("=A1*2")));
+        Send(*f.pView, TX_SID_ENTERSTRING, &aArgs);
+        EXPECT_EQ(f.Doc().GetValue(4, 4, 0), 2.0);
+        ASSERT_TRUE(f.Undo().Undo());
+        EXPECT_EQ(f.Doc().GetCellType(4, 4, 0), CELLTYPE_NONE);
+    }
+    EXPECT_TRUE(aDialogs.GetUnexpected().empty());
+}
+
+TEST(TxEditUndoTest, EntryOverSelectedTablesIsOneAction) {
+    EditFixture f;
+    f.Doc().MakeTable(2);
+    f.Doc().SetString(1, 1, 2, String("=1+1"));
+    for (uint16_t t = 0; t < 3; ++t) f.Doc().SetTableSelected(t, true);
+    const auto aBefore = Snapshot(f.Doc());
+    const std::string aOldThird = CellText(f.Doc(), 1, 1, 2);
+    f.Cursor(1, 1);
+    f.pView->EnterDataAtCursor(String("neu"));
+    for (uint16_t t = 0; t < 3; ++t) EXPECT_EQ(CellText(f.Doc(), 1, 1, t), "neu") << t;
+    ASSERT_EQ(f.Undo().GetUndoActionCount(), 1u);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(Snapshot(f.Doc()), aBefore);
+    EXPECT_EQ(CellText(f.Doc(), 1, 1, 2), aOldThird);
+    EXPECT_EQ(f.Doc().GetCellType(1, 1, 2), CELLTYPE_FORMULA);
+    EXPECT_EQ(f.Doc().GetCellType(1, 1, 1), CELLTYPE_NONE);
+}
+
+TEST(TxEditUndoTest, OptimalSizesClearTheManualHeight) {
+    EditFixture f;
+    f.Cursor(0, 2);
+    f.pView->SetMarkedWidthOrHeight(false, SIZE_DIRECT, 900, true, true);
+    ASSERT_NE(f.Doc().GetRowFlags(2, 0) & CR_MANUALSIZE, 0);
+    f.Cursor(0, 2);
+    f.pView->SetMarkedWidthOrHeight(false, SIZE_OPTIMAL, 0, true, true);
+    EXPECT_EQ(f.Doc().GetRowFlags(2, 0) & CR_MANUALSIZE, 0);
+    EXPECT_LT(f.Doc().GetRowHeight(2, 0), 900);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(f.Doc().GetRowHeight(2, 0), 900);
+    EXPECT_NE(f.Doc().GetRowFlags(2, 0) & CR_MANUALSIZE, 0);
+    // An optimal column width fits a long text wider than the default.
+    f.Doc().SetString(5, 0, 0, String("ein recht langer Text in der Spalte F"));
+    f.Cursor(5, 0);
+    f.pView->SetMarkedWidthOrHeight(true, SIZE_OPTIMAL, 0, true, true);
+    EXPECT_GT(f.Doc().GetColWidth(5, 0), 1138);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(f.Doc().GetColWidth(5, 0), 1138);
+}
+
+// Disabled: a named range does not follow rows deleted above it yet (its
+// absolute references stay, the formula over it then sums empty cells);
+// enabled once the reference update moves names.
+TEST(TxEditUndoTest, DISABLED_UndoOfDeletedRowsGivesNamesBack) {
+    EditFixture f;
+    TxDocument& rDoc = f.Doc();
+    if (!rDoc.GetRangeName()) rDoc.SetRangeName(new TxNamedRangeList(4, 4, rDoc.GetFormulaContext()));
+    ASSERT_TRUE(rDoc.GetRangeName()->Insert(
+        new TxNamedRange(rDoc.GetFormulaContext(), String("Ende"), String("$A$5:$A$6"), 0, 0, 0, TXNAME_AREA)));
+    auto Symbol = [&rDoc] {
+        uint16_t nPos = 0;
+        if (!rDoc.GetRangeName()->SearchName(String("Ende"), nPos)) return std::string("(none)");
+        String aText;
+        rDoc.GetRangeName()->GetRange(nPos)->GetSymbol(aText);
+        return std::string(aText.GetStr());
+    };
+    const std::string aBefore = Symbol();
+    rDoc.SetString(4, 0, 0, String("=SUMME(Ende)"));
+    EXPECT_EQ(rDoc.GetValue(4, 0, 0), 11.0);
+    f.Mark(0, 1, 255, 2);
+    f.pView->DeleteCells(INSDEL_ROWS, true);
+    const std::string aAfter = Symbol();
+    EXPECT_NE(aAfter, aBefore) << "the name follows its cells up";
+    EXPECT_EQ(rDoc.GetValue(4, 0, 0), 11.0);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(Symbol(), aBefore);
+    ASSERT_TRUE(f.Undo().Redo());
+    EXPECT_EQ(Symbol(), aAfter);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(Symbol(), aBefore);
+}

@@ -1,0 +1,282 @@
+#include "view/TxUndo.h"
+
+#include "core/TxColumn.h"
+#include "core/TxDatabaseRange.h"
+#include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "core/TxNamedRange.h"
+#include "core/TxOutline.h"
+#include "obgui/Application.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+constexpr uint16_t MAXCOL = 255;
+constexpr uint16_t MAXROW = 8191;
+}  // namespace
+
+std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t nTab1, uint16_t nTab2,
+                                               bool bColInfo, bool bRowInfo) {
+    auto pUndo = std::make_unique<TxDocument>(TXDOC_UNDO);
+    pUndo->InitUndo(rDoc.GetPool(), nTab1, nTab2, bColInfo, bRowInfo);
+    return pUndo;
+}
+
+// ---------------------------------------------------------------------------
+// The frame
+
+TxUndoAction::ViewAccess::ViewAccess(TxDocShellInterface& rShell) {
+    pFunc_ = TxViewFunc::GetViewFor(&rShell);
+    if (pFunc_) return;
+    pState_ = std::make_unique<TxViewState>(rShell.GetDocument());
+    pOwned_ = std::make_unique<TxViewFunc>(*pState_, rShell);
+    pFunc_ = pOwned_.get();
+}
+
+TxUndoAction::ViewAccess::~ViewAccess() = default;
+
+void TxUndoAction::Repeat() {
+    TxViewFunc* pView = pShell_ ? TxViewFunc::GetViewFor(pShell_) : nullptr;
+    if (!pView || !CanRepeat()) {
+        Sound::Beep();
+        return;
+    }
+    RepeatOn(*pView);
+}
+
+void TxUndoAction::SetMarkArea(TxViewFunc& rView, const TxAddress& rStart, const TxAddress& rEnd) {
+    rView.SetMarkArea(rStart.GetCol(), rStart.GetRow(), rStart.GetTab(), rEnd.GetCol(), rEnd.GetRow(),
+                      rEnd.GetTab());
+}
+
+// ---------------------------------------------------------------------------
+// A typed entry
+
+TxUndoEnterData::TxUndoEnterData(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow,
+                                 std::vector<uint16_t> aTabs, std::unique_ptr<TxDocument> pUndoDoc,
+                                 const String& rNewText)
+    : TxUndoAction(pShell), nCol_(nCol), nRow_(nRow), aTabs_(std::move(aTabs)), pUndoDoc_(std::move(pUndoDoc)),
+      aNewText_(rNewText) {}
+
+TxUndoEnterData::~TxUndoEnterData() = default;
+
+void TxUndoEnterData::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    for (uint16_t t : aTabs_) {
+        rDoc.DeleteAreaTab(nCol_, nRow_, nCol_, nRow_, t, IDF_ALL);
+        pUndoDoc_->CopyToDocument(nCol_, nRow_, t, nCol_, nRow_, t, IDF_ALL, false, rDoc);
+        pShell_->PostPaint(nCol_, nRow_, t, nCol_, nRow_, t, PAINT_GRID, 0);
+    }
+    aView->ShowTableOf(aTabs_.front(), aTabs_.back());
+    aView->GetViewState().SetCurX(nCol_);
+    aView->GetViewState().SetCurY(nRow_);
+    rDoc.SetDirty();
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoEnterData::Redo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    rDoc.SetDirty();
+    for (uint16_t t : aTabs_) {
+        rDoc.SetString(nCol_, nRow_, t, aNewText_);
+        pShell_->PostPaint(nCol_, nRow_, t, nCol_, nRow_, t, PAINT_GRID, 0);
+    }
+    aView->ShowTableOf(aTabs_.front(), aTabs_.back());
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoEnterData::RepeatOn(TxViewFunc& rView) { rView.EnterDataAtCursor(aNewText_); }
+
+String TxUndoEnterData::GetComment() const { return GetStringResource(STR_UNDO_ENTERDATA); }
+
+// ---------------------------------------------------------------------------
+// Manual page breaks
+
+TxUndoPageBreak::TxUndoPageBreak(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow, uint16_t nTab,
+                                 bool bColumns, bool bInsert)
+    : TxUndoAction(pShell), nCol_(nCol), nRow_(nRow), nTab_(nTab), bColumns_(bColumns), bInsert_(bInsert) {}
+
+void TxUndoPageBreak::Apply(bool bInsert) {
+    ViewAccess aView(*pShell_);
+    aView->SetMarkArea(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_);
+    if (bInsert)
+        aView->InsertPageBreak(bColumns_, false);
+    else
+        aView->RemovePageBreak(bColumns_, false);
+}
+
+void TxUndoPageBreak::Undo() { Apply(!bInsert_); }
+void TxUndoPageBreak::Redo() { Apply(bInsert_); }
+
+void TxUndoPageBreak::RepeatOn(TxViewFunc& rView) {
+    if (bInsert_)
+        rView.InsertPageBreak(bColumns_, true);
+    else
+        rView.RemovePageBreak(bColumns_, true);
+}
+
+String TxUndoPageBreak::GetComment() const {
+    uint16_t nId = uint16_t(STR_UNDO_INSCOLBREAK + (bColumns_ ? 0 : 2) + (bInsert_ ? 0 : 1));
+    return GetStringResource(nId);
+}
+
+// ---------------------------------------------------------------------------
+// Widths and heights
+
+TxUndoWidthOrHeight::TxUndoWidthOrHeight(TxDocShellInterface* pShell, const TxAddress& rStart,
+                                         const TxAddress& rEnd, std::unique_ptr<TxDocument> pUndoDoc,
+                                         std::vector<TxMarkRange> aRanges, uint16_t nSize, uint16_t nMode,
+                                         bool bColumns)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)),
+      aRanges_(std::move(aRanges)), nSize_(nSize), nMode_(nMode), bColumns_(bColumns) {}
+
+TxUndoWidthOrHeight::~TxUndoWidthOrHeight() = default;
+
+void TxUndoWidthOrHeight::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    uint16_t nTab = aStart_.GetTab();
+    uint16_t nFirst = aStart_.GetCol(), nLast = aEnd_.GetCol();
+    aView->ShowTableOf(nTab, nTab);
+    if (bColumns_) {
+        pUndoDoc_->CopyToDocument(nFirst, 0, nTab, nLast, MAXROW, nTab, 0, false, rDoc);
+        pShell_->PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
+    } else {
+        pUndoDoc_->CopyToDocument(0, nFirst, nTab, MAXCOL, nLast, nTab, 0, false, rDoc);
+        pShell_->PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    }
+    rDoc.UpdatePageBreaks(nTab);
+}
+
+void TxUndoWidthOrHeight::Redo() {
+    ViewAccess aView(*pShell_);
+    aView->ShowTableOf(aStart_.GetTab(), aStart_.GetTab());
+    if (aView->GetTable() != aStart_.GetTab()) return;
+    aView->SetWidthOrHeight(bColumns_, aRanges_, nMode_, nSize_, false, true);
+}
+
+void TxUndoWidthOrHeight::RepeatOn(TxViewFunc& rView) {
+    rView.SetMarkedWidthOrHeight(bColumns_, nMode_, nSize_, true, true);
+}
+
+String TxUndoWidthOrHeight::GetComment() const {
+    uint16_t nId = bColumns_ ? (nMode_ == SIZE_OPTIMAL ? STR_UNDO_OPTCOLWIDTH : STR_UNDO_COLWIDTH)
+                             : (nMode_ == SIZE_OPTIMAL ? STR_UNDO_OPTROWHEIGHT : STR_UNDO_ROWHEIGHT);
+    return GetStringResource(nId);
+}
+
+// ---------------------------------------------------------------------------
+// Inserting cells
+
+TxUndoInsertCells::TxUndoInsertCells(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                     uint16_t nMode)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), nMode_(nMode) {}
+
+void TxUndoInsertCells::Undo() {
+    ViewAccess aView(*pShell_);
+    SetMarkArea(*aView, aStart_, aEnd_);
+    aView->DeleteCells(nMode_, false);
+}
+
+void TxUndoInsertCells::Redo() {
+    ViewAccess aView(*pShell_);
+    SetMarkArea(*aView, aStart_, aEnd_);
+    aView->InsertCells(nMode_, false);
+}
+
+void TxUndoInsertCells::RepeatOn(TxViewFunc& rView) { rView.InsertCells(nMode_, true); }
+
+String TxUndoInsertCells::GetComment() const { return GetStringResource(STR_UNDO_INSERTCELLS); }
+
+// ---------------------------------------------------------------------------
+// Deleting cells
+
+TxUndoDeleteCells::TxUndoDeleteCells(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                     std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxOutlineTable> pOutline,
+                                     uint16_t nMode, std::unique_ptr<TxNamedRangeList> pNames,
+                                     std::unique_ptr<TxDatabaseRangeList> pDBRanges)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)),
+      pOutline_(std::move(pOutline)), nMode_(nMode), pNames_(std::move(pNames)), pDBRanges_(std::move(pDBRanges)) {}
+
+TxUndoDeleteCells::~TxUndoDeleteCells() = default;
+
+void TxUndoDeleteCells::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    bool bDone = false;
+    switch (nMode_) {
+    case INSDEL_CELLS_DOWN: bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1)); break;
+    case INSDEL_CELLS_RIGHT: bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1)); break;
+    case INSDEL_ROWS: bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1)); break;
+    default: bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1)); break;
+    }
+    // The deleted cells left room at the end, so the insertion has it too.
+    (void)bDone;
+    uint16_t u1 = nMode_ == INSDEL_ROWS ? 0 : c1, u2 = nMode_ == INSDEL_ROWS ? MAXCOL : c2;
+    uint16_t v1 = nMode_ == INSDEL_COLS ? 0 : r1, v2 = nMode_ == INSDEL_COLS ? MAXROW : r2;
+    pUndoDoc_->UndoToDocument(u1, v1, t1, u2, v2, t2, IDF_ALL, false, rDoc);
+    // The lists the deletion shrank come back as they were; the kept copies
+    // stay for a later undo after redo.
+    if (pNames_) rDoc.SetRangeName(pNames_->Clone());
+    if (pDBRanges_) rDoc.SetDBCollection(pDBRanges_->Clone());
+    if (pOutline_) rDoc.SetOutlineTable(t1, pOutline_.get());
+    for (uint32_t t = t1; t <= t2; ++t) {
+        uint16_t e2 = MAXCOL, f2 = MAXROW;
+        rDoc.ExtendMerge(u1, v1, e2, f2, uint16_t(t), true);
+    }
+    SetMarkArea(*aView, aStart_, aEnd_);
+    rDoc.SetDirty();
+    pShell_->PostPaint(u1, v1, t1, MAXCOL, MAXROW, t2, PAINT_ALL, 0);
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoDeleteCells::Redo() {
+    ViewAccess aView(*pShell_);
+    SetMarkArea(*aView, aStart_, aEnd_);
+    aView->DeleteCells(nMode_, false);
+}
+
+void TxUndoDeleteCells::RepeatOn(TxViewFunc& rView) { rView.DeleteCells(nMode_, true); }
+
+String TxUndoDeleteCells::GetComment() const { return GetStringResource(STR_UNDO_DELETECELLS); }
+
+// ---------------------------------------------------------------------------
+// Deleting contents
+
+TxUndoDeleteContents::TxUndoDeleteContents(TxDocShellInterface* pShell, const TxAddress& rStart,
+                                           const TxAddress& rEnd, std::unique_ptr<TxDocument> pUndoDoc,
+                                           bool bMulti, uint16_t nFlags)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), bMulti_(bMulti),
+      nFlags_(nFlags) {}
+
+TxUndoDeleteContents::~TxUndoDeleteContents() = default;
+
+void TxUndoDeleteContents::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    SetMarkArea(*aView, aStart_, aEnd_);
+    for (uint32_t t = t1; t <= t2; ++t) rDoc.DeleteAreaTab(c1, r1, c2, r2, uint16_t(t), nFlags_);
+    pUndoDoc_->CopyToDocument(c1, r1, t1, c2, r2, t2, nFlags_, bMulti_, rDoc);
+    if (nFlags_ & IDF_CONTENTS) rDoc.SetDirty();
+    pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, 1);
+    if (nFlags_ & IDF_CONTENTS) TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoDeleteContents::Redo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    SetMarkArea(*aView, aStart_, aEnd_);
+    if (bMulti_) pUndoDoc_->CopyMarksTo(rDoc);
+    aView->DeleteContents(nFlags_, false);
+}
+
+void TxUndoDeleteContents::RepeatOn(TxViewFunc& rView) { rView.DeleteContents(nFlags_, true); }
+
+String TxUndoDeleteContents::GetComment() const { return GetStringResource(STR_UNDO_DELETECONTENTS); }
