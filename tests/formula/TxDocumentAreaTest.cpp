@@ -940,3 +940,18 @@ TEST_F(TxDocumentAreaTest, MovedTableKeepsTheReferencesToIt) {
     EXPECT_DOUBLE_EQ(doc.GetValue(0, 0, 0), 10.0) << Formula(doc, 0, 0, 0);
     EXPECT_DOUBLE_EQ(doc.GetValue(0, 1, 0), 7.0) << Formula(doc, 0, 1, 0);
 }
+
+// A name over an area follows deleted rows like a formula's area does.
+TEST_F(TxDocumentAreaTest, AreaNameFollowsDeletedRows) {
+    ASSERT_TRUE(doc.GetRangeName()->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Ende"),
+                                                            String("$Tabelle1.$A$5:$A$6"), 0, 0, 0, TXNAME_AREA)));
+    Set(0, 4, "2");
+    Set(0, 5, "3");
+    Set(2, 0, "=SUMME(Ende)");
+    doc.CalcAll();
+    ASSERT_DOUBLE_EQ(doc.GetValue(2, 0, 0), 5.0);
+    doc.DeleteRow(0, 0, TX_MAXCOL, 0, 1, 2);
+    EXPECT_EQ(NameText(doc, "Ende"), "$Tabelle1.$A$3:$A$4");
+    doc.CalcAll();
+    EXPECT_DOUBLE_EQ(doc.GetValue(2, 0, 0), 5.0);
+}
