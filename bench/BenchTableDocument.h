@@ -32,8 +32,10 @@ public:
         return tab == 0 ? table->GetCell(col, row) : nullptr;
     }
     void PutCell(uint16_t col, uint16_t row, uint16_t tab, TxCell* cell) override {
-        if (tab == 0) table->PutCell(col, row, cell);
-        else DeleteCell(cell);
+        if (tab == 0)
+            table->PutCell(col, row, cell);
+        else
+            DeleteCell(cell);
     }
     void ExtendPendingChange(uint16_t, uint16_t, uint16_t, uint16_t) override {}
 

@@ -3,12 +3,11 @@
 // through the document shell, beside the bare document load and save. The
 // shell's open is detection + load + the first recalculation; it may add at
 // most 10 % to the bare load and recalculation.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 // Pooling cell patterns: 100,000 puts of which 1,000 patterns are distinct,
 // then as many removes.
-#include <benchmark/benchmark.h>
-
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"

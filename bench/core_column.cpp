@@ -5,17 +5,16 @@
 // holds per value cell, entries and cell blocks included, and the resident
 // bytes per value cell.
 
-#include <benchmark/benchmark.h>
-#include <malloc.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -104,9 +103,8 @@ void BM_PutValueRowOrder(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PutValueRowOrder)->Unit(benchmark::kMillisecond);
 
@@ -121,9 +119,8 @@ void BM_PutValueRandomOrder(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PutValueRandomOrder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -142,9 +139,8 @@ void BM_LookupRandom(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LookupRandom)->Unit(benchmark::kMillisecond);
 
@@ -162,9 +158,8 @@ void BM_LookupRowOrder(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LookupRowOrder)->Unit(benchmark::kMillisecond);
 
@@ -183,9 +178,8 @@ void BM_SearchRandom(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SearchRandom)->Unit(benchmark::kMillisecond);
 
@@ -206,9 +200,8 @@ void BM_SearchRandomSparse(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SearchRandomSparse)->Unit(benchmark::kMillisecond);
 
@@ -227,9 +220,8 @@ void BM_Iterate(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Iterate)->Unit(benchmark::kMillisecond);
 
@@ -245,9 +237,8 @@ void BM_DeleteArea(benchmark::State& state) {
         for (uint16_t c = 0; c < kCols; ++c) table.columns[c].DeleteArea(0, TX_MAXROW, IDF_CONTENTS);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DeleteArea)->Unit(benchmark::kMillisecond);
 
@@ -262,9 +253,8 @@ void BM_DeleteCellsFromTheEnd(benchmark::State& state) {
             for (int32_t r = kRows - 1; r >= 0; --r) table.columns[c].DeleteCell(uint16_t(r));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DeleteCellsFromTheEnd)->Unit(benchmark::kMillisecond);
 
@@ -282,9 +272,8 @@ void BM_SetStringText(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SetStringText)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -301,9 +290,8 @@ void BM_SetStringNumber(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kCells);
-    state.counters["ns_per_cell"] =
-        benchmark::Counter(double(kCells) * double(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_cell"] = benchmark::Counter(double(kCells) * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_SetStringNumber)->Unit(benchmark::kMillisecond)->Iterations(2);
 

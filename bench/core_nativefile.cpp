@@ -2,13 +2,12 @@
 // 256 x 8192 = 2,097,152 value cells, table 2 100,000 string cells and
 // 100,000 formula cells. Counters: bytes_per_second over the file's size,
 // file_MB the size of the file.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,9 +44,9 @@ std::unique_ptr<TxDocument> MakeDocument() {
                 mixed->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxStringCell>(String("Zelltext"))));
                 ++strings;
             } else if (c >= 13 && formulas < 100000) {
-                mixed->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxFormulaCell>(doc.get(), c, uint16_t(r), uint16_t(1),
-                                                                               kCode, uint16_t(sizeof kCode),
-                                                                               uint8_t(MM_NONE))));
+                mixed->GetColumn(c)->Append(
+                    uint16_t(r), TxCellPtr(ObNew<TxFormulaCell>(doc.get(), c, uint16_t(r), uint16_t(1), kCode,
+                                                                uint16_t(sizeof kCode), uint8_t(MM_NONE))));
                 ++formulas;
             }
         }

@@ -4,10 +4,10 @@
 // expression on the note). In place the rows are hidden and shown; as a
 // copy the matching rows go to a second table. Times are per filter run.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -43,8 +43,10 @@ public:
         return tab < 2 ? tables[tab]->GetCell(col, row) : nullptr;
     }
     void PutCell(uint16_t col, uint16_t row, uint16_t tab, TxCell* cell) override {
-        if (tab < 2) tables[tab]->PutCell(col, row, cell);
-        else DeleteCell(cell);
+        if (tab < 2)
+            tables[tab]->PutCell(col, row, cell);
+        else
+            DeleteCell(cell);
     }
     void ExtendPendingChange(uint16_t, uint16_t, uint16_t, uint16_t) override {}
 

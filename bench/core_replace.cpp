@@ -3,10 +3,10 @@
 // "Apfel" -> "Birne" and back, so each run replaces the same number of
 // cells; the time is per command.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/BenchTableDocument.h"
 #include "core/TxCell.h"

@@ -4,12 +4,12 @@
 // -- with the cell patterns moving along. Each run sorts freshly shuffled
 // rows; the time is per sort.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "bench/BenchTableDocument.h"
 #include "core/TxCell.h"
@@ -24,8 +24,25 @@ constexpr uint16_t kRows = 8192;
 
 // Words with umlauts, ß and both cases, so that the collation has work.
 std::vector<String> Words() {
-    const char* stems[] = {"Apfel", "\xC4rger", "apfel", "Birne", "B\xFC" "cher", "Zwiebel", "\xD6l", "Ofen",
-                           "Stra\xDF" "e", "Strasse", "M\xFCller", "Mueller", "kiwi", "Kiwi", "Zoo", "\xFC" "ber"};
+    const char* stems[] = {"Apfel",
+                           "\xC4rger",
+                           "apfel",
+                           "Birne",
+                           "B\xFC"
+                           "cher",
+                           "Zwiebel",
+                           "\xD6l",
+                           "Ofen",
+                           "Stra\xDF"
+                           "e",
+                           "Strasse",
+                           "M\xFCller",
+                           "Mueller",
+                           "kiwi",
+                           "Kiwi",
+                           "Zoo",
+                           "\xFC"
+                           "ber"};
     std::vector<String> words;
     for (const char* s : stems)
         for (int i = 0; i < 64; ++i) words.push_back(String(s) + String(uint16_t(i)));

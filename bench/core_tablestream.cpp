@@ -1,9 +1,9 @@
 // Storing and loading a full table: 256 x 8192 = 2,097,152 value cells, and
 // a table of 100,000 string cells and 100,000 formula cells (token code).
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxCell.h"
 #include "core/TxFormulaCell.h"
@@ -19,7 +19,8 @@ const uint8_t kCode[] = {0x00, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 0x02, 0
 std::unique_ptr<TxTable> ValueTable(TxTestDocument& doc) {
     auto table = std::make_unique<TxTable>(&doc, 0, String("Tabelle1"));
     for (uint16_t c = 0; c <= TX_MAXCOL; ++c)
-        for (uint32_t r = 0; r <= TX_MAXROW; ++r) table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxValueCell>(r * 0.5)));
+        for (uint32_t r = 0; r <= TX_MAXROW; ++r)
+            table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxValueCell>(r * 0.5)));
     return table;
 }
 
@@ -33,8 +34,9 @@ std::unique_ptr<TxTable> TextTable(TxTestDocument& doc) {
                 table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxStringCell>(String("Zelltext"))));
                 ++strings;
             } else if (c >= 13 && formulas < 100000) {
-                table->GetColumn(c)->Append(uint16_t(r), TxCellPtr(ObNew<TxFormulaCell>(&doc, c, uint16_t(r), uint16_t(0), kCode,
-                                                                               uint16_t(sizeof kCode), uint8_t(MM_NONE))));
+                table->GetColumn(c)->Append(uint16_t(r),
+                                            TxCellPtr(ObNew<TxFormulaCell>(&doc, c, uint16_t(r), uint16_t(0), kCode,
+                                                                           uint16_t(sizeof kCode), uint8_t(MM_NONE))));
                 ++formulas;
             }
         }

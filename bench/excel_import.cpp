@@ -5,13 +5,12 @@
 // benchmark times ImportExcel of it into a fresh document, the final
 // recompilation and recalculation included. compare_excel_import.sh runs
 // it next to ssconvert to CSV and python3-xlrd on the same file.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include "core/TxDocument.h"
@@ -26,16 +25,36 @@ std::string Formula(int col, int r) {
     const int s = std::min(r, kRows - 99), t = s + 99;
     char buf[96];
     switch (col) {
-        case 2: std::snprintf(buf, sizeof buf, "=A%d*2", r); break;
-        case 3: std::snprintf(buf, sizeof buf, "=C%d-A%d+E%d", r, r, r); break;
-        case 4: std::snprintf(buf, sizeof buf, "=IF(A%d&gt;4096,1,-1)", r); break;
-        case 5: std::snprintf(buf, sizeof buf, "=SUM(D%d:D%d)", s, t); break;
-        case 6: std::snprintf(buf, sizeof buf, "=(A%d+C%d)/2", r, r); break;
-        case 7: std::snprintf(buf, sizeof buf, "=IF(F%d&gt;G%d,F%d-G%d,G%d-F%d)", r, r, r, r, r, r); break;
-        case 8: std::snprintf(buf, sizeof buf, "=SUM(G%d:G%d)/100", s, t); break;
-        case 9: std::snprintf(buf, sizeof buf, "=H%d*0.5+I%d-D%d", r, r, r); break;
-        case 10: std::snprintf(buf, sizeof buf, "=IF(E%d&gt;0,J%d+1,J%d-1)", r, r, r); break;
-        default: std::snprintf(buf, sizeof buf, "=B%d+K%d", r, r); break;
+    case 2:
+        std::snprintf(buf, sizeof buf, "=A%d*2", r);
+        break;
+    case 3:
+        std::snprintf(buf, sizeof buf, "=C%d-A%d+E%d", r, r, r);
+        break;
+    case 4:
+        std::snprintf(buf, sizeof buf, "=IF(A%d&gt;4096,1,-1)", r);
+        break;
+    case 5:
+        std::snprintf(buf, sizeof buf, "=SUM(D%d:D%d)", s, t);
+        break;
+    case 6:
+        std::snprintf(buf, sizeof buf, "=(A%d+C%d)/2", r, r);
+        break;
+    case 7:
+        std::snprintf(buf, sizeof buf, "=IF(F%d&gt;G%d,F%d-G%d,G%d-F%d)", r, r, r, r, r, r);
+        break;
+    case 8:
+        std::snprintf(buf, sizeof buf, "=SUM(G%d:G%d)/100", s, t);
+        break;
+    case 9:
+        std::snprintf(buf, sizeof buf, "=H%d*0.5+I%d-D%d", r, r, r);
+        break;
+    case 10:
+        std::snprintf(buf, sizeof buf, "=IF(E%d&gt;0,J%d+1,J%d-1)", r, r, r);
+        break;
+    default:
+        std::snprintf(buf, sizeof buf, "=B%d+K%d", r, r);
+        break;
     }
     return buf;
 }
@@ -90,7 +109,8 @@ void BM_ImportExcelRecalcWorkload(benchmark::State& state) {
         check = doc.GetValue(11, kRows - 1, 0);
         benchmark::DoNotOptimize(check);
     }
-    state.counters["MB/s"] = benchmark::Counter(double(st.st_size) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"] =
+        benchmark::Counter(double(st.st_size) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["L8192"] = check;
 }
 BENCHMARK(BM_ImportExcelRecalcWorkload)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,12 @@
 // Import of a dBase table of 8000 records x 20 fields and of a CSV file of
 // about 5 MB into a fresh document, in MB/s of the file.
 // bench/compare_table_import.sh times gnumeric's ssconvert on the same files.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include "core/TxDocument.h"
@@ -22,8 +22,7 @@ struct QuietFeedback : TxImportFeedback {
 std::string Folder() {
     static std::string dir = [] {
         const char* keep = std::getenv("TABRIX_BENCH_FILES");
-        if (keep && *keep)
-            return std::string(keep);
+        if (keep && *keep) return std::string(keep);
         char t[] = "/tmp/bench-import-XXXXXX";
         return std::string(mkdtemp(t) ? t : "/tmp");
     }();
@@ -42,8 +41,7 @@ std::string MakeDbf() {
     std::string out(32, '\0');
     out[0] = 3;
     uint32_t n = records;
-    for (int i = 0; i < 4; ++i)
-        out[4 + i] = char(n >> (8 * i));
+    for (int i = 0; i < 4; ++i) out[4 + i] = char(n >> (8 * i));
     uint16_t recordLength = 1;
     for (int f = 0; f < fields; ++f) {
         std::string d(32, '\0');
@@ -88,14 +86,12 @@ std::string MakeDbf() {
 std::string MakeCsv() {
     std::string path = Folder() + "/bench.csv";
     std::string out;
-    for (int f = 0; f < 20; ++f)
-        out += (f ? ";" : "") + std::string("Spalte") + std::to_string(f);
+    for (int f = 0; f < 20; ++f) out += (f ? ";" : "") + std::string("Spalte") + std::to_string(f);
     out += "\r\n";
     char buf[64];
     for (int r = 0; r < 8191; ++r) {
         for (int f = 0; f < 20; ++f) {
-            if (f)
-                out += ';';
+            if (f) out += ';';
             switch (f % 4) {
             case 0:
                 out += "\"Name; " + std::to_string(r * 31 + f) + " und etwas mehr Text\"";
@@ -133,8 +129,7 @@ void Run(benchmark::State& state, const std::string& path, uint16_t kind) {
         auto doc = std::make_unique<TxDocument>();
         state.ResumeTiming();
         uint16_t r = TxImportTable(*doc, String::FromUtf8(path), kind, ';', true, feedback);
-        if (r != TXIMPORT_OK)
-            state.SkipWithError("import failed");
+        if (r != TXIMPORT_OK) state.SkipWithError("import failed");
         benchmark::DoNotOptimize(doc->GetCellType(0, 1, 0));
         state.PauseTiming();
         doc.reset();

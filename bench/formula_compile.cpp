@@ -5,11 +5,11 @@
 // "formulas_per_second" is the rate. A second benchmark makes the formula
 // text back from the token code.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxDocumentNames.h"
 #include "core/TxFormulaContext.h"

@@ -10,13 +10,13 @@
 //   BM_Irr          INTZINS over a range of 10 cash flows (A1:A10)
 // The counter "s_per_cell" is the time of one formula. Every benchmark
 // fails when a formula ends with an error.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -44,8 +44,7 @@ struct Env {
         doc = new TxDocument;
         doc->MakeTable(0);
         const double flows[10] = {-1000, 150, 200, 180, 210, 190, 220, 170, 160, 300};
-        for (uint16_t r = 0; r < 10; ++r)
-            doc->SetValue(0, r, 0, flows[r]);
+        for (uint16_t r = 0; r < 10; ++r) doc->SetValue(0, r, 0, flows[r]);
     }
 };
 

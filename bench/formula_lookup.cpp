@@ -12,14 +12,14 @@
 // same way: the part of that time that is no lookup. BM_CountIf* and BM_DSum run one
 // formula over 8192 cells or rows. Every benchmark checks its results and
 // fails on the first wrong one.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxDocument.h"
 #include "core/TxFormulaContext.h"
@@ -166,9 +166,7 @@ void OneFormula(benchmark::State& state, const char* text, double expected) {
 
 // A plain text criterion is a pattern too: "abc" is found in abc and qabc.
 void BM_CountIfText(benchmark::State& state) { OneFormula(state, "=Z\xC4HLENWENN(E1:E8192;\"abc\")", 4096); }
-void BM_CountIfPattern(benchmark::State& state) {
-    OneFormula(state, "=Z\xC4HLENWENN(E1:E8192;\"^a.[cd]$\")", 4096);
-}
+void BM_CountIfPattern(benchmark::State& state) { OneFormula(state, "=Z\xC4HLENWENN(E1:E8192;\"^a.[cd]$\")", 4096); }
 
 // Birne rows (r % 4 == 1) with Menge (r % 100) >= 50 and Preis (r % 7) < 3.
 double DSumExpected() {

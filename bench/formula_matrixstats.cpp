@@ -10,12 +10,12 @@
 // conditioned; the 8192 values (BK1:BK8192) and the 100 class limits
 // (BL1:BL100) are drawn from a fixed seed. Every benchmark fails when its
 // formula ends with an error.
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -47,13 +47,10 @@ struct Env {
         std::mt19937 gen(19);
         std::uniform_real_distribution<double> unit(-1.0, 1.0);
         for (uint16_t r = 0; r < kOrder; ++r)
-            for (uint16_t c = 0; c < kOrder; ++c)
-                doc->SetValue(c, r, 0, unit(gen) + (r == c ? kOrder : 0));
+            for (uint16_t c = 0; c < kOrder; ++c) doc->SetValue(c, r, 0, unit(gen) + (r == c ? kOrder : 0));
         std::normal_distribution<double> normal(100.0, 15.0);
-        for (uint16_t r = 0; r < kValues; ++r)
-            doc->SetValue(kValueCol, r, 0, normal(gen));
-        for (uint16_t r = 0; r < kClasses; ++r)
-            doc->SetValue(kLimitCol, r, 0, 40.0 + 1.2 * r);
+        for (uint16_t r = 0; r < kValues; ++r) doc->SetValue(kValueCol, r, 0, normal(gen));
+        for (uint16_t r = 0; r < kClasses; ++r) doc->SetValue(kLimitCol, r, 0, 40.0 + 1.2 * r);
     }
 };
 

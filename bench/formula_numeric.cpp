@@ -12,12 +12,12 @@
 // document's CalcAll (which marks every formula dirty itself). Every
 // benchmark fails when a cell ends with an error.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
@@ -65,8 +65,7 @@ struct FamilyDocument {
         InitOnce();
         doc = new TxDocument;
         doc->MakeTable(0);
-        for (uint16_t row = 0; row < kRows; ++row)
-            doc->SetValue(0, row, 0, 36526 + 1.37 * row);
+        for (uint16_t row = 0; row < kRows; ++row) doc->SetValue(0, row, 0, 36526 + 1.37 * row);
         char buf[96];
         for (int64_t i = 0; i < kFormulas; ++i) {
             const uint16_t col = uint16_t(1 + i / kRows);
@@ -74,8 +73,7 @@ struct FamilyDocument {
             std::snprintf(buf, sizeof buf, family.pattern, row + 1, row + 1);
             doc->SetString(col, row, 0, String(buf));
             TxCell* c = doc->GetCell(col, row, 0);
-            if (!c || c->GetCellType() != CELLTYPE_FORMULA ||
-                !static_cast<TxFormulaCell*>(c)->GetRPN())
+            if (!c || c->GetCellType() != CELLTYPE_FORMULA || !static_cast<TxFormulaCell*>(c)->GetRPN())
                 ++compileErrors;
         }
     }
@@ -115,9 +113,8 @@ void BM_Recalc(benchmark::State& state) {
     for (auto _ : state) d.doc->CalcAll();
     const std::string error = d.FirstError();
     if (!error.empty()) state.SkipWithError(error.c_str());
-    state.counters["per_formula"] = benchmark::Counter(double(kFormulas),
-                                                       benchmark::Counter::kIsIterationInvariantRate |
-                                                           benchmark::Counter::kInvert);
+    state.counters["per_formula"] = benchmark::Counter(
+        double(kFormulas), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Recalc)->DenseRange(0, int(std::size(kFamilies)) - 1)->Unit(benchmark::kMillisecond);
 

@@ -3,11 +3,11 @@
 // kinds parsed. Each case runs snprintf("%.2f") over the same values in the
 // same way and reports both, per value, and their ratio (x_snprintf: how many
 // times the snprintf time the formatter takes).
-#include <benchmark/benchmark.h>
-
 #include <chrono>
 #include <cstdio>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "numfmt/NumberFormatter.h"
 
@@ -22,9 +22,15 @@ std::vector<double> Values(int kind) {
         x = x * 1103515245u + 12345u;
         double r = double(x >> 8) / double(1u << 24);  // 0..1
         switch (kind) {
-            case 0: v[i] = (r - 0.3) * (i % 7 == 0 ? 1e12 : 20000.0); break;  // numbers
-            case 1: v[i] = 20000 + r * 30000; break;                           // dates
-            default: v[i] = r; break;                                          // times
+        case 0:
+            v[i] = (r - 0.3) * (i % 7 == 0 ? 1e12 : 20000.0);
+            break;  // numbers
+        case 1:
+            v[i] = 20000 + r * 30000;
+            break;  // dates
+        default:
+            v[i] = r;
+            break;  // times
         }
     }
     return v;
@@ -84,9 +90,9 @@ void BM_ParseMixed(benchmark::State& state) {
     NumberFormatter fmt(1031, 49);
     // Numbers, thousands, percentages, currency, exponents, dates, times,
     // date and time, logical words and a few texts that are no number.
-    const char* samples[] = {"1234",      "-12",      "1.234,5",    "12,5%",          "1,5E3",
-                             "1.234 DM",  "21.12.26", "21.12.2026", "12:30",          "12:30:15",
-                             "21.12.2026 12:30",      "WAHR",       "abc",            "0,000125"};
+    const char* samples[] = {
+        "1234",  "-12",      "1.234,5",          "12,5%", "1,5E3", "1.234 DM", "21.12.26", "21.12.2026",
+        "12:30", "12:30:15", "21.12.2026 12:30", "WAHR",  "abc",   "0,000125"};
     std::vector<String> texts;
     std::vector<double> values;
     texts.reserve(COUNT);

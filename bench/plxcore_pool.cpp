@@ -1,9 +1,9 @@
 // Pooling cell-pattern-like set items: 100,000 puts of which 1,000 are
 // distinct, then 100,000 removes.
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemPool.h"

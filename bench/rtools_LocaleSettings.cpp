@@ -1,10 +1,10 @@
 // German comparison as the table sort uses it, and the capitals mapping of
 // the formula scanner.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <random>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "rtools/LocaleSettings.h"
 
@@ -18,8 +18,7 @@ std::vector<String> MakeWords(size_t count) {
     words.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         String w;
-        for (size_t n = len(rng); n > 0; --n)
-            w.Append(letters[pick(rng)]);
+        for (size_t n = len(rng); n > 0; --n) w.Append(letters[pick(rng)]);
         words.push_back(w);
     }
     return words;
@@ -43,9 +42,8 @@ void BM_SortGerman(benchmark::State& state) {
     const LocaleSettings& locale = GetGlobalLocaleSettings();
     for (auto _ : state) {
         std::vector<String> v = words;
-        std::sort(v.begin(), v.end(), [&](const String& a, const String& b) {
-            return locale.Compare(a, b) == LOCALE_COMPARE_FIRST;
-        });
+        std::sort(v.begin(), v.end(),
+                  [&](const String& a, const String& b) { return locale.Compare(a, b) == LOCALE_COMPARE_FIRST; });
         benchmark::DoNotOptimize(v.data());
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(words.size()));

@@ -1,8 +1,8 @@
 // Writing and reading values through MemoryStream: the floor of every load
 // and save.
-#include "rtools/ObStream.h"
-
 #include <benchmark/benchmark.h>
+
+#include "rtools/ObStream.h"
 
 namespace {
 
@@ -13,8 +13,7 @@ constexpr int64_t MIXED_RECORD_BYTES = 23;
 constexpr int MIXED_RECORDS = VALUE_COUNT / 5;
 
 void WriteMixed(ObStream& s, const String& text) {
-    for (int i = 0; i < MIXED_RECORDS; ++i)
-        s << uint8_t(i) << uint16_t(i) << uint32_t(i) << double(i) * 0.5 << text;
+    for (int i = 0; i < MIXED_RECORDS; ++i) s << uint8_t(i) << uint16_t(i) << uint32_t(i) << double(i) * 0.5 << text;
 }
 
 void BM_StreamWriteMixed(benchmark::State& state) {

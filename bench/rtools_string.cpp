@@ -1,10 +1,10 @@
 // String compare, append and search. Each case reports the bytes it walks
 // through, so the output shows MB/s.
-#include "rtools/String.h"
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include "rtools/String.h"
 
 namespace {
 

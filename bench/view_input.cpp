@@ -4,11 +4,11 @@
 // key to the repainted cell. A1 heads the chain of column A, so the entry
 // makes every formula of the document dirty and the repaint of the visible
 // cells computes what it shows.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -28,18 +28,38 @@ std::string FormulaText(int col, int r) {
     char buf[96];
     switch (col) {
     case 0:
-        if (r == 1) std::snprintf(buf, sizeof buf, "=1");
-        else std::snprintf(buf, sizeof buf, "=A%d+1", r - 1);
+        if (r == 1)
+            std::snprintf(buf, sizeof buf, "=1");
+        else
+            std::snprintf(buf, sizeof buf, "=A%d+1", r - 1);
         break;
-    case 1: std::snprintf(buf, sizeof buf, "=A%d*2", r); break;
-    case 2: std::snprintf(buf, sizeof buf, "=B%d-A%d+D%d", r, r, r); break;
-    case 3: std::snprintf(buf, sizeof buf, "=WENN(A%d>4096;1;-1)", r); break;
-    case 4: std::snprintf(buf, sizeof buf, "=SUMME(C%d:C%d)", s, t); break;
-    case 5: std::snprintf(buf, sizeof buf, "=(A%d+B%d)/2", r, r); break;
-    case 6: std::snprintf(buf, sizeof buf, "=WENN(E%d>F%d;E%d-F%d;F%d-E%d)", r, r, r, r, r, r); break;
-    case 7: std::snprintf(buf, sizeof buf, "=SUMME(F%d:F%d)/100", s, t); break;
-    case 8: std::snprintf(buf, sizeof buf, "=G%d*0,5+H%d-C%d", r, r, r); break;
-    default: std::snprintf(buf, sizeof buf, "=WENN(D%d>0;I%d+1;I%d-1)", r, r, r); break;
+    case 1:
+        std::snprintf(buf, sizeof buf, "=A%d*2", r);
+        break;
+    case 2:
+        std::snprintf(buf, sizeof buf, "=B%d-A%d+D%d", r, r, r);
+        break;
+    case 3:
+        std::snprintf(buf, sizeof buf, "=WENN(A%d>4096;1;-1)", r);
+        break;
+    case 4:
+        std::snprintf(buf, sizeof buf, "=SUMME(C%d:C%d)", s, t);
+        break;
+    case 5:
+        std::snprintf(buf, sizeof buf, "=(A%d+B%d)/2", r, r);
+        break;
+    case 6:
+        std::snprintf(buf, sizeof buf, "=WENN(E%d>F%d;E%d-F%d;F%d-E%d)", r, r, r, r, r, r);
+        break;
+    case 7:
+        std::snprintf(buf, sizeof buf, "=SUMME(F%d:F%d)/100", s, t);
+        break;
+    case 8:
+        std::snprintf(buf, sizeof buf, "=G%d*0,5+H%d-C%d", r, r, r);
+        break;
+    default:
+        std::snprintf(buf, sizeof buf, "=WENN(D%d>0;I%d+1;I%d-1)", r, r, r);
+        break;
     }
     return buf;
 }

@@ -1,9 +1,9 @@
 // A full repaint of a 1920 x 1080 pane of 8-point text on the raster device:
 // every cell filled, a third of them formulas; the output info is built
 // anew for each paint, as the grid pane does.
-#include <benchmark/benchmark.h>
-
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"

@@ -22,9 +22,12 @@ int TxAddInList::Compare(const TxDataObject* element, const TxDataObject* key) c
     locale.NormalizeString(a, LOCALE_CAPITALS);
     locale.NormalizeString(b, LOCALE_CAPITALS);
     switch (locale.Compare(a, b, LOCALE_CAPITALS)) {
-        case LOCALE_COMPARE_EQUAL: return 0;
-        case LOCALE_COMPARE_FIRST: return -1;
-        default: return 1;
+    case LOCALE_COMPARE_EQUAL:
+        return 0;
+    case LOCALE_COMPARE_FIRST:
+        return -1;
+    default:
+        return 1;
     }
 }
 

@@ -39,8 +39,7 @@ constexpr int32_t NO_DEFAULT_TABLE = -1;
 
 // One cell reference of an upper-cased text. Without a default table a text
 // without a table part is invalid.
-bool ParseUpperCellRef(const TxDocumentNames* doc, const String& text, int32_t defTab,
-                       TxRefAddress& ref) {
+bool ParseUpperCellRef(const TxDocumentNames* doc, const String& text, int32_t defTab, TxRefAddress& ref) {
     const uint16_t len = text.Len();
     bool colRel = true, rowRel = true, tabRel = true;
     uint16_t tab = 0;
@@ -88,7 +87,8 @@ bool ParseUpperCellRef(const TxDocumentNames* doc, const String& text, int32_t d
     if (letters == 1) {
         col = static_cast<uint32_t>(text[letterStart] - 'A');
     } else if (letters == 2) {
-        col = 26u * static_cast<uint32_t>(text[letterStart] - 'A' + 1) + static_cast<uint32_t>(text[letterStart + 1] - 'A');
+        col = 26u * static_cast<uint32_t>(text[letterStart] - 'A' + 1) +
+              static_cast<uint32_t>(text[letterStart + 1] - 'A');
         if (col > TX_MAXCOL) return false;
     } else {
         return false;
@@ -106,8 +106,8 @@ String UpperCopy(const String& text) {
 
 // Without a default table (NO_DEFAULT_TABLE) both corners must name their table;
 // otherwise the end defaults to the start's table.
-bool ParseUpperArea(const TxDocumentNames* doc, const String& upper, int32_t defTab,
-                    TxRefAddress& start, TxRefAddress& end) {
+bool ParseUpperArea(const TxDocumentNames* doc, const String& upper, int32_t defTab, TxRefAddress& start,
+                    TxRefAddress& end) {
     const uint16_t colon = upper.Search(':');
     if (colon == STRING_NOTFOUND) return false;
     TxRefAddress s, e;
@@ -119,17 +119,15 @@ bool ParseUpperArea(const TxDocumentNames* doc, const String& upper, int32_t def
     return true;
 }
 
-TxRefAddress Absolute(const TxAddress& a) { return TxRefAddress(a.GetCol(), a.GetRow(), a.GetTab(), false, false, false); }
+TxRefAddress Absolute(const TxAddress& a) {
+    return TxRefAddress(a.GetCol(), a.GetRow(), a.GetTab(), false, false, false);
+}
 
 }  // namespace
 
-ObStream& TxArea::Load(ObStream& stream) {
-    return stream >> nTab >> nCol1 >> nRow1 >> nCol2 >> nRow2;
-}
+ObStream& TxArea::Load(ObStream& stream) { return stream >> nTab >> nCol1 >> nRow1 >> nCol2 >> nRow2; }
 
-ObStream& TxArea::Store(ObStream& stream) const {
-    return stream << nTab << nCol1 << nRow1 << nCol2 << nRow2;
-}
+ObStream& TxArea::Store(ObStream& stream) const { return stream << nTab << nCol1 << nRow1 << nCol2 << nRow2; }
 
 void MakeCellRefText(String& text, bool absolute, uint16_t col, uint16_t row) {
     text = String();

@@ -26,9 +26,7 @@ constexpr uint16_t TX_MAXTAB = 255;
 constexpr uint16_t TX_ANYTAB = 256;
 
 // True when the cell lies inside a table (column <= 255, row <= 8191).
-constexpr bool ValidColRow(uint16_t col, uint16_t row) {
-    return col <= TX_MAXCOL && row <= TX_MAXROW;
-}
+constexpr bool ValidColRow(uint16_t col, uint16_t row) { return col <= TX_MAXCOL && row <= TX_MAXROW; }
 
 // The bounds test as a 16-bit word, for code that keeps the old word form:
 // 4097 (0x1001) for a cell inside the table, 4096 (0x1000) outside. Only the
@@ -101,8 +99,7 @@ public:
         : nTab(tab), nCol1(col1), nRow1(row1), nCol2(col2), nRow2(row2) {}
 
     friend constexpr bool operator==(const TxArea& a, const TxArea& b) {
-        return a.nTab == b.nTab && a.nCol1 == b.nCol1 && a.nRow1 == b.nRow1 && a.nCol2 == b.nCol2 &&
-               a.nRow2 == b.nRow2;
+        return a.nTab == b.nTab && a.nCol1 == b.nCol1 && a.nRow1 == b.nRow1 && a.nCol2 == b.nCol2 && a.nRow2 == b.nRow2;
     }
 
     // Stored form: table, first column, first row, last column, last row,

@@ -32,8 +32,8 @@ bool ShiftPair(uint16_t& a, uint16_t& b, uint16_t first, int32_t d, int32_t maxV
 
 bool UpdateAreaReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
                          uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz,
-                         uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                         uint16_t& tab2, bool* gone) {
+                         uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2, uint16_t& tab2,
+                         bool* gone) {
     if (gone) *gone = false;
     const int32_t tabCount = doc ? doc->GetTableCount() : TX_MAXTAB + 1;
 

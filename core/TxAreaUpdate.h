@@ -38,5 +38,5 @@ enum TxUpdateMode : uint16_t {
 // doc may be null; tables are then only kept in 0..255.
 bool UpdateAreaReference(const TxDocumentNames* doc, uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
                          uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz,
-                         uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                         uint16_t& tab2, bool* gone = nullptr);
+                         uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2, uint16_t& tab2,
+                         bool* gone = nullptr);

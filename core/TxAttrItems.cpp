@@ -108,8 +108,7 @@ PlxPoolItem* TxProtectionItem::Create(ObStream& stream, uint16_t) const {
 }
 
 ObStream& TxProtectionItem::Store(ObStream& stream) const {
-    return stream << uint8_t(protect_) << uint8_t(hideFormula_) << uint8_t(hideCell_)
-                  << uint8_t(hidePrint_);
+    return stream << uint8_t(protect_) << uint8_t(hideFormula_) << uint8_t(hideCell_) << uint8_t(hidePrint_);
 }
 
 PlxPoolItem* TxProtectionItem::Clone(PlxItemPool*) const { return new TxProtectionItem(*this); }
@@ -149,9 +148,7 @@ PlxPoolItem* TxMarginItem::Create(ObStream& stream, uint16_t) const {
     return new TxMarginItem(Which(), l, t, r, b);
 }
 
-ObStream& TxMarginItem::Store(ObStream& stream) const {
-    return stream << left_ << top_ << right_ << bottom_;
-}
+ObStream& TxMarginItem::Store(ObStream& stream) const { return stream << left_ << top_ << right_ << bottom_; }
 
 PlxPoolItem* TxMarginItem::Clone(PlxItemPool*) const { return new TxMarginItem(*this); }
 

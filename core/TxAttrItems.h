@@ -77,8 +77,14 @@ public:
 
     uint16_t GetColMerge() const { return cols_; }
     uint16_t GetRowMerge() const { return rows_; }
-    bool SetColMerge(uint16_t cols) { cols_ = cols; return true; }
-    bool SetRowMerge(uint16_t rows) { rows_ = rows; return true; }
+    bool SetColMerge(uint16_t cols) {
+        cols_ = cols;
+        return true;
+    }
+    bool SetRowMerge(uint16_t rows) {
+        rows_ = rows;
+        return true;
+    }
     bool IsMerged() const { return cols_ > 1 || rows_ > 1; }
 
     bool operator==(const PlxPoolItem& other) const override;
@@ -123,8 +129,8 @@ class TxProtectionItem : public PlxPoolItem {
 public:
     TxProtectionItem() : PlxPoolItem(ATTR_PROTECTION) {}
     TxProtectionItem(bool protect, bool hideFormula, bool hideCell, bool hidePrint)
-        : PlxPoolItem(ATTR_PROTECTION),
-          protect_(protect), hideFormula_(hideFormula), hideCell_(hideCell), hidePrint_(hidePrint) {}
+        : PlxPoolItem(ATTR_PROTECTION), protect_(protect), hideFormula_(hideFormula), hideCell_(hideCell),
+          hidePrint_(hidePrint) {}
     TxProtectionItem(const TxProtectionItem& other) = default;
     ~TxProtectionItem() override;
 
@@ -132,10 +138,22 @@ public:
     bool GetHideFormula() const { return hideFormula_; }
     bool GetHideCell() const { return hideCell_; }
     bool GetHidePrint() const { return hidePrint_; }
-    bool SetProtection(bool v) { protect_ = v; return true; }
-    bool SetHideFormula(bool v) { hideFormula_ = v; return true; }
-    bool SetHideCell(bool v) { hideCell_ = v; return true; }
-    bool SetHidePrint(bool v) { hidePrint_ = v; return true; }
+    bool SetProtection(bool v) {
+        protect_ = v;
+        return true;
+    }
+    bool SetHideFormula(bool v) {
+        hideFormula_ = v;
+        return true;
+    }
+    bool SetHideCell(bool v) {
+        hideCell_ = v;
+        return true;
+    }
+    bool SetHidePrint(bool v) {
+        hidePrint_ = v;
+        return true;
+    }
 
     bool operator==(const PlxPoolItem& other) const override;
     // "Protection: Yes,Hide formula: No,Hide cell: No,Hide print: No"
@@ -171,10 +189,22 @@ public:
     uint16_t GetTopMargin() const { return top_; }
     uint16_t GetRightMargin() const { return right_; }
     uint16_t GetBottomMargin() const { return bottom_; }
-    bool SetLeftMargin(uint16_t v) { left_ = v; return true; }
-    bool SetTopMargin(uint16_t v) { top_ = v; return true; }
-    bool SetRightMargin(uint16_t v) { right_ = v; return true; }
-    bool SetBottomMargin(uint16_t v) { bottom_ = v; return true; }
+    bool SetLeftMargin(uint16_t v) {
+        left_ = v;
+        return true;
+    }
+    bool SetTopMargin(uint16_t v) {
+        top_ = v;
+        return true;
+    }
+    bool SetRightMargin(uint16_t v) {
+        right_ = v;
+        return true;
+    }
+    bool SetBottomMargin(uint16_t v) {
+        bottom_ = v;
+        return true;
+    }
 
     bool operator==(const PlxPoolItem& other) const override;
     // "Margin: <left>,<top>,<right>,<bottom>"

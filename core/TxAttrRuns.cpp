@@ -306,8 +306,7 @@ void TxAttrRuns::MergePatternArea(uint16_t first, uint16_t last, std::unique_ptr
     }
 }
 
-void TxAttrRuns::SetPatternAreaKeepFlags(uint16_t first, uint16_t last, const TxCellPattern* pattern,
-                                         bool isDefault) {
+void TxAttrRuns::SetPatternAreaKeepFlags(uint16_t first, uint16_t last, const TxCellPattern* pattern, bool isDefault) {
     if (!pattern) return;
     if (!Ready() || first > TX_MAXROW || last > TX_MAXROW) {
         if (!isDefault) Release(pattern);

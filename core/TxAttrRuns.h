@@ -218,11 +218,11 @@ public:
     // Borders of a block. seen: six first-seen bytes for left, right, top,
     // bottom, horizontal, vertical; a line met after a different one becomes
     // the mixed-state line (TxAttrRuns::GetMixedLine).
-    void GetBlockFrame(BoxItem& frame, BoxInfoItem& info, uint8_t seen[6], uint16_t first, uint16_t last,
-                       bool leftEdge, bool rightEdge) const;
+    void GetBlockFrame(BoxItem& frame, BoxInfoItem& info, uint8_t seen[6], uint16_t first, uint16_t last, bool leftEdge,
+                       bool rightEdge) const;
     // Sets the valid sides of the block's borders; true when anything changed.
-    bool ApplyBlockFrame(const BoxItem& frame, const BoxInfoItem& info, uint16_t first, uint16_t last,
-                         bool leftEdge, bool rightEdge);
+    bool ApplyBlockFrame(const BoxItem& frame, const BoxInfoItem& info, uint16_t first, uint16_t last, bool leftEdge,
+                         bool rightEdge);
     // The line that stands for "several lines" (colour 0, widths 0).
     static const BorderLine& GetMixedLine();
 
@@ -247,8 +247,8 @@ private:
     // a put) to the run i's part first..last, as the cache operations do.
     void AssignRunPart(uint16_t i, uint16_t first, uint16_t last, const TxCellPattern* p);
     bool ChangeMergeFlags(uint16_t first, uint16_t last, uint16_t bits, bool set);
-    bool ApplyFrameRange(const BoxItem& frame, const BoxInfoItem& info, uint16_t first, uint16_t last,
-                         bool leftEdge, bool rightEdge, bool topEdge, bool bottomEdge);
+    bool ApplyFrameRange(const BoxItem& frame, const BoxInfoItem& info, uint16_t first, uint16_t last, bool leftEdge,
+                         bool rightEdge, bool topEdge, bool bottomEdge);
 
     uint16_t col_ = 0;
     uint16_t tab_ = 0;

@@ -61,7 +61,7 @@ struct FreeBlock {
 };
 
 struct Chunk {
-    Chunk* prev;      // list of chunks with room
+    Chunk* prev;  // list of chunks with room
     Chunk* next;
     FreeBlock* free;  // given-back blocks of this chunk
     uint32_t live;    // blocks handed out
@@ -173,8 +173,10 @@ private:
         c->listed = true;
     }
     void Unlink(Chunk* c) {
-        if (c->prev) c->prev->next = c->next;
-        else room_ = c->next;
+        if (c->prev)
+            c->prev->next = c->next;
+        else
+            room_ = c->next;
         if (c->next) c->next->prev = c->prev;
         c->prev = c->next = nullptr;
         c->listed = false;
@@ -363,30 +365,50 @@ void TxEditCell::GetString(String& out) const {
 
 TxCell* CloneCell(TxCellDocument* targetDoc, const TxCell& cell) {
     switch (cell.GetCellType()) {
-        case CELLTYPE_VALUE: return ObNew<TxValueCell>(static_cast<const TxValueCell&>(cell));
-        case CELLTYPE_STRING: return ObNew<TxStringCell>(static_cast<const TxStringCell&>(cell));
-        case CELLTYPE_FORMULA:
-            return ObNew<TxFormulaCell>(targetDoc, static_cast<const TxFormulaCell&>(cell));
-        case CELLTYPE_NOTE: return ObNew<TxNoteCell>(static_cast<const TxNoteCell&>(cell));
-        case CELLTYPE_EDIT: return ObNew<TxEditCell>(static_cast<const TxEditCell&>(cell));
-        default: return nullptr;
+    case CELLTYPE_VALUE:
+        return ObNew<TxValueCell>(static_cast<const TxValueCell&>(cell));
+    case CELLTYPE_STRING:
+        return ObNew<TxStringCell>(static_cast<const TxStringCell&>(cell));
+    case CELLTYPE_FORMULA:
+        return ObNew<TxFormulaCell>(targetDoc, static_cast<const TxFormulaCell&>(cell));
+    case CELLTYPE_NOTE:
+        return ObNew<TxNoteCell>(static_cast<const TxNoteCell&>(cell));
+    case CELLTYPE_EDIT:
+        return ObNew<TxEditCell>(static_cast<const TxEditCell&>(cell));
+    default:
+        return nullptr;
     }
 }
 
 void DeleteCell(TxCell* cell) {
     if (!cell) return;
     switch (cell->GetCellType()) {
-        case CELLTYPE_VALUE: cell->DeleteNote(); delete static_cast<TxValueCell*>(cell); break;
-        case CELLTYPE_STRING: cell->DeleteNote(); delete static_cast<TxStringCell*>(cell); break;
-        case CELLTYPE_FORMULA: cell->DeleteNote(); delete static_cast<TxFormulaCell*>(cell); break;
-        case CELLTYPE_NOTE: cell->DeleteNote(); delete static_cast<TxNoteCell*>(cell); break;
-        case CELLTYPE_EDIT: cell->DeleteNote(); delete static_cast<TxEditCell*>(cell); break;
-        default: break;
+    case CELLTYPE_VALUE:
+        cell->DeleteNote();
+        delete static_cast<TxValueCell*>(cell);
+        break;
+    case CELLTYPE_STRING:
+        cell->DeleteNote();
+        delete static_cast<TxStringCell*>(cell);
+        break;
+    case CELLTYPE_FORMULA:
+        cell->DeleteNote();
+        delete static_cast<TxFormulaCell*>(cell);
+        break;
+    case CELLTYPE_NOTE:
+        cell->DeleteNote();
+        delete static_cast<TxNoteCell*>(cell);
+        break;
+    case CELLTYPE_EDIT:
+        cell->DeleteNote();
+        delete static_cast<TxEditCell*>(cell);
+        break;
+    default:
+        break;
     }
 }
 
 TxCell* CreateStringOrEditCell(const String& text) {
-    if (text.Search('\n') == STRING_NOTFOUND && text.Search('\r') == STRING_NOTFOUND)
-        return ObNew<TxStringCell>(text);
+    if (text.Search('\n') == STRING_NOTFOUND && text.Search('\r') == STRING_NOTFOUND) return ObNew<TxStringCell>(text);
     return ObNew<TxEditCell>(text);
 }

@@ -36,8 +36,7 @@ enum TxCellKind : uint16_t {
 class TxNote {
 public:
     TxNote() = default;
-    TxNote(const String& text, const String& date, const String& author)
-        : text_(text), date_(date), author_(author) {}
+    TxNote(const String& text, const String& date, const String& author) : text_(text), date_(date), author_(author) {}
     // The text, stamped with now and the user (SetTextStamped).
     explicit TxNote(const String& text);
     TxNote(const TxNote& other) = default;

@@ -21,10 +21,8 @@ TxCellPattern::TxCellPattern(PlxItemSet* set, const String& styleName, uint16_t 
     : PlxSetItem(ATTR_PATTERN, set), styleName_(std::make_unique<String>(styleName)), family_(family) {}
 
 TxCellPattern::TxCellPattern(const TxCellPattern& other)
-    : PlxSetItem(other),
-      styleName_(other.styleName_ ? std::make_unique<String>(*other.styleName_) : nullptr),
-      family_(other.family_),
-      sheet_(other.sheet_) {}
+    : PlxSetItem(other), styleName_(other.styleName_ ? std::make_unique<String>(*other.styleName_) : nullptr),
+      family_(other.family_), sheet_(other.sheet_) {}
 
 TxCellPattern::~TxCellPattern() = default;
 
@@ -67,8 +65,7 @@ PlxPoolItem* TxCellPattern::Create(ObStream& stream, uint16_t) const {
         // one before the set goes, so that its end does not free items the
         // pool still counts for others.
         PlxItemIter iter(*set);
-        for (const PlxPoolItem* item = iter.FirstItem(); item; item = iter.NextItem())
-            set->GetPool()->AddRef(*item);
+        for (const PlxPoolItem* item = iter.FirstItem(); item; item = iter.NextItem()) set->GetPool()->AddRef(*item);
         return nullptr;
     }
     if (named) return new TxCellPattern(set.release(), name, family);

@@ -6,9 +6,7 @@
 namespace {
 
 // A zeroed array of n entries, or null when memory is exhausted.
-TxDataObject** NewItemArray(uint32_t n) {
-    return new (std::nothrow) TxDataObject*[n]();
-}
+TxDataObject** NewItemArray(uint32_t n) { return new (std::nothrow) TxDataObject*[n](); }
 
 }  // namespace
 
@@ -35,8 +33,7 @@ TxCollection::TxCollection(const TxCollection& other)
     }
     for (uint16_t i = 0; i < count_; ++i) {
         const TxDataObject* source = other.items_[i];
-        if (!source)
-            continue;
+        if (!source) continue;
         items_[i] = source->Clone();
         if (!items_[i]) {
             DeleteItems();
@@ -54,8 +51,7 @@ TxCollection::~TxCollection() {
 }
 
 void TxCollection::DeleteItems() {
-    if (!items_)
-        return;
+    if (!items_) return;
     for (uint16_t i = 0; i < count_; ++i) {
         delete items_[i];
         items_[i] = nullptr;
@@ -71,19 +67,15 @@ TxCollection* TxCollection::Clone() const {
     return copy;
 }
 
-bool TxCollection::Insert(TxDataObject* item) {
-    return AtInsert(count_, item);
-}
+bool TxCollection::Insert(TxDataObject* item) { return AtInsert(count_, item); }
 
 bool TxCollection::AtInsert(uint16_t index, TxDataObject* item) {
-    if (count_ >= TXCOLL_MAXCOUNT || index > count_ || !items_)
-        return false;
+    if (count_ >= TXCOLL_MAXCOUNT || index > count_ || !items_) return false;
     if (count_ == limit_) {
         // count_ < 16384 here, so the grown limit stays below 17408.
         const uint16_t newLimit = static_cast<uint16_t>(limit_ + delta_);
         TxDataObject** grown = NewItemArray(newLimit);
-        if (!grown)
-            return false;
+        if (!grown) return false;
         std::memcpy(grown, items_, count_ * sizeof(TxDataObject*));
         delete[] items_;
         items_ = grown;
@@ -95,37 +87,30 @@ bool TxCollection::AtInsert(uint16_t index, TxDataObject* item) {
     return true;
 }
 
-TxDataObject* TxCollection::At(uint16_t index) const {
-    return index < count_ ? items_[index] : nullptr;
-}
+TxDataObject* TxCollection::At(uint16_t index) const { return index < count_ ? items_[index] : nullptr; }
 
 uint16_t TxCollection::IndexOf(const TxDataObject* item) const {
     for (uint16_t i = 0; i < count_; ++i)
-        if (items_[i] == item)
-            return i;
+        if (items_[i] == item) return i;
     return TXCOLL_NOTFOUND;
 }
 
 void TxCollection::AtFree(uint16_t index) {
-    if (!items_ || index >= count_)
-        return;
+    if (!items_ || index >= count_) return;
     delete items_[index];
     std::memmove(items_ + index, items_ + index + 1, (count_ - index - 1) * sizeof(TxDataObject*));
     --count_;
     items_[count_] = nullptr;
 }
 
-void TxCollection::Free(const TxDataObject* item) {
-    AtFree(IndexOf(item));
-}
+void TxCollection::Free(const TxDataObject* item) { AtFree(IndexOf(item)); }
 
 void TxCollection::FreeAll() {
     // The emptied array already has limit_ places, so it is kept rather than
     // exchanged for a new one of the same size; only a missing array is made.
     DeleteItems();
     count_ = 0;
-    if (!items_)
-        items_ = NewItemArray(limit_);
+    if (!items_) items_ = NewItemArray(limit_);
 }
 
 TxSortedCollection::TxSortedCollection(uint16_t limit, uint16_t delta, bool duplicates)
@@ -155,14 +140,12 @@ bool TxSortedCollection::Search(const TxDataObject* key, uint16_t& pos) const {
 
 bool TxSortedCollection::Insert(TxDataObject* item) {
     uint16_t pos;
-    if (Search(item, pos) && !duplicates_)
-        return false;
+    if (Search(item, pos) && !duplicates_) return false;
     return AtInsert(pos, item);
 }
 
 bool TxSortedCollection::InsertPos(TxDataObject* item, uint16_t& pos) {
-    if (Search(item, pos) && !duplicates_)
-        return false;
+    if (Search(item, pos) && !duplicates_) return false;
     return AtInsert(pos, item);
 }
 
@@ -171,9 +154,7 @@ uint16_t TxSortedCollection::IndexOf(const TxDataObject* item) const {
     return Search(item, pos) ? pos : TXCOLL_NOTFOUND;
 }
 
-TxStringData* TxStringData::Clone() const {
-    return new (std::nothrow) TxStringData(*this);
-}
+TxStringData* TxStringData::Clone() const { return new (std::nothrow) TxStringData(*this); }
 
 TxStrCollection* TxStrCollection::Clone() const {
     TxStrCollection* copy = new (std::nothrow) TxStrCollection(*this);
@@ -185,8 +166,7 @@ TxStrCollection* TxStrCollection::Clone() const {
 }
 
 int TxStrCollection::Compare(const TxDataObject* element, const TxDataObject* key) const {
-    if (!element || !key)
-        return (element ? 1 : 0) - (key ? 1 : 0);
+    if (!element || !key) return (element ? 1 : 0) - (key ? 1 : 0);
     const String& a = static_cast<const TxStringData*>(element)->GetString();
     const String& b = static_cast<const TxStringData*>(key)->GetString();
     switch (a.CompareTo(b)) {

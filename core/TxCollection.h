@@ -137,8 +137,7 @@ using TxStrData = TxStringData;
 // of their Strings. A null entry sorts before every String.
 class TxStrCollection : public TxSortedCollection {
 public:
-    TxStrCollection(uint16_t limit, uint16_t delta, bool duplicates)
-        : TxSortedCollection(limit, delta, duplicates) {}
+    TxStrCollection(uint16_t limit, uint16_t delta, bool duplicates) : TxSortedCollection(limit, delta, duplicates) {}
     TxStrCollection(const TxStrCollection& other) = default;
 
     TxStrCollection* Clone() const override;

@@ -1,5 +1,4 @@
 #include "core/TxColumn.h"
-#include "core/TxFormulaEngine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +10,7 @@
 #include "core/TxCellText.h"
 #include "core/TxCollection.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxFormulaEngine.h"
 #include "numfmt/NumberFormatter.h"
 #include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxItemPoolCache.h"
@@ -132,8 +132,7 @@ bool TxColumn::Resize(uint16_t n) {
 }
 
 bool TxColumn::InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell) {
-    if (!Grow(uint32_t(count_) + 1))
-        return false;
+    if (!Grow(uint32_t(count_) + 1)) return false;
     if (index < count_) {
         std::memmove(cells_ + index + 1, cells_ + index, (count_ - index) * sizeof(TxCell*));
         std::memmove(rows_ + index + 1, rows_ + index, (count_ - index) * sizeof(uint16_t));
@@ -268,8 +267,10 @@ void TxColumn::SetValue(uint16_t row, double value) {
 
 void TxColumn::SetNote(uint16_t row, const TxNote& note) {
     TxCell* cell = GetCell(row);
-    if (cell) cell->SetNote(note);
-    else if (!note.GetText().IsEmpty()) PutCell(row, TxCellPtr(ObNew<TxNoteCell>(note)));
+    if (cell)
+        cell->SetNote(note);
+    else if (!note.GetText().IsEmpty())
+        PutCell(row, TxCellPtr(ObNew<TxNoteCell>(note)));
 }
 
 // ---------------------------------------------------------------------------
@@ -335,8 +336,10 @@ double TxColumn::GetValue(uint16_t row) const {
 }
 
 void TxColumn::GetFormula(uint16_t row, String& out, bool ownText) const {
-    if (TxFormulaCell* f = AsFormula(GetCell(row))) f->GetFormula(out, ownText);
-    else out = String();
+    if (TxFormulaCell* f = AsFormula(GetCell(row)))
+        f->GetFormula(out, ownText);
+    else
+        out = String();
 }
 
 bool TxColumn::GetNote(uint16_t row, TxNote& out) const {
@@ -362,10 +365,13 @@ bool TxColumn::HasStringData(uint16_t row) const {
     TxCell* cell = GetCell(row);
     if (!cell) return false;
     switch (cell->GetCellType()) {
-        case CELLTYPE_STRING:
-        case CELLTYPE_EDIT: return true;
-        case CELLTYPE_FORMULA: return !static_cast<TxFormulaCell*>(cell)->IsValue();
-        default: return false;
+    case CELLTYPE_STRING:
+    case CELLTYPE_EDIT:
+        return true;
+    case CELLTYPE_FORMULA:
+        return !static_cast<TxFormulaCell*>(cell)->IsValue();
+    default:
+        return false;
     }
 }
 
@@ -373,9 +379,12 @@ bool TxColumn::HasValueData(uint16_t row) const {
     TxCell* cell = GetCell(row);
     if (!cell) return false;
     switch (cell->GetCellType()) {
-        case CELLTYPE_VALUE: return true;
-        case CELLTYPE_FORMULA: return static_cast<TxFormulaCell*>(cell)->IsValue();
-        default: return false;
+    case CELLTYPE_VALUE:
+        return true;
+    case CELLTYPE_FORMULA:
+        return static_cast<TxFormulaCell*>(cell)->IsValue();
+    default:
+        return false;
     }
 }
 
@@ -448,13 +457,11 @@ void TxColumn::SwapCellWith(uint16_t row, TxColumn& other) {
     int16_t dCol = int16_t(int32_t(other.col_) - int32_t(col_));
     if (toOther) {
         toOther->SetCol(other.col_);
-        toOther->UpdateReference(2, other.col_, 0, other.tab_, other.col_, TX_MAXROW, other.tab_, dCol, 0, 0,
-                                 nullptr);
+        toOther->UpdateReference(2, other.col_, 0, other.tab_, other.col_, TX_MAXROW, other.tab_, dCol, 0, 0, nullptr);
     }
     if (toThis) {
         toThis->SetCol(col_);
-        toThis->UpdateReference(2, col_, 0, other.tab_, col_, TX_MAXROW, other.tab_, int16_t(-dCol), 0, 0,
-                                nullptr);
+        toThis->UpdateReference(2, col_, 0, other.tab_, col_, TX_MAXROW, other.tab_, int16_t(-dCol), 0, 0, nullptr);
     }
 }
 
@@ -523,14 +530,21 @@ void TxColumn::DeleteRange(uint16_t firstIndex, uint16_t lastIndex, uint16_t fla
         TxCell* cell = cells_[i];
         bool selected = false;
         switch (cell->GetCellType()) {
-            case CELLTYPE_VALUE:
-                selected = (flags & (IsDateTimeRow(rows_[i]) ? IDF_DATETIME : IDF_VALUE)) != 0;
-                break;
-            case CELLTYPE_STRING:
-            case CELLTYPE_EDIT: selected = (flags & IDF_STRING) != 0; break;
-            case CELLTYPE_FORMULA: selected = (flags & IDF_FORMULA) != 0; break;
-            case CELLTYPE_NOTE: selected = (flags & IDF_NOTE) != 0; break;
-            default: break;
+        case CELLTYPE_VALUE:
+            selected = (flags & (IsDateTimeRow(rows_[i]) ? IDF_DATETIME : IDF_VALUE)) != 0;
+            break;
+        case CELLTYPE_STRING:
+        case CELLTYPE_EDIT:
+            selected = (flags & IDF_STRING) != 0;
+            break;
+        case CELLTYPE_FORMULA:
+            selected = (flags & IDF_FORMULA) != 0;
+            break;
+        case CELLTYPE_NOTE:
+            selected = (flags & IDF_NOTE) != 0;
+            break;
+        default:
+            break;
         }
         if (!selected) {
             ++i;
@@ -601,8 +615,7 @@ void TxColumn::CopyToColumnWithNeighbours(uint16_t row1, uint16_t row2, uint16_t
     }
 }
 
-void TxColumn::CopyFromColumn(uint16_t row1, uint16_t row2, int16_t rowDelta, uint16_t flags,
-                              const TxColumn& source) {
+void TxColumn::CopyFromColumn(uint16_t row1, uint16_t row2, int16_t rowDelta, uint16_t flags, const TxColumn& source) {
     if (row1 > row2) std::swap(row1, row2);
     if ((flags & IDF_ATTRIB) && attr_ && source.attr_) attr_->CopyFrom(row1, row2, rowDelta, *source.attr_);
     if (!(flags & IDF_CONTENTS) || &source == this) return;
@@ -618,23 +631,24 @@ void TxColumn::CopyFromColumn(uint16_t row1, uint16_t row2, int16_t rowDelta, ui
         TxCell* cell = source.cells_[i];
         TxCell* copy = nullptr;
         switch (cell->GetCellType()) {
-            case CELLTYPE_VALUE:
-                if (flags & (source.IsDateTimeRow(source.rows_[i]) ? IDF_DATETIME : IDF_VALUE))
-                    copy = CloneCell(doc_, *cell);
-                break;
-            case CELLTYPE_STRING:
-            case CELLTYPE_EDIT:
-                if (flags & IDF_STRING) copy = CloneCell(doc_, *cell);
-                break;
-            case CELLTYPE_NOTE:
-                if (flags & IDF_NOTE) copy = CloneCell(doc_, *cell);
-                break;
-            case CELLTYPE_FORMULA:
-                if (flags & IDF_FORMULA)
-                    copy = TxFormulaCell::CloneAt(doc_, col_, uint16_t(row), tab_,
-                                                  *static_cast<const TxFormulaCell*>(cell));
-                break;
-            default: break;
+        case CELLTYPE_VALUE:
+            if (flags & (source.IsDateTimeRow(source.rows_[i]) ? IDF_DATETIME : IDF_VALUE))
+                copy = CloneCell(doc_, *cell);
+            break;
+        case CELLTYPE_STRING:
+        case CELLTYPE_EDIT:
+            if (flags & IDF_STRING) copy = CloneCell(doc_, *cell);
+            break;
+        case CELLTYPE_NOTE:
+            if (flags & IDF_NOTE) copy = CloneCell(doc_, *cell);
+            break;
+        case CELLTYPE_FORMULA:
+            if (flags & IDF_FORMULA)
+                copy =
+                    TxFormulaCell::CloneAt(doc_, col_, uint16_t(row), tab_, *static_cast<const TxFormulaCell*>(cell));
+            break;
+        default:
+            break;
         }
         if (copy) PutCell(uint16_t(row), TxCellPtr(copy));
     }
@@ -800,9 +814,8 @@ void TxColumn::RecompileIfChangedAll() {
         if (TxFormulaCell* f = AsFormula(cells_[i])) f->RecompileIfChanged();
 }
 
-void TxColumn::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                               uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
-                               TxCellDocument* undoDoc) {
+void TxColumn::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                               uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab, TxCellDocument* undoDoc) {
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(cells_[i]))
             f->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dCol, dRow, dTab, undoDoc);
@@ -972,8 +985,10 @@ void ApplyCacheToRow(TxAttrRuns& runs, uint16_t row, PlxItemPoolCache& cache) {
     const TxCellPattern* old = runs.GetPattern(row);
     if (!old) return;
     const auto* result = static_cast<const TxCellPattern*>(&cache.ApplyTo(*old));
-    if (result != old) runs.SetPattern(row, result, false);
-    else runs.GetPool()->Remove(*result);
+    if (result != old)
+        runs.SetPattern(row, result, false);
+    else
+        runs.GetPool()->Remove(*result);
 }
 
 }  // namespace

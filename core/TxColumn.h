@@ -176,9 +176,8 @@ public:
     void InterpretAll();
     void CompileAll();
     void RecompileIfChangedAll();
-    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                         uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
-                         TxCellDocument* undoDoc);
+    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                         uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab, TxCellDocument* undoDoc);
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab);
     void UpdateMoveTab(uint16_t from, uint16_t to);
@@ -230,12 +229,11 @@ public:
     void MergeSelectionPattern(std::unique_ptr<PlxItemSet>& set) const;
     bool HasAttrib(uint16_t row1, uint16_t row2, uint16_t flags) const;
     bool HasAttribMarked(uint16_t flags) const;
-    bool ExtendMerge(uint16_t col, uint16_t row1, uint16_t row2, uint16_t& lastCol, uint16_t& lastRow,
-                     bool refresh);
-    void GetBlockFrame(BoxItem& frame, BoxInfoItem& info, uint8_t seen[6], uint16_t row1, uint16_t row2,
-                       bool leftEdge, bool rightEdge) const;
-    bool ApplyBlockFrame(const BoxItem& frame, const BoxInfoItem& info, uint16_t row1, uint16_t row2,
-                         bool leftEdge, bool rightEdge);
+    bool ExtendMerge(uint16_t col, uint16_t row1, uint16_t row2, uint16_t& lastCol, uint16_t& lastRow, bool refresh);
+    void GetBlockFrame(BoxItem& frame, BoxInfoItem& info, uint8_t seen[6], uint16_t row1, uint16_t row2, bool leftEdge,
+                       bool rightEdge) const;
+    bool ApplyBlockFrame(const BoxItem& frame, const BoxInfoItem& info, uint16_t row1, uint16_t row2, bool leftEdge,
+                         bool rightEdge);
     bool ApplyMergeFlags(uint16_t row1, uint16_t row2, uint16_t bits);
     bool RemoveMergeFlags(uint16_t row1, uint16_t row2, uint16_t bits);
 

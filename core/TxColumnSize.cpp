@@ -6,12 +6,12 @@
 #include "core/TxAttrItems.h"
 #include "core/TxAttrRuns.h"
 #include "core/TxCell.h"
-#include "core/TxCellPattern.h"
 #include "core/TxCellDocument.h"
+#include "core/TxCellPattern.h"
 #include "core/TxColumn.h"
 #include "core/TxOutputFontDevice.h"
-#include "obitems/FontItem.h"
 #include "obgui/OutputDevice.h"
+#include "obitems/FontItem.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
@@ -125,12 +125,16 @@ int32_t TxColumn::GetNeededSize(uint16_t row, const TxCellPattern* pattern, bool
         engine.SetPaperSize(Size(paperWidth, paperHeight));
         const EditTextObject* data =
             cell->GetCellType() == CELLTYPE_EDIT ? static_cast<const TxEditCell*>(cell)->GetData() : nullptr;
-        if (data) engine.SetText(*data);
-        else engine.SetText(text);
+        if (data)
+            engine.SetText(*data);
+        else
+            engine.SetText(text);
 
         uint32_t measured;
-        if (width == (layout.orientation != 0)) measured = engine.GetTextHeight();
-        else measured = layout.lineBreak ? 0 : engine.CalcTextWidth();
+        if (width == (layout.orientation != 0))
+            measured = engine.GetTextHeight();
+        else
+            measured = layout.lineBreak ? 0 : engine.CalcTextWidth();
         const int32_t logic = static_cast<int32_t>(std::min<uint32_t>(measured, INT32_MAX));
         // The engine measures unzoomed; the zoom goes into the conversion, as
         // it goes into the font of the direct measurement.
@@ -189,8 +193,9 @@ void TxColumn::GetOptimalRowHeights(uint16_t first, uint16_t last, uint16_t* hei
 
         if (layout.orientation == 0) {
             const TxMarginItem& m = *layout.margin;
-            const int32_t h = int32_t(static_cast<const FontHeightItem&>(pattern->GetItem(ATTR_FONT_HEIGHT)).GetHeight()) +
-                              m.GetTopMargin() + m.GetBottomMargin() + 16;
+            const int32_t h =
+                int32_t(static_cast<const FontHeightItem&>(pattern->GetItem(ATTR_FONT_HEIGHT)).GetHeight()) +
+                m.GetTopMargin() + m.GetBottomMargin() + 16;
             for (uint32_t r = start; r <= end; ++r) raise(static_cast<uint16_t>(r), h);
         }
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "core/TxAttrRuns.h"
-#include "core/TxCellDocument.h"
 #include "core/TxCell.h"
+#include "core/TxCellDocument.h"
 #include "core/TxColumn.h"
 #include "core/TxFormulaCell.h"
 #include "core/TxStreamProgress.h"
@@ -102,8 +102,10 @@ TxEditCell::TxEditCell(ObStream& stream, bool hasNote) : TxCell(CELLTYPE_EDIT) {
 
 bool TxEditCell::Store(ObStream& stream) const {
     EditEngine engine;
-    if (data_) engine.Write(stream, *data_);
-    else engine.Write(stream, EditTextObject());
+    if (data_)
+        engine.Write(stream, *data_);
+    else
+        engine.Write(stream, EditTextObject());
     StoreNote(*this, stream);
     return StreamOk(stream);
 }
@@ -147,8 +149,10 @@ TxFormulaCell::TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, ui
 bool TxFormulaCell::Store(ObStream& stream) const {
     const uint16_t len = GetCodeLen();
     stream << uint8_t(len ? matrixMode_ : (matrixMode_ | TX_FORMULA_STORED_TEXT)) << len;
-    if (len) stream.Write(code_, len);
-    else stream << text_;
+    if (len)
+        stream.Write(code_, len);
+    else
+        stream << text_;
     StoreNote(*this, stream);
     return StreamOk(stream);
 }
@@ -163,16 +167,26 @@ bool TxColumn::StoreCells(ObStream& stream) const {
         const uint16_t kind = cell->GetCellType();
         stream << rows_[i] << uint8_t(kind | (cell->GetNote() ? kNoteBit : 0));
         switch (kind) {
-            case CELLTYPE_VALUE: static_cast<const TxValueCell*>(cell)->Store(stream); break;
-            case CELLTYPE_STRING: static_cast<const TxStringCell*>(cell)->Store(stream); break;
-            case CELLTYPE_FORMULA: static_cast<const TxFormulaCell*>(cell)->Store(stream); break;
-            case CELLTYPE_NOTE: static_cast<const TxNoteCell*>(cell)->Store(stream); break;
-            case CELLTYPE_EDIT: static_cast<const TxEditCell*>(cell)->Store(stream); break;
-            default:
-                // No column holds such a cell; refuse to write a record no
-                // reader could get past.
-                stream.SetError(ERRCODE_IO_GENERAL);
-                return false;
+        case CELLTYPE_VALUE:
+            static_cast<const TxValueCell*>(cell)->Store(stream);
+            break;
+        case CELLTYPE_STRING:
+            static_cast<const TxStringCell*>(cell)->Store(stream);
+            break;
+        case CELLTYPE_FORMULA:
+            static_cast<const TxFormulaCell*>(cell)->Store(stream);
+            break;
+        case CELLTYPE_NOTE:
+            static_cast<const TxNoteCell*>(cell)->Store(stream);
+            break;
+        case CELLTYPE_EDIT:
+            static_cast<const TxEditCell*>(cell)->Store(stream);
+            break;
+        default:
+            // No column holds such a cell; refuse to write a record no
+            // reader could get past.
+            stream.SetError(ERRCODE_IO_GENERAL);
+            return false;
         }
         if (!StreamOk(stream)) return false;
     }
@@ -199,12 +213,23 @@ bool TxColumn::LoadCells(ObStream& stream) {
         const bool hasNote = (kindByte & kNoteBit) != 0;
         TxCell* cell = nullptr;
         switch (kindByte & kKindMask) {
-            case CELLTYPE_VALUE: cell = ObNew<TxValueCell>(stream, hasNote); break;
-            case CELLTYPE_STRING: cell = ObNew<TxStringCell>(stream, hasNote); break;
-            case CELLTYPE_FORMULA: cell = ObNew<TxFormulaCell>(doc_, col_, row, tab_, stream, hasNote); break;
-            case CELLTYPE_NOTE: cell = ObNew<TxNoteCell>(stream, hasNote); break;
-            case CELLTYPE_EDIT: cell = ObNew<TxEditCell>(stream, hasNote); break;
-            default: return fail(ERRCODE_IO_WRONGFORMAT);
+        case CELLTYPE_VALUE:
+            cell = ObNew<TxValueCell>(stream, hasNote);
+            break;
+        case CELLTYPE_STRING:
+            cell = ObNew<TxStringCell>(stream, hasNote);
+            break;
+        case CELLTYPE_FORMULA:
+            cell = ObNew<TxFormulaCell>(doc_, col_, row, tab_, stream, hasNote);
+            break;
+        case CELLTYPE_NOTE:
+            cell = ObNew<TxNoteCell>(stream, hasNote);
+            break;
+        case CELLTYPE_EDIT:
+            cell = ObNew<TxEditCell>(stream, hasNote);
+            break;
+        default:
+            return fail(ERRCODE_IO_WRONGFORMAT);
         }
         // Without the cell its body stays unread: what follows cannot be
         // read in step.

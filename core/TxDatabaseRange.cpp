@@ -32,8 +32,7 @@ void Damaged(ObStream& stream) { stream.SetError(ERRCODE_IO_WRONGFORMAT); }
 
 TxDatabaseRange::TxDatabaseRange(const String& name, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2,
                                  uint16_t row2, bool byRow, bool hasHeader)
-    : name_(name), tab_(tab), col1_(col1), row1_(row1), col2_(col2), row2_(row2), byRow_(byRow),
-      hasHeader_(hasHeader) {
+    : name_(name), tab_(tab), col1_(col1), row1_(row1), col2_(col2), row2_(row2), byRow_(byRow), hasHeader_(hasHeader) {
     SetSortParam(TxSortParams());
     SetQueryParam(TxQueryParams());
     SetSubTotalParam(TxSubTotalParams());
@@ -47,8 +46,7 @@ TxDatabaseRange* TxDatabaseRange::Clone() const { return new (std::nothrow) TxDa
 void TxDatabaseRange::ReadRecord(ObStream& stream) {
     stream >> name_;
     stream >> tab_ >> col1_ >> row1_ >> col2_ >> row2_;
-    if (tab_ > TX_MAXTAB || !ValidColRow(col1_, row1_) || !ValidColRow(col2_, row2_) || col1_ > col2_ ||
-        row1_ > row2_)
+    if (tab_ > TX_MAXTAB || !ValidColRow(col1_, row1_) || !ValidColRow(col2_, row2_) || col1_ > col2_ || row1_ > row2_)
         Damaged(stream);
     byRow_ = ReadFlag(stream);
     hasHeader_ = ReadFlag(stream);
@@ -102,8 +100,10 @@ void TxDatabaseRange::ReadRecord(ObStream& stream) {
         e.nConnect = connect;
         // The stored form of the tests for an empty or a filled field.
         if (e.nOp == TX_QUERY_EQUAL && !e.bQueryByString) {
-            if (e.fVal == TX_QUERY_VALUE_EMPTY) e.nOp = TX_QUERY_EMPTY;
-            else if (e.fVal == TX_QUERY_VALUE_NOT_EMPTY) e.nOp = TX_QUERY_NOT_EMPTY;
+            if (e.fVal == TX_QUERY_VALUE_EMPTY)
+                e.nOp = TX_QUERY_EMPTY;
+            else if (e.fVal == TX_QUERY_VALUE_NOT_EMPTY)
+                e.nOp = TX_QUERY_NOT_EMPTY;
         }
     }
 
@@ -137,16 +137,15 @@ bool TxDatabaseRange::Store(ObStream& stream) const {
     stream << sortDestTab_ << sortDestCol_ << sortDestRow_;
     stream << Byte(queryInplace_) << Byte(queryCaseSens_) << Byte(queryRegExp_) << Byte(queryDuplicate_);
     stream << queryDestTab_ << queryDestCol_ << queryDestRow_;
-    stream << Byte(subRemoveOnly_) << Byte(subReplace_) << Byte(subPagebreak_) << Byte(subCaseSens_)
-           << Byte(subDoSort_) << Byte(subAscending_) << Byte(subIncludePattern_) << Byte(subUserDef_);
+    stream << Byte(subRemoveOnly_) << Byte(subReplace_) << Byte(subPagebreak_) << Byte(subCaseSens_) << Byte(subDoSort_)
+           << Byte(subAscending_) << Byte(subIncludePattern_) << Byte(subUserDef_);
     stream << Byte(dbImport_);
     stream << uint8_t(0);
     const String empty;
     stream << empty << empty << empty;
     stream << dbName_ << dbStatement_;
 
-    for (const SortKey& key : sortKeys_)
-        stream << Byte(key.bDoSort) << key.nField << Byte(key.bAscending);
+    for (const SortKey& key : sortKeys_) stream << Byte(key.bDoSort) << key.nField << Byte(key.bAscending);
 
     for (const TxQueryEntry& e : queryEntries_) {
         uint8_t op = uint8_t(e.nOp);
@@ -290,8 +289,7 @@ void TxDatabaseRange::MapFields(const FieldMap& cols, const FieldMap& rows) {
             g.functions.resize(out);
             kept[n++] = std::move(g);
         }
-        for (uint16_t i = 0; i < TX_MAXSUBTOTAL; ++i)
-            subGroups_[i] = i < n ? std::move(kept[i]) : SubTotalGroup();
+        for (uint16_t i = 0; i < TX_MAXSUBTOTAL; ++i) subGroups_[i] = i < n ? std::move(kept[i]) : SubTotalGroup();
     }
 }
 
@@ -494,8 +492,7 @@ void TxDatabaseRange::SetImportParam(const TxImportParams& params) {
 bool operator==(const TxDatabaseRange& a, const TxDatabaseRange& b) {
     auto entriesEqual = [](const TxQueryEntry& x, const TxQueryEntry& y) {
         return x.bDoQuery == y.bDoQuery && x.nField == y.nField && x.nOp == y.nOp &&
-               x.bQueryByString == y.bQueryByString && x.aStr == y.aStr && x.fVal == y.fVal &&
-               x.nConnect == y.nConnect;
+               x.bQueryByString == y.bQueryByString && x.aStr == y.aStr && x.fVal == y.fVal && x.nConnect == y.nConnect;
     };
     for (uint16_t i = 0; i < TX_MAXQUERY; ++i)
         if (!entriesEqual(a.queryEntries_[i], b.queryEntries_[i])) return false;
@@ -503,17 +500,16 @@ bool operator==(const TxDatabaseRange& a, const TxDatabaseRange& b) {
         if (!(a.sortKeys_[i] == b.sortKeys_[i])) return false;
     for (uint16_t i = 0; i < TX_MAXSUBTOTAL; ++i)
         if (!(a.subGroups_[i] == b.subGroups_[i])) return false;
-    return a.name_ == b.name_ && a.tab_ == b.tab_ && a.col1_ == b.col1_ && a.row1_ == b.row1_ &&
-           a.col2_ == b.col2_ && a.row2_ == b.row2_ && a.byRow_ == b.byRow_ && a.hasHeader_ == b.hasHeader_ &&
+    return a.name_ == b.name_ && a.tab_ == b.tab_ && a.col1_ == b.col1_ && a.row1_ == b.row1_ && a.col2_ == b.col2_ &&
+           a.row2_ == b.row2_ && a.byRow_ == b.byRow_ && a.hasHeader_ == b.hasHeader_ &&
            a.sortCaseSens_ == b.sortCaseSens_ && a.sortIncludePattern_ == b.sortIncludePattern_ &&
-           a.sortInplace_ == b.sortInplace_ && a.sortDestTab_ == b.sortDestTab_ &&
-           a.sortDestCol_ == b.sortDestCol_ && a.sortDestRow_ == b.sortDestRow_ &&
-           a.queryInplace_ == b.queryInplace_ && a.queryCaseSens_ == b.queryCaseSens_ &&
-           a.queryRegExp_ == b.queryRegExp_ && a.queryDuplicate_ == b.queryDuplicate_ &&
-           a.queryDestTab_ == b.queryDestTab_ && a.queryDestCol_ == b.queryDestCol_ &&
-           a.queryDestRow_ == b.queryDestRow_ && a.subRemoveOnly_ == b.subRemoveOnly_ &&
-           a.subReplace_ == b.subReplace_ && a.subPagebreak_ == b.subPagebreak_ &&
-           a.subCaseSens_ == b.subCaseSens_ && a.subDoSort_ == b.subDoSort_ &&
+           a.sortInplace_ == b.sortInplace_ && a.sortDestTab_ == b.sortDestTab_ && a.sortDestCol_ == b.sortDestCol_ &&
+           a.sortDestRow_ == b.sortDestRow_ && a.queryInplace_ == b.queryInplace_ &&
+           a.queryCaseSens_ == b.queryCaseSens_ && a.queryRegExp_ == b.queryRegExp_ &&
+           a.queryDuplicate_ == b.queryDuplicate_ && a.queryDestTab_ == b.queryDestTab_ &&
+           a.queryDestCol_ == b.queryDestCol_ && a.queryDestRow_ == b.queryDestRow_ &&
+           a.subRemoveOnly_ == b.subRemoveOnly_ && a.subReplace_ == b.subReplace_ &&
+           a.subPagebreak_ == b.subPagebreak_ && a.subCaseSens_ == b.subCaseSens_ && a.subDoSort_ == b.subDoSort_ &&
            a.subAscending_ == b.subAscending_ && a.subIncludePattern_ == b.subIncludePattern_ &&
            a.subUserDef_ == b.subUserDef_ && a.dbImport_ == b.dbImport_ && a.dbName_ == b.dbName_ &&
            a.dbStatement_ == b.dbStatement_;
@@ -531,9 +527,12 @@ int TxDatabaseRangeList::Compare(const TxDataObject* element, const TxDataObject
     const String& b = static_cast<const TxDatabaseRange*>(key)->GetName();
     // CompareIgnoreCase answers where the argument sorts.
     switch (a.CompareIgnoreCase(b)) {
-        case COMPARE_EQUAL: return 0;
-        case COMPARE_LESS: return 1;
-        default: return -1;
+    case COMPARE_EQUAL:
+        return 0;
+    case COMPARE_LESS:
+        return 1;
+    default:
+        return -1;
     }
 }
 
@@ -559,9 +558,8 @@ bool TxDatabaseRangeList::SearchName(const String& name, uint16_t& index) const 
     return Search(&key, index);
 }
 
-void TxDatabaseRangeList::UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1,
-                                          uint16_t cCol2, uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy,
-                                          int16_t dz) {
+void TxDatabaseRangeList::UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1, uint16_t cCol2,
+                                          uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz) {
     for (uint16_t i = GetCount(); i-- > 0;) {
         bool gone = false;
         if (TxDatabaseRange* range = GetRange(i))

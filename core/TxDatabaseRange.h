@@ -232,8 +232,8 @@ public:
 
     // Every range follows the change (TxDatabaseRange::UpdateReference); a
     // range whose cells were all deleted leaves the list.
-    void UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1, uint16_t cCol2,
-                         uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz);
+    void UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1, uint16_t cCol2, uint16_t cRow2,
+                         uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz);
     // The ranges follow an inserted or deleted table; those on a deleted
     // table leave the list.
     void UpdateInsertTab(uint16_t tab);

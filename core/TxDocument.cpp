@@ -86,11 +86,9 @@ private:
 
 struct TxDocument::Pools {
     explicit Pools(TxDocument* doc)
-        : owner(doc),
-          relay(std::make_unique<StyleUserRelay>(doc)),
+        : owner(doc), relay(std::make_unique<StyleUserRelay>(doc)),
           formatter(std::make_unique<NumberFormatter>(GetFormatterLanguage(), GetFormatterCountry())),
-          pool(std::make_unique<TxDocumentPool>()),
-          stylePool(std::make_unique<TxStyleSheetPool>(*pool, relay.get())) {}
+          pool(std::make_unique<TxDocumentPool>()), stylePool(std::make_unique<TxStyleSheetPool>(*pool, relay.get())) {}
 
     // The document that answers for them: the one that made them, then the
     // clip document when that one still borrows them as their maker dies.
@@ -572,8 +570,7 @@ void TxDocument::GetDataArea(uint16_t tab, uint16_t& col1, uint16_t& row1, uint1
     if (const TxTable* table = GetTable(tab)) table->GetDataArea(col1, row1, col2, row2, keepEdges);
 }
 
-void TxDocument::ShrinkToDataArea(uint16_t tab, uint16_t& col1, uint16_t& row1, uint16_t& col2,
-                                  uint16_t& row2) const {
+void TxDocument::ShrinkToDataArea(uint16_t tab, uint16_t& col1, uint16_t& row1, uint16_t& col2, uint16_t& row2) const {
     if (const TxTable* table = GetTable(tab)) table->ShrinkToData(col1, row1, col2, row2);
 }
 
@@ -597,8 +594,7 @@ void TxDocument::ResetClipTab(const TxDocument& source, uint16_t tab) {
     NewTable(tab, String("baeh"), true, true);
 }
 
-void TxDocument::InitUndo(PlxItemPool* sourcePool, uint16_t tab1, uint16_t tab2, bool withColData,
-                          bool withRowData) {
+void TxDocument::InitUndo(PlxItemPool* sourcePool, uint16_t tab1, uint16_t tab2, bool withColData, bool withRowData) {
     if (!undo_) return;
     DeleteAllTables();
     pools_.reset();
@@ -638,8 +634,7 @@ void TxDocument::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, ui
     if (dbList_) dbList_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
     if (TxPivotCollection* pivots = TxAsPivotCollection(pivotList_.get()))
         pivots->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
-    if (rangeNames_)
-        rangeNames_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
+    if (rangeNames_) rangeNames_->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
     for (auto& table : tables_)
         if (table) table->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, undoDoc);
     if (auto* charts = dynamic_cast<TxDataList*>(chartList_.get()))
@@ -647,8 +642,7 @@ void TxDocument::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, ui
     if (embedded_) {
         uint16_t c1 = embedStart_.GetCol(), r1 = embedStart_.GetRow(), t1 = embedStart_.GetTab();
         uint16_t c2 = embedEnd_.GetCol(), r2 = embedEnd_.GetRow(), t2 = embedEnd_.GetTab();
-        if (UpdateAreaReference(this, mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, c1, r1, t1, c2, r2,
-                                t2)) {
+        if (UpdateAreaReference(this, mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, c1, r1, t1, c2, r2, t2)) {
             embedStart_ = TxAddress(c1, r1, t1);
             embedEnd_ = TxAddress(c2, r2, t2);
         }

@@ -100,7 +100,6 @@ struct TxDataListHooks {
     TxDataObject* (*getPivotAtCursor)(const TxCollection& list, uint16_t col, uint16_t row, uint16_t tab) = nullptr;
     // Whether a chart range of the list has this name (exactly).
     bool (*chartListHasName)(const TxCollection& list, const String& name) = nullptr;
-
 };
 void SetDataListHooks(const TxDataListHooks& hooks);
 const TxDataListHooks& GetDataListHooks();
@@ -116,8 +115,7 @@ public:
     // without a shell), the item pool, the style pool over it and a number
     // formatter for the program's locale values. Modes 1 and 2 make none of
     // them. No table is made: the shell makes table 0 of a new document.
-    explicit TxDocument(uint16_t mode = TXDOC_NORMAL, uint32_t formatterKey = 0,
-                        TxDocShellInterface* shell = nullptr);
+    explicit TxDocument(uint16_t mode = TXDOC_NORMAL, uint32_t formatterKey = 0, TxDocShellInterface* shell = nullptr);
     TxDocument(const TxDocument&) = delete;
     TxDocument& operator=(const TxDocument&) = delete;
     // Deletes the tables, lists, selection pattern, drawing layer, format
@@ -354,8 +352,7 @@ public:
     void ApplySelectionFrame(const BoxItem& outer, const BoxInfoItem& inner);
     void GetSelectionFrame(BoxItem& outer, BoxInfoItem& inner) const;
     void ApplyStyle(uint16_t col, uint16_t row, uint16_t tab, TxStyleSheet* style);
-    void ApplyStyleArea(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t tab,
-                        TxStyleSheet* style);
+    void ApplyStyleArea(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t tab, TxStyleSheet* style);
     void ApplyStyleAreaSelected(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, TxStyleSheet* style);
     void ApplySelectionStyle(TxStyleSheet* style);
     TxStyleSheet* GetStyle(uint16_t col, uint16_t row, uint16_t tab) const;
@@ -382,8 +379,7 @@ public:
     bool HasAttrib(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2,
                    uint16_t mask) const;
     bool HasLines(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2) const;
-    bool HasOverlapped(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
-                       uint16_t tab2) const;
+    bool HasOverlapped(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2) const;
     bool IsBlockEditable(uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2) const;
     // True when no table is selected.
     bool IsSelectedBlockEditable(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2) const;
@@ -412,8 +408,7 @@ public:
     // On the selected tables. A progress display (optional) shows text 109
     // of the program's string list and counts the tables filled.
     void Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction, uint16_t count,
-              uint16_t command, uint16_t dateUnit, double step, double endValue,
-              TxStreamProgress* progress = nullptr);
+              uint16_t command, uint16_t dateUnit, double step, double endValue, TxStreamProgress* progress = nullptr);
     // Find all and replace all run over every selected table and leave the
     // found cells multi-marked; the other commands search the selected
     // tables from (col, row, tab) on (backwards when the item says so) and
@@ -491,8 +486,7 @@ public:
     void CopyToClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool cut, TxDocument* clip = nullptr);
     void CopyTabToClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t tab);
     // Pastes into the simple mark area of the selected tables.
-    void CopyFromClip(uint16_t flags, TxDocument* undoDoc = nullptr, TxDocument* clip = nullptr,
-                      bool clearCut = true);
+    void CopyFromClip(uint16_t flags, TxDocument* undoDoc = nullptr, TxDocument* clip = nullptr, bool clearCut = true);
     bool IsColumnMarked(uint16_t col, uint16_t tab) const;
     bool IsRowMarked(uint16_t row, uint16_t tab) const;
     void CopyMarksTo(TxDocument& dest);

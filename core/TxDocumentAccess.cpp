@@ -211,8 +211,7 @@ uint16_t TxDocument::GetRowHeight(uint16_t row, uint16_t tab) const {
     return table ? table->GetRowHeight(row) : 0;
 }
 
-uint16_t TxDocument::GetOptimalColWidth(uint16_t col, uint16_t tab, TxColumnMeasure& measure,
-                                        bool allowSmaller) const {
+uint16_t TxDocument::GetOptimalColWidth(uint16_t col, uint16_t tab, TxColumnMeasure& measure, bool allowSmaller) const {
     const TxTable* table = GetTable(tab);
     return table ? table->GetOptimalColWidth(col, measure, allowSmaller) : 0;
 }
@@ -223,8 +222,8 @@ int32_t TxDocument::GetNeededSize(uint16_t col, uint16_t row, uint16_t tab, TxCo
     return table ? table->GetNeededSize(col, row, measure, width) : 0;
 }
 
-bool TxDocument::SetOptimalHeight(uint16_t start, uint16_t end, uint16_t tab, uint16_t extra,
-                                  TxColumnMeasure& measure, bool force) {
+bool TxDocument::SetOptimalHeight(uint16_t start, uint16_t end, uint16_t tab, uint16_t extra, TxColumnMeasure& measure,
+                                  bool force) {
     MarkToMulti();
     TxTable* table = GetTable(tab);
     return table && table->SetOptimalHeight(start, end, extra, measure, force);
@@ -359,8 +358,8 @@ void TxDocument::ApplySelectionFrame(const BoxItem& outer, const BoxInfoItem& in
     if (!marked_) return;
     for (uint16_t t = 0; t <= TX_MAXTAB; ++t)
         if (TxTable* table = GetActiveTable(t))
-            table->ApplyFrameArea(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(), markEnd_.GetRow(),
-                                  outer, inner);
+            table->ApplyFrameArea(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(), markEnd_.GetRow(), outer,
+                                  inner);
 }
 
 void TxDocument::GetSelectionFrame(BoxItem& outer, BoxInfoItem& inner) const {
@@ -453,8 +452,8 @@ const TxCellPattern* TxDocument::GetSelectionPattern() {
     } else if (marked_) {
         for (uint32_t t = markStart_.GetTab(); t <= std::min<uint16_t>(markEnd_.GetTab(), TX_MAXTAB); ++t)
             if (const TxTable* table = GetTable(uint16_t(t)))
-                table->CollectPatterns(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(),
-                                       markEnd_.GetRow(), set);
+                table->CollectPatterns(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(), markEnd_.GetRow(),
+                                       set);
     }
     if (set && set->Count())
         selectionPattern_ = std::make_unique<TxCellPattern>(set.release(), nullptr);
@@ -498,24 +497,22 @@ bool TxDocument::RemoveMergeFlags(uint16_t col1, uint16_t row1, uint16_t col2, u
     return table && table->RemoveMergeFlags(col1, row1, col2, row2, bits);
 }
 
-bool TxDocument::ApplyMergeFlagsSelected(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                                         uint16_t bits) {
+bool TxDocument::ApplyMergeFlagsSelected(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t bits) {
     bool changed = false;
     for (uint16_t t = 0; t <= TX_MAXTAB; ++t)
         if (TxTable* table = GetActiveTable(t)) changed |= table->ApplyMergeFlags(col1, row1, col2, row2, bits);
     return changed;
 }
 
-bool TxDocument::RemoveMergeFlagsSelected(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                                          uint16_t bits) {
+bool TxDocument::RemoveMergeFlagsSelected(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t bits) {
     bool changed = false;
     for (uint16_t t = 0; t <= TX_MAXTAB; ++t)
         if (TxTable* table = GetActiveTable(t)) changed |= table->RemoveMergeFlags(col1, row1, col2, row2, bits);
     return changed;
 }
 
-bool TxDocument::HasAttrib(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
-                           uint16_t tab2, uint16_t mask) const {
+bool TxDocument::HasAttrib(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2,
+                           uint16_t mask) const {
     Order(tab1, tab2);
     for (uint32_t t = tab1; t <= std::min<uint16_t>(tab2, TX_MAXTAB); ++t)
         if (const TxTable* table = GetTable(uint16_t(t)))
@@ -550,8 +547,7 @@ bool TxDocument::IsSelectionEditable() const {
         const TxTable* table = GetActiveTable(t);
         if (!table) continue;
         if (marked_) {
-            if (!table->IsBlockEditable(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(),
-                                        markEnd_.GetRow()))
+            if (!table->IsBlockEditable(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(), markEnd_.GetRow()))
                 return false;
         } else if (multiMarked_ && !table->IsMarkEditable()) {
             return false;
@@ -560,15 +556,13 @@ bool TxDocument::IsSelectionEditable() const {
     return true;
 }
 
-bool TxDocument::ExtendMerge(uint16_t col1, uint16_t row1, uint16_t& col2, uint16_t& row2, uint16_t tab,
-                             bool refresh) {
+bool TxDocument::ExtendMerge(uint16_t col1, uint16_t row1, uint16_t& col2, uint16_t& row2, uint16_t tab, bool refresh) {
     TxTable* table = GetTable(tab);
     if (!table || !ValidColRow(col1, row1) || !ValidColRow(col2, row2)) return false;
     return table->ExtendMerge(col1, row1, col2, row2, refresh);
 }
 
-void TxDocument::ExtendOverlapped(uint16_t& col1, uint16_t& row1, uint16_t col2, uint16_t row2,
-                                  uint16_t tab) const {
+void TxDocument::ExtendOverlapped(uint16_t& col1, uint16_t& row1, uint16_t col2, uint16_t row2, uint16_t tab) const {
     const TxTable* table = GetTable(tab);
     if (!table || !ValidColRow(col1, row1) || !ValidColRow(col2, row2)) return;
     const uint16_t startRow = row1;
@@ -653,9 +647,8 @@ bool TxDocument::GetFilterEntries(uint16_t col, uint16_t row, uint16_t tab, TxSt
     return true;
 }
 
-void TxDocument::Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction,
-                      uint16_t count, uint16_t command, uint16_t dateUnit, double step, double endValue,
-                      TxStreamProgress* progress) {
+void TxDocument::Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction, uint16_t count,
+                      uint16_t command, uint16_t dateUnit, double step, double endValue, TxStreamProgress* progress) {
     constexpr uint16_t kStrFilling = 109;
     uint32_t tables = 0;
     for (uint16_t t = 0; t <= TX_MAXTAB; ++t) tables += GetActiveTable(t) != nullptr;
@@ -729,8 +722,7 @@ uint16_t TxDocument::GetEmptyLinesInBlock(uint16_t col1, uint16_t row1, uint16_t
     return table->GetEmptyLinesInBlock(col1, row1, col2, row2, direction);
 }
 
-void TxDocument::GetNextDataPos(uint16_t tab, uint16_t& col, uint16_t& row, int16_t colStep,
-                                int16_t rowStep) const {
+void TxDocument::GetNextDataPos(uint16_t tab, uint16_t& col, uint16_t& row, int16_t colStep, int16_t rowStep) const {
     if (const TxTable* table = GetTable(tab)) table->GetNextDataPos(col, row, colStep, rowStep);
 }
 
@@ -741,8 +733,7 @@ void TxDocument::ExtendPendingChange(uint16_t col, uint16_t row1, uint16_t row2,
 // ---------------------------------------------------------------------------
 // Marks
 
-void TxDocument::SetMarkArea(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
-                             uint16_t tab2) {
+void TxDocument::SetMarkArea(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2) {
     Order(col1, col2);
     Order(row1, row2);
     Order(tab1, tab2);
@@ -791,8 +782,8 @@ void TxDocument::MarkMultiArea(uint16_t col1, uint16_t row1, uint16_t col2, uint
     }
     if (!mark) return;
     if (multiMarked_) {
-        multiStart_ = TxAddress(std::min(multiStart_.GetCol(), col1), std::min(multiStart_.GetRow(), row1),
-                                multiStart_.GetTab());
+        multiStart_ =
+            TxAddress(std::min(multiStart_.GetCol(), col1), std::min(multiStart_.GetRow(), row1), multiStart_.GetTab());
         multiEnd_ =
             TxAddress(std::max(multiEnd_.GetCol(), col2), std::max(multiEnd_.GetRow(), row2), multiEnd_.GetTab());
         return;
@@ -810,8 +801,8 @@ void TxDocument::MarkToSimple() {
     bool whole = true;
     for (uint32_t t = multiStart_.GetTab(); t <= std::min<uint16_t>(multiEnd_.GetTab(), TX_MAXTAB); ++t) {
         const TxTable* table = GetTable(uint16_t(t));
-        if (table && !table->IsAreaMarked(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(),
-                                          markEnd_.GetRow())) {
+        if (table &&
+            !table->IsAreaMarked(markStart_.GetCol(), markStart_.GetRow(), markEnd_.GetCol(), markEnd_.GetRow())) {
             whole = false;
             break;
         }

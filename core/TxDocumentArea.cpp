@@ -37,8 +37,8 @@ bool AreaUsesName(const TxTable& table, uint16_t col1, uint16_t row1, uint16_t c
     return false;
 }
 
-void AreaReplaceName(TxTable& table, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                     uint16_t oldIndex, uint16_t newIndex) {
+void AreaReplaceName(TxTable& table, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t oldIndex,
+                     uint16_t newIndex) {
     for (uint32_t c = col1; c <= col2; ++c)
         table.GetColumn(uint16_t(c))->ReplaceNameIndex(row1, row2, oldIndex, newIndex);
 }
@@ -73,8 +73,8 @@ uint32_t HighestNameIndex(const TxNamedRangeList& a, const TxNamedRangeList& b) 
 
 // The clip's named-range list becomes copies of the doc's names that formulas
 // of the area use (on table tab only when oneTable is set).
-void CopyNamesToClip(const TxDocument& doc, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                     bool oneTable, uint16_t tab, TxDocument& clip) {
+void CopyNamesToClip(const TxDocument& doc, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool oneTable,
+                     uint16_t tab, TxDocument& clip) {
     TxNamedRangeList* clipNames = clip.GetRangeName();
     if (!clipNames) return;
     // Names of an earlier copy must not travel with this one.
@@ -102,8 +102,7 @@ void CopyNamesToClip(const TxDocument& doc, uint16_t col1, uint16_t row1, uint16
 // ---------------------------------------------------------------------------
 // Rows and columns
 
-bool TxDocument::InsertRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t tab2, uint16_t row,
-                           uint16_t count) {
+bool TxDocument::InsertRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t tab2, uint16_t row, uint16_t count) {
     Order(col1, col2);
     Order(tab1, tab2);
     // A range reaching past the last table would insert without updating the
@@ -121,8 +120,8 @@ bool TxDocument::InsertRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t
     return true;
 }
 
-void TxDocument::DeleteRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t tab2, uint16_t row,
-                           uint16_t count, TxDocument* undoDoc, bool* outlineChanged) {
+void TxDocument::DeleteRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t tab2, uint16_t row, uint16_t count,
+                           TxDocument* undoDoc, bool* outlineChanged) {
     if (outlineChanged) *outlineChanged = false;
     Order(col1, col2);
     Order(tab1, tab2);
@@ -139,8 +138,7 @@ void TxDocument::DeleteRow(uint16_t col1, uint16_t tab1, uint16_t col2, uint16_t
         if (TxTable* table = GetTable(uint16_t(t))) table->DeleteRow(col1, col2, row, count, outlineChanged);
 }
 
-bool TxDocument::InsertCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t tab2, uint16_t col,
-                           uint16_t count) {
+bool TxDocument::InsertCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t tab2, uint16_t col, uint16_t count) {
     Order(row1, row2);
     Order(tab1, tab2);
     tab2 = std::min<uint16_t>(tab2, TX_MAXTAB);
@@ -156,8 +154,8 @@ bool TxDocument::InsertCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t
     return true;
 }
 
-void TxDocument::DeleteCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t tab2, uint16_t col,
-                           uint16_t count, TxDocument* undoDoc, bool* outlineChanged) {
+void TxDocument::DeleteCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t tab2, uint16_t col, uint16_t count,
+                           TxDocument* undoDoc, bool* outlineChanged) {
     if (outlineChanged) *outlineChanged = false;
     Order(row1, row2);
     Order(tab1, tab2);
@@ -166,8 +164,8 @@ void TxDocument::DeleteCol(uint16_t row1, uint16_t tab1, uint16_t row2, uint16_t
     count = uint16_t(std::min<uint32_t>(count, TX_COLCOUNT - col));
     if (count == 0) return;
     UpdateReference(TX_UPDATE_INSDEL, uint16_t(col + count), row1, tab1,
-                    uint16_t(std::max<uint32_t>(TX_MAXCOL, col + count)), row2, tab2, int16_t(-int32_t(count)), 0,
-                    0, undoDoc);
+                    uint16_t(std::max<uint32_t>(TX_MAXCOL, col + count)), row2, tab2, int16_t(-int32_t(count)), 0, 0,
+                    undoDoc);
     for (uint32_t t = tab1; t <= tab2; ++t)
         if (TxTable* table = GetTable(uint16_t(t))) table->DeleteCol(row1, row2, col, count, outlineChanged);
 }
@@ -213,8 +211,7 @@ void TxDocument::UndoToDocument(uint16_t col1, uint16_t row1, uint16_t tab1, uin
 // ---------------------------------------------------------------------------
 // The clip document
 
-void TxDocument::CopyToClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool cut,
-                            TxDocument* clip) {
+void TxDocument::CopyToClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool cut, TxDocument* clip) {
     if (clip_) return;
     TxDocument* clipDoc = clip ? clip : GetClipDocument();
     if (!clipDoc || clipDoc == this || !clipDoc->clip_) return;

@@ -4,8 +4,8 @@
 
 #include "core/TxAttrRuns.h"
 #include "core/TxCell.h"
-#include "core/TxColumn.h"
 #include "core/TxCellDocument.h"
+#include "core/TxColumn.h"
 #include "core/TxFormulaCell.h"
 #include "core/TxTable.h"
 #include "numfmt/NumberFormatter.h"
@@ -15,8 +15,7 @@ namespace {
 const TxTable* TableOf(const TxCellDocument* doc, uint16_t tab) { return doc ? doc->GetTable(tab) : nullptr; }
 
 void Order(uint16_t& a, uint16_t& b) {
-    if (a > b)
-        std::swap(a, b);
+    if (a > b) std::swap(a, b);
 }
 
 bool IsSubTotalFormula(const TxCell* cell) {
@@ -33,8 +32,7 @@ inline bool TakeNumber(Walk& walk, TxCell* cell, double& value, uint16_t& error)
             return true;
         }
         if (cell->GetCellType() == CELLTYPE_FORMULA) {
-            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error))
-                return true;
+            if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(value, error)) return true;
         }
     }
     return false;
@@ -42,8 +40,7 @@ inline bool TakeNumber(Walk& walk, TxCell* cell, double& value, uint16_t& error)
 
 }  // namespace
 
-void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                      uint16_t& tab2) {
+void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2, uint16_t& tab2) {
     Order(col1, col2);
     Order(row1, row2);
     Order(tab1, tab2);
@@ -56,11 +53,9 @@ void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& 
 }
 
 bool TxFormulaHoldsNumber(TxFormulaCell& cell) {
-    if (cell.IsValue())
-        return true;
+    if (cell.IsValue()) return true;
     uint16_t error = cell.GetError();
-    if (error == 0)
-        return false;
+    if (error == 0) return false;
     // 526 keeps the result it has; a text result has its text member.
     return error != TXERR_RANGERESULT || cell.GetText().IsEmpty();
 }
@@ -92,8 +87,7 @@ TxCell* TxRangeWalk::First() {
 }
 
 TxCell* TxRangeWalk::Next() {
-    if (done_)
-        return nullptr;
+    if (done_) return nullptr;
     // The step within a column: the next entry of the column of the last
     // hit, while it lies in the range, is what Search would find (entries
     // are in ascending rows). The subtotal rule and the change of column
@@ -131,14 +125,12 @@ TxCell* TxRangeWalk::Search() {
             }
         }
         if (tab_ != columnTab_ || col_ != columnCol_) {
-            if (tab_ != columnTab_)
-                table_ = TableOf(doc_, tab_);
+            if (tab_ != columnTab_) table_ = TableOf(doc_, tab_);
             column_ = table_ ? table_->GetColumn(col_) : nullptr;
             columnTab_ = tab_;
             columnCol_ = col_;
             index_ = 0;
-            if (column_ && column_->GetCount() != 0 && row_ > column_->GetEntryRow(0))
-                column_->Search(row_, index_);
+            if (column_ && column_->GetCount() != 0 && row_ > column_->GetEntryRow(0)) column_->Search(row_, index_);
         }
         if (!table_) {
             // A table that does not exist: on to the next table.
@@ -147,8 +139,7 @@ TxCell* TxRangeWalk::Search() {
             continue;
         }
         uint16_t n = column_->GetCount();
-        while (index_ < n && column_->GetEntryRow(index_) < row_)
-            ++index_;
+        while (index_ < n && column_->GetEntryRow(index_) < row_) ++index_;
         if (index_ >= n || column_->GetEntryRow(index_) > row2_) {
             row_ = uint16_t(row2_ + 1);
             continue;
@@ -213,10 +204,8 @@ TxQueryWalk::TxQueryWalk(const TxCellDocument* doc, uint16_t tab, const TxQueryP
     NumberFormatter* formatter = doc ? doc->GetFormatter() : nullptr;
     if (prepare) {
         for (TxQueryEntry& e : params_.aEntry) {
-            if (!e.bDoQuery)
-                break;
-            if (e.nOp == TX_QUERY_EMPTY || e.nOp == TX_QUERY_NOT_EMPTY)
-                continue;  // no criterion text to read
+            if (!e.bDoQuery) break;
+            if (e.nOp == TX_QUERY_EMPTY || e.nOp == TX_QUERY_NOT_EMPTY) continue;  // no criterion text to read
             uint32_t key = 0;
             double value = 0.0;
             if (formatter && formatter->ParseNumber(e.aStr, key, value)) {
@@ -236,8 +225,7 @@ TxQueryWalk::TxQueryWalk(const TxCellDocument* doc, uint16_t tab, const TxQueryP
 bool TxQueryWalk::HasPatternFault() const { return matcher_ && matcher_->HasPatternFault(); }
 
 TxCell* TxQueryWalk::First() {
-    if (!table_ || (params_.bHasHeader && params_.nRow1 == params_.nRow2))
-        return nullptr;
+    if (!table_ || (params_.bHasHeader && params_.nRow1 == params_.nRow2)) return nullptr;
     col_ = col1_;
     row_ = row1_;
     index_ = 0;
@@ -246,8 +234,7 @@ TxCell* TxQueryWalk::First() {
 }
 
 TxCell* TxQueryWalk::Next() {
-    if (done_)
-        return nullptr;
+    if (done_) return nullptr;
     ++row_;
     return Search();
 }
@@ -266,17 +253,14 @@ TxCell* TxQueryWalk::Search() {
         }
         const TxColumn* column = table_->GetColumn(col_);
         uint16_t n = column->GetCount();
-        if (index_ == 0 && n != 0 && row_ > column->GetEntryRow(0))
-            column->Search(row_, index_);
-        while (index_ < n && column->GetEntryRow(index_) < row_)
-            ++index_;
+        if (index_ == 0 && n != 0 && row_ > column->GetEntryRow(0)) column->Search(row_, index_);
+        while (index_ < n && column->GetEntryRow(index_) < row_) ++index_;
         if (index_ >= n || column->GetEntryRow(index_) > row2_) {
             row_ = uint16_t(row2_ + 1);
             continue;
         }
         row_ = column->GetEntryRow(index_);
-        if (matcher_->Match(row_))
-            return column->GetEntryCell(index_);
+        if (matcher_->Match(row_)) return column->GetEntryCell(index_);
         ++row_;
     }
 }
@@ -324,8 +308,7 @@ bool TxCellAttrIterator::GetFirst() {
 }
 
 bool TxCellAttrIterator::GetNext() {
-    if (done_)
-        return false;
+    if (done_) return false;
     ++row_;
     return Search();
 }
@@ -357,18 +340,15 @@ bool TxCellAttrIterator::Search() {
         }
         const TxColumn* column = table->GetColumn(col_);
         uint16_t n = column->GetCount();
-        while (cellIndex_ < n && column->GetEntryRow(cellIndex_) < row_)
-            ++cellIndex_;
+        while (cellIndex_ < n && column->GetEntryRow(cellIndex_) < row_) ++cellIndex_;
         uint32_t cellRow = cellIndex_ < n ? column->GetEntryRow(cellIndex_) : TX_MAXROW + 1u;
 
         const TxAttrRuns* runs = column->GetAttrRuns();
         const TxAttrRun* run = nullptr;
         if (runs && runs->GetRunCount() != 0) {
             const TxAttrRun* all = runs->GetRuns();
-            while (runIndex_ + 1u < runs->GetRunCount() && all[runIndex_].lastRow < row_)
-                ++runIndex_;
-            if (all[runIndex_].lastRow >= row_)
-                run = &all[runIndex_];
+            while (runIndex_ + 1u < runs->GetRunCount() && all[runIndex_].lastRow < row_) ++runIndex_;
+            if (all[runIndex_].lastRow >= row_) run = &all[runIndex_];
         }
         const TxCellPattern* pattern = run ? run->pattern : nullptr;
 
@@ -414,8 +394,7 @@ TxHorizontalCellIterator::TxHorizontalCellIterator(const TxCellDocument* doc, ui
         entryIndex_[i] = 0;
         nextRows_[i] = NextRowOf(i, row1_);
     }
-    if (nextRows_[0] != row1_)
-        Advance();
+    if (nextRows_[0] != row1_) Advance();
 }
 
 TxHorizontalCellIterator::~TxHorizontalCellIterator() = default;
@@ -424,10 +403,8 @@ uint16_t TxHorizontalCellIterator::NextRowOf(uint16_t i, uint16_t row) {
     const TxColumn* column = table_->GetColumn(uint16_t(col1_ + i));
     uint16_t n = column->GetCount();
     uint16_t& index = entryIndex_[i];
-    if (index == 0 && n != 0 && row > column->GetEntryRow(0))
-        column->Search(row, index);
-    while (index < n && column->GetEntryRow(index) < row)
-        ++index;
+    if (index == 0 && n != 0 && row > column->GetEntryRow(0)) column->Search(row, index);
+    while (index < n && column->GetEntryRow(index) < row) ++index;
     return index < n ? column->GetEntryRow(index) : uint16_t(TX_MAXROW + 1);
 }
 
@@ -441,8 +418,7 @@ void TxHorizontalCellIterator::Advance() {
     }
     uint16_t best = 0;
     for (uint16_t i = 1; i < count; ++i)
-        if (nextRows_[i] < nextRows_[best])
-            best = i;
+        if (nextRows_[i] < nextRows_[best]) best = i;
     if (nextRows_[best] > row2_) {
         done_ = true;
         return;

@@ -30,8 +30,7 @@ class TxTable;
 
 // Puts each coordinate's two corner values in order, then clamps columns and
 // tables to 255 and rows to 8191: the bounds every range walk keeps.
-void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                      uint16_t& tab2);
+void TxNormalizeRange(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2, uint16_t& tab2);
 
 // Whether a formula cell's result counts as a number for the functions: a
 // number result, or any error (its value is then 0.0 and its error is passed
@@ -45,8 +44,8 @@ bool TxFormulaHoldsNumber(TxFormulaCell& cell);
 // that call the subtotal function are left out).
 class TxRangeWalk {
 public:
-    TxRangeWalk(const TxCellDocument* doc, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                uint16_t row2, uint16_t tab2, bool subTotal);
+    TxRangeWalk(const TxCellDocument* doc, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                uint16_t tab2, bool subTotal);
 
     // From the first corner / from the row after the last hit; null at the
     // end.
@@ -100,8 +99,8 @@ private:
 // The cells of every kind of a range.
 class TxCellIterator {
 public:
-    TxCellIterator(const TxCellDocument* doc, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                   uint16_t row2, uint16_t tab2, bool subTotal = false);
+    TxCellIterator(const TxCellDocument* doc, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                   uint16_t tab2, bool subTotal = false);
 
     TxCell* GetFirst() { return walk_.First(); }
     TxCell* GetNext() { return walk_.Next(); }

@@ -33,8 +33,8 @@ const PlxItemInfo kItemInfos[TxDocumentPool::DEFAULT_COUNT] = {
 
 // The attributes of a header or footer.
 const uint16_t kHeaderFooterRanges[] = {
-    ATTR_BACKGROUND, ATTR_BACKGROUND, ATTR_BORDER, ATTR_SHADOW, ATTR_LRSPACE, ATTR_ULSPACE,
-    ATTR_PAGE_SIZE, ATTR_PAGE_SIZE, ATTR_PAGE_ON, ATTR_PAGE_SHARED, 0,
+    ATTR_BACKGROUND, ATTR_BACKGROUND, ATTR_BORDER,      ATTR_SHADOW, ATTR_LRSPACE, ATTR_ULSPACE, ATTR_PAGE_SIZE,
+    ATTR_PAGE_SIZE,  ATTR_PAGE_ON,    ATTR_PAGE_SHARED, 0,
 };
 
 }  // namespace
@@ -68,8 +68,9 @@ TxDocumentPool::TxDocumentPool(PlxItemPool* secondary)
     set(ATTR_BORDER_INNER, new BoxInfoItem(ATTR_BORDER_INNER, BOXINFO_TABLE));
     set(ATTR_SHADOW, new ShadowItem(ATTR_SHADOW, nullptr, 100, SHADOW_NONE));
     ResourceManager resources(String("tabrix3"));
-    set(ATTR_PATTERN, new TxCellPattern(new PlxItemSet(*this, ATTR_PATTERN_START, ATTR_PATTERN_END),
-                                        resources.GetListString(RID_PROGRAM_STRINGS, STR_STYLE_STANDARD), PLX_STYLE_FAMILY_PARA));
+    set(ATTR_PATTERN,
+        new TxCellPattern(new PlxItemSet(*this, ATTR_PATTERN_START, ATTR_PATTERN_END),
+                          resources.GetListString(RID_PROGRAM_STRINGS, STR_STYLE_STANDARD), PLX_STYLE_FAMILY_PARA));
     set(ATTR_LRSPACE, new LRSpaceItem(ATTR_LRSPACE));
     set(ATTR_ULSPACE, new ULSpaceItem(ATTR_ULSPACE));
     set(ATTR_PAGE, new PageItem(ATTR_PAGE));

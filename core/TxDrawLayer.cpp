@@ -28,9 +28,7 @@ Rectangle BoundsOf(const std::vector<Point>& points) {
     return r;
 }
 
-int32_t Clamp32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 int32_t Scale(int32_t ref, int32_t v, int32_t num, int32_t den) {
     if (den == 0) return v;

@@ -27,17 +27,17 @@ class TxDocument;
 // Kinds of drawing objects.
 enum TxDrawObjectKind : uint16_t {
     TXDRAW_RECT = 2,
-    TXDRAW_LINE = 3,    // two points
-    TXDRAW_POLY = 4,    // any number of points
+    TXDRAW_LINE = 3,  // two points
+    TXDRAW_POLY = 4,  // any number of points
     TXDRAW_TEXT = 16,
-    TXDRAW_OLE = 23,    // an embedded object (charts among them)
+    TXDRAW_OLE = 23,  // an embedded object (charts among them)
 };
 
 // Ids of the three layers.
 enum TxDrawLayerId : uint8_t {
-    TXLAYER_FRONT = 0,     // "vorne": in front of the cells
-    TXLAYER_BACK = 1,      // "hinten": behind the cells
-    TXLAYER_INTERN = 2,    // "intern": trace arrows and other internal objects
+    TXLAYER_FRONT = 0,   // "vorne": in front of the cells
+    TXLAYER_BACK = 1,    // "hinten": behind the cells
+    TXLAYER_INTERN = 2,  // "intern": trace arrows and other internal objects
 };
 
 // 10000000 drawing units: the end of a table.

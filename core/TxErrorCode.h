@@ -102,7 +102,6 @@ inline constexpr TxErrorInfo kTxErrors[] = {
 // The table's row of a code; null for a code outside it.
 constexpr const TxErrorInfo* TxFindError(uint16_t code) {
     for (const TxErrorInfo& e : kTxErrors)
-        if (e.code == code)
-            return &e;
+        if (e.code == code) return &e;
     return nullptr;
 }

@@ -38,24 +38,11 @@ TxFormulaCell::TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, ui
 }
 
 TxFormulaCell::TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& source)
-    : TxCell(source, CELLTYPE_FORMULA),
-      text_(source.text_),
-      value_(source.value_),
-      refState_(source.refState_),
-      error_(source.error_),
-      isValue_(source.isValue_),
-      dirty_(source.dirty_),
-      changed_(source.changed_),
-      running_(source.running_),
-      codeChanged_(source.codeChanged_),
-      subTotal_(source.subTotal_),
-      col_(source.col_),
-      row_(source.row_),
-      tab_(source.tab_),
-      doc_(targetDoc),
-      formatKey_(source.formatKey_),
-      matrixMode_(source.matrixMode_),
-      matrix_(source.matrix_) {
+    : TxCell(source, CELLTYPE_FORMULA), text_(source.text_), value_(source.value_), refState_(source.refState_),
+      error_(source.error_), isValue_(source.isValue_), dirty_(source.dirty_), changed_(source.changed_),
+      running_(source.running_), codeChanged_(source.codeChanged_), subTotal_(source.subTotal_), col_(source.col_),
+      row_(source.row_), tab_(source.tab_), doc_(targetDoc), formatKey_(source.formatKey_),
+      matrixMode_(source.matrixMode_), matrix_(source.matrix_) {
     SetCode(source.code_, source.GetCodeLen());
     // A cell of an undo or clip document was never compiled there: without
     // its reference state later insertions would pass it by.
@@ -262,8 +249,10 @@ void TxFormulaCell::InterpretIfNeededSlow() {
 
 void TxFormulaCell::GetString(String& out) {
     InterpretIfNeeded();
-    if (error_ == 0 || error_ == TXERR_RANGERESULT) out = text_;
-    else out = String();
+    if (error_ == 0 || error_ == TXERR_RANGERESULT)
+        out = text_;
+    else
+        out = String();
 }
 
 void TxFormulaCell::GetMatrix(TxMatrix*& out) {
@@ -332,8 +321,8 @@ void TxFormulaCell::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1,
     std::vector<uint8_t> oldCode;
     if (undoDoc && code_) oldCode.assign(code_, code_ + codeLen_);
     if (!code_ || !Engine()) return;
-    bool changed = Engine()->UpdateRefs(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, mode, col1, row1, tab1, col2, row2,
-                                       tab2, dCol, dRow, dTab);
+    bool changed = Engine()->UpdateRefs(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, mode, col1, row1, tab1,
+                                        col2, row2, tab2, dCol, dRow, dTab);
     if (!changed) return;
     if (undoDoc && !oldCode.empty()) {
         TxFormulaCell* old = ObNew<TxFormulaCell>(undoDoc, oldCol, oldRow, oldTab, oldCode.data(),
@@ -354,8 +343,7 @@ void TxFormulaCell::UpdateInsertTab(uint16_t tab) {
 void TxFormulaCell::UpdateDeleteTab(uint16_t tab) {
     if (tab_ > tab) --tab_;
     if (refState_ == 0 || !Computes()) return;
-    if (code_ && Engine() && Engine()->DeleteTab(code_, codeLen_, tab, doc_->GetTableCount()))
-        codeChanged_ = 1;
+    if (code_ && Engine() && Engine()->DeleteTab(code_, codeLen_, tab, doc_->GetTableCount())) codeChanged_ = 1;
 }
 
 void TxFormulaCell::UpdateMoveTab(uint16_t from, uint16_t to) {

@@ -43,15 +43,15 @@ public:
     // Empty cell without document.
     TxFormulaCell();
     // Compiled from the text; on a compile error the text is kept.
-    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text,
-                  uint32_t formatKey, uint8_t matrixMode);
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text, uint32_t formatKey,
+                  uint8_t matrixMode);
     // Keeps the text; the first CompileRPN compiles it (the import filters
     // make every table first).
-    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text,
-                  uint8_t matrixMode, TxUncompiled);
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const String& text, uint8_t matrixMode,
+                  TxUncompiled);
     // From token code (copied), then CompileRPN.
-    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
-                  uint16_t codeLen, uint8_t matrixMode);
+    TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code, uint16_t codeLen,
+                  uint8_t matrixMode);
     // A copy for another document: everything but the RPN code (the note and
     // the matrix deep, the code in a new block).
     TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& source);
@@ -124,8 +124,7 @@ public:
     // once, as the three calls would.
     bool GetNumberResult(double& value, uint16_t& error) {
         InterpretIfNeeded();
-        if (!isValue_ && (error_ == 0 || (error_ == TXERR_RANGERESULT && !text_.IsEmpty())))
-            return false;
+        if (!isValue_ && (error_ == 0 || (error_ == TXERR_RANGERESULT && !text_.IsEmpty()))) return false;
         value = (error_ == 0 || error_ == TXERR_RANGERESULT) ? value_ : 0.0;
         error = error_ == TXERR_RANGERESULT ? 0 : error_;
         return true;
@@ -139,9 +138,8 @@ public:
     // One reference of the code as an area (a single cell: start = end).
     bool GetRefArea(TxAddress& start, TxAddress& end) const;
     // Mode 0 cells inserted or deleted, 1 formulas copied, 2 cells moved.
-    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                         uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
-                         TxCellDocument* undoDoc);
+    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                         uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab, TxCellDocument* undoDoc);
     void UpdateInsertTab(uint16_t tab);
     void UpdateDeleteTab(uint16_t tab);
     void UpdateMoveTab(uint16_t from, uint16_t to);
@@ -193,8 +191,7 @@ private:
     // automatically. A clean cell that is not running (nearly every read of
     // a recalculation) costs two flag tests and no call.
     void InterpretIfNeeded() {
-        if (running_ | dirty_)
-            InterpretIfNeededSlow();
+        if (running_ | dirty_) InterpretIfNeededSlow();
     }
     // The rule for a running or dirty cell.
     void InterpretIfNeededSlow();

@@ -28,12 +28,9 @@ struct TxFormulaRunResult {
 // The position of table t after table from moved to position to: the moved
 // table lands at to, the tables between step back or forward by one.
 constexpr uint16_t TxMovedTab(uint16_t t, uint16_t from, uint16_t to) {
-    if (t == from)
-        return to;
-    if (from < to && t > from && t <= to)
-        return uint16_t(t - 1);
-    if (from > to && t >= to && t < from)
-        return uint16_t(t + 1);
+    if (t == from) return to;
+    if (from < to && t > from && t <= to) return uint16_t(t - 1);
+    if (from > to && t >= to && t < from) return uint16_t(t + 1);
     return t;
 }
 
@@ -71,17 +68,15 @@ public:
     virtual bool UpdateRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
                             uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                             uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab) = 0;
-    virtual bool UpdateAbsRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab,
-                               uint8_t* code, uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1,
-                               uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow,
-                               int16_t dTab) = 0;
+    virtual bool UpdateAbsRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
+                               uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                               uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab) = 0;
     // Moves the relative parts of all references.
     virtual void MoveRelRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
                              uint16_t len, int16_t dCol, int16_t dRow, int16_t dTab) = 0;
     // The first reference of the code (a single reference: start = end) and
     // how many the code holds; false without any.
-    virtual bool GetFirstRef(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end,
-                             uint16_t& count) = 0;
+    virtual bool GetFirstRef(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end, uint16_t& count) = 0;
     // The table numbers of the references after table tab was inserted /
     // deleted (a reference to the deleted table gets table 256); true when
     // a reference changed.

@@ -175,8 +175,7 @@ void GetErrorText(uint16_t code, String& out) {
     const TxErrorInfo* error = TxFindError(code);
     const uint16_t id = error ? error->textId : uint16_t(STR_ERR_PREFIX);
     out = GetStringResource(id);
-    if (id == STR_ERR_PREFIX)
-        out.AppendNumber(uint32_t(code));
+    if (id == STR_ERR_PREFIX) out.AppendNumber(uint32_t(code));
 }
 
 uint16_t GetErrorMessageId(uint16_t code) {

@@ -36,26 +36,26 @@ constexpr uint16_t TXSTR_CACHE_SIZE = 179;
 // Entries of string list 25015 used by this layer (the error texts and
 // messages are core/TxErrorCode.h's).
 enum TxGlobalStringId : uint16_t {
-    STR_BAD_REFERENCE = 103,     // stands for a reference to a table the document lacks
-    STR_STYLE_STANDARD = 132,    // "Standard": the standard cell style
-    STR_STYLE_RESULT = 133,      // "Ergebnis": the second cell style
-    STR_FIELD_DELIMITER = 149,   // "#": marks a field of a header or footer
-    STR_FIELD_PAGE = 150,        // "SEITE": the page-number field
-    STR_FIELD_TABLE = 155,       // "TABELLE": the table-name field
-    STR_PAGE_WORD = 159,         // "Seite": the word before the page number
+    STR_BAD_REFERENCE = 103,    // stands for a reference to a table the document lacks
+    STR_STYLE_STANDARD = 132,   // "Standard": the standard cell style
+    STR_STYLE_RESULT = 133,     // "Ergebnis": the second cell style
+    STR_FIELD_DELIMITER = 149,  // "#": marks a field of a header or footer
+    STR_FIELD_PAGE = 150,       // "SEITE": the page-number field
+    STR_FIELD_TABLE = 155,      // "TABELLE": the table-name field
+    STR_PAGE_WORD = 159,        // "Seite": the word before the page number
 };
 // The standard page style's name, a string of its own ("Standard").
 constexpr uint16_t RID_STANDARD_PAGE_STYLE = 364;
 
 // Which-ids of the program-wide items.
-constexpr uint16_t TXGLOBAL_SEARCH_WHICH = 1102;      // the application pool's search options
-constexpr uint16_t TXGLOBAL_BACKGROUND_WHICH = 118;   // the document pool's background
+constexpr uint16_t TXGLOBAL_SEARCH_WHICH = 1102;     // the application pool's search options
+constexpr uint16_t TXGLOBAL_BACKGROUND_WHICH = 118;  // the document pool's background
 
 // Clipboard state of the clip document.
 enum TxClipState : uint8_t {
-    TXCLIP_FREE = 0,        // not on the clipboard
+    TXCLIP_FREE = 0,  // not on the clipboard
     TXCLIP_ON_CLIPBOARD = 1,
-    TXCLIP_EXITING = 2,     // the program ends while the clipboard holds it
+    TXCLIP_EXITING = 2,  // the program ends while the clipboard holds it
 };
 
 // The parts of the start and the end that lie above this library.

@@ -163,8 +163,7 @@ void TxResetTableMarks(TxTableMarks& marks) {
         for (uint16_t r = 0; r <= TX_MAXROW; ++r) marks.rowFlags[r] &= static_cast<uint8_t>(~TX_MARK_FLAG);
 }
 
-bool TxSetTableMarkArea(TxTableMarks& marks, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                        bool mark) {
+bool TxSetTableMarkArea(TxTableMarks& marks, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool mark) {
     if (!ValidColRow(col1, row1) || !ValidColRow(col2, row2)) return false;
     if (col1 > col2) std::swap(col1, col2);
     if (row1 > row2) std::swap(row1, row2);

@@ -104,8 +104,7 @@ void TxResetTableMarks(TxTableMarks& marks);
 // Marks (or unmarks) the area; corners outside the table change nothing
 // (false). A whole-column area sets (clears) the column flags' mark bit of
 // col1..col2, a whole-row area that of the rows row1..row2.
-bool TxSetTableMarkArea(TxTableMarks& marks, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                        bool mark);
+bool TxSetTableMarkArea(TxTableMarks& marks, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool mark);
 // True when every column col1..col2 has the rows row1..row2 inside one marked
 // run. Corners outside the table answer false.
 bool TxIsTableAreaMarked(const TxTableMarks& marks, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2);

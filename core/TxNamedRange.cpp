@@ -24,8 +24,7 @@ TxNamedRange::TxNamedRange(const TxFormulaContext* doc, const String& name, cons
 TxNamedRange::TxNamedRange(ObStream& stream) {
     uint16_t length = 0;
     stream >> name_ >> col_ >> row_ >> tab_ >> type_ >> index_ >> length;
-    if (stream.GetError() != ERRCODE_NONE || length == 0)
-        return;
+    if (stream.GetError() != ERRCODE_NONE || length == 0) return;
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[length]);
     if (!block) {
         stream.SetError(ERRCODE_IO_OUTOFMEMORY);
@@ -44,14 +43,8 @@ TxNamedRange::TxNamedRange(ObStream& stream) {
 }
 
 TxNamedRange::TxNamedRange(const TxNamedRange& other)
-    : TxDataObject(other),
-      name_(other.name_),
-      col_(other.col_),
-      row_(other.row_),
-      tab_(other.tab_),
-      type_(other.type_),
-      doc_(other.doc_),
-      index_(other.index_) {
+    : TxDataObject(other), name_(other.name_), col_(other.col_), row_(other.row_), tab_(other.tab_), type_(other.type_),
+      doc_(other.doc_), index_(other.index_) {
     SetCode(other.code_.get(), other.codeLength_);
 }
 
@@ -62,19 +55,16 @@ TxNamedRange* TxNamedRange::Clone() const { return new (std::nothrow) TxNamedRan
 void TxNamedRange::SetCode(const uint8_t* code, uint16_t length) {
     code_.reset();
     codeLength_ = 0;
-    if (code == nullptr || length == 0 || length >= kMaxCode)
-        return;
+    if (code == nullptr || length == 0 || length >= kMaxCode) return;
     code_.reset(new (std::nothrow) uint8_t[length]);
-    if (!code_)
-        return;
+    if (!code_) return;
     std::memcpy(code_.get(), code, length);
     codeLength_ = length;
 }
 
 bool TxNamedRange::Store(ObStream& stream) const {
     stream << name_ << col_ << row_ << tab_ << type_ << index_ << codeLength_;
-    if (codeLength_ != 0)
-        stream.Write(code_.get(), codeLength_);
+    if (codeLength_ != 0) stream.Write(code_.get(), codeLength_);
     return stream.GetError() == ERRCODE_NONE;
 }
 
@@ -87,8 +77,7 @@ TxNamedRangeList* TxNamedRangeList::Clone() const { return Clone(doc_); }
 
 TxNamedRangeList* TxNamedRangeList::Clone(const TxFormulaContext* doc) const {
     TxNamedRangeList* copy = new (std::nothrow) TxNamedRangeList(*this);
-    if (copy == nullptr)
-        return nullptr;
+    if (copy == nullptr) return nullptr;
     if (GetCount() != 0 && !copy->HasArray()) {
         delete copy;
         return nullptr;
@@ -100,16 +89,13 @@ TxNamedRangeList* TxNamedRangeList::Clone(const TxFormulaContext* doc) const {
 void TxNamedRangeList::SetDocument(const TxFormulaContext* doc) {
     doc_ = doc;
     for (uint16_t i = 0; i < GetCount(); ++i)
-        if (TxNamedRange* range = GetRange(i))
-            range->SetDocument(doc);
+        if (TxNamedRange* range = GetRange(i)) range->SetDocument(doc);
 }
 
 bool TxNamedRangeList::Insert(TxDataObject* item) {
     auto* range = static_cast<TxNamedRange*>(item);
-    if (range == nullptr)
-        return false;
-    if (range->GetIndex() == 0)
-        range->SetIndex(nextIndex_++);
+    if (range == nullptr) return false;
+    if (range->GetIndex() == 0) range->SetIndex(nextIndex_++);
     return TxSortedCollection::Insert(item);
 }
 
@@ -117,9 +103,12 @@ int TxNamedRangeList::Compare(const TxDataObject* element, const TxDataObject* k
     const String& a = static_cast<const TxNamedRange*>(element)->GetName();
     const String& b = static_cast<const TxNamedRange*>(key)->GetName();
     switch (a.CompareIgnoreCase(b)) {
-    case COMPARE_EQUAL: return 0;
-    case COMPARE_GREATER: return -1;  // b sorts after a
-    default: return 1;
+    case COMPARE_EQUAL:
+        return 0;
+    case COMPARE_GREATER:
+        return -1;  // b sorts after a
+    default:
+        return 1;
     }
 }
 
@@ -131,8 +120,7 @@ bool TxNamedRangeList::SearchName(const String& name, uint16_t& pos) const {
 TxNamedRange* TxNamedRangeList::FindIndex(uint16_t index) const {
     for (uint16_t i = 0; i < GetCount(); ++i) {
         TxNamedRange* range = GetRange(i);
-        if (range != nullptr && range->GetIndex() == index)
-            return range;
+        if (range != nullptr && range->GetIndex() == index) return range;
     }
     return nullptr;
 }
@@ -142,8 +130,7 @@ bool TxNamedRangeList::Load(ObStream& stream) {
     uint16_t next = 1;
     uint16_t count = 0;
     stream >> next >> count;
-    if (stream.GetError() != ERRCODE_NONE)
-        return false;
+    if (stream.GetError() != ERRCODE_NONE) return false;
     nextIndex_ = next;
     for (uint16_t i = 0; i < count && stream.GetError() == ERRCODE_NONE; ++i) {
         auto* range = new (std::nothrow) TxNamedRange(stream);
@@ -153,8 +140,7 @@ bool TxNamedRangeList::Load(ObStream& stream) {
         }
         range->SetDocument(doc_);
         // A stored index of 0 (a damaged list) gets a fresh number.
-        if (stream.GetError() != ERRCODE_NONE || !Insert(range))
-            delete range;
+        if (stream.GetError() != ERRCODE_NONE || !Insert(range)) delete range;
     }
     return stream.GetError() == ERRCODE_NONE;
 }
@@ -162,8 +148,7 @@ bool TxNamedRangeList::Load(ObStream& stream) {
 bool TxNamedRangeList::Store(ObStream& stream) const {
     stream << nextIndex_ << GetCount();
     bool ok = stream.GetError() == ERRCODE_NONE;
-    for (uint16_t i = 0; i < GetCount() && ok; ++i)
-        ok = GetRange(i)->Store(stream);
+    for (uint16_t i = 0; i < GetCount() && ok; ++i) ok = GetRange(i)->Store(stream);
     return ok;
 }
 
@@ -173,8 +158,7 @@ TxNamedRange::TxNamedRange(const TxFormulaContext* doc, const String& name, cons
                            uint16_t row, uint16_t tab, uint16_t type)
     : name_(name), col_(col), row_(row), tab_(tab), type_(type), doc_(doc) {
     TxFormulaEngine* engine = TxGetFormulaEngine();
-    if (text.IsEmpty() || !engine)
-        return;
+    if (text.IsEmpty() || !engine) return;
     std::vector<uint8_t> code;
     if (engine->CompileText(doc, col, row, tab, text, code) == 0 && !code.empty())
         SetCode(code.data(), uint16_t(code.size()));
@@ -199,14 +183,15 @@ void TxNamedRange::GetSymbolAt(String& text, uint16_t col, uint16_t row, uint16_
     }
     std::vector<uint8_t> moved(code_.get(), code_.get() + codeLength_);
     if (!moved.empty())
-        engine->MoveRelRefs(doc_, col_, row_, tab_, moved.data(), codeLength_, int16_t(col - col_),
-                            int16_t(row - row_), int16_t(tab - tab_));
+        engine->MoveRelRefs(doc_, col_, row_, tab_, moved.data(), codeLength_, int16_t(col - col_), int16_t(row - row_),
+                            int16_t(tab - tab_));
     engine->GetFormulaText(doc_, col, row, tab, moved.empty() ? nullptr : moved.data(), codeLength_, text);
 }
 
 void TxNamedRange::UpdateInsertTab(uint16_t tab) {
     if (tab_ >= tab && tab_ < TX_MAXTAB) ++tab_;
-    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_) engine->InsertTab(code_.get(), codeLength_, tab);
+    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_)
+        engine->InsertTab(code_.get(), codeLength_, tab);
 }
 
 void TxNamedRange::UpdateDeleteTab(uint16_t tab, uint16_t tableCount) {
@@ -217,7 +202,8 @@ void TxNamedRange::UpdateDeleteTab(uint16_t tab, uint16_t tableCount) {
 
 void TxNamedRange::UpdateMoveTab(uint16_t from, uint16_t to) {
     if (tab_ <= TX_MAXTAB) tab_ = TxMovedTab(tab_, from, to);
-    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_) engine->MoveTab(code_.get(), codeLength_, from, to);
+    if (TxFormulaEngine* engine = TxGetFormulaEngine(); engine && code_)
+        engine->MoveTab(code_.get(), codeLength_, from, to);
 }
 
 void TxNamedRange::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,

@@ -43,8 +43,8 @@ public:
                  uint16_t tab, uint16_t type);
     // A copy of the given token code (the import filters'); null or length 0
     // for none. Code of 2048 bytes or more is not taken.
-    TxNamedRange(const TxFormulaContext* doc, const String& name, const uint8_t* code, uint16_t length,
-                 uint16_t col, uint16_t row, uint16_t tab, uint16_t type);
+    TxNamedRange(const TxFormulaContext* doc, const String& name, const uint8_t* code, uint16_t length, uint16_t col,
+                 uint16_t row, uint16_t tab, uint16_t type);
     // Reads the stream form; a damaged record sets the stream's error and
     // leaves a range without code.
     explicit TxNamedRange(ObStream& stream);

@@ -61,8 +61,8 @@ void ResetAfterFailedLoad(TxDocument& doc, bool poolRead) {
 
 bool TxSaveNativeStreams(TxDocument& doc, ObStorage& storage, TxStreamProgress* progress, uint32_t* error) {
     ErrorSlot err(error);
-    if (!storage.IsOpen() || !storage.IsWritable()) return err.Fail(storage.GetError() ? storage.GetError()
-                                                                                          : ERRCODE_IO_ACCESSDENIED);
+    if (!storage.IsOpen() || !storage.IsWritable())
+        return err.Fail(storage.GetError() ? storage.GetError() : ERRCODE_IO_ACCESSDENIED);
     // The pool first: a failed pool stream leaves the content stream alone.
     {
         std::unique_ptr<ObStorageStream> styles =

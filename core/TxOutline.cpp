@@ -5,9 +5,13 @@
 
 namespace {
 
-bool Overlaps(const TxOutlineEntry& e, uint32_t start, uint32_t end) { return e.GetStart() <= end && e.GetEnd() >= start; }
+bool Overlaps(const TxOutlineEntry& e, uint32_t start, uint32_t end) {
+    return e.GetStart() <= end && e.GetEnd() >= start;
+}
 
-bool Inside(const TxOutlineEntry& e, uint32_t start, uint32_t end) { return e.GetStart() >= start && e.GetEnd() <= end; }
+bool Inside(const TxOutlineEntry& e, uint32_t start, uint32_t end) {
+    return e.GetStart() >= start && e.GetEnd() <= end;
+}
 
 }  // namespace
 
@@ -30,7 +34,9 @@ ObStream& TxOutlineEntry::Store(ObStream& stream) const {
     return stream << start_ << size_ << static_cast<uint8_t>(hidden_) << static_cast<uint8_t>(visible_);
 }
 
-void TxOutlineEntry::Move(int32_t delta) { start_ = static_cast<uint16_t>(std::clamp<int32_t>(start_ + delta, 0, 0xFFFF)); }
+void TxOutlineEntry::Move(int32_t delta) {
+    start_ = static_cast<uint16_t>(std::clamp<int32_t>(start_ + delta, 0, 0xFFFF));
+}
 
 void TxOutlineEntry::SetSize(uint16_t size) {
     if (size != 0) size_ = size;

@@ -17,8 +17,7 @@ void TxPageTableParam::Reset() {
 }
 
 bool TxPageTableParam::operator==(const TxPageTableParam& o) const {
-    return std::memcmp(aOptions, o.aOptions, sizeof aOptions) == 0 && nScale == o.nScale &&
-           nPages == o.nPages;
+    return std::memcmp(aOptions, o.aOptions, sizeof aOptions) == 0 && nScale == o.nScale && nPages == o.nPages;
 }
 
 ObStream& TxPageTableParam::Store(ObStream& stream) const {
@@ -179,9 +178,7 @@ bool SameArea(const EditTextObject* a, const EditTextObject* b) {
 TxPageHFItem::TxPageHFItem(uint16_t which) : PlxPoolItem(which) {}
 
 TxPageHFItem::TxPageHFItem(const TxPageHFItem& other)
-    : PlxPoolItem(other),
-      left_(CloneArea(other.left_.get())),
-      center_(CloneArea(other.center_.get())),
+    : PlxPoolItem(other), left_(CloneArea(other.left_.get())), center_(CloneArea(other.center_.get())),
       right_(CloneArea(other.right_.get())) {}
 
 TxPageHFItem::~TxPageHFItem() = default;

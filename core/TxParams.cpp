@@ -110,8 +110,7 @@ bool operator==(const TxSortParams& a, const TxSortParams& b) {
     if (a.nCol1 != b.nCol1 || a.nRow1 != b.nRow1 || a.nCol2 != b.nCol2 || a.nRow2 != b.nRow2 ||
         a.bHasHeader != b.bHasHeader || a.bByRow != b.bByRow || a.bCaseSens != b.bCaseSens ||
         a.bUserDef != b.bUserDef || a.nUserIndex != b.nUserIndex || a.bIncludePattern != b.bIncludePattern ||
-        a.bInplace != b.bInplace || a.nDestTab != b.nDestTab || a.nDestCol != b.nDestCol ||
-        a.nDestRow != b.nDestRow) {
+        a.bInplace != b.bInplace || a.nDestTab != b.nDestTab || a.nDestCol != b.nDestCol || a.nDestRow != b.nDestRow) {
         return false;
     }
     for (uint16_t i = 0; i <= keys && i < TX_MAXSORT; ++i) {
@@ -211,8 +210,8 @@ bool operator==(const TxQueryParams& a, const TxQueryParams& b) {
     for (uint16_t i = 0; i <= entries && i < TX_MAXQUERY; ++i) {
         const TxQueryEntry& x = a.aEntry[i];
         const TxQueryEntry& y = b.aEntry[i];
-        if (x.nField != y.nField || x.fVal != y.fVal || !(x.aStr == y.aStr) ||
-            x.bQueryByString != y.bQueryByString || x.nOp != y.nOp || x.nConnect != y.nConnect) {
+        if (x.nField != y.nField || x.fVal != y.fVal || !(x.aStr == y.aStr) || x.bQueryByString != y.bQueryByString ||
+            x.nOp != y.nOp || x.nConnect != y.nConnect) {
             return false;
         }
     }
@@ -221,9 +220,7 @@ bool operator==(const TxQueryParams& a, const TxQueryParams& b) {
 
 // ---------------------------------------------------------------- subtotals
 
-TxSubTotalParams::TxSubTotalParams() {
-    Clear();
-}
+TxSubTotalParams::TxSubTotalParams() { Clear(); }
 
 void TxSubTotalParams::Clear() {
     nCol1 = nRow1 = nCol2 = nRow2 = 0;
@@ -282,8 +279,8 @@ bool operator==(const TxSubTotalParams& a, const TxSubTotalParams& b) {
         return false;
     }
     for (uint16_t i = 0; i < TX_MAXSUBTOTAL; ++i) {
-        if (a.bGroupActive[i] != b.bGroupActive[i] || a.nField[i] != b.nField[i] ||
-            a.columns_[i] != b.columns_[i] || a.functions_[i] != b.functions_[i]) {
+        if (a.bGroupActive[i] != b.bGroupActive[i] || a.nField[i] != b.nField[i] || a.columns_[i] != b.columns_[i] ||
+            a.functions_[i] != b.functions_[i]) {
             return false;
         }
     }
@@ -323,9 +320,8 @@ void TxConsolidateParams::SetAreas(const std::vector<TxArea>& areas) {
 }
 
 bool operator==(const TxConsolidateParams& a, const TxConsolidateParams& b) {
-    return a.nCol == b.nCol && a.nRow == b.nRow && a.nTab == b.nTab && a.bByCol == b.bByCol &&
-           a.bByRow == b.bByRow && a.bReferenceData == b.bReferenceData && a.eFunction == b.eFunction &&
-           a.areas_ == b.areas_;
+    return a.nCol == b.nCol && a.nRow == b.nRow && a.nTab == b.nTab && a.bByCol == b.bByCol && a.bByRow == b.bByRow &&
+           a.bReferenceData == b.bReferenceData && a.eFunction == b.eFunction && a.areas_ == b.areas_;
 }
 
 // ---------------------------------------------------------------- pivot
@@ -435,13 +431,9 @@ void SetLastImportParams(const TxImportParams& params) {
     last->pConnection = nullptr;
 }
 
-const TxImportParams* GetLastImportParams() {
-    return LastImport().get();
-}
+const TxImportParams* GetLastImportParams() { return LastImport().get(); }
 
-void FreeLastImportParams() {
-    LastImport().reset();
-}
+void FreeLastImportParams() { LastImport().reset(); }
 
 // ---------------------------------------------------------------- formula text scanners
 

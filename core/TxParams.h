@@ -30,23 +30,23 @@ constexpr uint16_t TX_MAXSUBTOTAL = 3;
 enum TxSubTotalFunc : uint16_t {
     TX_SUBTOTAL_NONE = 0,
     TX_SUBTOTAL_AVERAGE = 1,
-    TX_SUBTOTAL_COUNT = 2,      // count of numbers
-    TX_SUBTOTAL_COUNTA = 3,     // count of non-empty values (consolidation: of numbers)
+    TX_SUBTOTAL_COUNT = 2,   // count of numbers
+    TX_SUBTOTAL_COUNTA = 3,  // count of non-empty values (consolidation: of numbers)
     TX_SUBTOTAL_MAX = 4,
     TX_SUBTOTAL_MIN = 5,
     TX_SUBTOTAL_PRODUCT = 6,
-    TX_SUBTOTAL_STDDEV = 7,     // of a sample
-    TX_SUBTOTAL_STDDEVP = 8,    // of a population
+    TX_SUBTOTAL_STDDEV = 7,   // of a sample
+    TX_SUBTOTAL_STDDEVP = 8,  // of a population
     TX_SUBTOTAL_SUM = 9,
-    TX_SUBTOTAL_VAR = 10,       // of a sample
-    TX_SUBTOTAL_VARP = 11,      // of a population
+    TX_SUBTOTAL_VAR = 10,   // of a sample
+    TX_SUBTOTAL_VARP = 11,  // of a population
 };
 
 // Function mask bits of the pivot's data fields (and of the subtotals of its
 // row and column fields).
 constexpr uint16_t TX_PIVOT_FUNC_NONE = 0;
 constexpr uint16_t TX_PIVOT_FUNC_SUM = 1;
-constexpr uint16_t TX_PIVOT_FUNC_COUNT = 2;     // non-empty entries
+constexpr uint16_t TX_PIVOT_FUNC_COUNT = 2;  // non-empty entries
 constexpr uint16_t TX_PIVOT_FUNC_AVERAGE = 4;
 constexpr uint16_t TX_PIVOT_FUNC_MAX = 8;
 constexpr uint16_t TX_PIVOT_FUNC_MIN = 16;
@@ -56,7 +56,7 @@ constexpr uint16_t TX_PIVOT_FUNC_STDDEV = 128;
 constexpr uint16_t TX_PIVOT_FUNC_STDDEVP = 256;
 constexpr uint16_t TX_PIVOT_FUNC_VAR = 512;
 constexpr uint16_t TX_PIVOT_FUNC_VARP = 1024;
-constexpr uint16_t TX_PIVOT_FUNC_AUTO = 4096;   // a row or column field's default subtotal
+constexpr uint16_t TX_PIVOT_FUNC_AUTO = 4096;  // a row or column field's default subtotal
 
 // The program's string resource with the name of a function code (1..11);
 // 0 for any other code.
@@ -97,8 +97,8 @@ public:
     uint16_t nRow1;
     uint16_t nCol2;
     uint16_t nRow2;
-    bool bHasHeader;       // the first row (column) holds labels and stays in place
-    bool bByRow;           // true: rows are reordered, a key names a column
+    bool bHasHeader;  // the first row (column) holds labels and stays in place
+    bool bByRow;      // true: rows are reordered, a key names a column
     bool bCaseSens;
     bool bUserDef;         // key 1 compares texts by a user list
     uint16_t nUserIndex;   // which user list
@@ -142,8 +142,8 @@ enum TxQueryConnect : uint16_t {
 
 // One criterion of a filter.
 struct TxQueryEntry {
-    bool bDoQuery = false;        // the entry is in use
-    uint16_t nField = 0;          // absolute column tested
+    bool bDoQuery = false;  // the entry is in use
+    uint16_t nField = 0;    // absolute column tested
     uint16_t nOp = TX_QUERY_EQUAL;
     bool bQueryByString = false;  // true: compare as text; false: compare the number
     String aStr;                  // the criterion as text
@@ -184,12 +184,12 @@ public:
     uint16_t nRow1;
     uint16_t nCol2;
     uint16_t nRow2;
-    bool bHasHeader;   // the first row holds labels and is not tested
-    bool bByRow;       // the database range's orientation; the filter always tests rows
-    bool bInplace;     // true: non-matching rows are hidden; false: matching rows are copied
+    bool bHasHeader;  // the first row holds labels and is not tested
+    bool bByRow;      // the database range's orientation; the filter always tests rows
+    bool bInplace;    // true: non-matching rows are hidden; false: matching rows are copied
     bool bCaseSens;
-    bool bRegExp;      // an "=" entry on text is a regular-expression search
-    bool bDuplicate;   // false: of rows with equal contents only the first matches
+    bool bRegExp;     // an "=" entry on text is a regular-expression search
+    bool bDuplicate;  // false: of rows with equal contents only the first matches
     uint16_t nDestTab;
     uint16_t nDestCol;
     uint16_t nDestRow;
@@ -230,13 +230,13 @@ public:
     uint16_t nRow1;
     uint16_t nCol2;
     uint16_t nRow2;
-    bool bRemoveOnly;      // existing subtotal rows are removed, none inserted
-    bool bReplace;         // existing subtotal rows are removed first
-    bool bPagebreak;       // a manual page break before each new group
-    bool bCaseSens;        // of the sort that precedes the subtotals
-    bool bDoSort;          // the block is sorted by the group fields first
-    bool bAscending;       // that sort's order, for all groups
-    bool bUserDef;         // that sort uses a user list for the first group
+    bool bRemoveOnly;  // existing subtotal rows are removed, none inserted
+    bool bReplace;     // existing subtotal rows are removed first
+    bool bPagebreak;   // a manual page break before each new group
+    bool bCaseSens;    // of the sort that precedes the subtotals
+    bool bDoSort;      // the block is sorted by the group fields first
+    bool bAscending;   // that sort's order, for all groups
+    bool bUserDef;     // that sort uses a user list for the first group
     uint16_t nUserIndex;
     bool bIncludePattern;  // that sort moves cell patterns
     bool bGroupActive[TX_MAXSUBTOTAL];
@@ -271,10 +271,10 @@ public:
     uint16_t nCol;  // top-left cell of the result
     uint16_t nRow;
     uint16_t nTab;
-    uint16_t eFunction;  // function code (TxSubTotalFunc)
-    bool bByCol;         // the first row of each source area holds column labels
-    bool bByRow;         // the first column of each source area holds row labels
-    bool bReferenceData; // the result cells become formulas over the source cells
+    uint16_t eFunction;   // function code (TxSubTotalFunc)
+    bool bByCol;          // the first row of each source area holds column labels
+    bool bByRow;          // the first column of each source area holds row labels
+    bool bReferenceData;  // the result cells become formulas over the source cells
 
 private:
     std::vector<TxArea> areas_;
@@ -300,7 +300,7 @@ struct TxPivotField {
     friend bool operator==(const TxPivotField&, const TxPivotField&) = default;
 };
 
-constexpr uint16_t TX_PIVOT_MAXFIELD = 8;    // per field list
+constexpr uint16_t TX_PIVOT_MAXFIELD = 8;  // per field list
 constexpr uint16_t TX_PIVOT_MAXLABEL = 256;
 // Column of the data pseudo-field, which stands among the column or row
 // fields to place the data functions across or down.
@@ -337,11 +337,11 @@ public:
 
     uint16_t nCol;  // top-left cell of the output
     uint16_t nRow;
-    uint16_t nTab;  // 0..255, or TX_PIVOT_NEWTABLE
+    uint16_t nTab;                             // 0..255, or TX_PIVOT_NEWTABLE
     TxPivotField aColArr[TX_PIVOT_MAXFIELD];   // items run across the output
     TxPivotField aRowArr[TX_PIVOT_MAXFIELD];   // items run down the output
     TxPivotField aDataArr[TX_PIVOT_MAXFIELD];  // values summarised
-    uint16_t nColCount;   // each at most TX_PIVOT_MAXFIELD
+    uint16_t nColCount;                        // each at most TX_PIVOT_MAXFIELD
     uint16_t nRowCount;
     uint16_t nDataCount;
     bool bIgnoreEmptyRows;  // source rows without any cell are skipped
@@ -381,11 +381,11 @@ public:
     uint16_t nRow1;
     uint16_t nCol2;
     uint16_t nRow2;
-    bool bImport;              // the range holds a query result that can be fetched again
-    String aDBName;            // the connection key of the data source
-    String aStatement;         // the SQL text of the query
-    uint8_t nStatementOption;  // passed with the statement to the connection layer and the query shell
-    uint32_t nQueryShellId;    // the open query shell in the database front end; 0 for none
+    bool bImport;                // the range holds a query result that can be fetched again
+    String aDBName;              // the connection key of the data source
+    String aStatement;           // the SQL text of the query
+    uint8_t nStatementOption;    // passed with the statement to the connection layer and the query shell
+    uint32_t nQueryShellId;      // the open query shell in the database front end; 0 for none
     VrnConnection* pConnection;  // kept while the query shell is open; not owned
 };
 

@@ -31,8 +31,8 @@ public:
 
     bool Load(TxDocument& doc, ObStream& stream) override;
     bool Store(ObStream& stream) const override;
-    void UpdateReference(uint16_t /*mode*/, uint16_t /*col1*/, uint16_t /*row1*/, uint16_t /*tab1*/,
-                         uint16_t /*col2*/, uint16_t /*row2*/, uint16_t /*tab2*/, int16_t /*dx*/, int16_t /*dy*/,
+    void UpdateReference(uint16_t /*mode*/, uint16_t /*col1*/, uint16_t /*row1*/, uint16_t /*tab1*/, uint16_t /*col2*/,
+                         uint16_t /*row2*/, uint16_t /*tab2*/, int16_t /*dx*/, int16_t /*dy*/,
                          int16_t /*dz*/) override {}
     // A table was inserted at tab, deleted at tab, or moved from one place to
     // another.

@@ -31,12 +31,10 @@ public:
 
     // A block of initial places (none when initial is 0); step 0 means a step
     // of initial.
-    TxPtrArray(uint8_t initial, uint8_t step)
-        : step_(step != 0 ? step : initial) {
+    TxPtrArray(uint8_t initial, uint8_t step) : step_(step != 0 ? step : initial) {
         if (initial != 0) {
             data_ = new (std::nothrow) T[initial];
-            if (data_)
-                free_ = initial;
+            if (data_) free_ = initial;
         }
     }
     TxPtrArray(const TxPtrArray&) = delete;
@@ -47,14 +45,10 @@ public:
     // or past the count appends. False (nothing changed) when the count would
     // pass 65535 or memory is exhausted.
     bool Insert(T element, uint16_t pos) {
-        if (count_ == UINT16_MAX)
-            return false;
-        if (free_ == 0 && !Resize(Step() * (count_ / Step() + 1u)))
-            return false;
-        if (pos > count_)
-            pos = count_;
-        if (pos < count_)
-            std::memmove(data_ + pos + 1, data_ + pos, (count_ - pos) * sizeof(T));
+        if (count_ == UINT16_MAX) return false;
+        if (free_ == 0 && !Resize(Step() * (count_ / Step() + 1u))) return false;
+        if (pos > count_) pos = count_;
+        if (pos < count_) std::memmove(data_ + pos + 1, data_ + pos, (count_ - pos) * sizeof(T));
         data_[pos] = element;
         ++count_;
         --free_;
@@ -65,17 +59,14 @@ public:
     // new places as they are. Positions and failures as for one element. The
     // source may lie in this array's own block.
     bool Insert(const T* source, uint16_t n, uint16_t pos) {
-        if (n > UINT16_MAX - count_)
-            return false;
-        if (pos > count_)
-            pos = count_;
+        if (n > UINT16_MAX - count_) return false;
+        if (pos > count_) pos = count_;
         // A source inside the block would move or be freed under our feet.
         T* own = nullptr;
         if (source && n != 0 && data_ && std::less_equal<const T*>()(data_, source) &&
             std::less<const T*>()(source, data_ + count_ + free_)) {
             own = new (std::nothrow) T[n];
-            if (!own)
-                return false;
+            if (!own) return false;
             std::memcpy(own, source, n * sizeof(T));
             source = own;
         }
@@ -91,10 +82,8 @@ public:
         } else {
             free_ = static_cast<uint8_t>(free_ - n);
         }
-        if (pos < count_)
-            std::memmove(data_ + pos + n, data_ + pos, (count_ - pos) * sizeof(T));
-        if (source && n != 0)
-            std::memcpy(data_ + pos, source, n * sizeof(T));
+        if (pos < count_) std::memmove(data_ + pos + n, data_ + pos, (count_ - pos) * sizeof(T));
+        if (source && n != 0) std::memcpy(data_ + pos, source, n * sizeof(T));
         count_ = static_cast<uint16_t>(count_ + n);
         delete[] own;
         return true;
@@ -104,14 +93,10 @@ public:
     // block shrinks to the next multiple of the step above the count once
     // more than a step would stand free.
     void Remove(uint16_t pos, uint16_t n) {
-        if (pos >= count_)
-            return;
-        if (n > count_ - pos)
-            n = static_cast<uint16_t>(count_ - pos);
-        if (n == 0)
-            return;
-        if (pos + n < count_)
-            std::memmove(data_ + pos, data_ + pos + n, (count_ - pos - n) * sizeof(T));
+        if (pos >= count_) return;
+        if (n > count_ - pos) n = static_cast<uint16_t>(count_ - pos);
+        if (n == 0) return;
+        if (pos + n < count_) std::memmove(data_ + pos, data_ + pos + n, (count_ - pos - n) * sizeof(T));
         count_ = static_cast<uint16_t>(count_ - n);
         if (static_cast<int>(Step()) - free_ < n) {
             // On exhausted memory the larger block stays. Its spare places
@@ -126,13 +111,9 @@ public:
 
     // Deletes what each non-null entry of the n from pos points to, then
     // removes the entries.
-    void DeleteAndDestroy(uint16_t pos, uint16_t n)
-        requires std::is_pointer_v<T>
-    {
-        if (pos >= count_)
-            return;
-        if (n > count_ - pos)
-            n = static_cast<uint16_t>(count_ - pos);
+    void DeleteAndDestroy(uint16_t pos, uint16_t n) requires std::is_pointer_v<T> {
+        if (pos >= count_) return;
+        if (n > count_ - pos) n = static_cast<uint16_t>(count_ - pos);
         for (uint16_t i = pos; i < pos + n; ++i) {
             delete data_[i];
             data_[i] = nullptr;
@@ -143,13 +124,11 @@ public:
     // Calls fn for the elements start .. end - 1 until it returns false;
     // answers the last result, false when start >= end or end > count.
     bool ForEach(uint16_t start, uint16_t end, ForEachFunction fn, void* user) {
-        if (!fn || start >= end || end > count_)
-            return false;
+        if (!fn || start >= end || end > count_) return false;
         bool result = false;
         for (uint16_t i = start; i < end; ++i) {
             result = fn(data_ + i, user);
-            if (!result)
-                break;
+            if (!result) break;
         }
         return result;
     }
@@ -157,20 +136,16 @@ public:
     // Takes block (made with new[]) as the storage, holding n elements and no
     // free places; the old block is freed.
     void SetData(T* block, uint16_t n) {
-        if (block != data_)
-            delete[] data_;
+        if (block != data_) delete[] data_;
         data_ = block;
         count_ = block ? n : 0;
         free_ = 0;
     }
 
     // First index holding ptr; TXPTRARRAY_NOTFOUND when absent.
-    uint16_t GetPos(T ptr) const
-        requires std::is_pointer_v<T>
-    {
+    uint16_t GetPos(T ptr) const requires std::is_pointer_v<T> {
         for (uint16_t i = 0; i < count_; ++i)
-            if (data_[i] == ptr)
-                return i;
+            if (data_[i] == ptr) return i;
         return TXPTRARRAY_NOTFOUND;
     }
 
@@ -190,10 +165,8 @@ private:
     // is at most one step; the block insert sets its own.
     bool Resize(uint32_t n) {
         T* block = new (std::nothrow) T[n];
-        if (!block)
-            return false;
-        if (data_)
-            std::memcpy(block, data_, count_ * sizeof(T));
+        if (!block) return false;
+        if (data_) std::memcpy(block, data_, count_ * sizeof(T));
         delete[] data_;
         data_ = block;
         free_ = static_cast<uint8_t>(n - count_);

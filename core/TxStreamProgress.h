@@ -19,9 +19,7 @@ public:
     virtual ~TxStreamProgress() = default;
     // The document starts the display with its text and the range the states
     // run through, and stops it at the end of the load or save.
-    virtual void Start(const String& text, uint32_t range) {
-        (void)text, (void)range;
-    }
+    virtual void Start(const String& text, uint32_t range) { (void)text, (void)range; }
     // The new state: a stream position (load) or a cell count (save).
     virtual void SetState(uint32_t state) = 0;
     virtual void Stop() {}

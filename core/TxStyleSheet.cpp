@@ -78,9 +78,8 @@ PlxItemSet& TxStyleSheet::GetItemSet() {
     // their own inner lines and height.
     // (A pool without the document's defaults gives plain sets.)
     const PlxPoolItem& inner = pool.GetDefaultItem(ATTR_BORDER_INNER);
-    std::unique_ptr<BoxInfoItem> lines(inner.IsA(BoxInfoItem::StaticType())
-                                           ? static_cast<BoxInfoItem*>(inner.Clone())
-                                           : new BoxInfoItem(ATTR_BORDER_INNER));
+    std::unique_ptr<BoxInfoItem> lines(inner.IsA(BoxInfoItem::StaticType()) ? static_cast<BoxInfoItem*>(inner.Clone())
+                                                                            : new BoxInfoItem(ATTR_BORDER_INNER));
     lines->SetTable(false);
     const SizeItem size(ATTR_PAGE_SIZE, 0, kHeaderFooterHeight);
     for (uint16_t which : {ATTR_PAGE_HEADERSET, ATTR_PAGE_FOOTERSET}) {

@@ -19,7 +19,7 @@ public:
 
 // The printer settings a new document's page style starts from.
 struct TxPrinterInfo {
-    bool bLandscape = false;    // printer orientation 1
+    bool bLandscape = false;  // printer orientation 1
     uint8_t nPaperBin = 0;
     int32_t nPaperWidth = 11906;   // twips (A4)
     int32_t nPaperHeight = 16838;  // twips

@@ -254,8 +254,7 @@ void UpdateBreaks(const uint16_t* sizes, uint8_t* flags, uint16_t n, int32_t pag
 void TxTable::UpdatePageBreaks(int32_t pageWidth, int32_t pageHeight, int32_t repeatColStart, int32_t repeatColEnd,
                                int32_t repeatRowStart, int32_t repeatRowEnd, uint16_t startCol, uint16_t startRow) {
     if (colWidths_)
-        UpdateBreaks(colWidths_.get(), colFlags_.get(), TX_COLCOUNT, pageWidth, repeatColStart, repeatColEnd,
-                     startCol);
+        UpdateBreaks(colWidths_.get(), colFlags_.get(), TX_COLCOUNT, pageWidth, repeatColStart, repeatColEnd, startCol);
     if (rowHeights_)
         UpdateBreaks(rowHeights_.get(), rowFlags_.get(), TX_ROWCOUNT, pageHeight, repeatRowStart, repeatRowEnd,
                      startRow);

@@ -55,11 +55,11 @@ constexpr uint16_t TX_STD_ROWHEIGHT = 256;
 // Column and row flag bits.
 enum TxColRowFlags : uint8_t {
     CR_HIDDEN = 0x01,
-    CR_MARKED = 0x02,      // the whole column or row is marked
-    CR_PAGEBREAK = 0x04,   // automatic page break before this column or row
-    CR_MANUALBREAK = 0x08, // manual page break before this column or row
-    CR_FILTERED = 0x10,    // rows: hidden by a filter, always with CR_HIDDEN
-    CR_MANUALSIZE = 0x20,  // rows: height set by the user, kept by optimal heights
+    CR_MARKED = 0x02,       // the whole column or row is marked
+    CR_PAGEBREAK = 0x04,    // automatic page break before this column or row
+    CR_MANUALBREAK = 0x08,  // manual page break before this column or row
+    CR_FILTERED = 0x10,     // rows: hidden by a filter, always with CR_HIDDEN
+    CR_MANUALSIZE = 0x20,   // rows: height set by the user, kept by optimal heights
 };
 // The bits a column or row keeps (and its stored form holds); others given to
 // SetColFlags / SetRowFlags are dropped.
@@ -73,8 +73,7 @@ public:
     virtual ~TxColumnMeasure() = default;
     // Raises heights[r - first] to what the cells of rows first..last need;
     // never lowers an entry.
-    virtual void GetOptimalRowHeights(const TxColumn& column, uint16_t first, uint16_t last,
-                                      uint16_t* heights) = 0;
+    virtual void GetOptimalRowHeights(const TxColumn& column, uint16_t first, uint16_t last, uint16_t* heights) = 0;
     // The width the (marked, or all when nothing is marked) cells need;
     // defaultWidth when there is nothing to measure.
     virtual uint16_t GetOptimalColWidth(const TxColumn& column, bool allowSmaller, uint16_t defaultWidth) = 0;
@@ -89,8 +88,8 @@ public:
     // names serve the columns). drawLayer: the document's drawing layer, null
     // in clip and undo documents; when given, the table's page is created
     // here and removed by the destructor.
-    TxTable(TxCellDocument* doc, uint16_t tab, const String& name, bool withColData = true,
-            bool withRowData = true, TxDrawLayerInterface* drawLayer = nullptr);
+    TxTable(TxCellDocument* doc, uint16_t tab, const String& name, bool withColData = true, bool withRowData = true,
+            TxDrawLayerInterface* drawLayer = nullptr);
     TxTable(const TxTable&) = delete;
     TxTable& operator=(const TxTable&) = delete;
     ~TxTable();
@@ -281,8 +280,8 @@ public:
     void CopyToTable(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, TxTable& dest) const;
     // Paste: column col takes clip column col - colOffset, row row clip row
     // row - rowOffset.
-    void CopyFromClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, int16_t colOffset,
-                      uint16_t flags, int16_t rowOffset, const TxTable& clip);
+    void CopyFromClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, int16_t colOffset, uint16_t flags,
+                      int16_t rowOffset, const TxTable& clip);
     // flag is the document's and not used by the table.
     void CopyToDocument(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t flags, bool flag,
                         TxTable& dest) const;
@@ -303,8 +302,7 @@ public:
     void ShrinkToData(uint16_t& col1, uint16_t& row1, uint16_t& col2, uint16_t& row2) const;
     // direction: DIR_BOTTOM (0), DIR_TOP (2), 1 columns from the right end,
     // else columns from the left end.
-    uint16_t GetEmptyLinesInBlock(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                                  uint16_t direction) const;
+    uint16_t GetEmptyLinesInBlock(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t direction) const;
     // One step of +1/-1 in one of the two directions (the other 0).
     void GetNextDataPos(uint16_t& col, uint16_t& row, int16_t colStep, int16_t rowStep) const;
 
@@ -409,8 +407,8 @@ public:
     // the entry of the last cell). False when it is neither.
     bool AnalyseFillColumn(uint16_t col, uint16_t row1, uint16_t row2, bool& numberSeries, bool& listSeries,
                            double& step, const TxUserList*& list, uint16_t& listIndex) const;
-    bool AnalyseFillRow(uint16_t row, uint16_t col1, uint16_t col2, bool& numberSeries, bool& listSeries,
-                        double& step, const TxUserList*& list, uint16_t& listIndex) const;
+    bool AnalyseFillRow(uint16_t row, uint16_t col1, uint16_t col2, bool& numberSeries, bool& listSeries, double& step,
+                        const TxUserList*& list, uint16_t& listIndex) const;
     // Moves a serial date (days from the null date of the document's number
     // formatter; the time of day is kept) by step whole days, weekdays,
     // months or years (TxFillDateUnit).

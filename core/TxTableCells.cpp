@@ -3,14 +3,14 @@
 // the data-area searches and the reference updates.
 #include <algorithm>
 
-#include "core/TxAttrItems.h"
 #include "core/TxAreaUpdate.h"
+#include "core/TxAttrItems.h"
 #include "core/TxAttrRuns.h"
-#include "core/TxFormulaEngine.h"
 #include "core/TxCellDocument.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDrawLayerLink.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxFormulaEngine.h"
 #include "core/TxTable.h"
 
 namespace {
@@ -236,8 +236,7 @@ bool TxTable::ExtendMerge(uint16_t col1, uint16_t row1, uint16_t& col2, uint16_t
     return found;
 }
 
-TxStyleSheet* TxTable::GetAreaStyle(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                                    bool& found) const {
+TxStyleSheet* TxTable::GetAreaStyle(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, bool& found) const {
     found = false;
     if (!OrderArea(col1, row1, col2, row2)) return nullptr;
     TxStyleSheet* result = nullptr;
@@ -560,16 +559,16 @@ void TxTable::CopyFromClip(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t
 
 namespace {
 
-void CopyGeometry(const uint16_t* sizes, const uint8_t* flags, uint16_t* destSizes, uint8_t* destFlags,
-                  uint16_t first, uint16_t last) {
+void CopyGeometry(const uint16_t* sizes, const uint8_t* flags, uint16_t* destSizes, uint8_t* destFlags, uint16_t first,
+                  uint16_t last) {
     std::copy(sizes + first, sizes + last + 1, destSizes + first);
     std::copy(flags + first, flags + last + 1, destFlags + first);
 }
 
 }  // namespace
 
-void TxTable::CopyToDocument(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t flags,
-                             bool /*flag*/, TxTable& dest) const {
+void TxTable::CopyToDocument(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t flags, bool /*flag*/,
+                             TxTable& dest) const {
     if (&dest == this || !OrderArea(col1, row1, col2, row2)) return;
     for (uint32_t c = col1; c <= col2; ++c) columns_[c].CopyToColumnFlags(row1, row2, flags, dest.columns_[c]);
     if (row1 == 0 && row2 == TX_MAXROW && colWidths_ && dest.colWidths_)
@@ -578,8 +577,8 @@ void TxTable::CopyToDocument(uint16_t col1, uint16_t row1, uint16_t col2, uint16
         CopyGeometry(rowHeights_.get(), rowFlags_.get(), dest.rowHeights_.get(), dest.rowFlags_.get(), row1, row2);
 }
 
-void TxTable::UndoToDocument(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t flags,
-                             bool /*flag*/, TxTable& dest) const {
+void TxTable::UndoToDocument(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t flags, bool /*flag*/,
+                             TxTable& dest) const {
     if (&dest == this || !OrderArea(col1, row1, col2, row2)) return;
     for (uint32_t c = 0; c <= TX_MAXCOL; ++c) {
         const TxColumn& column = columns_[c];
@@ -737,10 +736,10 @@ void TxTable::GetNextDataPos(uint16_t& col, uint16_t& row, int16_t colStep, int1
 // ---------------------------------------------------------------------------
 // References and table numbers
 
-void TxTable::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                              uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz,
-                              TxCellDocument* undoDoc) {
-    for (TxColumn& column : columns_) column.UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, undoDoc);
+void TxTable::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                              uint16_t tab2, int16_t dx, int16_t dy, int16_t dz, TxCellDocument* undoDoc) {
+    for (TxColumn& column : columns_)
+        column.UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz, undoDoc);
     if (mode == TX_UPDATE_COPY || !drawLayer_ || (dx == 0 && dy == 0)) return;
     int32_t c1 = col1, r1 = row1, t1 = tab1, c2 = col2, r2 = row2, t2 = tab2;
     if (mode == TX_UPDATE_MOVE) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
 #include <vector>
 
 #include "core/TxAreaUpdate.h"
@@ -85,31 +84,35 @@ void TxTable::AddDateStep(double& serial, double step, uint16_t unit) const {
     const int32_t n = WholeDateStep(step);
     Date date = nullDate + int32_t(whole);
     switch (unit) {
-        case TX_FILL_DAY:
-            date += n;
-            break;
-        case TX_FILL_WEEKDAY: {
-            date += n;
-            const uint16_t weekday = date.GetDayOfWeek();  // 5 Saturday, 6 Sunday
-            if (n >= 0) {
-                if (weekday == 5) date += 2;
-                else if (weekday == 6) date += 1;
-            } else {
-                if (weekday == 5) date -= 1;
-                else if (weekday == 6) date -= 2;
-            }
-            break;
+    case TX_FILL_DAY:
+        date += n;
+        break;
+    case TX_FILL_WEEKDAY: {
+        date += n;
+        const uint16_t weekday = date.GetDayOfWeek();  // 5 Saturday, 6 Sunday
+        if (n >= 0) {
+            if (weekday == 5)
+                date += 2;
+            else if (weekday == 6)
+                date += 1;
+        } else {
+            if (weekday == 5)
+                date -= 1;
+            else if (weekday == 6)
+                date -= 2;
         }
-        case TX_FILL_MONTH: {
-            const int32_t months = int32_t(date.GetYear()) * 12 + (date.GetMonth() - 1) + n;
-            date = ClampedDate(months / 12, months % 12 + 1, date.GetDay());
-            break;
-        }
-        case TX_FILL_YEAR:
-            date = ClampedDate(int32_t(date.GetYear()) + n, date.GetMonth(), date.GetDay());
-            break;
-        default:
-            return;
+        break;
+    }
+    case TX_FILL_MONTH: {
+        const int32_t months = int32_t(date.GetYear()) * 12 + (date.GetMonth() - 1) + n;
+        date = ClampedDate(months / 12, months % 12 + 1, date.GetDay());
+        break;
+    }
+    case TX_FILL_YEAR:
+        date = ClampedDate(int32_t(date.GetYear()) + n, date.GetMonth(), date.GetDay());
+        break;
+    default:
+        return;
     }
     serial = double(date - nullDate) + fraction;
 }
@@ -119,8 +122,7 @@ namespace {
 // The recognition step over the cells at positions pos1..pos2 of one line
 // (a column when geo.vertical, a row otherwise).
 bool AnalyseFillLine(const TxTable& table, FillGeometry geo, uint16_t line, uint16_t pos1, uint16_t pos2,
-                     bool& numberSeries, bool& listSeries, double& step, const TxUserList*& list,
-                     uint16_t& listIndex) {
+                     bool& numberSeries, bool& listSeries, double& step, const TxUserList*& list, uint16_t& listIndex) {
     numberSeries = listSeries = false;
     step = 0.0;
     list = nullptr;
@@ -195,18 +197,17 @@ namespace {
 TxCell* CopyForTarget(TxCellDocument* doc, uint16_t tab, const TxCell& source, uint16_t srcCol, uint16_t srcRow,
                       uint16_t col, uint16_t row) {
     switch (source.GetCellType()) {
-        case CELLTYPE_NOTE:
-            return nullptr;
-        case CELLTYPE_FORMULA: {
-            TxFormulaCell* f =
-                TxFormulaCell::CloneAt(doc, col, row, tab, static_cast<const TxFormulaCell&>(source));
-            if (f)
-                f->UpdateReference(TX_UPDATE_COPY, col, row, tab, col, row, tab, int16_t(int32_t(col) - srcCol),
-                                   int16_t(int32_t(row) - srcRow), 0, nullptr);
-            return f;
-        }
-        default:
-            return CloneCell(doc, source);
+    case CELLTYPE_NOTE:
+        return nullptr;
+    case CELLTYPE_FORMULA: {
+        TxFormulaCell* f = TxFormulaCell::CloneAt(doc, col, row, tab, static_cast<const TxFormulaCell&>(source));
+        if (f)
+            f->UpdateReference(TX_UPDATE_COPY, col, row, tab, col, row, tab, int16_t(int32_t(col) - srcCol),
+                               int16_t(int32_t(row) - srcRow), 0, nullptr);
+        return f;
+    }
+    default:
+        return CloneCell(doc, source);
     }
 }
 
@@ -276,16 +277,20 @@ void TxTable::Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, u
         for (int32_t pos = near; pos != far + dir; pos += dir) {
             k += 1;
             switch (command) {
-                case TX_FILL_LINEAR: value += step; break;
-                case TX_FILL_GROWTH: value *= step; break;
-                default:
-                    if (fromStart) {
-                        value = start;
-                        AddDateStep(value, k * std::trunc(step), dateUnit);
-                    } else {
-                        AddDateStep(value, step, dateUnit);
-                    }
-                    break;
+            case TX_FILL_LINEAR:
+                value += step;
+                break;
+            case TX_FILL_GROWTH:
+                value *= step;
+                break;
+            default:
+                if (fromStart) {
+                    value = start;
+                    AddDateStep(value, k * std::trunc(step), dateUnit);
+                } else {
+                    AddDateStep(value, step, dateUnit);
+                }
+                break;
             }
             // The series never passes the end value; the cells after it get
             // the end value.
@@ -299,8 +304,7 @@ void TxTable::Fill(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, u
     }
 }
 
-void TxTable::FillAuto(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t count,
-                       uint16_t direction) {
+void TxTable::FillAuto(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t count, uint16_t direction) {
     if (count == 0 || direction > TX_FILL_LEFT) return;
     if (!OrderCorners(col1, row1, col2, row2)) return;
     const FillGeometry g = MakeGeometry(direction);

@@ -1,6 +1,8 @@
 // The table's query and filter: matching rows against up to eight criteria,
 // hiding the rows that fail or copying those that pass, and reading criteria
 // from a criteria area.
+#include "core/TxTableQuery.h"
+
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -14,7 +16,6 @@
 #include "core/TxGlobal.h"
 #include "core/TxParams.h"
 #include "core/TxTable.h"
-#include "core/TxTableQuery.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/LocaleSettings.h"
 
@@ -103,13 +104,20 @@ private:
         const double cell = table_.GetValue(col, row);
         const double d = e.fVal - cell;
         switch (e.nOp) {
-            case TX_QUERY_EQUAL: return d >= -kQueryEpsilon && d <= kQueryEpsilon;
-            case TX_QUERY_LESS: return cell < e.fVal;
-            case TX_QUERY_GREATER: return cell > e.fVal;
-            case TX_QUERY_LESS_EQUAL: return cell <= e.fVal + kQueryEpsilon;
-            case TX_QUERY_GREATER_EQUAL: return cell >= e.fVal - kQueryEpsilon;
-            case TX_QUERY_NOT_EQUAL: return d >= kQueryEpsilon || d <= -kQueryEpsilon;
-            default: return false;
+        case TX_QUERY_EQUAL:
+            return d >= -kQueryEpsilon && d <= kQueryEpsilon;
+        case TX_QUERY_LESS:
+            return cell < e.fVal;
+        case TX_QUERY_GREATER:
+            return cell > e.fVal;
+        case TX_QUERY_LESS_EQUAL:
+            return cell <= e.fVal + kQueryEpsilon;
+        case TX_QUERY_GREATER_EQUAL:
+            return cell >= e.fVal - kQueryEpsilon;
+        case TX_QUERY_NOT_EQUAL:
+            return d >= kQueryEpsilon || d <= -kQueryEpsilon;
+        default:
+            return false;
         }
     }
 
@@ -136,13 +144,20 @@ private:
         const uint16_t flags = params_.bCaseSens ? LOCALE_NATIONAL : LOCALE_CAPITALS;
         const LocaleCompare c = locale_.Compare(text, p.text, flags);
         switch (params_.aEntry[i].nOp) {
-            case TX_QUERY_EQUAL: return c == LOCALE_COMPARE_EQUAL;
-            case TX_QUERY_LESS: return c == LOCALE_COMPARE_FIRST;
-            case TX_QUERY_GREATER: return c == LOCALE_COMPARE_SECOND;
-            case TX_QUERY_LESS_EQUAL: return c != LOCALE_COMPARE_SECOND;
-            case TX_QUERY_GREATER_EQUAL: return c != LOCALE_COMPARE_FIRST;
-            case TX_QUERY_NOT_EQUAL: return c != LOCALE_COMPARE_EQUAL;
-            default: return false;
+        case TX_QUERY_EQUAL:
+            return c == LOCALE_COMPARE_EQUAL;
+        case TX_QUERY_LESS:
+            return c == LOCALE_COMPARE_FIRST;
+        case TX_QUERY_GREATER:
+            return c == LOCALE_COMPARE_SECOND;
+        case TX_QUERY_LESS_EQUAL:
+            return c != LOCALE_COMPARE_SECOND;
+        case TX_QUERY_GREATER_EQUAL:
+            return c != LOCALE_COMPARE_FIRST;
+        case TX_QUERY_NOT_EQUAL:
+            return c != LOCALE_COMPARE_EQUAL;
+        default:
+            return false;
         }
     }
 
@@ -282,8 +297,8 @@ uint16_t TxTable::Query(TxQueryParams& params, bool keepSubTotals, TxQueryError*
     return uint16_t(rows.size());
 }
 
-void TxTable::CopyRowsTo(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t destCol,
-                         uint16_t destRow, uint16_t destTab) {
+void TxTable::CopyRowsTo(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t destCol, uint16_t destRow,
+                         uint16_t destTab) {
     if (col1 > col2) std::swap(col1, col2);
     if (row1 > row2) std::swap(row1, row2);
     if (col1 > TX_MAXCOL || row1 > TX_MAXROW) return;
@@ -398,8 +413,10 @@ bool TxTable::CreateQueryParam(const TxArea& criteria, TxQueryParams& params, Tx
         Trim(out);
     };
     auto queryString = [&](uint32_t col, uint32_t row, String& out) {
-        if (col > TX_MAXCOL || row > TX_MAXROW) out = String();
-        else GetQueryString(uint16_t(col), uint16_t(row), out);
+        if (col > TX_MAXCOL || row > TX_MAXROW)
+            out = String();
+        else
+            GetQueryString(uint16_t(col), uint16_t(row), out);
     };
     auto tooMany = [&]() {
         ClearEntries(params);
@@ -423,20 +440,29 @@ bool TxTable::CreateQueryParam(const TxArea& criteria, TxQueryParams& params, Tx
             String text;
             if (n > 0) {
                 queryString(ccol1, row, text);
-                if (!andWord.IsEmpty() && text == andWord) e.nConnect = TX_QUERY_AND;
-                else if (!orWord.IsEmpty() && text == orWord) e.nConnect = TX_QUERY_OR;
-                else ok = false;
+                if (!andWord.IsEmpty() && text == andWord)
+                    e.nConnect = TX_QUERY_AND;
+                else if (!orWord.IsEmpty() && text == orWord)
+                    e.nConnect = TX_QUERY_OR;
+                else
+                    ok = false;
             }
             queryString(uint32_t(ccol1) + 1, row, text);
             if (ok && !findField(text, e.nField)) ok = false;
             if (!ok) break;
             queryString(uint32_t(ccol1) + 2, row, text);
-            if (text == "<>") e.nOp = TX_QUERY_NOT_EQUAL;
-            else if (text == "<=") e.nOp = TX_QUERY_LESS_EQUAL;
-            else if (text == "<") e.nOp = TX_QUERY_LESS;
-            else if (text == ">=") e.nOp = TX_QUERY_GREATER_EQUAL;
-            else if (text == ">") e.nOp = TX_QUERY_GREATER;
-            else e.nOp = TX_QUERY_EQUAL;
+            if (text == "<>")
+                e.nOp = TX_QUERY_NOT_EQUAL;
+            else if (text == "<=")
+                e.nOp = TX_QUERY_LESS_EQUAL;
+            else if (text == "<")
+                e.nOp = TX_QUERY_LESS;
+            else if (text == ">=")
+                e.nOp = TX_QUERY_GREATER_EQUAL;
+            else if (text == ">")
+                e.nOp = TX_QUERY_GREATER;
+            else
+                e.nOp = TX_QUERY_EQUAL;
             if (uint32_t(ccol1) + 3 <= TX_MAXCOL) GetString(uint16_t(ccol1 + 3), uint16_t(row), e.aStr);
             e.bDoQuery = true;
         }

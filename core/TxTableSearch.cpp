@@ -102,8 +102,8 @@ TableSearch::TableSearch(TxTable& table, const SearchItem& item, TxCellDocument*
 
 bool TableSearch::SearchNext(int32_t& col, int32_t& row, String& foundText) {
     if (!IsReady()) return false;
-    if (backward_) return byRows_ ? SearchBackwardByRows(col, row, foundText)
-                                  : SearchBackwardByColumns(col, row, foundText);
+    if (backward_)
+        return byRows_ ? SearchBackwardByRows(col, row, foundText) : SearchBackwardByColumns(col, row, foundText);
     return byRows_ ? SearchForwardByRows(col, row, foundText) : SearchForwardByColumns(col, row, foundText);
 }
 
@@ -284,21 +284,21 @@ bool TableSearch::SearchCell(uint16_t col, uint16_t row, TxCell& cellRef, String
     const uint16_t lookIn = item_.GetCellType();
     String text;
     switch (lookIn) {
-        case SEARCH_IN_FORMULA:
-        case SEARCH_IN_VALUE:
-            // The input text of a string cell is its string.
-            if (cell->GetCellType() == CELLTYPE_STRING)
-                text = static_cast<const TxStringCell*>(cell)->GetString();
-            else if (lookIn == SEARCH_IN_FORMULA && cell->GetCellType() == CELLTYPE_FORMULA)
-                table_.GetFormula(col, row, text);
-            else
-                table_.GetInputString(col, row, text);
-            break;
-        case SEARCH_IN_NOTE:
-            if (const TxNote* note = cell->GetNote()) text = note->GetText();
-            break;
-        default:
-            break;
+    case SEARCH_IN_FORMULA:
+    case SEARCH_IN_VALUE:
+        // The input text of a string cell is its string.
+        if (cell->GetCellType() == CELLTYPE_STRING)
+            text = static_cast<const TxStringCell*>(cell)->GetString();
+        else if (lookIn == SEARCH_IN_FORMULA && cell->GetCellType() == CELLTYPE_FORMULA)
+            table_.GetFormula(col, row, text);
+        else
+            table_.GetInputString(col, row, text);
+        break;
+    case SEARCH_IN_NOTE:
+        if (const TxNote* note = cell->GetNote()) text = note->GetText();
+        break;
+    default:
+        break;
     }
 
     uint16_t start = 0, end = 0;
@@ -371,8 +371,7 @@ bool TxTable::SearchAndReplace(const SearchItem& item, uint16_t& col, uint16_t& 
         // column's runs instead of one per cell.
         for (size_t i = 0; i < found.size();) {
             size_t j = i + 1;
-            while (j < found.size() && found[j].first == found[i].first &&
-                   found[j].second == found[j - 1].second + 1)
+            while (j < found.size() && found[j].first == found[i].first && found[j].second == found[j - 1].second + 1)
                 ++j;
             SetMarkArea(found[i].first, found[i].second, found[i].first, found[j - 1].second, true);
             i = j;

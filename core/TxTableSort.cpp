@@ -249,36 +249,36 @@ void TxTableSorter::ReadKey(SortKey& key) {
         if (!cell) continue;
         KeyEntry& e = key.entries[i];
         switch (cell->GetCellType()) {
-            case CELLTYPE_NOTE:
-                break;
-            case CELLTYPE_STRING:
+        case CELLTYPE_NOTE:
+            break;
+        case CELLTYPE_STRING:
+            e.kind = KeyEntry::TEXT;
+            texts[i] = static_cast<TxStringCell*>(cell)->GetString();
+            break;
+        case CELLTYPE_EDIT:
+            e.kind = KeyEntry::TEXT;
+            table_.GetString(col, row, texts[i]);
+            break;
+        case CELLTYPE_VALUE:
+            e.kind = KeyEntry::NUMBER;
+            e.value = static_cast<TxValueCell*>(cell)->GetValue();
+            break;
+        case CELLTYPE_FORMULA: {
+            // A text result sorts as its text; a number or an error as
+            // the number.
+            auto* f = static_cast<TxFormulaCell*>(cell);
+            if (!f->IsValue() && f->GetErrCode() == 0) {
                 e.kind = KeyEntry::TEXT;
-                texts[i] = static_cast<TxStringCell*>(cell)->GetString();
-                break;
-            case CELLTYPE_EDIT:
-                e.kind = KeyEntry::TEXT;
-                table_.GetString(col, row, texts[i]);
-                break;
-            case CELLTYPE_VALUE:
+                f->GetString(texts[i]);
+            } else {
                 e.kind = KeyEntry::NUMBER;
-                e.value = static_cast<TxValueCell*>(cell)->GetValue();
-                break;
-            case CELLTYPE_FORMULA: {
-                // A text result sorts as its text; a number or an error as
-                // the number.
-                auto* f = static_cast<TxFormulaCell*>(cell);
-                if (!f->IsValue() && f->GetErrCode() == 0) {
-                    e.kind = KeyEntry::TEXT;
-                    f->GetString(texts[i]);
-                } else {
-                    e.kind = KeyEntry::NUMBER;
-                    f->GetValue(e.value);
-                }
-                break;
+                f->GetValue(e.value);
             }
-            default:
-                e.kind = KeyEntry::NUMBER;
-                break;
+            break;
+        }
+        default:
+            e.kind = KeyEntry::NUMBER;
+            break;
         }
         if (e.kind == KeyEntry::TEXT) key.hasText = true;
     }

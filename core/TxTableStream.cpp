@@ -34,8 +34,10 @@ bool ReadFlag(ObStream& stream, bool& flag) {
 void WriteGeometry(ObStream& stream, const uint16_t* sizes, const uint8_t* flags, uint16_t count,
                    uint16_t defaultSize) {
     for (uint16_t i = 0; i < count; ++i) {
-        if (sizes) stream << sizes[i] << flags[i];
-        else stream << defaultSize << uint8_t(0);
+        if (sizes)
+            stream << sizes[i] << flags[i];
+        else
+            stream << defaultSize << uint8_t(0);
     }
 }
 

@@ -19,9 +19,9 @@ namespace {
 
 // Entries of the program's string list.
 enum TxSubTotalStringId : uint16_t {
-    STR_SUBTOTAL_GRAND = 64,     // label of the grand-total row
-    STR_SUBTOTAL_RESULT = 65,    // label of a group with several subtotal columns
-    STR_SUBTOTAL_FORMULA = 66,   // the subtotal function's name and "("
+    STR_SUBTOTAL_GRAND = 64,    // label of the grand-total row
+    STR_SUBTOTAL_RESULT = 65,   // label of a group with several subtotal columns
+    STR_SUBTOTAL_FORMULA = 66,  // the subtotal function's name and "("
     STR_SUBTOTAL_SUM = 124,
     STR_SUBTOTAL_COUNT = 125,
     STR_SUBTOTAL_AVERAGE = 126,
@@ -30,7 +30,7 @@ enum TxSubTotalStringId : uint16_t {
     STR_SUBTOTAL_PRODUCT = 129,
     STR_SUBTOTAL_STDDEV = 130,
     STR_SUBTOTAL_VAR = 131,
-    STR_SUBTOTAL_STYLE = 133,    // name of the cell style of subtotal rows
+    STR_SUBTOTAL_STYLE = 133,  // name of the cell style of subtotal rows
 };
 
 // The label of a group's rows: by the function when the group has exactly
@@ -38,18 +38,27 @@ enum TxSubTotalStringId : uint16_t {
 uint16_t GetLabelId(uint16_t columnCount, uint16_t func) {
     if (columnCount != 1) return STR_SUBTOTAL_RESULT;
     switch (func) {
-        case TX_SUBTOTAL_AVERAGE: return STR_SUBTOTAL_AVERAGE;
-        case TX_SUBTOTAL_COUNT:
-        case TX_SUBTOTAL_COUNTA: return STR_SUBTOTAL_COUNT;
-        case TX_SUBTOTAL_MAX: return STR_SUBTOTAL_MAX;
-        case TX_SUBTOTAL_MIN: return STR_SUBTOTAL_MIN;
-        case TX_SUBTOTAL_PRODUCT: return STR_SUBTOTAL_PRODUCT;
-        case TX_SUBTOTAL_STDDEV:
-        case TX_SUBTOTAL_STDDEVP: return STR_SUBTOTAL_STDDEV;
-        case TX_SUBTOTAL_SUM: return STR_SUBTOTAL_SUM;
-        case TX_SUBTOTAL_VAR:
-        case TX_SUBTOTAL_VARP: return STR_SUBTOTAL_VAR;
-        default: return STR_SUBTOTAL_RESULT;
+    case TX_SUBTOTAL_AVERAGE:
+        return STR_SUBTOTAL_AVERAGE;
+    case TX_SUBTOTAL_COUNT:
+    case TX_SUBTOTAL_COUNTA:
+        return STR_SUBTOTAL_COUNT;
+    case TX_SUBTOTAL_MAX:
+        return STR_SUBTOTAL_MAX;
+    case TX_SUBTOTAL_MIN:
+        return STR_SUBTOTAL_MIN;
+    case TX_SUBTOTAL_PRODUCT:
+        return STR_SUBTOTAL_PRODUCT;
+    case TX_SUBTOTAL_STDDEV:
+    case TX_SUBTOTAL_STDDEVP:
+        return STR_SUBTOTAL_STDDEV;
+    case TX_SUBTOTAL_SUM:
+        return STR_SUBTOTAL_SUM;
+    case TX_SUBTOTAL_VAR:
+    case TX_SUBTOTAL_VARP:
+        return STR_SUBTOTAL_VAR;
+    default:
+        return STR_SUBTOTAL_RESULT;
     }
 }
 
@@ -119,8 +128,8 @@ bool TxTable::DoSubTotals(TxSubTotalParams& params) {
         const uint16_t count = params.GetColumnCount(g);
         const uint16_t* columns = params.GetColumns(g);
         const uint16_t* functions = params.GetFunctions(g);
-        const String& label = GetStringResource(
-            grand ? uint16_t(STR_SUBTOTAL_GRAND) : GetLabelId(count, functions && count ? functions[0] : 0));
+        const String& label = GetStringResource(grand ? uint16_t(STR_SUBTOTAL_GRAND)
+                                                      : GetLabelId(count, functions && count ? functions[0] : 0));
 
         std::vector<String> key(size_t(g) + 1);
         auto readKey = [&](uint16_t row, std::vector<String>& out) {
@@ -148,8 +157,7 @@ bool TxTable::DoSubTotals(TxSubTotalParams& params) {
             }
 
             const uint16_t k = uint16_t(row);
-            if (params.bPagebreak && pass == int32_t(groups) - 1 && groupFirst != firstData &&
-                groupFirst < TX_MAXROW)
+            if (params.bPagebreak && pass == int32_t(groups) - 1 && groupFirst != firstData && groupFirst < TX_MAXROW)
                 SetRowFlags(groupFirst, uint8_t(GetRowFlags(groupFirst) | CR_MANUALBREAK));
             String keyText;
             if (!grand) GetString(labelCol, groupFirst, keyText);
@@ -169,8 +177,8 @@ bool TxTable::DoSubTotals(TxSubTotalParams& params) {
                 String first, last;
                 MakeCellRefText(first, false, col, groupFirst);
                 MakeCellRefText(last, false, col, uint16_t(k - 1));
-                String formula = String("=") + formulaStart + String(functions[i]) + String(";") + first +
-                                 String(":") + last + String(")");
+                String formula = String("=") + formulaStart + String(functions[i]) + String(";") + first + String(":") +
+                                 last + String(")");
                 PutCell(col, k,
                         ObNew<TxFormulaCell>(doc_, col, k, tab_, formula, columns_[col].GetNumberFormatKey(k),
                                              uint8_t(MM_NONE)));

@@ -81,9 +81,12 @@ TxUserListCompare TxUserList::Compare(const String& a, const String& b) const {
     }
     // CompareTo answers for its argument: "greater" means b sorts after a.
     switch (a.CompareTo(b)) {
-        case COMPARE_EQUAL: return TXUL_EQUAL;
-        case COMPARE_GREATER: return TXUL_FIRST;
-        default: return TXUL_SECOND;
+    case COMPARE_EQUAL:
+        return TXUL_EQUAL;
+    case COMPARE_GREATER:
+        return TXUL_FIRST;
+    default:
+        return TXUL_SECOND;
     }
 }
 

@@ -7,8 +7,7 @@
 
 double TxReadDouble(const uint8_t* p) {
     uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | p[i];
+    for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
@@ -17,8 +16,7 @@ double TxReadDouble(const uint8_t* p) {
 void TxWriteDouble(uint8_t* p, double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
-    for (int i = 0; i < 8; ++i, bits >>= 8)
-        p[i] = uint8_t(bits);
+    for (int i = 0; i < 8; ++i, bits >>= 8) p[i] = uint8_t(bits);
 }
 
 // --- TxRefData ---
@@ -76,13 +74,11 @@ void TxFormulaToken::SetNumber(double value) {
 }
 
 bool TxFormulaToken::SetString(const char* text, uint16_t len) {
-    if (len > TXTOKEN_MAXTEXT)
-        return false;
+    if (len > TXTOKEN_MAXTEXT) return false;
     SetOpCode(0);
     data_[TXCODE_OFS_KIND] = TXKIND_STRING;
     TxWriteWord(data_ + TXCODE_OFS_TEXTLEN, uint16_t(len + 1));
-    if (len != 0)
-        std::memcpy(data_ + TXCODE_OFS_TEXT, text, len);
+    if (len != 0) std::memcpy(data_ + TXCODE_OFS_TEXT, text, len);
     data_[TXCODE_OFS_TEXT + len] = 0;
     length_ = uint16_t(TXTOKEN_LEN_STRINGBASE + len + 1);
     return true;
@@ -91,8 +87,7 @@ bool TxFormulaToken::SetString(const char* text, uint16_t len) {
 bool TxFormulaToken::SetString(const String& text) { return SetString(text.GetStr(), text.Len()); }
 
 bool TxFormulaToken::SetAddIn(const String& name) {
-    if (!SetString(name))
-        return false;
+    if (!SetString(name)) return false;
     SetOpCode(3);
     return true;
 }
@@ -142,18 +137,15 @@ void TxFormulaToken::SetRangeName(uint16_t index) {
 
 String TxFormulaToken::GetString() const {
     uint16_t op = GetOpCode();
-    if ((op != 0 && op != 3) || GetKind() != TXKIND_STRING)
-        return String();
+    if ((op != 0 && op != 3) || GetKind() != TXKIND_STRING) return String();
     uint16_t n = TxReadWord(data_ + TXCODE_OFS_TEXTLEN);
-    if (n == 0 || n > TXTOKEN_OPERANDSIZE - 3)
-        return String();
+    if (n == 0 || n > TXTOKEN_OPERANDSIZE - 3) return String();
     const char* text = reinterpret_cast<const char*>(data_ + TXCODE_OFS_TEXT);
     return String(text, uint16_t(strnlen(text, n - 1)));
 }
 
 bool TxFormulaToken::GetRef(TxRefData& ref) const {
-    if (GetOpCode() != 0)
-        return false;
+    if (GetOpCode() != 0) return false;
     const uint8_t* p = data_;
     ref = TxRefData();
     ref.nCol = TxReadWord(p + TXCODE_OFS_COL);
@@ -189,8 +181,7 @@ bool TxFormulaToken::GetRef(TxRefData& ref) const {
 }
 
 bool TxFormulaToken::PutRef(const TxRefData& ref) {
-    if (GetOpCode() != 0)
-        return false;
+    if (GetOpCode() != 0) return false;
     if (GetKind() == TXKIND_SINGLEREF)
         SetSingleRef(ref);
     else if (GetKind() == TXKIND_DOUBLEREF)
@@ -260,14 +251,12 @@ uint16_t TxFormulaToken::WriteRPN(uint8_t* out) const {
 
 void TxJumpBlock::Read(const uint8_t* p) {
     nCount = p[0];
-    for (uint16_t i = 0; i < TXJUMP_SLOTS; ++i)
-        aPos[i] = TxReadWord(p + 1 + 2 * i);
+    for (uint16_t i = 0; i < TXJUMP_SLOTS; ++i) aPos[i] = TxReadWord(p + 1 + 2 * i);
 }
 
 void TxJumpBlock::Write(uint8_t* p) const {
     p[0] = nCount;
-    for (uint16_t i = 0; i < TXJUMP_SLOTS; ++i)
-        TxWriteWord(p + 1 + 2 * i, aPos[i]);
+    for (uint16_t i = 0; i < TXJUMP_SLOTS; ++i) TxWriteWord(p + 1 + 2 * i, aPos[i]);
 }
 
 // --- TxFormulaCode ---
@@ -305,14 +294,11 @@ void TxFormulaCode::Clear() {
 }
 
 bool TxFormulaCode::Reserve(uint16_t capacity) {
-    if (capacity <= capacity_)
-        return true;
+    if (capacity <= capacity_) return true;
     uint16_t grown = std::max<uint16_t>(capacity, std::min<uint16_t>(TXCODE_MAXLEN, uint16_t(capacity_ * 2 + 32)));
     std::unique_ptr<uint8_t[]> block(new (std::nothrow) uint8_t[grown]);
-    if (!block)
-        return false;
-    if (length_ != 0)
-        std::memcpy(block.get(), data_.get(), length_);
+    if (!block) return false;
+    if (length_ != 0) std::memcpy(block.get(), data_.get(), length_);
     data_ = std::move(block);
     capacity_ = grown;
     return true;
@@ -320,20 +306,16 @@ bool TxFormulaCode::Reserve(uint16_t capacity) {
 
 bool TxFormulaCode::Assign(const uint8_t* code, uint16_t len) {
     Clear();
-    if (len == 0)
-        return true;
-    if (code == nullptr || len > TXCODE_MAXLEN || !Reserve(len))
-        return false;
+    if (len == 0) return true;
+    if (code == nullptr || len > TXCODE_MAXLEN || !Reserve(len)) return false;
     std::memcpy(data_.get(), code, len);
     length_ = len;
     return true;
 }
 
 bool TxFormulaCode::AppendBytes(const uint8_t* bytes, uint16_t len) {
-    if (uint32_t(length_) + len >= TXCODE_MAXLEN || !Reserve(uint16_t(length_ + len)))
-        return false;
-    if (len != 0)
-        std::memcpy(data_.get() + length_, bytes, len);
+    if (uint32_t(length_) + len >= TXCODE_MAXLEN || !Reserve(uint16_t(length_ + len))) return false;
+    if (len != 0) std::memcpy(data_.get() + length_, bytes, len);
     length_ = uint16_t(length_ + len);
     return true;
 }
@@ -391,25 +373,31 @@ namespace {
 // Operand bytes (kind byte included) of a constant at p with avail bytes
 // behind the opcode word; 0 when malformed. rpn drops the reference flags.
 uint16_t ConstantOperandLength(const uint8_t* p, uint32_t avail, bool rpn) {
-    if (avail < 1)
-        return 0;
+    if (avail < 1) return 0;
     uint32_t n;
     switch (p[0]) {
-    case TXKIND_BYTE: n = 2; break;
-    case TXKIND_NUMBER: n = 9; break;
+    case TXKIND_BYTE:
+        n = 2;
+        break;
+    case TXKIND_NUMBER:
+        n = 9;
+        break;
     case TXKIND_STRING: {
-        if (avail < 3)
-            return 0;
+        if (avail < 3) return 0;
         uint16_t textLen = TxReadWord(p + 1);
         // The length counts the NUL, which must be there.
-        if (textLen == 0 || uint32_t(3) + textLen > avail || p[2 + textLen] != 0)
-            return 0;
+        if (textLen == 0 || uint32_t(3) + textLen > avail || p[2 + textLen] != 0) return 0;
         n = 3u + textLen;
         break;
     }
-    case TXKIND_SINGLEREF: n = rpn ? 7 : 11; break;
-    case TXKIND_DOUBLEREF: n = rpn ? 13 : 21; break;
-    default: return 0;
+    case TXKIND_SINGLEREF:
+        n = rpn ? 7 : 11;
+        break;
+    case TXKIND_DOUBLEREF:
+        n = rpn ? 13 : 21;
+        break;
+    default:
+        return 0;
     }
     return n <= avail ? uint16_t(n) : 0;
 }
@@ -417,8 +405,7 @@ uint16_t ConstantOperandLength(const uint8_t* p, uint32_t avail, bool rpn) {
 }  // namespace
 
 uint16_t TxFormulaCode::GetTokenLength(const uint8_t* code, uint16_t length, uint16_t pos) {
-    if (code == nullptr || uint32_t(pos) + 2 > length)
-        return 0;
+    if (code == nullptr || uint32_t(pos) + 2 > length) return 0;
     uint32_t avail = uint32_t(length) - pos - 2;
     uint16_t op = TxReadWord(code + pos);
     const uint8_t* operand = code + pos + 2;
@@ -428,8 +415,7 @@ uint16_t TxFormulaCode::GetTokenLength(const uint8_t* code, uint16_t length, uin
         return n ? uint16_t(n + 2) : 0;
     }
     case 3: {
-        if (avail < 1 || operand[0] != TXKIND_STRING)
-            return 0;
+        if (avail < 1 || operand[0] != TXKIND_STRING) return 0;
         uint16_t n = ConstantOperandLength(operand, avail, false);
         return n ? uint16_t(n + 2) : 0;
     }
@@ -441,8 +427,7 @@ uint16_t TxFormulaCode::GetTokenLength(const uint8_t* code, uint16_t length, uin
 }
 
 uint16_t TxFormulaCode::GetRPNElementLength(const uint8_t* code, uint16_t length, uint16_t pos) {
-    if (code == nullptr || uint32_t(pos) + 2 > length)
-        return 0;
+    if (code == nullptr || uint32_t(pos) + 2 > length) return 0;
     uint32_t avail = uint32_t(length) - pos - 2;
     uint16_t op = TxReadWord(code + pos);
     switch (op) {
@@ -459,15 +444,12 @@ uint16_t TxFormulaCode::GetRPNElementLength(const uint8_t* code, uint16_t length
 }
 
 bool TxFormulaCode::IsValidTokenCode(const uint8_t* code, uint16_t length) {
-    if (code == nullptr || length < 2 || length >= TXCODE_MAXLEN)
-        return false;
+    if (code == nullptr || length < 2 || length >= TXCODE_MAXLEN) return false;
     uint16_t pos = 0;
     while (pos < length) {
         uint16_t n = GetTokenLength(code, length, pos);
-        if (n == 0)
-            return false;
-        if (TxReadWord(code + pos) == 2)
-            return pos + n == length;
+        if (n == 0) return false;
+        if (TxReadWord(code + pos) == 2) return pos + n == length;
         pos = uint16_t(pos + n);
     }
     return false;

@@ -93,8 +93,8 @@ constexpr uint16_t TXTOKEN_MAXTEXTCONST = 253;
 // branches, position n - 1 is the first byte behind the last branch.
 constexpr uint16_t TXJUMP_SLOTS = 32;
 constexpr uint16_t TXJUMP_BLOCKSIZE = 1 + 2 * TXJUMP_SLOTS;  // 65
-constexpr uint8_t TXJUMP_MAXIF = 3;      // count byte of IF at most
-constexpr uint8_t TXJUMP_MAXCHOOSE = 31;  // count byte of CHOOSE at most
+constexpr uint8_t TXJUMP_MAXIF = 3;                          // count byte of IF at most
+constexpr uint8_t TXJUMP_MAXCHOOSE = 31;                     // count byte of CHOOSE at most
 
 // The formula error codes (TXERR_...) are core/TxErrorCode.h's.
 

@@ -35,21 +35,21 @@
 class TxNamedRange;
 
 // Character classes of the scanner, by character code (code page 1252).
-constexpr uint16_t TXCC_SINGLE = 0x0001;      // one-character symbol: ! & ( ) * / ; ^ + - =
-constexpr uint16_t TXCC_OPERATOR = 0x0002;    // starts a two-character operator: < >
-constexpr uint16_t TXCC_NAMESTART = 0x0004;   // starts a name or reference: $ letters
-constexpr uint16_t TXCC_NUMSTART = 0x0008;    // starts a number: digits
-constexpr uint16_t TXCC_TEXTSTART = 0x0010;   // starts a text constant: "
-constexpr uint16_t TXCC_BLANK = 0x0020;       // skipped between symbols
-constexpr uint16_t TXCC_OPERATOR2 = 0x0040;   // may follow < or >: = >
-constexpr uint16_t TXCC_NAME = 0x0080;        // continues a name or reference
-constexpr uint16_t TXCC_NAMEEND = 0x0100;     // ends a name (read again)
-constexpr uint16_t TXCC_NUMBER = 0x0200;      // continues a number: digits % , .
-constexpr uint16_t TXCC_NUMEND = 0x0400;      // ends a number (read again)
-constexpr uint16_t TXCC_EXPONENT = 0x0800;    // may follow the exponent E: + - digits
-constexpr uint16_t TXCC_SIGN = 0x1000;        // + -
-constexpr uint16_t TXCC_DIGIT = 0x2000;       // 0-9
-constexpr uint16_t TXCC_TEXTEND = 0x4000;     // ends a text constant: "
+constexpr uint16_t TXCC_SINGLE = 0x0001;     // one-character symbol: ! & ( ) * / ; ^ + - =
+constexpr uint16_t TXCC_OPERATOR = 0x0002;   // starts a two-character operator: < >
+constexpr uint16_t TXCC_NAMESTART = 0x0004;  // starts a name or reference: $ letters
+constexpr uint16_t TXCC_NUMSTART = 0x0008;   // starts a number: digits
+constexpr uint16_t TXCC_TEXTSTART = 0x0010;  // starts a text constant: "
+constexpr uint16_t TXCC_BLANK = 0x0020;      // skipped between symbols
+constexpr uint16_t TXCC_OPERATOR2 = 0x0040;  // may follow < or >: = >
+constexpr uint16_t TXCC_NAME = 0x0080;       // continues a name or reference
+constexpr uint16_t TXCC_NAMEEND = 0x0100;    // ends a name (read again)
+constexpr uint16_t TXCC_NUMBER = 0x0200;     // continues a number: digits % , .
+constexpr uint16_t TXCC_NUMEND = 0x0400;     // ends a number (read again)
+constexpr uint16_t TXCC_EXPONENT = 0x0800;   // may follow the exponent E: + - digits
+constexpr uint16_t TXCC_SIGN = 0x1000;       // + -
+constexpr uint16_t TXCC_DIGIT = 0x2000;      // 0-9
+constexpr uint16_t TXCC_TEXTEND = 0x4000;    // ends a text constant: "
 
 // The class of a character.
 uint16_t TxGetCharClass(unsigned char c);
@@ -86,8 +86,8 @@ public:
                       uint16_t tab);
     // Over code that is only read: the operations that change code do
     // nothing.
-    TxFormulaCompiler(const uint8_t* code, uint16_t length, const TxFormulaContext* context = nullptr,
-                      uint16_t col = 0, uint16_t row = 0, uint16_t tab = 0);
+    TxFormulaCompiler(const uint8_t* code, uint16_t length, const TxFormulaContext* context = nullptr, uint16_t col = 0,
+                      uint16_t row = 0, uint16_t tab = 0);
     // For a cell, compiling into the compiler's own buffer (GetCode).
     TxFormulaCompiler(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab);
     TxFormulaCompiler(const TxFormulaCompiler&) = delete;
@@ -127,8 +127,8 @@ public:
     // written; after an error rpnLength is meaningless. subtotal is 1 when
     // the formula uses opcode 266; refState 0 without references, -1 with
     // one, 1 with more.
-    void CompileRPN(const uint8_t* tokens, uint16_t tokenLength, uint8_t* rpn, uint16_t& rpnLength,
-                    uint8_t& subtotal, int16_t& refState, uint16_t& error);
+    void CompileRPN(const uint8_t* tokens, uint16_t tokenLength, uint8_t* rpn, uint16_t& rpnLength, uint8_t& subtotal,
+                    int16_t& refState, uint16_t& error);
     // The same into rpn (empty on an error); answers the error.
     uint16_t CompileRPN(const TxFormulaCode& tokens, TxFormulaCode& rpn, uint8_t* subtotal = nullptr,
                         int16_t* refState = nullptr);
@@ -173,7 +173,9 @@ public:
     // The text of a token code, without "="; empty for length 0. Compiled
     // again for the same cell it gives the same token code.
     void GetFormulaText(uint16_t length, const uint8_t* code, String& out);
-    void GetFormulaText(const TxFormulaCode& code, String& out) { GetFormulaText(code.GetLength(), code.GetData(), out); }
+    void GetFormulaText(const TxFormulaCode& code, String& out) {
+        GetFormulaText(code.GetLength(), code.GetData(), out);
+    }
     // The text of one reference; single writes the first corner only.
     void MakeRefText(const TxRefData& ref, bool single, String& out) const;
 

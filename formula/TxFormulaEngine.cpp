@@ -25,23 +25,20 @@ public:
         TxFormulaCompiler compiler(context, col, row, tab);
         TxFormulaCode out;
         uint16_t error = compiler.CompileText(text, out);
-        if (error == TXERR_NONE)
-            code.assign(out.GetData(), out.GetData() + out.GetLength());
+        if (error == TXERR_NONE) code.assign(out.GetData(), out.GetData() + out.GetLength());
         return error;
     }
 
     uint16_t CompileRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
                         uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal, int16_t& refState) override {
         TxFormulaCode tokens;
-        if (!tokens.Assign(code, len))
-            return TXERR_CODETOOLONG;
+        if (!tokens.Assign(code, len)) return TXERR_CODETOOLONG;
         TxFormulaCompiler compiler(context, col, row, tab);
         TxFormulaCode out;
         subTotal = 0;
         refState = 0;
         uint16_t error = compiler.CompileRPN(tokens, out, &subTotal, &refState);
-        if (error == TXERR_NONE)
-            rpn.assign(out.GetData(), out.GetData() + out.GetLength());
+        if (error == TXERR_NONE) rpn.assign(out.GetData(), out.GetData() + out.GetLength());
         return error;
     }
 
@@ -51,17 +48,17 @@ public:
         compiler.GetFormulaText(len, code, out);
     }
 
-    bool UpdateRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
-                    uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2,
-                    int16_t dCol, int16_t dRow, int16_t dTab) override {
+    bool UpdateRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
+                    uint16_t len, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
+                    uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab) override {
         TxFormulaCompiler compiler(code, len, context, col, row, tab);
         bool changed = false;
         compiler.UpdateRefs(mode, col1, row1, tab1, col2, row2, tab2, dCol, dRow, dTab, changed);
         return changed;
     }
 
-    void MoveRelRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code, uint16_t len,
-                     int16_t dCol, int16_t dRow, int16_t dTab) override {
+    void MoveRelRefs(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, uint8_t* code,
+                     uint16_t len, int16_t dCol, int16_t dRow, int16_t dTab) override {
         TxFormulaCompiler compiler(code, len, context, col, row, tab);
         compiler.MoveRelRefs(dCol, dRow, dTab);
     }
@@ -71,8 +68,7 @@ public:
         count = 0;
         uint16_t pos = 0;
         for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
-            if (count++ != 0)
-                continue;
+            if (count++ != 0) continue;
             start = TxAddress(compiler.GetRefCol(pos), compiler.GetRefRow(pos), compiler.GetRefTab(pos));
             if (kind == TXWALK_DOUBLE)
                 end = TxAddress(compiler.GetRefCol2(pos), compiler.GetRefRow2(pos), compiler.GetRefTab2(pos));
@@ -98,8 +94,7 @@ public:
             uint16_t t2 = compiler.GetRefTab2(pos);
             if (t1 >= tab && t1 < kTabCount) {
                 compiler.SetRefTab(pos, uint16_t(t1 + 1));
-                if (t2 < kTabCount)
-                    compiler.SetRefTab2(pos, uint16_t(t2 + 1));
+                if (t2 < kTabCount) compiler.SetRefTab2(pos, uint16_t(t2 + 1));
                 changed = true;
             } else if (t2 >= tab && t2 < kTabCount) {
                 compiler.SetRefTab2(pos, uint16_t(t2 + 1));
@@ -119,8 +114,7 @@ public:
                 compiler.SetRefTab(pos, TxMovedTab(t1, from, to));
                 changed = true;
             }
-            if (kind == TXWALK_SINGLE)
-                continue;
+            if (kind == TXWALK_SINGLE) continue;
             uint16_t t2 = compiler.GetRefTab2(pos);
             if (t2 < kTabCount && TxMovedTab(t2, from, to) != t2) {
                 compiler.SetRefTab2(pos, TxMovedTab(t2, from, to));
@@ -154,19 +148,16 @@ public:
             uint16_t t2 = compiler.GetRefTab2(pos);
             if (t1 > tab && t1 < kTabCount) {
                 set1(uint16_t(t1 - 1));
-                if (t2 < kTabCount)
-                    set2(uint16_t(t2 - 1));
+                if (t2 < kTabCount) set2(uint16_t(t2 - 1));
             } else if (t1 == tab) {
                 if (t2 == tab) {
                     set1(kDeletedTab);
                     set2(kDeletedTab);
                 } else {
-                    if (t2 < kTabCount)
-                        set2(uint16_t(t2 - 1));
+                    if (t2 < kTabCount) set2(uint16_t(t2 - 1));
                     // The first corner now names the table that followed, unless
                     // the deleted one was the last.
-                    if (tableCount - t1 == 1)
-                        set1(kDeletedTab);
+                    if (tableCount - t1 == 1) set1(kDeletedTab);
                 }
             } else if (t2 >= tab && t2 < kTabCount) {
                 set2(uint16_t(t2 - 1));
@@ -179,8 +170,7 @@ public:
         TxFormulaCompiler compiler(code, len);
         uint16_t pos = 0;
         for (int32_t n; (n = compiler.GetNextName(pos)) >= 0;)
-            if (uint16_t(n) == index)
-                return true;
+            if (uint16_t(n) == index) return true;
         return false;
     }
 
@@ -188,24 +178,22 @@ public:
         TxFormulaCompiler compiler(code, len);
         uint16_t pos = 0;
         for (int32_t n; (n = compiler.GetNextName(pos)) >= 0;)
-            if (uint16_t(n) == oldIndex)
-                compiler.SetNameIndex(pos, newIndex);
+            if (uint16_t(n) == oldIndex) compiler.SetNameIndex(pos, newIndex);
     }
 
     void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row, uint16_t tab,
                    TxFormulaRunResult& result) override {
         TxFormulaInterpreter interpreter(doc, rpn, rpnLen);
         std::unique_ptr<TxMatrix> matrix;
-        result.kind = interpreter.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error,
-                                            matrix);
+        result.kind =
+            interpreter.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error, matrix);
         result.matrix = std::move(matrix);
     }
 
     std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,
                                                const String& text) override {
         std::unique_ptr<TxMatrix> m = TxMatrix::Make(rows, cols);
-        if (!m)
-            return nullptr;
+        if (!m) return nullptr;
         uint32_t n = m->GetCount();
         for (uint32_t i = 0; i < n; ++i) {
             if (isValue)

@@ -56,8 +56,7 @@ inline int TestFlags(int mask) {
 // Clearing and restoring the floating-point environment is slow; it is done
 // only when a flag is set, which is rare.
 void ClearWatchedFlags() {
-    if (TestFlags(kWatchedFlags))
-        feclearexcept(kWatchedFlags);
+    if (TestFlags(kWatchedFlags)) feclearexcept(kWatchedFlags);
 }
 
 // The value stacks of the runs under way. Runs nest strictly (a nested run
@@ -66,19 +65,15 @@ void ClearWatchedFlags() {
 class TxStackPool {
 public:
     uint8_t* Acquire() {
-        if (depth_ >= TXINTERP_MAXINTERPRETERS)
-            return nullptr;
+        if (depth_ >= TXINTERP_MAXINTERPRETERS) return nullptr;
         std::unique_ptr<uint8_t[]>& b = buffers_[depth_];
-        if (!b)
-            b.reset(new (std::nothrow) uint8_t[TXINTERP_STACKSIZE]);
-        if (!b)
-            return nullptr;
+        if (!b) b.reset(new (std::nothrow) uint8_t[TXINTERP_STACKSIZE]);
+        if (!b) return nullptr;
         ++depth_;
         return b.get();
     }
     void Release() {
-        if (depth_ > 0)
-            --depth_;
+        if (depth_ > 0) --depth_;
     }
 
 private:
@@ -110,13 +105,11 @@ void HandlePushConstant(TxFormulaInterpreter& interp) { interp.PushConstant(); }
 // --- TxOpHandlerTable ---
 
 TxOpHandlerTable::TxOpHandlerTable() {
-    for (TxOpHandler& h : handlers_)
-        h = nullptr;
+    for (TxOpHandler& h : handlers_) h = nullptr;
 }
 
 void TxOpHandlerTable::Register(uint16_t op, TxOpHandler handler) {
-    if (op < TX_OPCODE_COUNT)
-        handlers_[op] = handler;
+    if (op < TX_OPCODE_COUNT) handlers_[op] = handler;
 }
 
 namespace {
@@ -174,8 +167,7 @@ TxFormulaInterpreter::~TxFormulaInterpreter() {
     // is no fault (underflow without a range error) may stay set.
     if (fault_ || savedFpFlags_ != 0) {
         ClearWatchedFlags();
-        if (savedFpFlags_ != 0)
-            feraiseexcept(savedFpFlags_);
+        if (savedFpFlags_ != 0) feraiseexcept(savedFpFlags_);
     }
     errno = savedErrno_;
     --interpreterCount_;
@@ -185,8 +177,8 @@ NumberFormatter* TxFormulaInterpreter::GetFormatter() const { return doc_ ? doc_
 
 // --- The run ---
 
-uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t tab, String& textOut,
-                                         double& numberOut, uint32_t& formatKey, uint16_t& errorOut,
+uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t tab, String& textOut, double& numberOut,
+                                         uint32_t& formatKey, uint16_t& errorOut,
                                          std::unique_ptr<TxMatrix>& matrixOut) {
     matrixOut.reset();
     if (interpreterCount_ >= TXINTERP_MAXINTERPRETERS) {
@@ -201,12 +193,10 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
     fault_ = false;
     // The flags were read when this interpreter was made; they are cleared
     // only when one was set then (or a run went before).
-    if (!flagsClean_)
-        ClearWatchedFlags();
+    if (!flagsClean_) ClearWatchedFlags();
     flagsClean_ = false;
     errno = 0;
-    if (!stack_)
-        stack_ = StackPool().Acquire();
+    if (!stack_) stack_ = StackPool().Acquire();
     stackPos_ = 0;
     codePos_ = 0;
     branchCount_ = 0;
@@ -226,8 +216,7 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
             numberOut = 0.0;
     }
     errorOut = errorWord_;
-    if (!fault_)
-        MergeFormatType(formatKey);
+    if (!fault_) MergeFormatType(formatKey);
 
     if (stack_) {
         StackPool().Release();
@@ -259,8 +248,7 @@ void TxFormulaInterpreter::Run() {
         // tested.
         if (!(TxGetOpCodeInfo(op).flags & TXOPF_NOFPFAULT)) {
             const int e = errno;
-            if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags))
-                CheckFloatingPoint();
+            if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) CheckFloatingPoint();
         }
         if (op > TXOP_END) {
             // An operation that set no type has type 16, which fits every
@@ -269,12 +257,10 @@ void TxFormulaInterpreter::Run() {
                 opFormatType_ = TXFMT_NUMBER;
             } else {
                 opFormatUnset_ = true;
-                if (!NumberFormatter::IsCompatibleType(runFormatType_, opFormatType_))
-                    runFormatType_ = opFormatType_;
+                if (!NumberFormatter::IsCompatibleType(runFormatType_, opFormatType_)) runFormatType_ = opFormatType_;
             }
         }
-        if (op == TXOP_END || errorWord_ != 0)
-            break;
+        if (op == TXOP_END || errorWord_ != 0) break;
     }
 }
 
@@ -311,8 +297,7 @@ void TxFormulaInterpreter::RunHandler(uint16_t op) {
     opCode_ = outer;
 }
 
-uint16_t TxFormulaInterpreter::TakeResult(String& textOut, double& numberOut,
-                                          std::unique_ptr<TxMatrix>& matrixOut) {
+uint16_t TxFormulaInterpreter::TakeResult(String& textOut, double& numberOut, std::unique_ptr<TxMatrix>& matrixOut) {
     if (stackPos_ < 2) {
         SetError(TXERR_EMPTYSTACK);
         return TXRESULT_NUMBER;
@@ -344,14 +329,12 @@ uint16_t TxFormulaInterpreter::TakeResult(String& textOut, double& numberOut,
         } else {
             numberOut = GetCellValue(c, r, t);
         }
-        if (range)
-            SetError(TXERR_RANGERESULT);
+        if (range) SetError(TXERR_RANGERESULT);
         return kind;
     }
     case TXSTACK_MATRIX: {
         TxMatrix* m = PopMatrix();
-        if (!m)
-            return TXRESULT_NUMBER;
+        if (!m) return TXRESULT_NUMBER;
         uint16_t kind = TXRESULT_NUMBER;
         if (m->IsString(0, 0)) {
             textOut = m->GetString(0, 0);
@@ -388,11 +371,9 @@ std::unique_ptr<TxMatrix> TxFormulaInterpreter::TakeResultMatrix(TxMatrix* matri
 
 void TxFormulaInterpreter::MergeFormatType(uint32_t& formatKey) {
     NumberFormatter* f = GetFormatter();
-    if (!f)
-        return;
+    if (!f) return;
     uint16_t type = f->GetFormatType(formatKey);
-    if (NumberFormatter::IsCompatibleType(type, runFormatType_))
-        return;
+    if (NumberFormatter::IsCompatibleType(type, runFormatType_)) return;
     const NumberFormatEntry* entry = f->GetEntry(formatKey);
     uint16_t language = entry ? entry->GetLanguage() : f->GetLanguage();
     uint16_t country = entry ? entry->GetCountry() : f->GetCountry();
@@ -410,8 +391,7 @@ bool TxFormulaInterpreter::Reserve(uint16_t size) {
 }
 
 void TxFormulaInterpreter::PushByte(uint8_t value) {
-    if (!Reserve(kSizeByte))
-        return;
+    if (!Reserve(kSizeByte)) return;
     stack_[stackPos_] = value;
     stack_[stackPos_ + 1] = TXSTACK_BYTE;
     stackPos_ = uint16_t(stackPos_ + kSizeByte);
@@ -423,8 +403,7 @@ void TxFormulaInterpreter::PushDouble(double value) {
         CheckFloatingPoint(true);
         return;
     }
-    if (!Reserve(kSizeNumber))
-        return;
+    if (!Reserve(kSizeNumber)) return;
     std::memcpy(stack_ + stackPos_, &value, sizeof value);
     stack_[stackPos_ + 8] = TXSTACK_NUMBER;
     stackPos_ = uint16_t(stackPos_ + kSizeNumber);
@@ -436,11 +415,9 @@ void TxFormulaInterpreter::PushString(const char* text, uint16_t len) {
         return;
     }
     uint16_t n = uint16_t(len + 1);
-    if (!Reserve(uint16_t(n + kSizeTextBase)))
-        return;
+    if (!Reserve(uint16_t(n + kSizeTextBase))) return;
     uint8_t* p = stack_ + stackPos_;
-    if (len != 0)
-        std::memmove(p, text, len);
+    if (len != 0) std::memmove(p, text, len);
     p[len] = 0;
     TxWriteWord(p + n, n);
     p[n + 2] = TXSTACK_STRING;
@@ -453,8 +430,7 @@ void TxFormulaInterpreter::PushString(const char* text) {
 }
 
 void TxFormulaInterpreter::PushSingleRef(uint16_t col, uint16_t row, uint16_t tab) {
-    if (!Reserve(kSizeSingleRef))
-        return;
+    if (!Reserve(kSizeSingleRef)) return;
     uint8_t* p = stack_ + stackPos_;
     TxWriteWord(p, col);
     TxWriteWord(p + 2, row);
@@ -463,10 +439,9 @@ void TxFormulaInterpreter::PushSingleRef(uint16_t col, uint16_t row, uint16_t ta
     stackPos_ = uint16_t(stackPos_ + kSizeSingleRef);
 }
 
-void TxFormulaInterpreter::PushDoubleRef(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                                         uint16_t row2, uint16_t tab2) {
-    if (!Reserve(kSizeDoubleRef))
-        return;
+void TxFormulaInterpreter::PushDoubleRef(uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                                         uint16_t tab2) {
+    if (!Reserve(kSizeDoubleRef)) return;
     uint8_t* p = stack_ + stackPos_;
     TxWriteWord(p, col1);
     TxWriteWord(p + 2, row1);
@@ -479,8 +454,7 @@ void TxFormulaInterpreter::PushDoubleRef(uint16_t col1, uint16_t row1, uint16_t 
 }
 
 void TxFormulaInterpreter::PushMatrix(TxMatrix* matrix) {
-    if (!Reserve(kSizeMatrix))
-        return;
+    if (!Reserve(kSizeMatrix)) return;
     std::memcpy(stack_ + stackPos_, &matrix, sizeof matrix);
     stack_[stackPos_ + sizeof matrix] = TXSTACK_MATRIX;
     stackPos_ = uint16_t(stackPos_ + kSizeMatrix);
@@ -488,8 +462,7 @@ void TxFormulaInterpreter::PushMatrix(TxMatrix* matrix) {
 
 void TxFormulaInterpreter::PushError(uint16_t code) {
     SetError(code);
-    if (!Reserve(kSizeNumber))
-        return;
+    if (!Reserve(kSizeNumber)) return;
     double zero = 0.0;
     std::memcpy(stack_ + stackPos_, &zero, sizeof zero);
     stack_[stackPos_ + 8] = TXSTACK_NUMBER;
@@ -520,8 +493,7 @@ uint8_t TxFormulaInterpreter::PopCount() {
 
 double TxFormulaInterpreter::PopDouble() {
     if (stackPos_ < kSizeNumber || stack_[stackPos_ - 1] != TXSTACK_NUMBER) {
-        if (stackPos_ > 0)
-            --stackPos_;
+        if (stackPos_ > 0) --stackPos_;
         SetError(TXERR_BADSTACKENTRY);
         return 0.0;
     }
@@ -532,26 +504,22 @@ double TxFormulaInterpreter::PopDouble() {
 }
 
 const char* TxFormulaInterpreter::PopStringEntry(uint16_t* len) {
-    if (len)
-        *len = 0;
+    if (len) *len = 0;
     if (stackPos_ < kSizeTextBase + 1 || stack_[stackPos_ - 1] != TXSTACK_STRING) {
-        if (stackPos_ > 0)
-            --stackPos_;
+        if (stackPos_ > 0) --stackPos_;
         SetError(TXERR_BADSTACKENTRY);
         return nullptr;
     }
     uint16_t n = TxReadWord(stack_ + stackPos_ - 3);
     stackPos_ = uint16_t(stackPos_ - kSizeTextBase - n);
-    if (len)
-        *len = uint16_t(n - 1);
+    if (len) *len = uint16_t(n - 1);
     return reinterpret_cast<const char*>(stack_ + stackPos_);
 }
 
 void TxFormulaInterpreter::PopSingleRef(uint16_t& col, uint16_t& row, uint16_t& tab) {
     col = row = tab = 0;
     if (stackPos_ < kSizeSingleRef || stack_[stackPos_ - 1] != TXSTACK_SINGLEREF) {
-        if (stackPos_ > 0)
-            --stackPos_;
+        if (stackPos_ > 0) --stackPos_;
         SetError(TXERR_BADSTACKENTRY);
         return;
     }
@@ -562,12 +530,11 @@ void TxFormulaInterpreter::PopSingleRef(uint16_t& col, uint16_t& row, uint16_t& 
     tab = TxReadWord(p + 4);
 }
 
-void TxFormulaInterpreter::PopDoubleRef(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2,
-                                        uint16_t& row2, uint16_t& tab2) {
+void TxFormulaInterpreter::PopDoubleRef(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
+                                        uint16_t& tab2) {
     col1 = row1 = tab1 = col2 = row2 = tab2 = 0;
     if (stackPos_ < kSizeDoubleRef || stack_[stackPos_ - 1] != TXSTACK_DOUBLEREF) {
-        if (stackPos_ > 0)
-            --stackPos_;
+        if (stackPos_ > 0) --stackPos_;
         SetError(TXERR_BADSTACKENTRY);
         return;
     }
@@ -583,8 +550,7 @@ void TxFormulaInterpreter::PopDoubleRef(uint16_t& col1, uint16_t& row1, uint16_t
 
 TxMatrix* TxFormulaInterpreter::PopMatrix() {
     if (stackPos_ < kSizeMatrix || stack_[stackPos_ - 1] != TXSTACK_MATRIX) {
-        if (stackPos_ > 0)
-            --stackPos_;
+        if (stackPos_ > 0) --stackPos_;
         SetError(TXERR_BADOPERAND);
         return nullptr;
     }
@@ -612,8 +578,7 @@ double TxFormulaInterpreter::PopNumber() {
             TxErrnoGuard guard;
             uint32_t key = 0;
             double v = 0.0;
-            if (f->ParseNumber(String(s, len), key, v))
-                return v;
+            if (f->ParseNumber(String(s, len), key, v)) return v;
         }
         SetError(TXERR_BADVALUE);
         return 0.0;
@@ -623,8 +588,7 @@ double TxFormulaInterpreter::PopNumber() {
         PopSingleRef(c, r, t);
         // HasCellNumber and GetCellValue with one look-up of the cell.
         if (TxCell* cell = errorWord_ == 0 ? GetCell(c, r, t) : nullptr) {
-            if (cell->GetCellType() == CELLTYPE_VALUE)
-                return static_cast<TxValueCell*>(cell)->GetValue();
+            if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
                 TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
                 if (TxFormulaHoldsNumber(*f)) {
@@ -645,17 +609,14 @@ double TxFormulaInterpreter::PopNumber() {
 
 const char* TxFormulaInterpreter::SetTextBuffer(const String& text, uint16_t* len) {
     uint16_t n = text.Len() > TXINTERP_MAXTEXT ? TXINTERP_MAXTEXT : text.Len();
-    if (n != 0)
-        std::memcpy(textBuffer_, text.GetStr(), n);
+    if (n != 0) std::memcpy(textBuffer_, text.GetStr(), n);
     textBuffer_[n] = 0;
-    if (len)
-        *len = n;
+    if (len) *len = n;
     return textBuffer_;
 }
 
 const char* TxFormulaInterpreter::PopText(uint16_t* len) {
-    if (len)
-        *len = 0;
+    if (len) *len = 0;
     textBuffer_[0] = 0;
     if (stackPos_ < 2) {
         SetError(TXERR_BADARG);
@@ -667,8 +628,7 @@ const char* TxFormulaInterpreter::PopText(uint16_t* len) {
     case TXSTACK_SINGLEREF: {
         uint16_t c, r, t;
         PopSingleRef(c, r, t);
-        if (errorWord_ == 0)
-            return GetCellText(c, r, t, len);
+        if (errorWord_ == 0) return GetCellText(c, r, t, len);
         return textBuffer_;
     }
     case TXSTACK_NUMBER: {
@@ -697,8 +657,7 @@ void TxFormulaInterpreter::FormatNumber(double value, String& out) const {
     }
     TxErrnoGuard guard;
     f->GetOutputString(value, f->GetStandardFormatKey(TXFMT_NUMBER), out);
-    if (out.Len() > TXINTERP_MAXTEXT)
-        out = out.Copy(0, TXINTERP_MAXTEXT);
+    if (out.Len() > TXINTERP_MAXTEXT) out = out.Copy(0, TXINTERP_MAXTEXT);
 }
 
 // --- Cells ---
@@ -709,8 +668,7 @@ TxCell* TxFormulaInterpreter::GetCell(uint16_t col, uint16_t row, uint16_t tab) 
 
 double TxFormulaInterpreter::GetCellValue(uint16_t col, uint16_t row, uint16_t tab) {
     TxCell* cell = GetCell(col, row, tab);
-    if (!cell)
-        return 0.0;
+    if (!cell) return 0.0;
     switch (cell->GetCellType()) {
     case CELLTYPE_VALUE:
         return static_cast<TxValueCell*>(cell)->GetValue();
@@ -726,12 +684,10 @@ double TxFormulaInterpreter::GetCellValue(uint16_t col, uint16_t row, uint16_t t
 }
 
 const char* TxFormulaInterpreter::GetCellText(uint16_t col, uint16_t row, uint16_t tab, uint16_t* len) {
-    if (len)
-        *len = 0;
+    if (len) *len = 0;
     textBuffer_[0] = 0;
     TxCell* cell = GetCell(col, row, tab);
-    if (!cell)
-        return textBuffer_;
+    if (!cell) return textBuffer_;
     switch (cell->GetCellType()) {
     case CELLTYPE_VALUE: {
         String s;
@@ -770,15 +726,13 @@ const char* TxFormulaInterpreter::GetCellText(uint16_t col, uint16_t row, uint16
 void TxFormulaInterpreter::GetCellString(uint16_t col, uint16_t row, uint16_t tab, String& out) {
     out = String();
     TxCell* cell = GetCell(col, row, tab);
-    if (!cell)
-        return;
+    if (!cell) return;
     switch (cell->GetCellType()) {
     case CELLTYPE_VALUE: {
         NumberFormatter* f = GetFormatter();
         if (f) {
             TxErrnoGuard guard;
-            f->GetOutputString(static_cast<TxValueCell*>(cell)->GetValue(), f->GetStandardFormatKey(TXFMT_NUMBER),
-                               out);
+            f->GetOutputString(static_cast<TxValueCell*>(cell)->GetValue(), f->GetStandardFormatKey(TXFMT_NUMBER), out);
         }
         return;
     }
@@ -814,24 +768,20 @@ uint16_t TxFormulaInterpreter::GetCellType(uint16_t col, uint16_t row, uint16_t 
 
 uint16_t TxFormulaInterpreter::GetCellError(uint16_t col, uint16_t row, uint16_t tab) const {
     TxCell* cell = GetCell(col, row, tab);
-    if (cell && cell->GetCellType() == CELLTYPE_FORMULA)
-        return static_cast<TxFormulaCell*>(cell)->GetErrCode();
+    if (cell && cell->GetCellType() == CELLTYPE_FORMULA) return static_cast<TxFormulaCell*>(cell)->GetErrCode();
     return 0;
 }
 
 bool TxFormulaInterpreter::HasCellNumber(uint16_t col, uint16_t row, uint16_t tab) const {
     TxCell* cell = GetCell(col, row, tab);
-    if (!cell)
-        return false;
-    if (cell->GetCellType() == CELLTYPE_VALUE)
-        return true;
+    if (!cell) return false;
+    if (cell->GetCellType() == CELLTYPE_VALUE) return true;
     return cell->GetCellType() == CELLTYPE_FORMULA && TxFormulaHoldsNumber(*static_cast<TxFormulaCell*>(cell));
 }
 
 bool TxFormulaInterpreter::HasCellString(uint16_t col, uint16_t row, uint16_t tab) const {
     TxCell* cell = GetCell(col, row, tab);
-    if (!cell)
-        return false;
+    if (!cell) return false;
     switch (cell->GetCellType()) {
     case CELLTYPE_STRING:
     case CELLTYPE_EDIT:
@@ -854,38 +804,32 @@ void TxFormulaInterpreter::PushConstant() {
     const uint8_t* p = code_ + codePos_;
     switch (p[0]) {
     case TXKIND_BYTE:
-        if (avail < 2)
-            break;
+        if (avail < 2) break;
         PushByte(p[1]);
         codePos_ = uint16_t(codePos_ + 2);
         return;
     case TXKIND_NUMBER:
-        if (avail < 9)
-            break;
+        if (avail < 9) break;
         PushDouble(TxReadDouble(p + 1));
         codePos_ = uint16_t(codePos_ + 9);
         return;
     case TXKIND_STRING: {
-        if (avail < 3)
-            break;
+        if (avail < 3) break;
         uint16_t n = TxReadWord(p + 1);
-        if (n == 0 || avail < 3u + n || p[2 + n] != 0)
-            break;
+        if (n == 0 || avail < 3u + n || p[2 + n] != 0) break;
         PushString(reinterpret_cast<const char*>(p + 3), uint16_t(n - 1));
         codePos_ = uint16_t(codePos_ + 3 + n);
         return;
     }
     case TXKIND_SINGLEREF:
-        if (avail < 7)
-            break;
+        if (avail < 7) break;
         PushSingleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5));
         codePos_ = uint16_t(codePos_ + 7);
         return;
     case TXKIND_DOUBLEREF:
-        if (avail < 13)
-            break;
-        PushDoubleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5), TxReadWord(p + 7),
-                      TxReadWord(p + 9), TxReadWord(p + 11));
+        if (avail < 13) break;
+        PushDoubleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5), TxReadWord(p + 7), TxReadWord(p + 9),
+                      TxReadWord(p + 11));
         codePos_ = uint16_t(codePos_ + 13);
         return;
     default:
@@ -925,12 +869,10 @@ TxMatrix* TxFormulaInterpreter::NewTempMatrix(uint16_t rows, uint16_t cols, uint
     }
     if (!tempMatrices_) {
         tempMatrices_.reset(new (std::nothrow) std::unique_ptr<TxMatrix>[TXINTERP_TEMPMATRICES]);
-        if (!tempMatrices_)
-            return nullptr;
+        if (!tempMatrices_) return nullptr;
     }
     std::unique_ptr<TxMatrix> m = TxMatrix::Make(rows, cols);
-    if (!m)
-        return nullptr;
+    if (!m) return nullptr;
     slot = tempCount_++;
     tempMatrices_[slot] = std::move(m);
     tempLast_ = slot;
@@ -938,24 +880,19 @@ TxMatrix* TxFormulaInterpreter::NewTempMatrix(uint16_t rows, uint16_t cols, uint
 }
 
 void TxFormulaInterpreter::ReleaseTempMatrix(uint16_t slot) {
-    if (slot >= TXINTERP_TEMPMATRICES || !tempMatrices_)
-        return;
+    if (slot >= TXINTERP_TEMPMATRICES || !tempMatrices_) return;
     (void)tempMatrices_[slot].release();
-    if (slot + 1 == tempCount_)
-        --tempCount_;
-    if (slot == tempLast_)
-        tempLast_ = TXINTERP_NOSLOT;
+    if (slot + 1 == tempCount_) --tempCount_;
+    if (slot == tempLast_) tempLast_ = TXINTERP_NOSLOT;
 }
 
 void TxFormulaInterpreter::DeleteTempMatrix(uint16_t slot) {
-    if (slot >= TXINTERP_TEMPMATRICES || !tempMatrices_)
-        return;
+    if (slot >= TXINTERP_TEMPMATRICES || !tempMatrices_) return;
     std::unique_ptr<TxMatrix> m = std::move(tempMatrices_[slot]);
     ReleaseTempMatrix(slot);
 }
 
-void TxFormulaInterpreter::PutCellIntoMatrix(TxMatrix& m, uint32_t index, uint16_t col, uint16_t row,
-                                             uint16_t tab) {
+void TxFormulaInterpreter::PutCellIntoMatrix(TxMatrix& m, uint32_t index, uint16_t col, uint16_t row, uint16_t tab) {
     if (HasCellNumber(col, row, tab)) {
         m.SetValueAt(GetCellValue(col, row, tab), index);
     } else {
@@ -972,8 +909,7 @@ TxMatrix* TxFormulaInterpreter::MatrixArgument(uint16_t& slot) {
         uint16_t c, r, t;
         PopSingleRef(c, r, t);
         TxMatrix* m = NewTempMatrix(1, 1, slot);
-        if (m)
-            PutCellIntoMatrix(*m, 0, c, r, t);
+        if (m) PutCellIntoMatrix(*m, 0, c, r, t);
         return m;
     }
     case TXSTACK_DOUBLEREF: {
@@ -983,24 +919,19 @@ TxMatrix* TxFormulaInterpreter::MatrixArgument(uint16_t& slot) {
             PushError(TXERR_BADARG);
             return nullptr;
         }
-        if (c1 > c2)
-            std::swap(c1, c2);
-        if (r1 > r2)
-            std::swap(r1, r2);
+        if (c1 > c2) std::swap(c1, c2);
+        if (r1 > r2) std::swap(r1, r2);
         uint32_t rows = uint32_t(r2) - r1 + 1;
         uint32_t cols = uint32_t(c2) - c1 + 1;
-        if ((rows > TXINTERP_MATRIXARGLIMIT && cols > TXINTERP_MATRIXARGLIMIT) ||
-            !TxMatrix::IsValidSize(rows, cols)) {
+        if ((rows > TXINTERP_MATRIXARGLIMIT && cols > TXINTERP_MATRIXARGLIMIT) || !TxMatrix::IsValidSize(rows, cols)) {
             SetError(TXERR_BADARG);
             return nullptr;
         }
         TxMatrix* m = NewTempMatrix(uint16_t(rows), uint16_t(cols), slot);
-        if (!m)
-            return nullptr;
+        if (!m) return nullptr;
         uint32_t i = 0;
         for (uint32_t r = 0; r < rows; ++r)
-            for (uint32_t c = 0; c < cols; ++c)
-                PutCellIntoMatrix(*m, i++, uint16_t(c1 + c), uint16_t(r1 + r), t1);
+            for (uint32_t c = 0; c < cols; ++c) PutCellIntoMatrix(*m, i++, uint16_t(c1 + c), uint16_t(r1 + r), t1);
         return m;
     }
     case TXSTACK_MATRIX:

@@ -141,8 +141,7 @@ public:
     // --- The program-wide error word
     // Stores the code unless an error is stored already (0 stores nothing).
     static void SetError(uint16_t code) {
-        if (errorWord_ == 0)
-            errorWord_ = code;
+        if (errorWord_ == 0) errorWord_ = code;
     }
     static uint16_t GetError() { return errorWord_; }
     static bool HasError() { return errorWord_ != 0; }
@@ -177,8 +176,7 @@ public:
     // Kind 3; else 518 (outputs 0).
     void PopSingleRef(uint16_t& col, uint16_t& row, uint16_t& tab);
     // Kind 4; else 518 (outputs 0).
-    void PopDoubleRef(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2,
-                      uint16_t& tab2);
+    void PopDoubleRef(uint16_t& col1, uint16_t& row1, uint16_t& tab1, uint16_t& col2, uint16_t& row2, uint16_t& tab2);
     // Kind 5; else 516 and null.
     TxMatrix* PopMatrix();
     // The kind of the top entry; an empty stack sets 518 and answers 6.

@@ -22,8 +22,10 @@ bool StartsOperand(uint16_t op) {
     case TXOC_PREFIX:
     case TXOC_FUNC0:
     case TXOC_FUNC1:
-    case TXOC_FUNCLIST: return true;
-    default: return op == TXOP_OPEN;
+    case TXOC_FUNCLIST:
+        return true;
+    default:
+        return op == TXOP_OPEN;
     }
 }
 
@@ -82,18 +84,14 @@ uint16_t TxFormulaCompiler::CompileRPN(const TxFormulaCode& tokens, TxFormulaCod
         rpn.Clear();
     else if (!rpn.Assign(out, length))
         SetError(TXERR_CODETOOLONG);
-    if (subtotal != nullptr)
-        *subtotal = mark;
-    if (refState != nullptr)
-        *refState = state;
+    if (subtotal != nullptr) *subtotal = mark;
+    if (refState != nullptr) *refState = state;
     return error_;
 }
 
 bool TxFormulaCompiler::TableExists(uint16_t tab) const {
-    if (context_ == nullptr || context_->doc == nullptr)
-        return tab <= TX_MAXTAB;
-    if (tab >= context_->doc->GetTableCount())
-        return false;
+    if (context_ == nullptr || context_->doc == nullptr) return tab <= TX_MAXTAB;
+    if (tab >= context_->doc->GetTableCount()) return false;
     String name;
     return context_->doc->GetTableName(tab, name);
 }
@@ -129,8 +127,7 @@ void TxFormulaCompiler::ReadToken() {
             SetError(TXERR_BADOPCODE);
             continue;
         }
-        if (info.flags & TXOPF_SUBTOTAL)
-            subtotal_ = 1;
+        if (info.flags & TXOPF_SUBTOTAL) subtotal_ = 1;
         if (token_.IsReference()) {
             TxRefData ref;
             token_.GetRef(ref);
@@ -202,8 +199,7 @@ void TxFormulaCompiler::NextParseToken() {
 }
 
 void TxFormulaCompiler::PutCode(const TxFormulaToken& token) {
-    if (error_ != TXERR_NONE)
-        return;
+    if (error_ != TXERR_NONE) return;
     const uint16_t n = token.GetRPNLength();
     if (uint32_t(rpnLength_) + n > TXCODE_MAXLEN) {
         SetError(TXERR_CODETOOLONG);
@@ -213,8 +209,7 @@ void TxFormulaCompiler::PutCode(const TxFormulaToken& token) {
 }
 
 void TxFormulaCompiler::PutPlain(uint16_t op) {
-    if (error_ != TXERR_NONE)
-        return;
+    if (error_ != TXERR_NONE) return;
     const bool branch = op == TXOP_IF || op == TXOP_CHOOSE;
     const uint16_t n = branch ? TXTOKEN_LEN_PLAIN + TXJUMP_BLOCKSIZE : TXTOKEN_LEN_PLAIN;
     if (uint32_t(rpnLength_) + n > TXCODE_MAXLEN) {
@@ -222,8 +217,7 @@ void TxFormulaCompiler::PutPlain(uint16_t op) {
         return;
     }
     TxWriteWord(rpn_ + rpnLength_, op);
-    if (branch)
-        std::memset(rpn_ + rpnLength_ + TXTOKEN_LEN_PLAIN, 0, TXJUMP_BLOCKSIZE);
+    if (branch) std::memset(rpn_ + rpnLength_ + TXTOKEN_LEN_PLAIN, 0, TXJUMP_BLOCKSIZE);
     rpnLength_ = uint16_t(rpnLength_ + n);
 }
 
@@ -237,8 +231,7 @@ bool TxFormulaCompiler::EnterLevel() {
 }
 
 void TxFormulaCompiler::Expression() {
-    if (!EnterLevel())
-        return;
+    if (!EnterLevel()) return;
     NotExpr();
     for (uint16_t op = token_.GetOpCode(); error_ == TXERR_NONE && (op == TXOP_AND || op == TXOP_OR);
          op = token_.GetOpCode()) {
@@ -256,8 +249,7 @@ void TxFormulaCompiler::NotExpr() {
         CompareExpr();
         return;
     }
-    if (!EnterLevel())
-        return;
+    if (!EnterLevel()) return;
     NextParseToken();
     NotExpr();
     PutPlain(TXOP_NOT);
@@ -319,8 +311,7 @@ void TxFormulaCompiler::SignExpr() {
         Factor();
         return;
     }
-    if (!EnterLevel())
-        return;
+    if (!EnterLevel()) return;
     NextParseToken();
     SignExpr();
     PutPlain(op);
@@ -328,8 +319,7 @@ void TxFormulaCompiler::SignExpr() {
 }
 
 void TxFormulaCompiler::Factor() {
-    if (error_ != TXERR_NONE)
-        return;
+    if (error_ != TXERR_NONE) return;
     const uint16_t op = token_.GetOpCode();
     switch (TxGetOpClass(op)) {
     case TXOC_OPERAND:
@@ -344,41 +334,40 @@ void TxFormulaCompiler::Factor() {
         } else {
             NextParseToken();
             Expression();
-            if (token_.GetOpCode() != TXOP_CLOSE)
-                SetError(TXERR_PARENTHESIS);
+            if (token_.GetOpCode() != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
             NextParseToken();
         }
         return;
     case TXOC_PREFIX:
         // NICHT as the operand of a comparison or sum: "1 = NICHT 0".
-        if (op == TXOP_NOT)
-            NotExpr();
+        if (op == TXOP_NOT) NotExpr();
         return;
     case TXOC_FUNC0:
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_OPEN)
-            SetError(TXERR_PARENTHESIS);
+        if (token_.GetOpCode() != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_CLOSE)
-            SetError(TXERR_PARENTHESIS);
+        if (token_.GetOpCode() != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
         PutPlain(op);
         NextParseToken();
         return;
     case TXOC_FUNC1:
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_OPEN)
-            SetError(TXERR_PARENTHESIS);
+        if (token_.GetOpCode() != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
         NextParseToken();
         Expression();
-        if (token_.GetOpCode() != TXOP_CLOSE)
-            SetError(TXERR_PARENTHESIS);
+        if (token_.GetOpCode() != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
         PutPlain(op);
         NextParseToken();
         return;
     case TXOC_FUNCLIST:
-    case TXOC_ADDIN: ArgumentList(); return;
-    case TXOC_BRANCH: Branch(); return;
-    default: return;
+    case TXOC_ADDIN:
+        ArgumentList();
+        return;
+    case TXOC_BRANCH:
+        Branch();
+        return;
+    default:
+        return;
     }
 }
 
@@ -407,14 +396,11 @@ void TxFormulaCompiler::ArgumentList() {
         NextParseToken();
         Expression();
     }
-    if (token_.GetOpCode() != TXOP_CLOSE && !withoutParens)
-        SetError(TXERR_PARENTHESIS);
+    if (token_.GetOpCode() != TXOP_CLOSE && !withoutParens) SetError(TXERR_PARENTHESIS);
     NextParseToken();
     // The count is one byte: a longer list would be read short.
-    if (count > TX_MAXARGCOUNT)
-        SetError(TXERR_BADARG);
-    if (error_ != TXERR_NONE)
-        return;
+    if (count > TX_MAXARGCOUNT) SetError(TXERR_BADARG);
+    if (error_ != TXERR_NONE) return;
     TxFormulaToken countToken;
     countToken.SetByte(uint8_t(count));
     PutCode(countToken);
@@ -424,12 +410,10 @@ void TxFormulaCompiler::ArgumentList() {
 void TxFormulaCompiler::Branch() {
     const uint16_t op = token_.GetOpCode();
     NextParseToken();
-    if (token_.GetOpCode() != TXOP_OPEN)
-        SetError(TXERR_PARENTHESIS);
+    if (token_.GetOpCode() != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
     NextParseToken();
     Expression();
-    if (error_ != TXERR_NONE)
-        return;
+    if (error_ != TXERR_NONE) return;
     const uint16_t blockPos = uint16_t(rpnLength_ + TXTOKEN_LEN_PLAIN);
     PutPlain(op);
     TxJumpBlock block;
@@ -440,8 +424,7 @@ void TxFormulaCompiler::Branch() {
         Expression();
         PutPlain(TXOP_JUMP);
     }
-    if (error_ != TXERR_NONE)
-        return;
+    if (error_ != TXERR_NONE) return;
     if (token_.GetOpCode() == TXOP_SEP) {
         SetError(TXERR_BADARG);  // more than 31 branches
         return;
@@ -467,8 +450,7 @@ void TxFormulaCompiler::Branch() {
             ++branches;
         }
     }
-    if (error_ != TXERR_NONE)
-        return;
+    if (error_ != TXERR_NONE) return;
     block.aPos[branches] = rpnLength_;
     block.nCount = uint8_t(branches + 1);
     block.Write(rpn_ + blockPos);

@@ -15,8 +15,7 @@ namespace {
 constexpr std::array<uint16_t, 256> MakeCharClasses() {
     std::array<uint16_t, 256> t{};
     auto add = [&t](const char* chars, uint16_t bits) {
-        for (; *chars != 0; ++chars)
-            t[static_cast<unsigned char>(*chars)] |= bits;
+        for (; *chars != 0; ++chars) t[static_cast<unsigned char>(*chars)] |= bits;
     };
     constexpr uint16_t kEnds = TXCC_NAMEEND | TXCC_NUMEND;
     add("!&()*/;^", TXCC_SINGLE | kEnds);
@@ -44,13 +43,11 @@ struct UpperTable {
     char map[256];
     UpperTable() {
         char chars[255];
-        for (int i = 1; i < 256; ++i)
-            chars[i - 1] = char(i);
+        for (int i = 1; i < 256; ++i) chars[i - 1] = char(i);
         String s(chars, 255);
         GetGlobalLocaleSettings().NormalizeString(s, LOCALE_CAPITALS);
         map[0] = 0;
-        for (int i = 1; i < 256; ++i)
-            map[i] = s.Len() == 255 ? s[uint16_t(i - 1)] : char(i);
+        for (int i = 1; i < 256; ++i) map[i] = s.Len() == 255 ? s[uint16_t(i - 1)] : char(i);
     }
 };
 
@@ -69,8 +66,7 @@ TxFormulaCompiler::AddInFinder g_addInFinder = nullptr;
 // The program's table, loaded again whenever it was emptied.
 const TxSymbolTable& Symbols() {
     TxSymbolTable& table = TxSymbolTable::Program();
-    if (table.GetCount() == 0)
-        TxFormulaCompiler::InitSymbolTable();
+    if (table.GetCount() == 0) TxFormulaCompiler::InitSymbolTable();
     return table;
 }
 
@@ -97,8 +93,8 @@ void TxFormulaCompiler::Init(uint8_t* code, uint16_t length, const TxFormulaCont
 
 TxFormulaCompiler::TxFormulaCompiler(uint8_t* code, uint16_t length) { Init(code, length, nullptr, 0, 0, 0); }
 
-TxFormulaCompiler::TxFormulaCompiler(uint8_t* code, uint16_t length, const TxFormulaContext* context,
-                                     uint16_t col, uint16_t row, uint16_t tab) {
+TxFormulaCompiler::TxFormulaCompiler(uint8_t* code, uint16_t length, const TxFormulaContext* context, uint16_t col,
+                                     uint16_t row, uint16_t tab) {
     Init(code, length, context, col, row, tab);
 }
 
@@ -115,8 +111,7 @@ TxFormulaCompiler::TxFormulaCompiler(const TxFormulaContext* context, uint16_t c
 bool TxFormulaCompiler::InitSymbolTable() {
     Upper();
     TxSymbolTable& table = TxSymbolTable::Program();
-    if (table.GetCount() != 0)
-        return true;
+    if (table.GetCount() != 0) return true;
     return table.Load(ResourceManager(String("tabrix3")));
 }
 
@@ -137,8 +132,7 @@ void TxFormulaCompiler::CompileText(const String& text, uint16_t& length, uint16
     } else {
         for (;;) {
             NextToken();
-            if (error_ != TXERR_NONE)
-                break;
+            if (error_ != TXERR_NONE) break;
             uint16_t n = token_.GetLength();
             if (uint32_t(codeLength_) + n >= TXCODE_MAXLEN) {
                 SetError(TXERR_CODETOOLONG);
@@ -147,14 +141,12 @@ void TxFormulaCompiler::CompileText(const String& text, uint16_t& length, uint16
             std::memcpy(code_ + codeLength_, token_.GetBytes(), n);
             codeLength_ = uint16_t(codeLength_ + n);
             prevOp_ = token_.GetOpCode();
-            if (prevOp_ == TXOP_END)
-                break;
+            if (prevOp_ == TXOP_END) break;
         }
         // What was made before an error stays, closed by the end token, so
         // that the buffer always holds whole token code.
         if (error_ != TXERR_NONE) {
-            if (codeLength_ + TXTOKEN_LEN_PLAIN >= TXCODE_MAXLEN)
-                codeLength_ = 0;
+            if (codeLength_ + TXTOKEN_LEN_PLAIN >= TXCODE_MAXLEN) codeLength_ = 0;
             TxWriteWord(code_ + codeLength_, TXOP_END);
             codeLength_ = uint16_t(codeLength_ + TXTOKEN_LEN_PLAIN);
         }
@@ -174,8 +166,7 @@ uint16_t TxFormulaCompiler::CompileText(const String& text, TxFormulaCode& out) 
     uint16_t length = 0;
     uint16_t error = 0;
     CompileText(text, length, error);
-    if (!out.Assign(buffer_, length))
-        SetError(TXERR_CODETOOLONG);
+    if (!out.Assign(buffer_, length)) SetError(TXERR_CODETOOLONG);
     code_ = savedCode;
     codeLength_ = savedLength;
     readOnly_ = savedReadOnly;
@@ -224,8 +215,7 @@ void TxFormulaCompiler::ScanSymbol() {
             accept(c);
             break;
         case kOperator:
-            if (cls & TXCC_OPERATOR2)
-                accept(c);
+            if (cls & TXCC_OPERATOR2) accept(c);
             goto done;
         case kName:
             if (cls & TXCC_NAME)
@@ -264,8 +254,7 @@ void TxFormulaCompiler::ScanSymbol() {
             }
             break;
         case kText:
-            if (accept(c) && (cls & TXCC_TEXTEND) && symbolLength_ > 1)
-                goto done;
+            if (accept(c) && (cls & TXCC_TEXTEND) && symbolLength_ > 1) goto done;
             break;
         }
     }
@@ -279,26 +268,21 @@ void TxFormulaCompiler::NextToken() {
         token_.SetPlain(TXOP_END);
         return;
     }
-    if (IsString())
-        return;
+    if (IsString()) return;
     const char* upper = Upper().map;
-    for (uint16_t i = 0; i < symbolLength_; ++i)
-        symbol_[i] = upper[static_cast<unsigned char>(symbol_[i])];
-    if (IsOpCode() || IsNumber() || IsReference() || IsRangeName())
-        return;
+    for (uint16_t i = 0; i < symbolLength_; ++i) symbol_[i] = upper[static_cast<unsigned char>(symbol_[i])];
+    if (IsOpCode() || IsNumber() || IsReference() || IsRangeName()) return;
     SetError(TXERR_UNKNOWNNAME);
 }
 
 bool TxFormulaCompiler::IsString() {
-    if (symbol_[0] != '"')
-        return false;
+    if (symbol_[0] != '"') return false;
     if (symbolLength_ == 1) {
         // A lone quote at the very end of the text.
         token_.SetString("", 0);
         return true;
     }
-    if (symbol_[symbolLength_ - 1] != '"')
-        return false;
+    if (symbol_[symbolLength_ - 1] != '"') return false;
     token_.SetString(symbol_ + 1, uint16_t(symbolLength_ - 2));
     return true;
 }
@@ -306,15 +290,13 @@ bool TxFormulaCompiler::IsString() {
 bool TxFormulaCompiler::IsOpCode() {
     uint16_t op = Symbols().Find(symbol_, symbolLength_);
     if (op != TXSYM_NOTFOUND) {
-        if (op == TXOP_SUB && ExpectsOperand(prevOp_))
-            op = TXOP_MINUS;
+        if (op == TXOP_SUB && ExpectsOperand(prevOp_)) op = TXOP_MINUS;
         token_.SetPlain(op);
         return true;
     }
     if (g_addInFinder != nullptr && (kCharClasses[static_cast<unsigned char>(symbol_[0])] & TXCC_NAMESTART)) {
         String name(symbol_, symbolLength_);
-        if (g_addInFinder(name))
-            return token_.SetAddIn(name);
+        if (g_addInFinder(name)) return token_.SetAddIn(name);
     }
     return false;
 }
@@ -323,15 +305,13 @@ bool TxFormulaCompiler::IsNumber() {
     // Only a symbol of the number state can be a number: the formatter reads
     // no text starting with a letter as one, but for the logical words,
     // which are functions of the symbol table.
-    if (!(kCharClasses[static_cast<unsigned char>(symbol_[0])] & TXCC_DIGIT))
-        return false;
+    if (!(kCharClasses[static_cast<unsigned char>(symbol_[0])] & TXCC_DIGIT)) return false;
     // Plain integers of up to 15 digits are exact doubles: no need to ask
     // the formatter.
     if (symbolLength_ <= 15) {
         double value = 0;
         uint16_t i = 0;
-        while (i < symbolLength_ && symbol_[i] >= '0' && symbol_[i] <= '9')
-            value = value * 10 + (symbol_[i++] - '0');
+        while (i < symbolLength_ && symbol_[i] >= '0' && symbol_[i] <= '9') value = value * 10 + (symbol_[i++] - '0');
         if (i == symbolLength_) {
             token_.SetNumber(value);
             return true;
@@ -341,8 +321,7 @@ bool TxFormulaCompiler::IsNumber() {
         context_ != nullptr && context_->formatter != nullptr ? context_->formatter : &DefaultFormatter();
     uint32_t key = 0;
     double value = 0;
-    if (!formatter->ParseNumber(String(symbol_, symbolLength_), key, value))
-        return false;
+    if (!formatter->ParseNumber(String(symbol_, symbolLength_), key, value)) return false;
     token_.SetNumber(value);
     return true;
 }
@@ -353,8 +332,7 @@ bool TxFormulaCompiler::IsReference() {
     TxRefAddress ref1;
     bool named1 = false;
     if (colon == nullptr) {
-        if (!ParseSingleRef(symbol_, symbolLength_, ref1, named1))
-            return false;
+        if (!ParseSingleRef(symbol_, symbolLength_, ref1, named1)) return false;
         data.SetRef1(ref1, named1);
         data.SetRef2(ref1, false);
         token_.SetSingleRef(data);
@@ -364,8 +342,7 @@ bool TxFormulaCompiler::IsReference() {
     const uint16_t len2 = uint16_t(symbolLength_ - len1 - 1);
     TxRefAddress ref2;
     bool named2 = false;
-    if (!ParseSingleRef(symbol_, len1, ref1, named1) || !ParseSingleRef(colon + 1, len2, ref2, named2))
-        return false;
+    if (!ParseSingleRef(symbol_, len1, ref1, named1) || !ParseSingleRef(colon + 1, len2, ref2, named2)) return false;
     if (!named2) {
         ref2.SetTab(ref1.GetTab());
         ref2.SetTabRel(ref1.IsTabRel());
@@ -391,8 +368,7 @@ bool TxFormulaCompiler::ParseSingleRef(const char* text, uint16_t len, TxRefAddr
         }
         uint16_t tab = 0;
         bool named = false;
-        if (!ParseTableText(text + nameStart, uint16_t(nameEnd - nameStart), tab, named))
-            return false;
+        if (!ParseTableText(text + nameStart, uint16_t(nameEnd - nameStart), tab, named)) return false;
         ref.SetTab(tab);
         tabNamed = named;
         i = uint16_t(nameEnd + 1);
@@ -402,18 +378,15 @@ bool TxFormulaCompiler::ParseSingleRef(const char* text, uint16_t len, TxRefAddr
         ++i;
     }
     const uint16_t colStart = i;
-    while (i < len && text[i] >= 'A' && text[i] <= 'Z')
-        ++i;
+    while (i < len && text[i] >= 'A' && text[i] <= 'Z') ++i;
     uint16_t col = 0;
-    if (!ParseColumnText(text + colStart, uint16_t(i - colStart), col))
-        return false;
+    if (!ParseColumnText(text + colStart, uint16_t(i - colStart), col)) return false;
     if (i < len && text[i] == '$') {
         ref.SetRowRel(false);
         ++i;
     }
     uint16_t row = 0;
-    if (!ParseRowText(text + i, uint16_t(len - i), row))
-        return false;
+    if (!ParseRowText(text + i, uint16_t(len - i), row)) return false;
     ref.SetCol(col);
     ref.SetRow(row);
     return true;
@@ -426,8 +399,7 @@ bool TxFormulaCompiler::ParseColumnText(const char* text, uint16_t len, uint16_t
     }
     if (len == 2) {
         uint16_t value = uint16_t(26 * (text[0] - 'A' + 1) + (text[1] - 'A'));
-        if (value > TX_MAXCOL)
-            return false;
+        if (value > TX_MAXCOL) return false;
         col = value;
         return true;
     }
@@ -435,18 +407,14 @@ bool TxFormulaCompiler::ParseColumnText(const char* text, uint16_t len, uint16_t
 }
 
 bool TxFormulaCompiler::ParseRowText(const char* text, uint16_t len, uint16_t& row) {
-    if (len == 0)
-        return false;
+    if (len == 0) return false;
     uint32_t value = 0;
     for (uint16_t i = 0; i < len; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
+        if (text[i] < '0' || text[i] > '9') return false;
         value = value * 10 + uint32_t(text[i] - '0');
-        if (value > uint32_t(TX_MAXROW) + 1)
-            return false;
+        if (value > uint32_t(TX_MAXROW) + 1) return false;
     }
-    if (value == 0)
-        return false;
+    if (value == 0) return false;
     row = uint16_t(value - 1);
     return true;
 }
@@ -457,23 +425,18 @@ bool TxFormulaCompiler::ParseTableText(const char* text, uint16_t len, uint16_t&
         named = false;
         return true;
     }
-    if (context_ == nullptr || context_->doc == nullptr)
-        return false;
-    if (!context_->doc->GetTableIndex(String(text, len), tab))
-        return false;
+    if (context_ == nullptr || context_->doc == nullptr) return false;
+    if (!context_->doc->GetTableIndex(String(text, len), tab)) return false;
     named = true;
     return true;
 }
 
 bool TxFormulaCompiler::IsRangeName() {
-    if (context_ == nullptr || context_->namedRanges == nullptr)
-        return false;
+    if (context_ == nullptr || context_->namedRanges == nullptr) return false;
     uint16_t pos = 0;
-    if (!context_->namedRanges->SearchName(String(symbol_, symbolLength_), pos))
-        return false;
+    if (!context_->namedRanges->SearchName(String(symbol_, symbolLength_), pos)) return false;
     const TxNamedRange* range = context_->namedRanges->GetRange(pos);
-    if (range == nullptr)
-        return false;
+    if (range == nullptr) return false;
     token_.SetRangeName(range->GetIndex());
     return true;
 }

@@ -39,8 +39,7 @@ void AppendColumn(String& out, uint16_t col) {
 }  // namespace
 
 void TxFormulaCompiler::AppendTokenText(String& out, const char* text, uint16_t len) {
-    if (len == 0)
-        return;
+    if (len == 0) return;
     const uint16_t outLen = out.Len();
     if (outLen != 0) {
         const char last = out[uint16_t(outLen - 1)];
@@ -63,8 +62,8 @@ void TxFormulaCompiler::AppendNumberText(String& out, double value) {
     char buf[400];
     const double magnitude = std::fabs(value);
     const bool fixed = magnitude == 0 || (magnitude < 1e15 && magnitude >= 1e-5);
-    const std::to_chars_result result = std::to_chars(
-        buf, buf + sizeof buf, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
+    const std::to_chars_result result =
+        std::to_chars(buf, buf + sizeof buf, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
     uint16_t len = result.ec == std::errc() ? uint16_t(result.ptr - buf) : 0;
     if (len == 2 && buf[0] == '-' && buf[1] == '0') {
         buf[0] = '0';
@@ -82,11 +81,9 @@ void TxFormulaCompiler::AppendNumberText(String& out, double value) {
 
 void TxFormulaCompiler::GetFormulaText(uint16_t length, const uint8_t* code, String& out) {
     out = String();
-    if (length == 0 || code == nullptr)
-        return;
+    if (length == 0 || code == nullptr) return;
     const TxSymbolTable& symbols = TxSymbolTable::Program();
-    if (symbols.GetCount() == 0)
-        InitSymbolTable();
+    if (symbols.GetCount() == 0) InitSymbolTable();
     TxFormulaToken token;
     uint16_t pos = 0;
     while (pos < length && error_ == TXERR_NONE) {
@@ -96,13 +93,16 @@ void TxFormulaCompiler::GetFormulaText(uint16_t length, const uint8_t* code, Str
         }
         pos = uint16_t(pos + token.GetLength());
         const uint16_t op = token.GetOpCode();
-        if (op == TXOP_END)
-            break;
+        if (op == TXOP_END) break;
         switch (op) {
         case TXOP_PUSH:
             switch (token.GetKind()) {
-            case TXKIND_BYTE: AppendNumberText(out, token.GetByte()); break;
-            case TXKIND_NUMBER: AppendNumberText(out, token.GetNumber()); break;
+            case TXKIND_BYTE:
+                AppendNumberText(out, token.GetByte());
+                break;
+            case TXKIND_NUMBER:
+                AppendNumberText(out, token.GetNumber());
+                break;
             case TXKIND_STRING: {
                 String text("\"");
                 text += token.GetString();
@@ -152,11 +152,9 @@ void TxFormulaCompiler::GetFormulaText(uint16_t length, const uint8_t* code, Str
 
 void TxFormulaCompiler::MakeRefText(const TxRefData& ref, bool single, String& out) const {
     out = String();
-    auto corner = [&](uint16_t col, uint16_t row, uint16_t tab, bool colRel, bool rowRel, bool tabRel,
-                      bool showTab) {
+    auto corner = [&](uint16_t col, uint16_t row, uint16_t tab, bool colRel, bool rowRel, bool tabRel, bool showTab) {
         if (showTab) {
-            if (!tabRel)
-                out += '$';
+            if (!tabRel) out += '$';
             String name;
             if (context_ != nullptr && context_->doc != nullptr && tab < context_->doc->GetTableCount() &&
                 context_->doc->GetTableName(tab, name))
@@ -169,19 +167,16 @@ void TxFormulaCompiler::MakeRefText(const TxRefData& ref, bool single, String& o
             out += ListString(kStrBadRef);
             return;
         }
-        if (!colRel)
-            out += '$';
+        if (!colRel) out += '$';
         AppendColumn(out, col);
-        if (!rowRel)
-            out += '$';
+        if (!rowRel) out += '$';
         out.AppendNumber(uint32_t(row) + 1);
     };
     const bool tablesDiffer = !single && ref.nTab != ref.nTab2;
     // Without its table part a corner reads as the formula's own table.
     corner(ref.nCol, ref.nRow, ref.nTab, ref.bColRel, ref.bRowRel, ref.bTabRel,
            ref.bTabNamed || tablesDiffer || ref.nTab != tab_ || !TableExists(ref.nTab));
-    if (single)
-        return;
+    if (single) return;
     out += ':';
     corner(ref.nCol2, ref.nRow2, ref.nTab2, ref.bColRel2, ref.bRowRel2, ref.bTabRel2,
            ref.bTabNamed2 || tablesDiffer || !TableExists(ref.nTab2));

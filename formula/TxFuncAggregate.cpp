@@ -34,17 +34,17 @@ void StDevP(TxFormulaInterpreter& in);
 void SubTotal(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_MIN, &Min},        {TXOP_MAX, &Max},         {TXOP_SUM, &Sum},         {TXOP_SUMSQ, &SumSq},
-    {TXOP_PRODUCT, &Product}, {TXOP_AVERAGE, &Average}, {TXOP_COUNT, &Count},     {TXOP_COUNTA, &CountA},
-    {TXOP_VAR, &Var},        {TXOP_VARP, &VarP},       {TXOP_STDEV, &StDev},     {TXOP_STDEVP, &StDevP},
+    {TXOP_MIN, &Min},           {TXOP_MAX, &Max},         {TXOP_SUM, &Sum},     {TXOP_SUMSQ, &SumSq},
+    {TXOP_PRODUCT, &Product},   {TXOP_AVERAGE, &Average}, {TXOP_COUNT, &Count}, {TXOP_COUNTA, &CountA},
+    {TXOP_VAR, &Var},           {TXOP_VARP, &VarP},       {TXOP_STDEV, &StDev}, {TXOP_STDEVP, &StDevP},
     {TXOP_SUBTOTAL, &SubTotal},
 };
 
 // The handlers TEILERGEBNIS runs, by its function number 1..11 (the function
 // codes of subtotals and consolidation).
 constexpr uint16_t kSubTotalOps[] = {
-    TXOP_AVERAGE, TXOP_COUNT, TXOP_COUNTA, TXOP_MAX,  TXOP_MIN, TXOP_PRODUCT,
-    TXOP_STDEV,   TXOP_STDEVP, TXOP_SUM,   TXOP_VAR, TXOP_VARP,
+    TXOP_AVERAGE, TXOP_COUNT,  TXOP_COUNTA, TXOP_MAX, TXOP_MIN,  TXOP_PRODUCT,
+    TXOP_STDEV,   TXOP_STDEVP, TXOP_SUM,    TXOP_VAR, TXOP_VARP,
 };
 
 // The extremes start from the first value seen, not from a bound such as
@@ -54,8 +54,7 @@ struct MinAcc {
     double value = 0.0;
     bool seen = false;
     void Add(double x) {
-        if (!seen || x < value)
-            value = x;
+        if (!seen || x < value) value = x;
         seen = true;
     }
 };
@@ -64,8 +63,7 @@ struct MaxAcc {
     double value = 0.0;
     bool seen = false;
     void Add(double x) {
-        if (!seen || x > value)
-            value = x;
+        if (!seen || x > value) value = x;
         seen = true;
     }
 };
@@ -104,8 +102,7 @@ template <class Acc>
 void PushExtreme(TxFormulaInterpreter& in) {
     Acc acc;
     TxWalkNumbers(in, acc);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!acc.seen) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -120,8 +117,7 @@ template <class Acc>
 void PushFold(TxFormulaInterpreter& in) {
     Acc acc;
     TxWalkNumbers(in, acc);
-    if (!in.HasError())
-        in.PushDouble(acc.value);
+    if (!in.HasError()) in.PushDouble(acc.value);
 }
 
 void Sum(TxFormulaInterpreter& in) { PushFold<SumAcc>(in); }
@@ -132,8 +128,7 @@ void Product(TxFormulaInterpreter& in) { PushFold<ProductAcc>(in); }
 void Average(TxFormulaInterpreter& in) {
     AverageAcc acc;
     TxWalkNumbers(in, acc);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (acc.count == 0) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
@@ -147,8 +142,7 @@ void Average(TxFormulaInterpreter& in) {
 void PushVariance(TxFormulaInterpreter& in, bool sample, bool root) {
     TxValueList list;
     TxWalkNumbers(in, list);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     const double n = double(list.values.size());
     double divisor = sample ? n - 1.0 : n;
     if (divisor <= 0.0) {
@@ -172,8 +166,7 @@ void StDevP(TxFormulaInterpreter& in) { PushVariance(in, false, true); }
 void Count(TxFormulaInterpreter& in) {
     CountAcc acc;
     TxCollectArgs(in, TXCOLLECT_COERCE_TEXT | TXCOLLECT_SKIP_ERRORS, acc);
-    if (!in.HasError())
-        in.PushDouble(acc.value);
+    if (!in.HasError()) in.PushDouble(acc.value);
 }
 
 // ANZAHL2: every number and text, every cell but notes without content, and
@@ -181,8 +174,7 @@ void Count(TxFormulaInterpreter& in) {
 void CountA(TxFormulaInterpreter& in) {
     CountAcc acc;
     TxCollectArgs(in, TXCOLLECT_COUNT_ENTRIES, acc);
-    if (!in.HasError())
-        in.PushDouble(acc.value);
+    if (!in.HasError()) in.PushDouble(acc.value);
 }
 
 // TEILERGEBNIS (function number; argument): the argument is a range, or a
@@ -211,8 +203,7 @@ void SubTotal(TxFormulaInterpreter& in) {
         return;
     }
     double function = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(function >= 1 && function <= double(std::size(kSubTotalOps)))) {
         in.PushError(TXERR_BADARG);
         return;
@@ -222,8 +213,7 @@ void SubTotal(TxFormulaInterpreter& in) {
     else
         in.PushDouble(number);
     in.PushByte(1);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.SetSubTotal(true);
     in.RunHandler(kSubTotalOps[int(function) - 1]);
     in.SetSubTotal(false);

@@ -63,8 +63,7 @@ namespace txargs_detail {
 // which; a range error of the conversion inside is no error of the formula.
 inline bool ReadsAsNumber(TxFormulaInterpreter& in, const char* text, uint16_t len, double& value) {
     NumberFormatter* f = in.GetFormatter();
-    if (!f)
-        return false;
+    if (!f) return false;
     const int savedErrno = errno;
     uint32_t key = 0;
     const bool ok = f->ParseNumber(String(text, len), key, value);
@@ -76,12 +75,9 @@ inline bool ReadsAsNumber(TxFormulaInterpreter& in, const char* text, uint16_t l
 // a formula with an error gives 0.
 inline double QuietCellNumber(TxFormulaInterpreter& in, uint16_t col, uint16_t row, uint16_t tab) {
     TxCell* cell = in.GetCell(col, row, tab);
-    if (!cell)
-        return 0.0;
-    if (cell->GetCellType() == CELLTYPE_VALUE)
-        return static_cast<TxValueCell*>(cell)->GetValue();
-    if (cell->GetCellType() == CELLTYPE_FORMULA)
-        return static_cast<TxFormulaCell*>(cell)->GetValue();
+    if (!cell) return 0.0;
+    if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
+    if (cell->GetCellType() == CELLTYPE_FORMULA) return static_cast<TxFormulaCell*>(cell)->GetValue();
     return 0.0;
 }
 
@@ -92,16 +88,14 @@ void CollectRangeIterated(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, ui
     if (flags & TXCOLLECT_COUNT_ENTRIES) {
         TxCellIterator it(in.GetDocument(), c1, r1, t1, c2, r2, t2, in.GetSubTotal());
         for (TxCell* cell = it.GetFirst(); cell; cell = it.GetNext())
-            if (cell->GetCellType() != CELLTYPE_NOTE)
-                acc.Add(0.0);
+            if (cell->GetCellType() != CELLTYPE_NOTE) acc.Add(0.0);
         return;
     }
     TxValueIterator it(in.GetDocument(), c1, r1, t1, c2, r2, t2, in.GetSubTotal());
     double v;
     uint16_t error;
     for (bool more = it.GetFirst(v, error); more; more = it.GetNext(v, error)) {
-        if (error != 0 && (flags & TXCOLLECT_SKIP_ERRORS))
-            continue;
+        if (error != 0 && (flags & TXCOLLECT_SKIP_ERRORS)) continue;
         acc.Add(v);
         if (error != 0) {
             in.SetError(error);
@@ -124,15 +118,12 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
     const bool skipErrors = (flags & TXCOLLECT_SKIP_ERRORS) != 0;
     for (uint16_t tab = t1; tab <= t2; ++tab) {
         const TxTable* table = doc->GetTable(tab);
-        if (!table)
-            continue;
+        if (!table) continue;
         for (uint16_t col = c1; col <= c2; ++col) {
             const TxColumn* column = table->GetColumn(col);
             uint16_t i = 0;
-            if (column->GetCount() == 0)
-                continue;
-            if (r1 > column->GetEntryRow(0))
-                column->Search(r1, i);
+            if (column->GetCount() == 0) continue;
+            if (r1 > column->GetEntryRow(0)) column->Search(r1, i);
             // The count is read again after each cell: computing a formula
             // changes only that cell, but the entry array is the truth.
             for (; i < column->GetCount() && column->GetEntryRow(i) <= r2; ++i) {
@@ -143,18 +134,14 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
                     continue;
                 }
                 if (countAll) {
-                    if (type != CELLTYPE_NOTE)
-                        acc.Add(0.0);
+                    if (type != CELLTYPE_NOTE) acc.Add(0.0);
                     continue;
                 }
-                if (type != CELLTYPE_FORMULA)
-                    continue;
+                if (type != CELLTYPE_FORMULA) continue;
                 double v;
                 uint16_t error;
-                if (!static_cast<TxFormulaCell*>(cell)->GetNumberResult(v, error))
-                    continue;
-                if (error != 0 && skipErrors)
-                    continue;
+                if (!static_cast<TxFormulaCell*>(cell)->GetNumberResult(v, error)) continue;
+                if (error != 0 && skipErrors) continue;
                 acc.Add(v);
                 if (error != 0) {
                     in.SetError(error);
@@ -191,8 +178,7 @@ void TxCollectArgs(TxFormulaInterpreter& in, uint16_t flags, Acc& acc) {
             uint16_t len = 0;
             const char* text = in.PopStringEntry(&len);
             double v = 0.0;
-            if (text && txargs_detail::ReadsAsNumber(in, text, len, v))
-                acc.Add(v);
+            if (text && txargs_detail::ReadsAsNumber(in, text, len, v)) acc.Add(v);
             break;
         }
         case TXSTACK_SINGLEREF: {
@@ -200,8 +186,7 @@ void TxCollectArgs(TxFormulaInterpreter& in, uint16_t flags, Acc& acc) {
             in.PopSingleRef(col, row, tab);
             if (countAll) {
                 const uint16_t type = in.GetCellType(col, row, tab);
-                if (type != CELLTYPE_NONE && type != CELLTYPE_NOTE)
-                    acc.Add(0.0);
+                if (type != CELLTYPE_NONE && type != CELLTYPE_NOTE) acc.Add(0.0);
             } else if (in.HasCellNumber(col, row, tab)) {
                 if (flags & TXCOLLECT_SKIP_ERRORS)
                     acc.Add(txargs_detail::QuietCellNumber(in, col, row, tab));
@@ -218,19 +203,15 @@ void TxCollectArgs(TxFormulaInterpreter& in, uint16_t flags, Acc& acc) {
         }
         case TXSTACK_MATRIX: {
             const TxMatrix* m = in.PopMatrix();
-            if (!m)
-                break;
+            if (!m) break;
             const uint32_t n = m->GetCount();
             if (countAll) {
-                for (uint32_t k = 0; k < n; ++k)
-                    acc.Add(0.0);
+                for (uint32_t k = 0; k < n; ++k) acc.Add(0.0);
             } else if (!m->HasTextFlags()) {
-                for (uint32_t k = 0; k < n; ++k)
-                    acc.Add(m->GetValueAt(k));
+                for (uint32_t k = 0; k < n; ++k) acc.Add(m->GetValueAt(k));
             } else {
                 for (uint32_t k = 0; k < n; ++k)
-                    if (m->IsNumber(k))
-                        acc.Add(m->GetValueAt(k));
+                    if (m->IsNumber(k)) acc.Add(m->GetValueAt(k));
             }
             break;
         }
@@ -263,11 +244,9 @@ struct TxValueList {
 // mean gets the mean; both are 0 for no values.
 inline double TxSumSquaredDeviations(const std::vector<double>& values, double& mean) {
     mean = 0.0;
-    if (values.empty())
-        return 0.0;
+    if (values.empty()) return 0.0;
     double sum = 0.0;
-    for (double x : values)
-        sum += x;
+    for (double x : values) sum += x;
     const double n = double(values.size());
     mean = sum / n;
     double squares = 0.0, deviations = 0.0;

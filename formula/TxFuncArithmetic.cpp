@@ -32,9 +32,15 @@ void Mod(TxFormulaInterpreter& in);
 void Intersect(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_ADD, &Add},       {TXOP_SUB, &Subtract},         {TXOP_MUL, &Multiply},
-    {TXOP_DIV, &Divide},    {TXOP_POW, &Power},            {TXOP_CONCAT, &Concat},
-    {TXOP_POWER, &PowerFunction}, {TXOP_MOD, &Mod},        {TXOP_INTERSECT, &Intersect},
+    {TXOP_ADD, &Add},
+    {TXOP_SUB, &Subtract},
+    {TXOP_MUL, &Multiply},
+    {TXOP_DIV, &Divide},
+    {TXOP_POW, &Power},
+    {TXOP_CONCAT, &Concat},
+    {TXOP_POWER, &PowerFunction},
+    {TXOP_MOD, &Mod},
+    {TXOP_INTERSECT, &Intersect},
 };
 
 // Entry of the string list that marks an element without a value.
@@ -75,8 +81,7 @@ bool TakeNumberOperand(TxFormulaInterpreter& in, TxOperand& op) {
     if (kind == TXSTACK_DOUBLEREF || kind == TXSTACK_MATRIX) {
         uint16_t slot;
         op.matrix = in.MatrixArgument(slot);
-        if (!op.matrix)
-            in.PushError(TXERR_NORESULT);
+        if (!op.matrix) in.PushError(TXERR_NORESULT);
     } else {
         op.number = in.PopNumber();
     }
@@ -88,8 +93,7 @@ bool TakeTextOperand(TxFormulaInterpreter& in, TxOperand& op) {
     if (kind == TXSTACK_DOUBLEREF || kind == TXSTACK_MATRIX) {
         uint16_t slot;
         op.matrix = in.MatrixArgument(slot);
-        if (!op.matrix)
-            in.PushError(TXERR_NORESULT);
+        if (!op.matrix) in.PushError(TXERR_NORESULT);
     } else {
         op.text = in.PopTextString();
     }
@@ -101,8 +105,7 @@ bool TakeTextOperand(TxFormulaInterpreter& in, TxOperand& op) {
 TxMatrix* NewResult(TxFormulaInterpreter& in, uint16_t rows, uint16_t cols) {
     uint16_t slot;
     TxMatrix* m = in.NewTempMatrix(rows, cols, slot);
-    if (!m)
-        in.PushError(TXERR_NORESULT);
+    if (!m) in.PushError(TXERR_NORESULT);
     return m;
 }
 
@@ -120,8 +123,7 @@ void ArithMatrices(TxFormulaInterpreter& in, TxArith op, const TxMatrix& left, c
     uint16_t rows = std::min(left.GetRows(), right.GetRows());
     uint16_t cols = std::min(left.GetCols(), right.GetCols());
     TxMatrix* m = NewResult(in, rows, cols);
-    if (!m)
-        return;
+    if (!m) return;
     uint32_t k = 0;
     for (uint16_t r = 0; r < rows; ++r) {
         for (uint16_t c = 0; c < cols; ++c, ++k) {
@@ -134,11 +136,9 @@ void ArithMatrices(TxFormulaInterpreter& in, TxArith op, const TxMatrix& left, c
     in.PushMatrix(m);
 }
 
-void ArithMatrixNumber(TxFormulaInterpreter& in, TxArith op, const TxMatrix& matrix, double number,
-                       bool matrixLeft) {
+void ArithMatrixNumber(TxFormulaInterpreter& in, TxArith op, const TxMatrix& matrix, double number, bool matrixLeft) {
     TxMatrix* m = NewResult(in, matrix.GetRows(), matrix.GetCols());
-    if (!m)
-        return;
+    if (!m) return;
     uint32_t n = matrix.GetCount();
     for (uint32_t k = 0; k < n; ++k) {
         if (!matrix.IsNumber(k)) {
@@ -153,8 +153,7 @@ void ArithMatrixNumber(TxFormulaInterpreter& in, TxArith op, const TxMatrix& mat
 
 void Arith(TxFormulaInterpreter& in, TxArith op) {
     TxOperand right, left;
-    if (!TakeNumberOperand(in, right) || !TakeNumberOperand(in, left))
-        return;
+    if (!TakeNumberOperand(in, right) || !TakeNumberOperand(in, left)) return;
     if (left.matrix && right.matrix)
         ArithMatrices(in, op, *left.matrix, *right.matrix);
     else if (left.matrix)
@@ -175,8 +174,7 @@ void ConcatMatrices(TxFormulaInterpreter& in, const TxMatrix& left, const TxMatr
     uint16_t rows = std::min(left.GetRows(), right.GetRows());
     uint16_t cols = std::min(left.GetCols(), right.GetCols());
     TxMatrix* m = NewResult(in, rows, cols);
-    if (!m)
-        return;
+    if (!m) return;
     uint32_t k = 0;
     for (uint16_t r = 0; r < rows; ++r) {
         for (uint16_t c = 0; c < cols; ++c, ++k) {
@@ -191,8 +189,7 @@ void ConcatMatrices(TxFormulaInterpreter& in, const TxMatrix& left, const TxMatr
 
 void ConcatMatrixText(TxFormulaInterpreter& in, const TxMatrix& matrix, const String& text, bool matrixLeft) {
     TxMatrix* m = NewResult(in, matrix.GetRows(), matrix.GetCols());
-    if (!m)
-        return;
+    if (!m) return;
     uint32_t n = matrix.GetCount();
     for (uint32_t k = 0; k < n; ++k) {
         if (!matrix.IsStringAt(k)) {
@@ -200,8 +197,7 @@ void ConcatMatrixText(TxFormulaInterpreter& in, const TxMatrix& matrix, const St
             continue;
         }
         const String& e = matrix.GetStringAt(k);
-        if (!PutText(in, *m, k, matrixLeft ? e + text : text + e))
-            return;
+        if (!PutText(in, *m, k, matrixLeft ? e + text : text + e)) return;
     }
     in.PushMatrix(m);
 }
@@ -210,8 +206,7 @@ void ConcatMatrixText(TxFormulaInterpreter& in, const TxMatrix& matrix, const St
 // cells' texts.
 void Concat(TxFormulaInterpreter& in) {
     TxOperand right, left;
-    if (!TakeTextOperand(in, right) || !TakeTextOperand(in, left))
-        return;
+    if (!TakeTextOperand(in, right) || !TakeTextOperand(in, left)) return;
     if (left.matrix && right.matrix) {
         ConcatMatrices(in, *left.matrix, *right.matrix);
     } else if (left.matrix) {
@@ -242,16 +237,14 @@ bool PopTwoNumbers(TxFormulaInterpreter& in, double& first, double& second) {
 
 void PowerFunction(TxFormulaInterpreter& in) {
     double base, exponent;
-    if (PopTwoNumbers(in, base, exponent))
-        in.PushDouble(std::pow(base, exponent));
+    if (PopTwoNumbers(in, base, exponent)) in.PushDouble(std::pow(base, exponent));
 }
 
 // The result has the sign of the divisor: REST(5;-3) is -1, REST(-5;3) is 1.
 // A divisor 0 divides by zero (503).
 void Mod(TxFormulaInterpreter& in) {
     double a, b;
-    if (PopTwoNumbers(in, a, b))
-        in.PushDouble(a - std::floor(a / b) * b);
+    if (PopTwoNumbers(in, a, b)) in.PushDouble(a - std::floor(a / b) * b);
 }
 
 // A reference operand of the intersection, corners in order; a single
@@ -272,15 +265,13 @@ bool TakeArea(TxFormulaInterpreter& in, uint16_t lo[3], uint16_t hi[3]) {
         return false;
     }
     for (int i = 0; i < 3; ++i)
-        if (lo[i] > hi[i])
-            std::swap(lo[i], hi[i]);
+        if (lo[i] > hi[i]) std::swap(lo[i], hi[i]);
     return !in.HasError();
 }
 
 void Intersect(TxFormulaInterpreter& in) {
     uint16_t rlo[3], rhi[3], llo[3], lhi[3];
-    if (!TakeArea(in, rlo, rhi) || !TakeArea(in, llo, lhi))
-        return;
+    if (!TakeArea(in, rlo, rhi) || !TakeArea(in, llo, lhi)) return;
     uint16_t lo[3], hi[3];
     bool single = true;
     for (int i = 0; i < 3; ++i) {
@@ -290,8 +281,7 @@ void Intersect(TxFormulaInterpreter& in) {
             in.PushError(TXERR_BADTABLE);
             return;
         }
-        if (lo[i] != hi[i])
-            single = false;
+        if (lo[i] != hi[i]) single = false;
     }
     if (single)
         in.PushSingleRef(lo[0], lo[1], lo[2]);

@@ -40,19 +40,17 @@ void DVar(TxFormulaInterpreter& in);
 void DVarP(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_DSUM, &DSum},       {TXOP_DCOUNT, &DCount},   {TXOP_DCOUNTA, &DCountA},   {TXOP_DAVERAGE, &DAverage},
-    {TXOP_DGET, &DGet},       {TXOP_DMAX, &DMax},       {TXOP_DMIN, &DMin},         {TXOP_DPRODUCT, &DProduct},
-    {TXOP_DSTDEV, &DStDev},   {TXOP_DSTDEVP, &DStDevP}, {TXOP_DVAR, &DVar},         {TXOP_DVARP, &DVarP},
+    {TXOP_DSUM, &DSum},     {TXOP_DCOUNT, &DCount},   {TXOP_DCOUNTA, &DCountA}, {TXOP_DAVERAGE, &DAverage},
+    {TXOP_DGET, &DGet},     {TXOP_DMAX, &DMax},       {TXOP_DMIN, &DMin},       {TXOP_DPRODUCT, &DProduct},
+    {TXOP_DSTDEV, &DStDev}, {TXOP_DSTDEVP, &DStDevP}, {TXOP_DVAR, &DVar},       {TXOP_DVARP, &DVarP},
 };
 
 // The arguments made into a query over the field's column of the database
 // range: false when the function must push 504.
 bool Prepare(TxFormulaInterpreter& in, TxQueryParams& q, uint16_t& tab) {
-    if (in.PopCount() != 3)
-        return false;
+    if (in.PopCount() != 3) return false;
     uint16_t k1, kr1, kt1, k2, kr2, kt2;
-    if (in.GetTopType() != TXSTACK_DOUBLEREF)
-        return false;
+    if (in.GetTopType() != TXSTACK_DOUBLEREF) return false;
     in.PopDoubleRef(k1, kr1, kt1, k2, kr2, kt2);
 
     bool byName = false;
@@ -83,28 +81,22 @@ bool Prepare(TxFormulaInterpreter& in, TxQueryParams& q, uint16_t& tab) {
         return false;
     }
 
-    if (in.GetTopType() != TXSTACK_DOUBLEREF)
-        return false;
+    if (in.GetTopType() != TXSTACK_DOUBLEREF) return false;
     uint16_t c1, r1, t1, c2, r2, t2;
     in.PopDoubleRef(c1, r1, t1, c2, r2, t2);
-    if (in.HasError() || t1 != t2 || kt1 != kt2)
-        return false;
-    if (c1 > c2)
-        std::swap(c1, c2);
-    if (r1 > r2)
-        std::swap(r1, r2);
+    if (in.HasError() || t1 != t2 || kt1 != kt2) return false;
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 > r2) std::swap(r1, r2);
     const TxCellDocument* doc = in.GetDocument();
     const TxTable* criteriaTable = doc ? doc->GetTable(kt1) : nullptr;
-    if (!criteriaTable || !doc->GetTable(t1))
-        return false;
+    if (!criteriaTable || !doc->GetTable(t1)) return false;
 
     // A field number outside the range is refused, not moved onto the
     // range's edge or the column left of it.
     uint16_t field = 0;
     if (!byName) {
         double k = std::floor(number + 0.5);
-        if (!(k >= 1 && k <= double(c2 - c1 + 1)))
-            return false;
+        if (!(k >= 1 && k <= double(c2 - c1 + 1))) return false;
         field = uint16_t(c1 + k - 1);
     } else {
         const LocaleSettings& locale = GetGlobalLocaleSettings();
@@ -119,8 +111,7 @@ bool Prepare(TxFormulaInterpreter& in, TxQueryParams& q, uint16_t& tab) {
                 found = true;
             }
         }
-        if (!found || in.HasError())
-            return false;
+        if (!found || in.HasError()) return false;
     }
 
     q = TxQueryParams();
@@ -134,8 +125,7 @@ bool Prepare(TxFormulaInterpreter& in, TxQueryParams& q, uint16_t& tab) {
     q.bCaseSens = false;
     q.bRegExp = false;
     q.bDuplicate = true;
-    if (!criteriaTable->CreateQueryParam(TxArea(kt1, k1, kr1, k2, kr2), q))
-        return false;
+    if (!criteriaTable->CreateQueryParam(TxArea(kt1, k1, kr1, k2, kr2), q)) return false;
     q.nCol1 = q.nCol2 = field;
     tab = t1;
     return true;
@@ -188,8 +178,7 @@ struct ExtremeAcc {
     double value = 0;
     bool seen = false;
     void Add(double x) {
-        if (!seen || (max ? x > value : x < value))
-            value = x;
+        if (!seen || (max ? x > value : x < value)) value = x;
         seen = true;
     }
 };
@@ -206,21 +195,18 @@ struct VarianceAcc {
 
 void DSum(TxFormulaInterpreter& in) {
     SumAcc acc;
-    if (Walk(in, acc))
-        in.PushDouble(acc.sum);
+    if (Walk(in, acc)) in.PushDouble(acc.sum);
 }
 
 void DCount(TxFormulaInterpreter& in) {
     SumAcc acc;
-    if (Walk(in, acc))
-        in.PushDouble(acc.n);
+    if (Walk(in, acc)) in.PushDouble(acc.n);
 }
 
 // Dividing by no values is the floating-point fault it always was: 503.
 void DAverage(TxFormulaInterpreter& in) {
     SumAcc acc;
-    if (!Walk(in, acc))
-        return;
+    if (!Walk(in, acc)) return;
     if (acc.n == 0) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
@@ -230,8 +216,7 @@ void DAverage(TxFormulaInterpreter& in) {
 
 void Extreme(TxFormulaInterpreter& in, bool max) {
     ExtremeAcc acc{max};
-    if (!Walk(in, acc))
-        return;
+    if (!Walk(in, acc)) return;
     if (!acc.seen) {
         in.PushError(TXERR_NORESULT);
         return;
@@ -244,16 +229,14 @@ void DMin(TxFormulaInterpreter& in) { Extreme(in, false); }
 
 void DProduct(TxFormulaInterpreter& in) {
     ProductAcc acc;
-    if (Walk(in, acc))
-        in.PushDouble(acc.seen ? acc.product : 0.0);
+    if (Walk(in, acc)) in.PushDouble(acc.seen ? acc.product : 0.0);
 }
 
 // The deviations give 0 without values; otherwise, and for the variances,
 // too few values divide by zero: 503.
 void Variance(TxFormulaInterpreter& in, bool sample, bool root) {
     VarianceAcc acc;
-    if (!Walk(in, acc))
-        return;
+    if (!Walk(in, acc)) return;
     if (root && acc.n == 0) {
         in.PushDouble(0.0);
         return;
@@ -284,8 +267,7 @@ void DCountA(TxFormulaInterpreter& in) {
     TxQueryCellIterator it(in.GetDocument(), tab, q, true);
     double n = 0;
     for (TxCell* cell = it.GetFirst(); cell; cell = it.GetNext())
-        if (cell->GetCellType() != CELLTYPE_NOTE)
-            n += 1;
+        if (cell->GetCellType() != CELLTYPE_NOTE) n += 1;
     in.PushDouble(n);
 }
 

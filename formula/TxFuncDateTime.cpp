@@ -49,11 +49,21 @@ void Days(TxFormulaInterpreter& in);
 void Days360(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_TODAY, &Today},          {TXOP_NOW, &Now},           {TXOP_YEAR, &Year},
-    {TXOP_MONTH, &Month},          {TXOP_DAY, &Day},           {TXOP_WEEKDAY, &Weekday},
-    {TXOP_HOUR, &Hour},            {TXOP_MINUTE, &Minute},     {TXOP_SECOND, &Second},
-    {TXOP_DATEVALUE, &DateValue},  {TXOP_TIMEVALUE, &TimeValue}, {TXOP_DATE, &DateOfParts},
-    {TXOP_TIME, &TimeOfParts},     {TXOP_DAYS, &Days},         {TXOP_DAYS360, &Days360},
+    {TXOP_TODAY, &Today},
+    {TXOP_NOW, &Now},
+    {TXOP_YEAR, &Year},
+    {TXOP_MONTH, &Month},
+    {TXOP_DAY, &Day},
+    {TXOP_WEEKDAY, &Weekday},
+    {TXOP_HOUR, &Hour},
+    {TXOP_MINUTE, &Minute},
+    {TXOP_SECOND, &Second},
+    {TXOP_DATEVALUE, &DateValue},
+    {TXOP_TIMEVALUE, &TimeValue},
+    {TXOP_DATE, &DateOfParts},
+    {TXOP_TIME, &TimeOfParts},
+    {TXOP_DAYS, &Days},
+    {TXOP_DAYS360, &Days360},
 };
 
 constexpr int32_t kSecondsPerDay = 86400;
@@ -110,13 +120,11 @@ int32_t SecondsOfDay(double x, int32_t& carry) {
 
 // The date of serial value x; false outside 1.1.0001 .. 31.12.9999.
 bool DateOfSerial(const TxFormulaInterpreter& in, double x, Date& out) {
-    if (!(std::fabs(x) < kMaxSerialDays))
-        return false;
+    if (!(std::fabs(x) < kMaxSerialDays)) return false;
     int32_t carry = 0;
     SecondsOfDay(x, carry);
     int64_t day = int64_t(NullDayNumber(in)) + int64_t(std::floor(x)) + carry;
-    if (day < 1 || day > LastDayNumber())
-        return false;
+    if (day < 1 || day > LastDayNumber()) return false;
     out = Date::FromDayNumber(day);
     return true;
 }
@@ -144,8 +152,7 @@ enum class TxDatePart { kYear, kMonth, kDay, kWeekday };
 
 void PushDatePart(TxFormulaInterpreter& in, TxDatePart part) {
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     // Not Date(), which reads the clock.
     Date date(0u);
     if (!DateOfSerial(in, x, date)) {
@@ -179,8 +186,7 @@ enum class TxTimePart { kHour, kMinute, kSecond };
 // The time of day needs no calendar: any number has one.
 void PushTimePart(TxFormulaInterpreter& in, TxTimePart part) {
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     int32_t carry = 0;
     int32_t s = SecondsOfDay(x, carry);
     switch (part) {
@@ -207,8 +213,7 @@ void Second(TxFormulaInterpreter& in) { PushTimePart(in, TxTimePart::kSecond); }
 // whole for DATWERT and ZEITWERT alike), else 502.
 void ParseDateTime(TxFormulaInterpreter& in, uint16_t type) {
     String text = in.PopTextString();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     NumberFormatter* f = in.GetFormatter();
     uint32_t key = 0;
     double value = 0.0;
@@ -236,8 +241,7 @@ void TimeValue(TxFormulaInterpreter& in) { ParseDateTime(in, TXFMT_TIME); }
 // outside that range.
 bool PopShort(TxFormulaInterpreter& in, int32_t& out) {
     double v = std::floor(in.PopNumber());
-    if (in.HasError())
-        return false;
+    if (in.HasError()) return false;
     if (!(v >= INT16_MIN && v <= INT16_MAX)) {
         in.PushError(TXERR_BADARG);
         return false;
@@ -257,14 +261,12 @@ void DateOfParts(TxFormulaInterpreter& in) {
         return;
     }
     int32_t day = 0, month = 0, year = 0;
-    if (!PopShort(in, day) || !PopShort(in, month) || !PopShort(in, year))
-        return;
+    if (!PopShort(in, day) || !PopShort(in, month) || !PopShort(in, year)) return;
     if (year < 0) {
         in.PushError(TXERR_BADARG);
         return;
     }
-    if (year < 100)
-        year += year <= kLastTwoDigitYear2000 ? 2000 : 1900;
+    if (year < 100) year += year <= kLastTwoDigitYear2000 ? 2000 : 1900;
     // Integer division truncates toward zero, as the month rule needs.
     if (month >= 1) {
         year += (month - 1) / 12;
@@ -296,8 +298,7 @@ void TimeOfParts(TxFormulaInterpreter& in) {
     double second = in.PopNumber();
     double minute = in.PopNumber();
     double hour = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.PushDouble((60 * minute + 3600 * hour + second) * kDaysPerSecond);
     in.SetFormatType(TXFMT_TIME);
 }
@@ -312,8 +313,7 @@ void Days(TxFormulaInterpreter& in) {
     }
     double b = in.PopNumber();
     double a = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.PushDouble(a - b);
 }
 

@@ -59,15 +59,13 @@ double DecliningBalance(double c, double s, double L, double p, double f) {
 // LIA(c; s; L).
 void StraightLine(TxFormulaInterpreter& in) {
     double a[3];
-    if (TxPopNumberList(in, 3, 3, a))
-        PushAmount(in, (a[0] - a[1]) / a[2]);
+    if (TxPopNumberList(in, 3, 3, a)) PushAmount(in, (a[0] - a[1]) / a[2]);
 }
 
 // DIA(c; s; L; p).
 void YearsDigits(TxFormulaInterpreter& in) {
     double a[4];
-    if (!TxPopNumberList(in, 4, 4, a))
-        return;
+    if (!TxPopNumberList(in, 4, 4, a)) return;
     double c = a[0], s = a[1], L = a[2], p = a[3];
     PushAmount(in, (c - s) * (L - p + 1) / (L * (L + 1) * 0.5));
 }
@@ -75,8 +73,7 @@ void YearsDigits(TxFormulaInterpreter& in) {
 // GDA(c; s; L; p [; f = 2]); p is not rounded.
 void DecliningBalanceFunc(TxFormulaInterpreter& in) {
     double a[5] = {0, 0, 0, 0, 2};
-    if (!TxPopNumberList(in, 4, 5, a))
-        return;
+    if (!TxPopNumberList(in, 4, 5, a)) return;
     double c = a[0], s = a[1], L = a[2], p = a[3], f = a[4];
     if (c < 0 || s < 0 || f <= 0 || c < s || p < 1 || p > L) {
         in.PushError(TXERR_BADARG);
@@ -91,19 +88,16 @@ void DecliningBalanceFunc(TxFormulaInterpreter& in) {
 // there is no period before the first.
 void FixedDecliningBalance(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 4 && count != 5) {
         // No result pushed: the error ends the run.
         in.SetError(TXERR_BADARG);
         return;
     }
     double a[5] = {0, 0, 0, 0, 12};
-    if (!TxPopNumbers(in, count, a))
-        return;
+    if (!TxPopNumbers(in, count, a)) return;
     double c = a[0], s = a[1], L = a[2], p = a[3], m = a[4];
-    if (m < 1 || m > 12 || L > kFixedMaxLife || s < 0 || p > L + 1 || s > c || c < 0 ||
-        std::floor(p + 0.5) < 1) {
+    if (m < 1 || m > 12 || L > kFixedMaxLife || s < 0 || p > L + 1 || s > c || c < 0 || std::floor(p + 0.5) < 1) {
         in.PushError(TXERR_BADARG);
         return;
     }
@@ -120,8 +114,7 @@ void FixedDecliningBalance(TxFormulaInterpreter& in) {
         w = k * (c - total);
         total += w;
     }
-    if (L < p)
-        w = (c - total) * k * (12 - m) / 12;
+    if (L < p) w = (c - total) * k * (12 - m) / 12;
     PushAmount(in, w);
 }
 
@@ -132,8 +125,7 @@ void FixedDecliningBalance(TxFormulaInterpreter& in) {
 // and every later period keeps that amount.
 void VariableDecliningBalance(TxFormulaInterpreter& in) {
     double a[7] = {0, 0, 0, 0, 0, 2, 0};
-    if (!TxPopNumberList(in, 5, 7, a))
-        return;
+    if (!TxPopNumberList(in, 5, 7, a)) return;
     double c = a[0], s = a[1], L = a[2], first = a[3], last = a[4], f = a[5];
     bool noSwitch = a[6] != 0;
     if (first < 0 || first > last || last > L || c < 0 || s > c || f <= 0) {
@@ -143,8 +135,7 @@ void VariableDecliningBalance(TxFormulaInterpreter& in) {
     double from = std::floor(first), to = std::floor(last);
     double sum = 0;
     if (noSwitch) {
-        for (double i = from + 1; i <= to; i += 1)
-            sum += DecliningBalance(c, s, L, i, f);
+        for (double i = from + 1; i <= to; i += 1) sum += DecliningBalance(c, s, L, i, f);
     } else {
         double rest = c - s;
         double h = 1;
@@ -155,13 +146,11 @@ void VariableDecliningBalance(TxFormulaInterpreter& in) {
                 // The switch: this period and every later one take the
                 // straight-line amount.
                 double counted = to - std::fmax(h - 1, from);
-                if (counted > 0)
-                    sum += counted * line;
+                if (counted > 0) sum += counted * line;
                 break;
             }
             rest -= d;
-            if (h > from)
-                sum += d;
+            if (h > from) sum += d;
         }
     }
     PushAmount(in, sum);

@@ -71,8 +71,7 @@ bool OutsideUnit(double p) { return p < 0 || p > 1; }
 // BINOMVERT(x; n; p; cumulative): x and n rounded down.
 void BinomDist(TxFormulaInterpreter& in) {
     double a[4];
-    if (!TxPopNumberList(in, 4, 4, a))
-        return;
+    if (!TxPopNumberList(in, 4, 4, a)) return;
     double x = std::floor(a[0]), n = std::floor(a[1]), p = a[2];
     if (n < 0 || x < 0 || x > n || OutsideUnit(p)) {
         in.PushError(TXERR_BADVALUE);
@@ -88,8 +87,7 @@ void BinomDist(TxFormulaInterpreter& in) {
 // earlier.
 void CritBinom(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     double n = std::floor(a[0]), p = a[1], alpha = a[2];
     if (n < 0 || OutsideUnit(alpha) || OutsideUnit(p)) {
         in.PushError(TXERR_BADVALUE);
@@ -119,8 +117,7 @@ void CritBinom(TxFormulaInterpreter& in) {
 // run while their index is below f), s may be any positive real.
 void NegBinomDist(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     double f = a[0], s = a[1], p = a[2];
     if (f < 0 || s < 0 || OutsideUnit(p)) {
         in.PushError(TXERR_BADVALUE);
@@ -137,13 +134,11 @@ void NegBinomDist(TxFormulaInterpreter& in) {
 void BinomNormal(TxFormulaInterpreter& in) {
     double a[4];
     uint8_t count = TxPopNumberList(in, 3, 4, a);
-    if (!count)
-        return;
+    if (!count) return;
     double n = a[0], p = a[1];
     // p <= 0 and n <= 0 leave no deviation to divide by.
     bool bad = n <= a[2] || p >= 1 || p <= 0 || n <= 0;
-    if (count == 4)
-        bad = bad || n <= a[3];
+    if (count == 4) bad = bad || n <= a[3];
     if (bad) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -160,8 +155,7 @@ void BinomNormal(TxFormulaInterpreter& in) {
 // M successes; all four rounded down.
 void HypGeomDist(TxFormulaInterpreter& in) {
     double a[4];
-    if (!TxPopNumberList(in, 4, 4, a))
-        return;
+    if (!TxPopNumberList(in, 4, 4, a)) return;
     double x = std::floor(a[0]), n = std::floor(a[1]), M = std::floor(a[2]), N = std::floor(a[3]);
     if (x < 0 || x > n || x > M || n > N || M > N || x < n + M - N) {
         in.PushError(TXERR_BADVALUE);
@@ -174,8 +168,7 @@ void HypGeomDist(TxFormulaInterpreter& in) {
 // possible count is 0: density 1 there and 0 elsewhere, distribution 1.
 void Poisson(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     double x = std::floor(a[0]), lambda = a[1];
     if (lambda < 0 || x < 0) {
         in.PushError(TXERR_BADVALUE);
@@ -187,8 +180,7 @@ void Poisson(TxFormulaInterpreter& in) {
 // EXPONVERT(x; lambda; cumulative).
 void ExponDist(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     if (a[1] <= 0) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -200,8 +192,7 @@ void ExponDist(TxFormulaInterpreter& in) {
 // is infinite: no valid result (519).
 void Weibull(TxFormulaInterpreter& in) {
     double a[4];
-    if (!TxPopNumberList(in, 4, 4, a))
-        return;
+    if (!TxPopNumberList(in, 4, 4, a)) return;
     double x = a[0], alpha = a[1], beta = a[2];
     if (alpha <= 0 || beta <= 0 || x < 0) {
         in.PushError(TXERR_BADVALUE);
@@ -223,8 +214,7 @@ void Weibull(TxFormulaInterpreter& in) {
 double StudentTSeries(double x, uint32_t nu) {
     double t = x / std::sqrt(double(nu));
     // Beyond this t*t would overflow; the distribution is 0 or 1 there.
-    if (std::fabs(t) > 1e150)
-        return t > 0 ? 1.0 : 0.0;
+    if (std::fabs(t) > 1e150) return t > 0 ? 1.0 : 0.0;
     double w = 1 + t * t;
     double a;
     if (nu == 1) {
@@ -254,15 +244,13 @@ double StudentTSeries(double x, uint32_t nu) {
 // negative x.
 void TDist(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     double x = a[0], nu = std::floor(a[1]), tails = std::floor(a[2]);
     if (nu < 1 || (tails != 1 && tails != 2)) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
-    if (tails == 2)
-        x = std::fabs(x);
+    if (tails == 2) x = std::fabs(x);
     double upper = nu < kTSeriesLimit ? 1 - StudentTSeries(x, uint32_t(nu)) : StudentTUpperTail(x, nu);
     in.PushDouble(tails * upper);
 }
@@ -271,8 +259,7 @@ void TDist(TxFormulaInterpreter& in) {
 // rounded down.
 void FDist(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     double x = a[0], nu1 = std::floor(a[1]), nu2 = std::floor(a[2]);
     if (x < 0 || nu1 < 1 || nu2 < 1 || nu1 >= kFDegreesLimit || nu2 >= kFDegreesLimit) {
         in.PushError(TXERR_BADVALUE);
@@ -285,8 +272,7 @@ void FDist(TxFormulaInterpreter& in) {
 // down.
 void ChiDist(TxFormulaInterpreter& in) {
     double a[2];
-    if (!TxPopNumberList(in, 2, 2, a))
-        return;
+    if (!TxPopNumberList(in, 2, 2, a)) return;
     double x = a[0], nu = std::floor(a[1]);
     if (nu < 1 || nu >= kChiDegreesLimit || x < 0) {
         in.PushError(TXERR_BADVALUE);
@@ -314,8 +300,7 @@ struct ListAcc {
 template <class Acc>
 bool WalkOneArgument(TxFormulaInterpreter& in, Acc& acc) {
     in.PushByte(1);
-    if (in.HasError())
-        return false;
+    if (in.HasError()) return false;
     TxWalkNumbers(in, acc);
     return !in.HasError();
 }
@@ -335,8 +320,7 @@ MomentAcc Moments(const std::vector<double>& values) {
 // (503).
 void ZTest(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 2 && count != 3) {
         in.PushError(TXERR_BADARG);
         return;
@@ -344,26 +328,22 @@ void ZTest(TxFormulaInterpreter& in) {
     double v = 0;
     if (count == 3) {
         v = in.PopNumber();
-        if (in.HasError())
-            return;
+        if (in.HasError()) return;
         if (v <= 0) {
             in.PushError(TXERR_BADVALUE);
             return;
         }
     }
     double mu = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     ListAcc list;
-    if (!WalkOneArgument(in, list))
-        return;
+    if (!WalkOneArgument(in, list)) return;
     MomentAcc acc = Moments(list.values);
     if (acc.n <= 1) {
         in.PushError(TXERR_NORESULT);
         return;
     }
-    if (count == 2)
-        v = acc.Variance();
+    if (count == 2) v = acc.Variance();
     if (v <= 0) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
@@ -380,23 +360,20 @@ void ZTest(TxFormulaInterpreter& in) {
 // result (519).
 void TTest(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 4) {
         in.PushError(TXERR_BADARG);
         return;
     }
     double type = std::floor(in.PopNumber());
     double tails = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if ((tails != 1 && tails != 2) || type < 1 || type > 3) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
     ListAcc second, first;
-    if (!WalkOneArgument(in, second) || !WalkOneArgument(in, first))
-        return;
+    if (!WalkOneArgument(in, second) || !WalkOneArgument(in, first)) return;
     const std::vector<double>& x = first.values;
     const std::vector<double>& y = second.values;
     double t = 0, df = 0, se = 0;
@@ -406,8 +383,7 @@ void TTest(TxFormulaInterpreter& in) {
             return;
         }
         std::vector<double> differences(x.size());
-        for (size_t i = 0; i < x.size(); ++i)
-            differences[i] = x[i] - y[i];
+        for (size_t i = 0; i < x.size(); ++i) differences[i] = x[i] - y[i];
         MomentAcc d = Moments(differences);
         if (d.n < 2) {
             in.PushError(TXERR_NORESULT);
@@ -447,15 +423,13 @@ void TTest(TxFormulaInterpreter& in) {
 // a sample without spread, give no result (519).
 void FTest(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 2) {
         in.PushError(TXERR_BADARG);
         return;
     }
     ListAcc secondValues, firstValues;
-    if (!WalkOneArgument(in, secondValues) || !WalkOneArgument(in, firstValues))
-        return;
+    if (!WalkOneArgument(in, secondValues) || !WalkOneArgument(in, firstValues)) return;
     MomentAcc first = Moments(firstValues.values), second = Moments(secondValues.values);
     if (first.n < 2 || second.n < 2 || !(first.m2 > 0) || !(second.m2 > 0)) {
         in.PushError(TXERR_NORESULT);

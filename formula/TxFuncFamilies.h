@@ -34,11 +34,11 @@
 
 #include "formula/TxFormulaInterpreter.h"
 
-#define TX_FUNCTION_FAMILIES(X)                                                          \
-    X(Operators) X(Aggregate) X(Arithmetic) X(Math) X(Rounding) X(Information)           \
-    X(DateTime) X(Text) X(Lookup) X(Database) X(Investment) X(TimeValue) X(Depreciation) \
-    X(Normal) X(Distribution) X(MatrixFunctions) X(PairedSums) X(OrderStatistics)       \
-    X(Moments) X(AddIn) X(GoalSeek)
+#define TX_FUNCTION_FAMILIES(X)                                                                               \
+    X(Operators)                                                                                              \
+    X(Aggregate) X(Arithmetic) X(Math) X(Rounding) X(Information) X(DateTime) X(Text) X(Lookup) X(Database)   \
+        X(Investment) X(TimeValue) X(Depreciation) X(Normal) X(Distribution) X(MatrixFunctions) X(PairedSums) \
+            X(OrderStatistics) X(Moments) X(AddIn) X(GoalSeek)
 
 #define TX_DECLARE_FUNCTION_FAMILY(name) void TxRegisterFunctions##name(TxOpHandlerTable& table);
 TX_FUNCTION_FAMILIES(TX_DECLARE_FUNCTION_FAMILY)
@@ -52,6 +52,5 @@ struct TxHandlerEntry {
 
 template <std::size_t N>
 void TxRegisterHandlers(TxOpHandlerTable& table, const TxHandlerEntry (&entries)[N]) {
-    for (const TxHandlerEntry& e : entries)
-        table.Register(e.op, e.handler);
+    for (const TxHandlerEntry& e : entries) table.Register(e.op, e.handler);
 }

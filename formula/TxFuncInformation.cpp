@@ -46,13 +46,11 @@ void NoOperation(TxFormulaInterpreter& in);
 void Areas(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_ISBLANK, &IsBlank},     {TXOP_ISTEXT, &IsText},     {TXOP_ISNONTEXT, &IsNonText},
-    {TXOP_ISLOGICAL, &IsLogical}, {TXOP_TYPE, &Type},         {TXOP_ISREF, &IsRef},
-    {TXOP_ISNUMBER, &IsNumber},   {TXOP_ISFORMULA, &IsFormula}, {TXOP_ISNA, &IsNa},
-    {TXOP_ISERR, &IsErr},         {TXOP_ISERROR, &IsError},   {TXOP_ISEVEN, &IsEven},
-    {TXOP_ISODD, &IsOdd},         {TXOP_N, &Number},          {TXOP_COLUMNS, &Columns},
-    {TXOP_ROWS, &Rows},           {TXOP_COLUMN, &Column},     {TXOP_ROW, &Row},
-    {TXOP_NOP, &NoOperation},     {TXOP_AREAS, &Areas},
+    {TXOP_ISBLANK, &IsBlank}, {TXOP_ISTEXT, &IsText}, {TXOP_ISNONTEXT, &IsNonText}, {TXOP_ISLOGICAL, &IsLogical},
+    {TXOP_TYPE, &Type},       {TXOP_ISREF, &IsRef},   {TXOP_ISNUMBER, &IsNumber},   {TXOP_ISFORMULA, &IsFormula},
+    {TXOP_ISNA, &IsNa},       {TXOP_ISERR, &IsErr},   {TXOP_ISERROR, &IsError},     {TXOP_ISEVEN, &IsEven},
+    {TXOP_ISODD, &IsOdd},     {TXOP_N, &Number},      {TXOP_COLUMNS, &Columns},     {TXOP_ROWS, &Rows},
+    {TXOP_COLUMN, &Column},   {TXOP_ROW, &Row},       {TXOP_NOP, &NoOperation},     {TXOP_AREAS, &Areas},
 };
 
 // The kind codes of TYP.
@@ -71,8 +69,7 @@ void PushLogical(TxFormulaInterpreter& in, bool value) {
 // formula cell keeps the key its last result gave the cell.
 uint16_t CellFormatType(const TxFormulaInterpreter& in, uint16_t col, uint16_t row, uint16_t tab) {
     const NumberFormatter* f = in.GetFormatter();
-    if (!f)
-        return TXFMT_NUMBER;
+    if (!f) return TXFMT_NUMBER;
     const TxCell* cell = in.GetCell(col, row, tab);
     if (cell && cell->GetCellType() == CELLTYPE_FORMULA)
         return f->GetFormatType(static_cast<const TxFormulaCell*>(cell)->GetFormatKey());
@@ -120,8 +117,7 @@ void RunTest(TxFormulaInterpreter& in, const TxCellTest& test) {
         answer = test.byRunningType ? in.GetRunningFormatType() == TXFMT_LOGICAL : test.number;
         break;
     }
-    if (!in.HasError())
-        PushLogical(in, answer);
+    if (!in.HasError()) PushLogical(in, answer);
 }
 
 bool CellIsBlank(TxFormulaInterpreter& in, uint16_t col, uint16_t row, uint16_t tab) {
@@ -202,8 +198,7 @@ void TestParity(TxFormulaInterpreter& in, bool even) {
         in.PushError(TXERR_BADARG);
         return;
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     // The remainder of C's fmod keeps the sign: -3 leaves -1, which is odd.
     bool isEven = std::fmod(std::floor(value), 2.0) == 0;
     PushLogical(in, isEven == even);
@@ -248,8 +243,7 @@ void Type(TxFormulaInterpreter& in) {
         kind = in.GetRunningFormatType() == TXFMT_LOGICAL ? kTypeLogical : kTypeNumber;
         break;
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.ResetRunningFormatType();
     in.PushDouble(kind);
 }
@@ -264,8 +258,7 @@ void Number(TxFormulaInterpreter& in) {
         uint16_t col, row, tab;
         in.PopSingleRef(col, row, tab);
         double v = in.GetCellValue(col, row, tab);
-        if (in.HasError())
-            return;
+        if (in.HasError()) return;
         in.PushDouble(v);
         break;
     }
@@ -314,8 +307,7 @@ void CountExtent(TxFormulaInterpreter& in, bool columns) {
             return;
         }
     }
-    if (!in.HasError())
-        in.PushDouble(total);
+    if (!in.HasError()) in.PushDouble(total);
 }
 
 void Columns(TxFormulaInterpreter& in) { CountExtent(in, true); }
@@ -387,14 +379,12 @@ void Areas(TxFormulaInterpreter& in) {
         if (in.GetTopType() == TXSTACK_BYTE) {
             uint8_t k = in.PopCount();
             group = k;
-            for (uint16_t j = 0; j < k && !in.HasError(); ++j)
-                PopReference(in);
+            for (uint16_t j = 0; j < k && !in.HasError(); ++j) PopReference(in);
         } else {
             PopReference(in);
         }
     }
-    if (!in.HasError())
-        in.PushDouble(double(count) - 1 + group);
+    if (!in.HasError()) in.PushDouble(double(count) - 1 + group);
 }
 
 }  // namespace

@@ -77,10 +77,8 @@ bool TakeEntry(TxFormulaInterpreter& in, Entry& e, uint16_t& used) {
 // A number entry's value, or the number of the cell it refers to (504 for a
 // cell without a number).
 double EntryNumber(TxFormulaInterpreter& in, const Entry& e) {
-    if (e.kind == TXSTACK_NUMBER)
-        return e.value;
-    if (e.kind == TXSTACK_SINGLEREF && in.HasCellNumber(e.c1, e.r1, e.t1))
-        return in.GetCellValue(e.c1, e.r1, e.t1);
+    if (e.kind == TXSTACK_NUMBER) return e.value;
+    if (e.kind == TXSTACK_SINGLEREF && in.HasCellNumber(e.c1, e.r1, e.t1)) return in.GetCellValue(e.c1, e.r1, e.t1);
     in.SetError(TXERR_BADARG);
     return 0;
 }
@@ -88,8 +86,7 @@ double EntryNumber(TxFormulaInterpreter& in, const Entry& e) {
 // NBW(rate; payments ...): the sum of payment_k (1 + rate)^-k, k = 1, 2, ...
 void NetPresentValue(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count < 2) {
         in.PushError(TXERR_BADARG);
         return;
@@ -97,11 +94,9 @@ void NetPresentValue(TxFormulaInterpreter& in) {
     Entry entries[TX_MAXARGCOUNT];
     uint16_t used = 0;
     for (int i = count - 1; i >= 0; --i)
-        if (!TakeEntry(in, entries[i], used))
-            return;
+        if (!TakeEntry(in, entries[i], used)) return;
     double rate = EntryNumber(in, entries[0]);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     double q = 1 + rate;
     double discount = 1;  // (1 + rate)^-k
     double sum = 0;
@@ -125,8 +120,7 @@ void NetPresentValue(TxFormulaInterpreter& in) {
             sum += v * discount;
         }
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.PushDouble(sum);
     in.SetFormatType(TXFMT_CURRENCY);
 }
@@ -136,8 +130,7 @@ void NetPresentValue(TxFormulaInterpreter& in) {
 // guess of exactly -1.
 void InternalRate(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 1 && count != 2) {
         in.SetError(TXERR_BADARG);
         return;
@@ -145,10 +138,8 @@ void InternalRate(TxFormulaInterpreter& in) {
     double guess = 0.1;
     if (count == 2) {
         guess = in.PopNumber();
-        if (in.HasError())
-            return;
-        if (guess == -1)
-            guess = 0.1;
+        if (in.HasError()) return;
+        if (guess == -1) guess = 0.1;
     }
     if (in.GetTopType() != TXSTACK_DOUBLEREF) {
         in.SetError(TXERR_BADARG);
@@ -191,15 +182,12 @@ void InternalRate(TxFormulaInterpreter& in) {
             break;
         }
         double next = x - f / fd;
-        if (!std::isfinite(next) || next == -1)
-            break;
+        if (!std::isfinite(next) || next == -1) break;
         step = std::fabs(next - x);
         x = next;
-        if (step <= kIrrTolerance)
-            break;
+        if (step <= kIrrTolerance) break;
     }
-    if (guess == 0 && std::fabs(x) < kIrrTolerance)
-        x = 0;
+    if (guess == 0 && std::fabs(x) < kIrrTolerance) x = 0;
     if (!(step < kIrrTolerance)) {
         in.PushError(TXERR_NOCONVERGENCE);
         return;

@@ -46,8 +46,8 @@ void Offset(TxFormulaInterpreter& in);
 void Index(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_INDIRECT, &Indirect}, {TXOP_ADDRESS, &Address}, {TXOP_MATCH, &Match},     {TXOP_COUNTBLANK, &CountBlank},
-    {TXOP_COUNTIF, &CountIf},   {TXOP_SUMIF, &SumIf},     {TXOP_LOOKUP, &Lookup},   {TXOP_VLOOKUP, &VLookup},
+    {TXOP_INDIRECT, &Indirect}, {TXOP_ADDRESS, &Address}, {TXOP_MATCH, &Match},   {TXOP_COUNTBLANK, &CountBlank},
+    {TXOP_COUNTIF, &CountIf},   {TXOP_SUMIF, &SumIf},     {TXOP_LOOKUP, &Lookup}, {TXOP_VLOOKUP, &VLookup},
     {TXOP_HLOOKUP, &HLookup},   {TXOP_OFFSET, &Offset},   {TXOP_INDEX, &Index},
 };
 
@@ -61,12 +61,9 @@ struct Area {
 // spans several tables.
 bool PopArea(TxFormulaInterpreter& in, Area& a) {
     in.PopDoubleRef(a.c1, a.r1, a.t1, a.c2, a.r2, a.t2);
-    if (a.c1 > a.c2)
-        std::swap(a.c1, a.c2);
-    if (a.r1 > a.r2)
-        std::swap(a.r1, a.r2);
-    if (a.t1 > a.t2)
-        std::swap(a.t1, a.t2);
+    if (a.c1 > a.c2) std::swap(a.c1, a.c2);
+    if (a.r1 > a.r2) std::swap(a.r1, a.r2);
+    if (a.t1 > a.t2) std::swap(a.t1, a.t2);
     return !in.HasError() && a.t1 == a.t2;
 }
 
@@ -152,8 +149,7 @@ void PopCriterion(TxFormulaInterpreter& in, TxQueryParams& q) {
         uint32_t key = 0;
         double v = 0.0;
         int savedErrno = errno;
-        if (f && !e.aStr.IsEmpty() && f->ParseNumber(e.aStr, key, v))
-            SetNumber(e, v);
+        if (f && !e.aStr.IsEmpty() && f->ParseNumber(e.aStr, key, v)) SetNumber(e, v);
         errno = savedErrno;
     };
     switch (in.GetTopType()) {
@@ -211,13 +207,11 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
         TxCell* cell = it.GetFirst();
         if (cell) {
             f.pos = it.GetRow();
-            if (unique && it.GetNext())
-                f.error = TXERR_BADVALUE;
+            if (unique && it.GetNext()) f.error = TXERR_BADVALUE;
         } else {
             f.error = TXERR_BADVALUE;
         }
-        if (it.HasPatternFault())
-            f.error = TXERR_BADARG;
+        if (it.HasPatternFault()) f.error = TXERR_BADARG;
         return f;
     }
     const uint16_t col = q.aEntry[0].nField;
@@ -252,8 +246,7 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
             hi = mid;
     }
     f.pos = column->GetEntryRow(lo);
-    if (matcher.HasPatternFault())
-        f.error = TXERR_BADARG;
+    if (matcher.HasPatternFault()) f.error = TXERR_BADARG;
     return f;
 }
 
@@ -282,14 +275,12 @@ Found SearchRow(TxFormulaInterpreter& in, uint16_t tab, TxQueryParams q, bool so
         if (match) {
             f.pos = uint16_t(c);
             any = true;
-            if (!sorted)
-                break;
+            if (!sorted) break;
         } else if (sorted) {
             break;
         }
     }
-    if (!any)
-        f.error = TXERR_BADVALUE;
+    if (!any) f.error = TXERR_BADVALUE;
     return f;
 }
 
@@ -301,8 +292,7 @@ void Indirect(TxFormulaInterpreter& in) {
         return;
     }
     String text = in.PopTextString();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     TxRefAddress ref;
     if (!ParseCellRefText(in.GetDocument(), text, in.GetTab(), ref) || !TableOf(in, ref.GetTab())) {
         in.PushError(TXERR_BADVALUE);
@@ -320,15 +310,12 @@ void Address(TxFormulaInterpreter& in) {
         return;
     }
     String table;
-    if (count == 4)
-        table = in.PopTextString();
+    if (count == 4) table = in.PopTextString();
     double kind = 1;
-    if (count >= 3)
-        kind = std::floor(in.PopNumber());
+    if (count >= 3) kind = std::floor(in.PopNumber());
     double col = std::floor(in.PopNumber());
     double row = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(col >= 1 && col <= TX_COLCOUNT && row >= 1 && row <= TX_MAXROW + 1)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -340,8 +327,7 @@ void Address(TxFormulaInterpreter& in) {
             text.EraseLeadingChars('$');
         } else if (kind == 3) {
             uint16_t pos = text.Search('$', 1);
-            if (pos != STRING_NOTFOUND)
-                text.Erase(pos, 1);
+            if (pos != STRING_NOTFOUND) text.Erase(pos, 1);
         }
     } else {
         MakeCellRefText(text, false, uint16_t(col - 1), uint16_t(row - 1));
@@ -368,10 +354,8 @@ void Match(TxFormulaInterpreter& in) {
         return;
     }
     double type = 1;
-    if (count == 3)
-        type = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (count == 3) type = in.PopNumber();
+    if (in.HasError()) return;
     Area a;
     if (in.GetTopType() != TXSTACK_DOUBLEREF || !PopArea(in, a) || (a.c1 != a.c2 && a.r1 != a.r2)) {
         in.PushError(TXERR_BADARG);
@@ -381,8 +365,7 @@ void Match(TxFormulaInterpreter& in) {
     TxQueryParams q = MakeQuery(a.c1, a.r1, a.c2, column ? a.r2 : a.r1, a.c1);
     q.aEntry[0].nOp = type < 0 ? TX_QUERY_GREATER_EQUAL : type > 0 ? TX_QUERY_LESS_EQUAL : TX_QUERY_EQUAL;
     PopLookupValue(in, q.aEntry[0]);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     Found f = column ? SearchColumn(in, a.t1, q, type != 0, type == 0) : SearchRow(in, a.t1, q, type != 0);
     if (f.error) {
         in.PushError(f.error);
@@ -411,8 +394,7 @@ void Lookup(TxFormulaInterpreter& in) {
     TxQueryParams q = MakeQuery(look.c1, look.r1, look.c2, column ? look.r2 : look.r1, look.c1);
     q.aEntry[0].nOp = TX_QUERY_LESS_EQUAL;
     PopLookupValue(in, q.aEntry[0]);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     Found f = column ? SearchColumn(in, look.t1, q, true, false) : SearchRow(in, look.t1, q, true);
     if (f.error) {
         in.PushError(f.error);
@@ -436,11 +418,9 @@ void TableLookup(TxFormulaInterpreter& in, bool byRows) {
         return;
     }
     double sorted = 1;
-    if (count == 4)
-        sorted = in.PopNumber();
+    if (count == 4) sorted = in.PopNumber();
     double index = std::floor(in.PopNumber()) - 1;
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     Area a;
     if (in.GetTopType() != TXSTACK_DOUBLEREF || !PopArea(in, a) || !(index >= 0) ||
         index > double(byRows ? a.c2 - a.c1 : a.r2 - a.r1)) {
@@ -450,8 +430,7 @@ void TableLookup(TxFormulaInterpreter& in, bool byRows) {
     TxQueryParams q = MakeQuery(a.c1, a.r1, byRows ? a.c1 : a.c2, byRows ? a.r2 : a.r1, a.c1);
     q.aEntry[0].nOp = sorted != 0 ? TX_QUERY_LESS_EQUAL : TX_QUERY_EQUAL;
     PopLookupValue(in, q.aEntry[0]);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     Found f = byRows ? SearchColumn(in, a.t1, q, sorted != 0, false) : SearchRow(in, a.t1, q, sorted != 0);
     if (f.error) {
         in.PushError(f.error);
@@ -488,25 +467,20 @@ void CountBlank(TxFormulaInterpreter& in) {
     case TXSTACK_DOUBLEREF: {
         Area a;
         in.PopDoubleRef(a.c1, a.r1, a.t1, a.c2, a.r2, a.t2);
-        if (a.c1 > a.c2)
-            std::swap(a.c1, a.c2);
-        if (a.r1 > a.r2)
-            std::swap(a.r1, a.r2);
-        if (a.t1 > a.t2)
-            std::swap(a.t1, a.t2);
+        if (a.c1 > a.c2) std::swap(a.c1, a.c2);
+        if (a.r1 > a.r2) std::swap(a.r1, a.r2);
+        if (a.t1 > a.t2) std::swap(a.t1, a.t2);
         total = double(a.Rows()) * a.Cols() * (a.t2 - a.t1 + 1);
         TxCellIterator it(in.GetDocument(), a.c1, a.r1, a.t1, a.c2, a.r2, a.t2, in.GetSubTotal());
         for (TxCell* cell = it.GetFirst(); cell; cell = it.GetNext())
-            if (cell->GetCellType() != CELLTYPE_NOTE)
-                filled += 1;
+            if (cell->GetCellType() != CELLTYPE_NOTE) filled += 1;
         break;
     }
     default:
         in.PushError(TXERR_BADARG);
         return;
     }
-    if (!in.HasError())
-        in.PushDouble(total - filled);
+    if (!in.HasError()) in.PushDouble(total - filled);
 }
 
 // Visits the matching cells of each column of the criteria area; false
@@ -519,8 +493,7 @@ bool ForEachMatch(TxFormulaInterpreter& in, const Area& a, TxQueryParams q, Visi
         q.nRow2 = a.r2;
         q.aEntry[0].nField = uint16_t(c);
         TxQueryCellIterator it(in.GetDocument(), a.t1, q, false);
-        for (TxCell* cell = it.GetFirst(); cell; cell = it.GetNext())
-            visit(uint16_t(c), it.GetRow());
+        for (TxCell* cell = it.GetFirst(); cell; cell = it.GetNext()) visit(uint16_t(c), it.GetRow());
         if (it.HasPatternFault()) {
             in.SetError(TXERR_BADARG);
             return false;
@@ -543,8 +516,7 @@ void CountIf(TxFormulaInterpreter& in) {
         return;
     }
     double n = 0;
-    if (!ForEachMatch(in, a, q, [&](uint16_t, uint16_t) { n += 1; }))
-        return;
+    if (!ForEachMatch(in, a, q, [&](uint16_t, uint16_t) { n += 1; })) return;
     in.PushDouble(n);
 }
 
@@ -577,11 +549,9 @@ void SumIf(TxFormulaInterpreter& in) {
     double total = 0;
     bool ok = ForEachMatch(in, crit, q, [&](uint16_t c, uint16_t r) {
         uint16_t sc = uint16_t(c + sum.c1 - crit.c1), sr = uint16_t(r + sum.r1 - crit.r1);
-        if (in.HasCellNumber(sc, sr, sum.t1))
-            total += in.GetCellValue(sc, sr, sum.t1);
+        if (in.HasCellNumber(sc, sr, sum.t1)) total += in.GetCellValue(sc, sr, sum.t1);
     });
-    if (ok && !in.HasError())
-        in.PushDouble(total);
+    if (ok && !in.HasError()) in.PushDouble(total);
 }
 
 // --- VERSCHIEBUNG, INDEX
@@ -594,14 +564,11 @@ void Offset(TxFormulaInterpreter& in) {
         return;
     }
     double width = 0, height = 0;
-    if (count == 5)
-        width = std::floor(in.PopNumber());
-    if (count >= 4)
-        height = std::floor(in.PopNumber());
+    if (count == 5) width = std::floor(in.PopNumber());
+    if (count >= 4) height = std::floor(in.PopNumber());
     double cols = std::floor(in.PopNumber());
     double rows = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if ((count >= 4 && !(height >= 1)) || (count == 5 && !(width >= 1))) {
         in.PushError(TXERR_BADARG);
         return;
@@ -661,8 +628,7 @@ void PushArea(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t c2, u
 // is freed with the run.
 void IndexMatrix(TxFormulaInterpreter& in, double row, double col) {
     TxMatrix* m = in.PopMatrix();
-    if (!m)
-        return;
+    if (!m) return;
     uint16_t rows = m->GetRows(), cols = m->GetCols();
     if (rows == 0 || cols == 0 || row > rows || col > cols) {
         in.PushError(TXERR_BADVALUE);
@@ -707,21 +673,16 @@ void Index(TxFormulaInterpreter& in) {
         return;
     }
     double area = 1, col = 0, row = 0;
-    if (count == 4)
-        area = std::floor(in.PopNumber());
-    if (count >= 3)
-        col = std::floor(in.PopNumber());
-    if (count >= 2)
-        row = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (count == 4) area = std::floor(in.PopNumber());
+    if (count >= 3) col = std::floor(in.PopNumber());
+    if (count >= 2) row = std::floor(in.PopNumber());
+    if (in.HasError()) return;
     if (!(row >= 0 && col >= 0 && row <= 65535 && col <= 65535)) {
         in.PushError(TXERR_BADARG);
         return;
     }
     uint16_t n = 1;
-    if (in.GetTopType() == TXSTACK_BYTE)
-        n = in.PopCount();
+    if (in.GetTopType() == TXSTACK_BYTE) n = in.PopCount();
     if (!(area >= 1 && area <= n)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -753,8 +714,7 @@ void Index(TxFormulaInterpreter& in) {
             chosen = a;
         }
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!found) {
         in.PushError(TXERR_BADARG);
         return;
@@ -768,10 +728,8 @@ void Index(TxFormulaInterpreter& in) {
         return;
     }
     Area& a = chosen;
-    if (a.c1 > a.c2)
-        std::swap(a.c1, a.c2);
-    if (a.r1 > a.r2)
-        std::swap(a.r1, a.r2);
+    if (a.c1 > a.c2) std::swap(a.c1, a.c2);
+    if (a.r1 > a.r2) std::swap(a.r1, a.r2);
     if (a.t1 != a.t2 || row > a.Rows() || col > a.Cols()) {
         in.PushError(TXERR_BADARG);
         return;

@@ -51,14 +51,13 @@ void ArcTan2(TxFormulaInterpreter& in);
 void Log(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_DEGREES, &Degrees}, {TXOP_RADIANS, &Radians}, {TXOP_SIN, &Sin},     {TXOP_COS, &Cos},
-    {TXOP_TAN, &Tan},         {TXOP_COT, &Cot},         {TXOP_ASIN, &ArcSin}, {TXOP_ACOS, &ArcCos},
-    {TXOP_ATAN, &ArcTan},     {TXOP_ACOT, &ArcCot},     {TXOP_SINH, &SinHyp}, {TXOP_COSH, &CosHyp},
-    {TXOP_TANH, &TanHyp},     {TXOP_COTH, &CotHyp},     {TXOP_ASINH, &ArcSinHyp},
-    {TXOP_ACOSH, &ArcCosHyp}, {TXOP_ATANH, &ArcTanHyp}, {TXOP_ACOTH, &ArcCotHyp},
-    {TXOP_EXP, &Exp},         {TXOP_LN, &Ln},           {TXOP_SQRT, &Sqrt},   {TXOP_SIGN, &Sign},
-    {TXOP_ABS, &Abs},         {TXOP_INT, &Int},         {TXOP_LOG10, &Log10}, {TXOP_ATAN2, &ArcTan2},
-    {TXOP_LOG, &Log},
+    {TXOP_DEGREES, &Degrees}, {TXOP_RADIANS, &Radians}, {TXOP_SIN, &Sin},         {TXOP_COS, &Cos},
+    {TXOP_TAN, &Tan},         {TXOP_COT, &Cot},         {TXOP_ASIN, &ArcSin},     {TXOP_ACOS, &ArcCos},
+    {TXOP_ATAN, &ArcTan},     {TXOP_ACOT, &ArcCot},     {TXOP_SINH, &SinHyp},     {TXOP_COSH, &CosHyp},
+    {TXOP_TANH, &TanHyp},     {TXOP_COTH, &CotHyp},     {TXOP_ASINH, &ArcSinHyp}, {TXOP_ACOSH, &ArcCosHyp},
+    {TXOP_ATANH, &ArcTanHyp}, {TXOP_ACOTH, &ArcCotHyp}, {TXOP_EXP, &Exp},         {TXOP_LN, &Ln},
+    {TXOP_SQRT, &Sqrt},       {TXOP_SIGN, &Sign},       {TXOP_ABS, &Abs},         {TXOP_INT, &Int},
+    {TXOP_LOG10, &Log10},     {TXOP_ATAN2, &ArcTan2},   {TXOP_LOG, &Log},
 };
 
 // 1/pi and pi/180 as the program has always written them: degrees are
@@ -98,11 +97,9 @@ void PushResult(TxFormulaInterpreter& in, double r) {
 // pole there, and the library answers a meaningless 1.6E16 or so.
 bool AtMultipleOfHalfPi(double x, bool odd) {
     long double k = std::nearbyint(static_cast<long double>(x) / kHalfPiLong);
-    if (k == 0 || std::fabs(k) > kMaxPoleMultiple)
-        return false;
+    if (k == 0 || std::fabs(k) > kMaxPoleMultiple) return false;
     bool kOdd = std::fmod(k, 2.0L) != 0;
-    if (kOdd != odd)
-        return false;
+    if (kOdd != odd) return false;
     long double distance = std::fabs(static_cast<long double>(x) - k * kHalfPiLong);
     double ulp = std::nextafter(std::fabs(x), DBL_MAX) - std::fabs(x);
     return distance <= 0.5L * ulp;
@@ -110,32 +107,27 @@ bool AtMultipleOfHalfPi(double x, bool odd) {
 
 void Degrees(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, double(static_cast<long double>(x) * kInvPi * 180.0L));
+    if (PopArgument(in, x)) PushResult(in, double(static_cast<long double>(x) * kInvPi * 180.0L));
 }
 
 void Radians(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, double(static_cast<long double>(x) * kPiBy180));
+    if (PopArgument(in, x)) PushResult(in, double(static_cast<long double>(x) * kPiBy180));
 }
 
 void Sin(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::sin(x));
+    if (PopArgument(in, x)) PushResult(in, std::sin(x));
 }
 
 void Cos(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::cos(x));
+    if (PopArgument(in, x)) PushResult(in, std::cos(x));
 }
 
 void Tan(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (AtMultipleOfHalfPi(x, true)) {
         in.SetError(TXERR_MATH_SINGULARITY);
         return;
@@ -147,8 +139,7 @@ void Tan(TxFormulaInterpreter& in) {
 // library's tiny rest of it), and the division is the fault 503.
 void Cot(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (x == 0 || AtMultipleOfHalfPi(x, false)) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
@@ -158,8 +149,7 @@ void Cot(TxFormulaInterpreter& in) {
 
 void ArcSin(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(std::fabs(x) <= 1.0)) {
         in.SetError(TXERR_MATH_DOMAIN);
         return;
@@ -169,8 +159,7 @@ void ArcSin(TxFormulaInterpreter& in) {
 
 void ArcCos(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(std::fabs(x) <= 1.0)) {
         in.SetError(TXERR_MATH_DOMAIN);
         return;
@@ -180,39 +169,33 @@ void ArcCos(TxFormulaInterpreter& in) {
 
 void ArcTan(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::atan(x));
+    if (PopArgument(in, x)) PushResult(in, std::atan(x));
 }
 
 void ArcCot(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, kHalfPi - std::atan(x));
+    if (PopArgument(in, x)) PushResult(in, kHalfPi - std::atan(x));
 }
 
 void SinHyp(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::sinh(x));
+    if (PopArgument(in, x)) PushResult(in, std::sinh(x));
 }
 
 void CosHyp(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::cosh(x));
+    if (PopArgument(in, x)) PushResult(in, std::cosh(x));
 }
 
 void TanHyp(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::tanh(x));
+    if (PopArgument(in, x)) PushResult(in, std::tanh(x));
 }
 
 // 1 / tanh: at 0 the division is the fault 503.
 void CotHyp(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (x == 0) {
         in.SetError(TXERR_FLOATINGPOINT);
         return;
@@ -227,14 +210,12 @@ void CotHyp(TxFormulaInterpreter& in) {
 // ln(0) = -inf for x = -1E10) and without the overflow of x*x.
 void ArcSinHyp(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        PushResult(in, std::asinh(x));
+    if (PopArgument(in, x)) PushResult(in, std::asinh(x));
 }
 
 void ArcCosHyp(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(x >= 1.0)) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -244,8 +225,7 @@ void ArcCosHyp(TxFormulaInterpreter& in) {
 
 void ArcTanHyp(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(std::fabs(x) < 1.0)) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -255,8 +235,7 @@ void ArcTanHyp(TxFormulaInterpreter& in) {
 
 void ArcCotHyp(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(std::fabs(x) > 1.0)) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -268,21 +247,18 @@ void ArcCotHyp(TxFormulaInterpreter& in) {
 // (EXP(-1000) is 0); above the largest it is the overflow, error 3.
 void Exp(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     int saved = errno;
     double r = std::exp(x);
     // The library reports a result of 0 or below the normal range as an
     // underflow (ERANGE).
-    if (std::isfinite(r))
-        errno = saved;
+    if (std::isfinite(r)) errno = saved;
     PushResult(in, r);
 }
 
 void Ln(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(x > 0)) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -292,8 +268,7 @@ void Ln(TxFormulaInterpreter& in) {
 
 void Sqrt(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(x >= 0)) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -305,27 +280,23 @@ void Sqrt(TxFormulaInterpreter& in) {
 // -0 has the sign 0.
 void Sign(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        in.PushDouble(x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0));
+    if (PopArgument(in, x)) in.PushDouble(x < 0 ? -1.0 : (x > 0 ? 1.0 : 0.0));
 }
 
 void Abs(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        in.PushDouble(std::fabs(x));
+    if (PopArgument(in, x)) in.PushDouble(std::fabs(x));
 }
 
 // The largest whole number not above x: -2.5 gives -3.
 void Int(TxFormulaInterpreter& in) {
     double x;
-    if (PopArgument(in, x))
-        in.PushDouble(std::floor(x) + 0.0);
+    if (PopArgument(in, x)) in.PushDouble(std::floor(x) + 0.0);
 }
 
 void Log10(TxFormulaInterpreter& in) {
     double x;
-    if (!PopArgument(in, x))
-        return;
+    if (!PopArgument(in, x)) return;
     if (!(x > 0)) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -342,8 +313,7 @@ void ArcTan2(TxFormulaInterpreter& in) {
     }
     double y = in.PopNumber();
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (x == 0 && y == 0) {
         in.SetError(TXERR_MATH_DOMAIN);
         return;
@@ -359,8 +329,7 @@ void Log(TxFormulaInterpreter& in) {
     }
     double base = in.PopNumber();
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(x > 0 && base > 0 && base != 1)) {
         in.PushError(TXERR_BADVALUE);
         return;

@@ -55,8 +55,7 @@ std::unique_ptr<double[]> NewBlock(uint32_t n) { return std::unique_ptr<double[]
 // SetUnitMatrix: the n x n unit matrix into m.
 void SetUnitMatrix(double* m, int n) {
     std::fill(m, m + n * n, 0.0);
-    for (int i = 0; i < n; ++i)
-        m[i * n + i] = 1.0;
+    for (int i = 0; i < n; ++i) m[i * n + i] = 1.0;
 }
 
 // MatrixProduct: c = a b for a of r x k and b of k x c; every element summed
@@ -65,8 +64,7 @@ void MatrixProduct(const double* a, const double* b, double* out, int r, int k, 
     for (int i = 0; i < r; ++i)
         for (int j = 0; j < c; ++j) {
             long double sum = 0;
-            for (int p = 0; p < k; ++p)
-                sum += (long double)a[i * k + p] * b[p * c + j];
+            for (int p = 0; p < k; ++p) sum += (long double)a[i * k + p] * b[p * c + j];
             out[i * c + j] = double(sum);
         }
 }
@@ -76,16 +74,14 @@ void MatrixProduct(const double* a, const double* b, double* out, int r, int k, 
 // transpose of Q.
 struct TxLUP {
     int n = 0;
-    std::unique_ptr<double[]> lu;        // L below the diagonal, U on and above
+    std::unique_ptr<double[]> lu;  // L below the diagonal, U on and above
     std::unique_ptr<int[]> perm;
     std::unique_ptr<double[]> rowScale;  // largest magnitude of each row of A
     int swaps = 0;
     bool nonsingular = true;
 };
 
-bool IsZeroPivot(double pivot, double scale) {
-    return scale == 0.0 || !(std::fabs(pivot) >= kPivotThreshold * scale);
-}
+bool IsZeroPivot(double pivot, double scale) { return scale == 0.0 || !(std::fabs(pivot) >= kPivotThreshold * scale); }
 
 // DecomposeLUP: false when memory ran out. A singular matrix clears
 // nonsingular and ends the elimination.
@@ -94,8 +90,7 @@ bool DecomposeLUP(const TxMatrix& a, int n, TxLUP& d) {
     d.lu = NewBlock(uint32_t(n * n));
     d.perm.reset(new (std::nothrow) int[n]);
     d.rowScale = NewBlock(uint32_t(n));
-    if (!d.lu || !d.perm || !d.rowScale)
-        return false;
+    if (!d.lu || !d.perm || !d.rowScale) return false;
     double* w = d.lu.get();
     for (int i = 0; i < n; ++i) {
         double scale = 0.0;
@@ -110,15 +105,13 @@ bool DecomposeLUP(const TxMatrix& a, int n, TxLUP& d) {
     for (int i = 0; i < n; ++i) {
         int r = i;
         for (int j = i + 1; j < n; ++j)
-            if (std::fabs(w[i * n + j]) > std::fabs(w[i * n + r]))
-                r = j;
+            if (std::fabs(w[i * n + j]) > std::fabs(w[i * n + r])) r = j;
         if (IsZeroPivot(w[i * n + r], d.rowScale[i])) {
             d.nonsingular = false;
             return true;
         }
         if (r != i) {
-            for (int k = 0; k < n; ++k)
-                std::swap(w[k * n + i], w[k * n + r]);
+            for (int k = 0; k < n; ++k) std::swap(w[k * n + i], w[k * n + r]);
             std::swap(d.perm[i], d.perm[r]);
             ++d.swaps;
         }
@@ -126,10 +119,8 @@ bool DecomposeLUP(const TxMatrix& a, int n, TxLUP& d) {
         for (int k = i + 1; k < n; ++k) {
             double l = w[k * n + i] / pivot;
             w[k * n + i] = l;
-            if (l == 0.0)
-                continue;
-            for (int j = i + 1; j < n; ++j)
-                w[k * n + j] -= l * w[i * n + j];
+            if (l == 0.0) continue;
+            for (int j = i + 1; j < n; ++j) w[k * n + j] -= l * w[i * n + j];
         }
     }
     return true;
@@ -145,14 +136,12 @@ bool TriangularInverse(const TxLUP& d, double* out, bool upper) {
     SetUnitMatrix(out, n);
     if (upper) {
         for (int i = 0; i < n; ++i)
-            if (IsZeroPivot(t[i * n + i], d.rowScale[i]))
-                return false;
+            if (IsZeroPivot(t[i * n + i], d.rowScale[i])) return false;
         // Column p of the inverse solves U x = e_p, from the last row up.
         for (int p = 0; p < n; ++p) {
             for (int i = p; i >= 0; --i) {
                 long double sum = i == p ? 1.0L : 0.0L;
-                for (int j = i + 1; j <= p; ++j)
-                    sum -= (long double)t[i * n + j] * out[j * n + p];
+                for (int j = i + 1; j <= p; ++j) sum -= (long double)t[i * n + j] * out[j * n + p];
                 out[i * n + p] = double(sum / t[i * n + i]);
             }
         }
@@ -161,8 +150,7 @@ bool TriangularInverse(const TxLUP& d, double* out, bool upper) {
     for (int i = 1; i < n; ++i)
         for (int p = 0; p < i; ++p) {
             long double sum = 0;
-            for (int j = p; j < i; ++j)
-                sum += (long double)out[j * n + p] * t[i * n + j];
+            for (int j = p; j < i; ++j) sum += (long double)out[j * n + p] * t[i * n + j];
             out[i * n + p] = double(-sum);
         }
     return true;
@@ -190,8 +178,7 @@ bool TakeSquare(TxFormulaInterpreter& in, TxMatrixArg& a) {
 // for another.
 bool CheckCount(TxFormulaInterpreter& in, uint8_t count) {
     uint8_t given = in.PopCount();
-    if (in.HasError())
-        return false;
+    if (in.HasError()) return false;
     if (given != count) {
         in.PushError(TXERR_BADARG);
         return false;
@@ -200,11 +187,9 @@ bool CheckCount(TxFormulaInterpreter& in, uint8_t count) {
 }
 
 void Determinant(TxFormulaInterpreter& in) {
-    if (!CheckCount(in, 1))
-        return;
+    if (!CheckCount(in, 1)) return;
     TxMatrixArg a(in);
-    if (!TakeSquare(in, a))
-        return;
+    if (!TakeSquare(in, a)) return;
     TxLUP d;
     if (!DecomposeLUP(*a.Get(), a->GetRows(), d)) {
         in.SetError(TXERR_CODETOOLONG);
@@ -218,17 +203,14 @@ void Determinant(TxFormulaInterpreter& in) {
     // Extended precision keeps a product of 64 pivots from overflowing or
     // underflowing on the way when the determinant itself fits.
     long double det = d.swaps % 2 ? -1.0L : 1.0L;
-    for (int i = 0; i < d.n; ++i)
-        det *= d.lu[i * d.n + i];
+    for (int i = 0; i < d.n; ++i) det *= d.lu[i * d.n + i];
     in.PushDouble(double(det));
 }
 
 void Inverse(TxFormulaInterpreter& in) {
-    if (!CheckCount(in, 1))
-        return;
+    if (!CheckCount(in, 1)) return;
     TxMatrixArg a(in);
-    if (!TakeSquare(in, a))
-        return;
+    if (!TakeSquare(in, a)) return;
     const int n = a->GetRows();
     TxLUP d;
     std::unique_ptr<double[]> upperInv, lowerInv, product;
@@ -252,14 +234,12 @@ void Inverse(TxFormulaInterpreter& in) {
     // The argument's matrix receives it and is the result.
     TxMatrix* result = a.Keep();
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            result->SetValue(product[i * n + j], uint16_t(d.perm[i]), uint16_t(j));
+        for (int j = 0; j < n; ++j) result->SetValue(product[i * n + j], uint16_t(d.perm[i]), uint16_t(j));
     in.PushMatrix(result);
 }
 
 void Product(TxFormulaInterpreter& in) {
-    if (!CheckCount(in, 2))
-        return;
+    if (!CheckCount(in, 2)) return;
     TxMatrixArg b(in);
     if (!b) {
         in.PushError(TXERR_BADARG);
@@ -288,20 +268,16 @@ void Product(TxFormulaInterpreter& in) {
         in.PushError(TXERR_NORESULT);
         return;
     }
-    for (uint32_t k = 0; k < a->GetCount(); ++k)
-        left[k] = a->GetValueAt(k);
-    for (uint32_t k = 0; k < b->GetCount(); ++k)
-        right[k] = b->GetValueAt(k);
+    for (uint32_t k = 0; k < a->GetCount(); ++k) left[k] = a->GetValueAt(k);
+    for (uint32_t k = 0; k < b->GetCount(); ++k) right[k] = b->GetValueAt(k);
     MatrixProduct(left.get(), right.get(), out.get(), rows, inner, cols);
-    for (uint32_t k = 0; k < uint32_t(rows) * cols; ++k)
-        c->SetValueAt(out[k], k);
+    for (uint32_t k = 0; k < uint32_t(rows) * cols; ++k) c->SetValueAt(out[k], k);
     in.PushMatrix(c);
 }
 
 // Texts keep their places.
 void Transpose(TxFormulaInterpreter& in) {
-    if (!CheckCount(in, 1))
-        return;
+    if (!CheckCount(in, 1)) return;
     TxMatrixArg a(in);
     if (!a) {
         in.PushError(TXERR_BADARG);
@@ -318,11 +294,9 @@ void Transpose(TxFormulaInterpreter& in) {
 }
 
 void UnitMatrix(TxFormulaInterpreter& in) {
-    if (!CheckCount(in, 1))
-        return;
+    if (!CheckCount(in, 1)) return;
     double n = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (n < 0.0 || n > kMaxOrder) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -334,8 +308,7 @@ void UnitMatrix(TxFormulaInterpreter& in) {
         in.PushError(TXERR_STACKFULL);
         return;
     }
-    for (uint16_t i = 0; i < order; ++i)
-        m->SetValue(1.0, i, i);
+    for (uint16_t i = 0; i < order; ++i) m->SetValue(1.0, i, i);
     in.PushMatrix(m);
 }
 
@@ -346,12 +319,10 @@ bool IsInside(double offset, uint16_t size) { return offset >= 0.0 && offset < d
 // cell's result matrix, or the cell at the offsets of a range. Offsets are
 // zero-based and rounded down; outside the matrix or range: error 519.
 void MatrixElement(TxFormulaInterpreter& in) {
-    if (!CheckCount(in, 3))
-        return;
+    if (!CheckCount(in, 3)) return;
     double colOffset = std::floor(in.PopNumber());
     double rowOffset = std::floor(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     switch (in.GetTopType()) {
     case TXSTACK_SINGLEREF: {
         uint16_t col, row, tab;
@@ -387,10 +358,8 @@ void MatrixElement(TxFormulaInterpreter& in) {
             in.PushError(TXERR_BADARG);
             return;
         }
-        if (c1 > c2)
-            std::swap(c1, c2);
-        if (r1 > r2)
-            std::swap(r1, r2);
+        if (c1 > c2) std::swap(c1, c2);
+        if (r1 > r2) std::swap(r1, r2);
         if (!IsInside(rowOffset, uint16_t(r2 - r1 + 1)) || !IsInside(colOffset, uint16_t(c2 - c1 + 1))) {
             in.PushError(TXERR_NORESULT);
             return;

@@ -32,7 +32,7 @@ void HarmonicMean(TxFormulaInterpreter& in);
 void GeometricMean(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_KURT, &Kurtosis},           {TXOP_SKEW, &Skewness},         {TXOP_AVEDEV, &MeanDeviation},
+    {TXOP_KURT, &Kurtosis},           {TXOP_SKEW, &Skewness},        {TXOP_AVEDEV, &MeanDeviation},
     {TXOP_DEVSQ, &SquaredDeviations}, {TXOP_HARMEAN, &HarmonicMean}, {TXOP_GEOMEAN, &GeometricMean},
 };
 
@@ -42,15 +42,13 @@ constexpr TxHandlerEntry kHandlers[] = {
 template <class Acc>
 bool WalkValues(TxFormulaInterpreter& in, Acc& acc) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return false;
+    if (in.HasError()) return false;
     if (count == 0) {
         in.PushError(TXERR_BADARG);
         return false;
     }
     in.PushByte(count);
-    if (!in.HasError())
-        TxWalkNumbers(in, acc);
+    if (!in.HasError()) TxWalkNumbers(in, acc);
     return !in.HasError();
 }
 
@@ -58,8 +56,7 @@ struct TxValueArray {
     std::vector<double> values;
     bool outOfMemory = false;
     void Add(double v) {
-        if (outOfMemory)
-            return;
+        if (outOfMemory) return;
         try {
             values.push_back(v);
         } catch (const std::bad_alloc&) {
@@ -88,17 +85,14 @@ bool Deviations(TxFormulaInterpreter& in, TxDeviations& d) {
     }
     const std::vector<double>& v = a.values;
     d.n = double(v.size());
-    if (v.empty())
-        return true;
+    if (v.empty()) return true;
     long double sum = 0;
-    for (double x : v)
-        sum += x;
+    for (double x : v) sum += x;
     // The mean as a sum of two parts: the mean of the residuals corrects the
     // rounding of the first, and x - mean stays exact for values near it.
     const long double mean = sum / v.size();
     long double residual = 0;
-    for (double x : v)
-        residual += x - mean;
+    for (double x : v) residual += x - mean;
     const long double correction = residual / v.size();
     d.mean = double(mean + correction);
     for (double x : v) {
@@ -114,8 +108,7 @@ bool Deviations(TxFormulaInterpreter& in, TxDeviations& d) {
 
 void Kurtosis(TxFormulaInterpreter& in) {
     TxDeviations d;
-    if (!Deviations(in, d))
-        return;
+    if (!Deviations(in, d)) return;
     const double n = d.n;
     const double v = n > 1 ? double(d.sum2 / (n - 1)) : 0.0;
     if (n < 4 || v == 0.0) {
@@ -128,8 +121,7 @@ void Kurtosis(TxFormulaInterpreter& in) {
 
 void Skewness(TxFormulaInterpreter& in) {
     TxDeviations d;
-    if (!Deviations(in, d))
-        return;
+    if (!Deviations(in, d)) return;
     const double n = d.n;
     const double v = n > 1 ? double(d.sum2 / (n - 1)) : 0.0;
     if (n < 3 || v == 0.0) {
@@ -141,8 +133,7 @@ void Skewness(TxFormulaInterpreter& in) {
 
 void MeanDeviation(TxFormulaInterpreter& in) {
     TxDeviations d;
-    if (!Deviations(in, d))
-        return;
+    if (!Deviations(in, d)) return;
     if (d.n == 0) {
         in.PushError(TXERR_FLOATINGPOINT);
         return;
@@ -152,8 +143,7 @@ void MeanDeviation(TxFormulaInterpreter& in) {
 
 void SquaredDeviations(TxFormulaInterpreter& in) {
     TxDeviations d;
-    if (!Deviations(in, d))
-        return;
+    if (!Deviations(in, d)) return;
     if (d.n == 0) {
         in.PushError(TXERR_FLOATINGPOINT);
         return;
@@ -169,8 +159,7 @@ struct TxPositiveSum {
     double n = 0;
     long double sum = 0;
     void Add(double x) {
-        if (in.HasError())
-            return;
+        if (in.HasError()) return;
         if (x <= 0.0) {
             in.SetError(TXERR_BADVALUE);
             return;
@@ -182,8 +171,7 @@ struct TxPositiveSum {
 
 void HarmonicMean(TxFormulaInterpreter& in) {
     TxPositiveSum s{in, false};
-    if (!WalkValues(in, s))
-        return;
+    if (!WalkValues(in, s)) return;
     if (s.n == 0) {
         in.PushError(TXERR_FLOATINGPOINT);
         return;
@@ -193,8 +181,7 @@ void HarmonicMean(TxFormulaInterpreter& in) {
 
 void GeometricMean(TxFormulaInterpreter& in) {
     TxPositiveSum s{in, true};
-    if (!WalkValues(in, s))
-        return;
+    if (!WalkValues(in, s)) return;
     if (s.n == 0) {
         in.PushError(TXERR_FLOATINGPOINT);
         return;

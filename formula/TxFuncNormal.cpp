@@ -61,28 +61,24 @@ using namespace TxStatMath;
 
 void Phi(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (!in.HasError())
-        in.PushDouble(NormalDensity(x));
+    if (!in.HasError()) in.PushDouble(NormalDensity(x));
 }
 
 void Gauss(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (!in.HasError())
-        in.PushDouble(NormalIntegral(x));
+    if (!in.HasError()) in.PushDouble(NormalIntegral(x));
 }
 
 void NormSDist(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (!in.HasError())
-        in.PushDouble(NormalIntegral(x) + 0.5);
+    if (!in.HasError()) in.PushDouble(NormalIntegral(x) + 0.5);
 }
 
 // NORMVERT(x; mean; deviation; cumulative): the distribution function for a
 // cumulative flag other than 0, else the density.
 void NormDist(TxFormulaInterpreter& in) {
     double a[4];
-    if (!TxPopNumberList(in, 4, 4, a))
-        return;
+    if (!TxPopNumberList(in, 4, 4, a)) return;
     double sigma = a[2];
     if (sigma <= 0) {
         in.PushError(TXERR_BADVALUE);
@@ -95,8 +91,7 @@ void NormDist(TxFormulaInterpreter& in) {
 // LOGNORMVERT(x; mean; deviation) of ln x.
 void LogNormDist(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     if (a[2] <= 0 || a[0] <= 0) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -119,29 +114,25 @@ bool QuantileDomain(TxFormulaInterpreter& in, double p) {
 
 void NormSInv(TxFormulaInterpreter& in) {
     double p = in.PopNumber();
-    if (!in.HasError() && QuantileDomain(in, p))
-        in.PushDouble(NormalQuantile(p));
+    if (!in.HasError() && QuantileDomain(in, p)) in.PushDouble(NormalQuantile(p));
 }
 
 // NORMINV(p; mean; deviation).
 void NormInv(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     if (a[2] <= 0) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
-    if (QuantileDomain(in, a[0]))
-        in.PushDouble(NormalQuantile(a[0]) * a[2] + a[1]);
+    if (QuantileDomain(in, a[0])) in.PushDouble(NormalQuantile(a[0]) * a[2] + a[1]);
 }
 
 // KONFIDENZ(alpha; deviation; size): half the width of the confidence
 // interval of a mean; the size is rounded down.
 void Confidence(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     double alpha = a[0], sigma = a[1], n = std::floor(a[2]);
     if (sigma <= 0 || alpha <= 0 || alpha >= 1 || n < 1) {
         in.PushError(TXERR_BADVALUE);
@@ -153,8 +144,7 @@ void Confidence(TxFormulaInterpreter& in) {
 // STANDARDISIERUNG(x; mean; deviation).
 void Standardize(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     if (a[2] <= 0) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -165,8 +155,7 @@ void Standardize(TxFormulaInterpreter& in) {
 // 0.5 ln((1 + x) / (1 - x)), which is atanh.
 void Fisher(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (std::fabs(x) >= 1) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -178,14 +167,12 @@ void Fisher(TxFormulaInterpreter& in) {
 // quotient of the two powers would overflow (FISHERINV(400) is 1).
 void FisherInv(TxFormulaInterpreter& in) {
     double y = in.PopNumber();
-    if (!in.HasError())
-        in.PushDouble(std::tanh(y));
+    if (!in.HasError()) in.PushDouble(std::tanh(y));
 }
 
 void Fact(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (x < 0) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -202,8 +189,7 @@ void Fact(TxFormulaInterpreter& in) {
 // is 502.
 bool PopCounting(TxFormulaInterpreter& in, double& n, double& k) {
     double a[2];
-    if (!TxPopNumberList(in, 2, 2, a, TXERR_BADVALUE))
-        return false;
+    if (!TxPopNumberList(in, 2, 2, a, TXERR_BADVALUE)) return false;
     n = a[0];
     k = a[1];
     return true;
@@ -212,8 +198,7 @@ bool PopCounting(TxFormulaInterpreter& in, double& n, double& k) {
 // KOMBINATIONEN(n; k): n over k, k rounded down, n not.
 void Combin(TxFormulaInterpreter& in) {
     double n, k;
-    if (!PopCounting(in, n, k))
-        return;
+    if (!PopCounting(in, n, k)) return;
     if (k < 0 || n < 0 || k > n) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -225,8 +210,7 @@ void Combin(TxFormulaInterpreter& in) {
 // above n is a valid choice here (3 items taken 5 times: 21).
 void CombinA(TxFormulaInterpreter& in) {
     double n, k;
-    if (!PopCounting(in, n, k))
-        return;
+    if (!PopCounting(in, n, k)) return;
     if (k < 0 || n < 0) {
         in.PushError(TXERR_BADVALUE);
         return;
@@ -239,8 +223,7 @@ void CombinA(TxFormulaInterpreter& in) {
 // empty product 1.
 void Permut(TxFormulaInterpreter& in) {
     double n, k;
-    if (!PopCounting(in, n, k))
-        return;
+    if (!PopCounting(in, n, k)) return;
     n = std::floor(n);
     k = std::floor(k);
     if (n < 0 || k < 0 || k > n) {
@@ -249,16 +232,14 @@ void Permut(TxFormulaInterpreter& in) {
     }
     double r = 1.0;
     // Past the double range the product stays infinite: no more factors.
-    for (double i = 0; i < k && !std::isinf(r); i += 1)
-        r *= n - i;
+    for (double i = 0; i < k && !std::isinf(r); i += 1) r *= n - i;
     in.PushDouble(r);
 }
 
 // VARIATIONEN2(n; k): n^k, both rounded down; k may exceed n.
 void PermutA(TxFormulaInterpreter& in) {
     double n, k;
-    if (!PopCounting(in, n, k))
-        return;
+    if (!PopCounting(in, n, k)) return;
     n = std::floor(n);
     k = std::floor(k);
     if (n < 0 || k < 0) {

@@ -14,8 +14,7 @@ constexpr uint8_t TX_MAXNUMBERARGS = 8;
 // Pops count numbers; arg[0] receives the first argument of the source.
 // False when a fetch set an error.
 inline bool TxPopNumbers(TxFormulaInterpreter& in, uint8_t count, double* arg) {
-    for (int i = int(count) - 1; i >= 0; --i)
-        arg[i] = in.PopNumber();
+    for (int i = int(count) - 1; i >= 0; --i) arg[i] = in.PopNumber();
     return !in.HasError();
 }
 
@@ -25,8 +24,7 @@ inline bool TxPopNumbers(TxFormulaInterpreter& in, uint8_t count, double* arg) {
 inline uint8_t TxPopNumberList(TxFormulaInterpreter& in, uint8_t fewest, uint8_t most, double* arg,
                                uint16_t code = TXERR_BADARG) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return 0;
+    if (in.HasError()) return 0;
     if (count < fewest || count > most || count > TX_MAXNUMBERARGS) {
         in.PushError(code);
         return 0;

@@ -134,8 +134,7 @@ void Compare(TxFormulaInterpreter& in, TxRelation rel) {
         in.PushError(TXERR_BADARG);
         return;
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     PushLogical(in, Holds(rel, order));
 }
 
@@ -196,8 +195,7 @@ uint16_t JumpPosition(const TxFormulaInterpreter& in, uint8_t i) {
 // -0.5 take the else-branch, 0.5 and -0.6 the then-branch.
 void If(TxFormulaInterpreter& in) {
     uint8_t n = 0;
-    if (!ReadJumpCount(in, n))
-        return;
+    if (!ReadJumpCount(in, n)) return;
     // Fewer than two positions leave no branch to take.
     if (n > TXJUMP_MAXIF || n < 2) {
         in.SetError(TXERR_BADJUMP);
@@ -205,16 +203,14 @@ void If(TxFormulaInterpreter& in) {
     }
     in.PushBranch(JumpPosition(in, uint8_t(n - 1)));
     double k = std::floor(in.PopNumber() + 0.5);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.SetCodePos(JumpPosition(in, k != 0 ? 0 : 1));
     in.ResetRunningFormatType();
 }
 
 void Choose(TxFormulaInterpreter& in) {
     uint8_t n = 0;
-    if (!ReadJumpCount(in, n))
-        return;
+    if (!ReadJumpCount(in, n)) return;
     if (n > TXJUMP_SLOTS) {
         in.SetError(TXERR_BADOPCODE);
         return;
@@ -225,8 +221,7 @@ void Choose(TxFormulaInterpreter& in) {
     }
     in.PushBranch(JumpPosition(in, uint8_t(n - 1)));
     double k = std::floor(in.PopNumber() + 0.5);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     // Compared as a double: an index far outside must not be converted.
     if (!(k >= 1 && k < n)) {
         in.SetError(TXERR_BADJUMP);

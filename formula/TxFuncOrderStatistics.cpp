@@ -32,16 +32,21 @@ void TrimMean(TxFormulaInterpreter& in);
 void Rank(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_MEDIAN, &Median},           {TXOP_PERCENTILE, &Percentile}, {TXOP_QUARTILE, &Quartile},
-    {TXOP_MODE, &Mode},               {TXOP_LARGE, &Large},           {TXOP_SMALL, &Small},
-    {TXOP_PERCENTRANK, &PercentRank}, {TXOP_TRIMMEAN, &TrimMean},     {TXOP_RANK, &Rank},
+    {TXOP_MEDIAN, &Median},
+    {TXOP_PERCENTILE, &Percentile},
+    {TXOP_QUARTILE, &Quartile},
+    {TXOP_MODE, &Mode},
+    {TXOP_LARGE, &Large},
+    {TXOP_SMALL, &Small},
+    {TXOP_PERCENTRANK, &PercentRank},
+    {TXOP_TRIMMEAN, &TrimMean},
+    {TXOP_RANK, &Rank},
 };
 
 // The values of argCount arguments; false (error 519 pushed after any error
 // of the gathering) when there are none.
 bool Gather(TxFormulaInterpreter& in, uint8_t argCount, TxSortedValues& a) {
-    if (GatherSortedValues(in, argCount, a))
-        return true;
+    if (GatherSortedValues(in, argCount, a)) return true;
     in.PushError(TXERR_NORESULT);
     return false;
 }
@@ -50,10 +55,8 @@ bool Gather(TxFormulaInterpreter& in, uint8_t argCount, TxSortedValues& a) {
 // pushed) for none.
 uint8_t PopValueCount(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return 0;
-    if (count == 0)
-        in.PushError(TXERR_BADARG);
+    if (in.HasError()) return 0;
+    if (count == 0) in.PushError(TXERR_BADARG);
     return count;
 }
 
@@ -61,8 +64,7 @@ uint8_t PopValueCount(TxFormulaInterpreter& in) {
 // count is another (error 504) or the fetch failed.
 bool PopParameter(TxFormulaInterpreter& in, double& parameter) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return false;
+    if (in.HasError()) return false;
     if (count != 2) {
         in.PushError(TXERR_BADARG);
         return false;
@@ -73,66 +75,68 @@ bool PopParameter(TxFormulaInterpreter& in, double& parameter) {
 
 double MedianOf(const TxSortedValues& a) {
     const uint32_t n = a.GetCount();
-    if (n % 2 == 1)
-        return a[(n - 1) / 2];
+    if (n % 2 == 1) return a[(n - 1) / 2];
     return (a[n / 2 - 1] + a[n / 2]) * 0.5;
 }
 
 // Linear interpolation between the two values that enclose rank (n - 1) p.
 double PercentileOf(const TxSortedValues& a, double p) {
     const uint32_t n = a.GetCount();
-    if (n == 1)
-        return a[0];
+    if (n == 1) return a[0];
     double h = double(n - 1) * p;
     double j = std::floor(h);
     double d = h - j;
     uint32_t k = uint32_t(j);
-    if (d == 0.0)
-        return a[k];
+    if (d == 0.0) return a[k];
     return a[k] + (a[k + 1] - a[k]) * d;
 }
 
 void Median(TxFormulaInterpreter& in) {
     uint8_t count = PopValueCount(in);
     TxSortedValues a;
-    if (count == 0 || !Gather(in, count, a))
-        return;
+    if (count == 0 || !Gather(in, count, a)) return;
     in.PushDouble(MedianOf(a));
 }
 
 void Percentile(TxFormulaInterpreter& in) {
     double p;
-    if (!PopParameter(in, p))
-        return;
+    if (!PopParameter(in, p)) return;
     if (p < 0.0 || p > 1.0) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
     TxSortedValues a;
-    if (Gather(in, 1, a))
-        in.PushDouble(PercentileOf(a, p));
+    if (Gather(in, 1, a)) in.PushDouble(PercentileOf(a, p));
 }
 
 void Quartile(TxFormulaInterpreter& in) {
     double q;
-    if (!PopParameter(in, q))
-        return;
+    if (!PopParameter(in, q)) return;
     q = std::floor(q);
     if (q < 0.0 || q > 4.0) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
     TxSortedValues a;
-    if (!Gather(in, 1, a))
-        return;
+    if (!Gather(in, 1, a)) return;
     const uint32_t n = a.GetCount();
     double result;
     switch (int(q)) {
-    case 0: result = a[0]; break;
-    case 1: result = PercentileOf(a, 0.25); break;
-    case 2: result = MedianOf(a); break;
-    case 3: result = PercentileOf(a, 0.75); break;
-    default: result = a[n - 1]; break;
+    case 0:
+        result = a[0];
+        break;
+    case 1:
+        result = PercentileOf(a, 0.25);
+        break;
+    case 2:
+        result = MedianOf(a);
+        break;
+    case 3:
+        result = PercentileOf(a, 0.75);
+        break;
+    default:
+        result = a[n - 1];
+        break;
     }
     in.PushDouble(n == 1 ? a[0] : result);
 }
@@ -140,8 +144,7 @@ void Quartile(TxFormulaInterpreter& in) {
 void Mode(TxFormulaInterpreter& in) {
     uint8_t count = PopValueCount(in);
     TxSortedValues a;
-    if (count == 0 || !Gather(in, count, a))
-        return;
+    if (count == 0 || !Gather(in, count, a)) return;
     const uint32_t n = a.GetCount();
     uint32_t best = 1, run = 1;
     double bestValue = a[0];
@@ -162,16 +165,14 @@ void Mode(TxFormulaInterpreter& in) {
 // The k-th distinct value from the top (fromTop) or from the bottom.
 void KthDistinct(TxFormulaInterpreter& in, bool fromTop) {
     double k;
-    if (!PopParameter(in, k))
-        return;
+    if (!PopParameter(in, k)) return;
     k = std::floor(k);
     if (k == 0.0) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
     TxSortedValues a;
-    if (!Gather(in, 1, a))
-        return;
+    if (!Gather(in, 1, a)) return;
     const uint32_t n = a.GetCount();
     // A negative k counts as larger than any count.
     if (k < 0.0 || double(n) < k) {
@@ -200,11 +201,9 @@ void Small(TxFormulaInterpreter& in) { KthDistinct(in, false); }
 // enclose x. One value alone divides by n - 1 = 0 (error 503).
 void PercentRank(TxFormulaInterpreter& in) {
     double x;
-    if (!PopParameter(in, x))
-        return;
+    if (!PopParameter(in, x)) return;
     TxSortedValues a;
-    if (!Gather(in, 1, a))
-        return;
+    if (!Gather(in, 1, a)) return;
     const uint32_t n = a.GetCount();
     if (x < a[0] || x > a[n - 1]) {
         in.PushError(TXERR_NORESULT);
@@ -222,23 +221,19 @@ void PercentRank(TxFormulaInterpreter& in) {
 // each end.
 void TrimMean(TxFormulaInterpreter& in) {
     double fraction;
-    if (!PopParameter(in, fraction))
-        return;
+    if (!PopParameter(in, fraction)) return;
     if (fraction < 0.0 || fraction >= 1.0) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
     TxSortedValues a;
-    if (!Gather(in, 1, a))
-        return;
+    if (!Gather(in, 1, a)) return;
     const uint32_t n = a.GetCount();
     uint32_t t = uint32_t(std::floor(double(n) * fraction));
-    if (t % 2 == 1)
-        --t;
+    if (t % 2 == 1) --t;
     const uint32_t h = t / 2;
     long double sum = 0;
-    for (uint32_t i = h; i < n - h; ++i)
-        sum += a[i];
+    for (uint32_t i = h; i < n - h; ++i) sum += a[i];
     in.PushDouble(double(sum / (n - 2 * h)));
 }
 
@@ -259,17 +254,14 @@ struct TxRankCounter {
 
 void Rank(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 2 && count != 3) {
         in.PushError(TXERR_BADARG);
         return;
     }
     TxRankCounter counter;
-    if (count == 3)
-        counter.descending = in.PopNumber() == 0.0;
-    if (in.HasError())
-        return;
+    if (count == 3) counter.descending = in.PopNumber() == 0.0;
+    if (in.HasError()) return;
     // The values lie above x: each kind pops them, then x.
     switch (in.GetTopType()) {
     case TXSTACK_NUMBER: {
@@ -282,16 +274,14 @@ void Rank(TxFormulaInterpreter& in) {
         uint16_t col, row, tab;
         in.PopSingleRef(col, row, tab);
         counter.x = in.PopNumber();
-        if (!in.HasError() && in.HasCellNumber(col, row, tab))
-            counter.Add(in.GetCellValue(col, row, tab));
+        if (!in.HasError() && in.HasCellNumber(col, row, tab)) counter.Add(in.GetCellValue(col, row, tab));
         break;
     }
     case TXSTACK_DOUBLEREF: {
         uint16_t c1, r1, t1, c2, r2, t2;
         in.PopDoubleRef(c1, r1, t1, c2, r2, t2);
         counter.x = in.PopNumber();
-        if (in.HasError())
-            return;
+        if (in.HasError()) return;
         TxValueIterator it(in.GetDocument(), c1, r1, t1, c2, r2, t2, in.GetSubTotal());
         double v;
         uint16_t error;
@@ -307,20 +297,17 @@ void Rank(TxFormulaInterpreter& in) {
     case TXSTACK_MATRIX: {
         const TxMatrix* m = in.PopMatrix();
         counter.x = in.PopNumber();
-        if (!m || in.HasError())
-            break;
+        if (!m || in.HasError()) break;
         const uint32_t n = m->GetCount();
         for (uint32_t k = 0; k < n; ++k)
-            if (m->IsNumber(k))
-                counter.Add(m->GetValueAt(k));
+            if (m->IsNumber(k)) counter.Add(m->GetValueAt(k));
         break;
     }
     default:
         in.PushError(TXERR_BADARG);
         return;
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (counter.found)
         in.PushDouble(double(counter.rank));
     else

@@ -47,8 +47,7 @@ bool SameShape(const TxMatrix& a, const TxMatrix& b) {
 // have its shape and multiplies into it.
 void SumProduct(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count < 1 || count > kMaxProductArgs) {
         in.PushError(TXERR_BADARG);
         return;
@@ -88,8 +87,7 @@ void SumProduct(TxFormulaInterpreter& in) {
     }
     long double sum = 0;
     for (uint32_t k = 0; k < n; ++k)
-        if (!isText[k])
-            sum += product[k];
+        if (!isText[k]) sum += product[k];
     in.PushDouble(double(sum));
 }
 
@@ -97,8 +95,7 @@ enum class TxPairedSum { kDifferenceOfSquares, kSumOfSquares, kSquaredDifference
 
 void PairedSum(TxFormulaInterpreter& in, TxPairedSum kind) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 2) {
         in.PushError(TXERR_BADARG);
         return;
@@ -120,8 +117,7 @@ void PairedSum(TxFormulaInterpreter& in, TxPairedSum kind) {
     long double sum = 0;
     const uint32_t n = x->GetCount();
     for (uint32_t k = 0; k < n; ++k) {
-        if (!x->IsNumber(k) || !y->IsNumber(k))
-            continue;
+        if (!x->IsNumber(k) || !y->IsNumber(k)) continue;
         const long double a = x->GetValueAt(k), b = y->GetValueAt(k);
         switch (kind) {
         case TxPairedSum::kDifferenceOfSquares:
@@ -154,8 +150,7 @@ void SumXMinusY2(TxFormulaInterpreter& in) { PairedSum(in, TxPairedSum::kSquared
 // argument; the last count takes the values above the largest limit.
 void Frequency(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 2) {
         in.PushError(TXERR_BADARG);
         return;
@@ -192,18 +187,15 @@ void Frequency(TxFormulaInterpreter& in) {
 // not empty (error 0x7fff).
 void Probability(TxFormulaInterpreter& in) {
     uint8_t count = in.PopCount();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count != 3 && count != 4) {
         in.PushError(TXERR_BADARG);
         return;
     }
     double upper = in.PopNumber();
     double lower = count == 4 ? in.PopNumber() : upper;
-    if (in.HasError())
-        return;
-    if (lower > upper)
-        std::swap(lower, upper);
+    if (in.HasError()) return;
+    if (lower > upper) std::swap(lower, upper);
     TxMatrixArg probabilities(in);
     if (!probabilities) {
         in.PushError(TXERR_NORESULT);
@@ -228,8 +220,7 @@ void Probability(TxFormulaInterpreter& in) {
         }
         total += p;
         const double v = values->GetValueAt(k);
-        if (lower <= v && v <= upper)
-            result += p;
+        if (lower <= v && v <= upper) result += p;
     }
     if (std::fabs(double(total - 1.0L)) > kProbabilityTolerance) {
         in.PushError(TXERR_NORESULT);

@@ -35,9 +35,15 @@ void Gcd(TxFormulaInterpreter& in);
 void Lcm(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_CEILING, &CeilingStep}, {TXOP_FLOOR, &FloorStep}, {TXOP_ROUND, &Round},
-    {TXOP_ROUNDUP, &RoundUp},     {TXOP_ROUNDDOWN, &RoundDown}, {TXOP_TRUNC, &RoundDown},
-    {TXOP_EVEN, &Even},           {TXOP_ODD, &Odd},         {TXOP_GCD, &Gcd},
+    {TXOP_CEILING, &CeilingStep},
+    {TXOP_FLOOR, &FloorStep},
+    {TXOP_ROUND, &Round},
+    {TXOP_ROUNDUP, &RoundUp},
+    {TXOP_ROUNDDOWN, &RoundDown},
+    {TXOP_TRUNC, &RoundDown},
+    {TXOP_EVEN, &Even},
+    {TXOP_ODD, &Odd},
+    {TXOP_GCD, &Gcd},
     {TXOP_LCM, &Lcm},
 };
 
@@ -56,22 +62,18 @@ enum class TxRounding { kHalfAway, kAway, kTowardZero };
 
 // One unit in the 14th significant digit of w >= 0; 0 where w needs none.
 double Nudge(double w) {
-    if (w == 0)
-        return kZeroNudge;
-    if (w >= kNoNudgeFrom)
-        return 0.0;
+    if (w == 0) return kZeroNudge;
+    if (w >= kNoNudgeFrom) return 0.0;
     double e = std::floor(std::log10(w)) - kNudgeDigits;
     // A nudge below the normal doubles would only underflow; such a w has
     // no digit the nudge could move.
-    if (e < -kMaxDigits)
-        return 0.0;
+    if (e < -kMaxDigits) return 0.0;
     return std::pow(10.0, e);
 }
 
 // w rounded to a whole number after the nudge.
 double RoundScaled(double w, TxRounding how) {
-    if (w >= kWholeFrom)
-        return w;
+    if (w >= kWholeFrom) return w;
     double eps = Nudge(w);
     switch (how) {
     case TxRounding::kHalfAway:
@@ -99,8 +101,7 @@ void RoundDecimal(TxFormulaInterpreter& in, TxRounding how) {
     }
     double digits = count == 2 ? std::floor(in.PopNumber() + 0.5) : 0.0;
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     bool negative = x < 0;
     double v = std::fabs(x);
     double r;
@@ -137,8 +138,7 @@ void RoundToStep(TxFormulaInterpreter& in, TxRounding how) {
     }
     double step = in.PopNumber();
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     // Signs compared, not multiplied: 1E300 * 1E300 must not overflow.
     if ((x < 0 && step > 0) || (x > 0 && step < 0)) {
         in.PushError(TXERR_BADVALUE);
@@ -162,8 +162,7 @@ void FloorStep(TxFormulaInterpreter& in) { RoundToStep(in, TxRounding::kTowardZe
 // gives -2, 2 stays 2.
 void Even(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     double r = 2.0 * RoundScaled(0.5 * std::fabs(x), TxRounding::kAway);
     in.PushDouble(WithSign(r, x < 0));
 }
@@ -172,8 +171,7 @@ void Even(TxFormulaInterpreter& in) {
 // gives 3, -2 gives -3.
 void Odd(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     double r = 2.0 * RoundScaled(0.5 * (std::fabs(x) + 1.0), TxRounding::kAway) - 1.0;
     in.PushDouble(WithSign(r, x < 0));
 }
@@ -183,8 +181,7 @@ void Odd(TxFormulaInterpreter& in) {
 double CommonDivisor(double a, double b) {
     for (;;) {
         double m = std::fmod(b, a);
-        if (!(m > 0))
-            return a;
+        if (!(m > 0)) return a;
         b = a;
         a = m;
     }
@@ -200,8 +197,7 @@ public:
     explicit TxDivisorFold(bool multiple) : multiple_(multiple) {}
 
     void Add(TxFormulaInterpreter& in, double y) {
-        if (in.HasError())
-            return;
+        if (in.HasError()) return;
         if (y < 0) {
             negative_ = !negative_;
             y = -y;
@@ -278,18 +274,15 @@ void FoldDivisors(TxFormulaInterpreter& in, bool multiple) {
         }
         case TXSTACK_MATRIX: {
             const TxMatrix* m = in.PopMatrix();
-            if (!m)
-                break;
+            if (!m) break;
             uint32_t n = m->GetCount();
             bool text = false;
-            for (uint32_t k = 0; k < n && !text; ++k)
-                text = m->IsStringAt(k);
+            for (uint32_t k = 0; k < n && !text; ++k) text = m->IsStringAt(k);
             if (n == 0 || text) {
                 in.SetError(TXERR_BADVALUE);
                 break;
             }
-            for (uint32_t k = 0; k < n && !in.HasError(); ++k)
-                fold.Add(in, m->GetValueAt(k));
+            for (uint32_t k = 0; k < n && !in.HasError(); ++k) fold.Add(in, m->GetValueAt(k));
             break;
         }
         default:
@@ -297,8 +290,7 @@ void FoldDivisors(TxFormulaInterpreter& in, bool multiple) {
             return;
         }
     }
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (count == 0) {
         in.PushError(TXERR_BADARG);
         return;

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "auxkit/TextSearcher.h"
 #include "formula/TxFormulaInterpreter.h"
 #include "formula/TxFuncFamilies.h"
-#include "auxkit/TextSearcher.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/LocaleSettings.h"
 #include "rtools/String.h"
@@ -47,14 +47,29 @@ void Rept(TxFormulaInterpreter& in);
 void Concatenate(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_CODE, &Code},         {TXOP_TRIM, &Trim},        {TXOP_UPPER, &Upper},
-    {TXOP_PROPER, &Proper},     {TXOP_LOWER, &Lower},      {TXOP_LEN, &Len},
-    {TXOP_T, &TextOrNothing},   {TXOP_VALUE, &Value},      {TXOP_CLEAN, &Clean},
-    {TXOP_CHAR, &Char},         {TXOP_DOLLAR, &Dollar},    {TXOP_REPLACE, &Replace},
-    {TXOP_FIXED, &Fixed},       {TXOP_FIND, &Find},        {TXOP_EXACT, &Exact},
-    {TXOP_LEFT, &Left},         {TXOP_RIGHT, &Right},      {TXOP_SEARCH, &Search},
-    {TXOP_MID, &Mid},           {TXOP_TEXT, &Text},        {TXOP_SUBSTITUTE, &Substitute},
-    {TXOP_REPT, &Rept},         {TXOP_CONCATENATE, &Concatenate},
+    {TXOP_CODE, &Code},
+    {TXOP_TRIM, &Trim},
+    {TXOP_UPPER, &Upper},
+    {TXOP_PROPER, &Proper},
+    {TXOP_LOWER, &Lower},
+    {TXOP_LEN, &Len},
+    {TXOP_T, &TextOrNothing},
+    {TXOP_VALUE, &Value},
+    {TXOP_CLEAN, &Clean},
+    {TXOP_CHAR, &Char},
+    {TXOP_DOLLAR, &Dollar},
+    {TXOP_REPLACE, &Replace},
+    {TXOP_FIXED, &Fixed},
+    {TXOP_FIND, &Find},
+    {TXOP_EXACT, &Exact},
+    {TXOP_LEFT, &Left},
+    {TXOP_RIGHT, &Right},
+    {TXOP_SEARCH, &Search},
+    {TXOP_MID, &Mid},
+    {TXOP_TEXT, &Text},
+    {TXOP_SUBSTITUTE, &Substitute},
+    {TXOP_REPT, &Rept},
+    {TXOP_CONCATENATE, &Concatenate},
 };
 
 // Start positions, counts and occurrences beyond this are refused (504).
@@ -84,8 +99,7 @@ void PushChecked(TxFormulaInterpreter& in, const String& s, uint16_t tooLongErro
 void Code(TxFormulaInterpreter& in) {
     uint16_t len = 0;
     const char* s = in.PopText(&len);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.PushDouble(len == 0 ? 0.0 : double(static_cast<unsigned char>(s[0])));
 }
 
@@ -94,32 +108,27 @@ void Code(TxFormulaInterpreter& in) {
 void Trim(TxFormulaInterpreter& in) {
     uint16_t len = 0;
     const char* s = in.PopText(&len);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     char out[TXINTERP_MAXTEXT + 1];
     uint16_t n = 0;
     for (uint16_t i = 0; i < len; ++i) {
-        if (s[i] == ' ' && (i == 0 || s[i - 1] == ' '))
-            continue;
+        if (s[i] == ' ' && (i == 0 || s[i - 1] == ' ')) continue;
         out[n++] = s[i];
     }
-    if (n > 0 && out[n - 1] == ' ')
-        --n;
+    if (n > 0 && out[n - 1] == ' ') --n;
     in.PushString(out, n);
 }
 
 void Upper(TxFormulaInterpreter& in) {
     String s = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     GetGlobalLocaleSettings().NormalizeString(s, LOCALE_CAPITALS);
     in.PushString(s);
 }
 
 void Lower(TxFormulaInterpreter& in) {
     String s = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     GetGlobalLocaleSettings().LowerString(s);
     in.PushString(s);
 }
@@ -128,8 +137,7 @@ void Lower(TxFormulaInterpreter& in) {
 // small letters.
 void Proper(TxFormulaInterpreter& in) {
     String s = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     const LocaleSettings& locale = GetGlobalLocaleSettings();
     String out;
     for (uint16_t i = 0; i < s.Len(); ++i) {
@@ -146,8 +154,7 @@ void Proper(TxFormulaInterpreter& in) {
 void Len(TxFormulaInterpreter& in) {
     uint16_t len = 0;
     in.PopText(&len);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     in.PushDouble(len);
 }
 
@@ -157,8 +164,7 @@ void TextOrNothing(TxFormulaInterpreter& in) {
     case TXSTACK_STRING: {
         uint16_t len = 0;
         const char* s = in.PopStringEntry(&len);
-        if (s)
-            in.PushString(s, len);
+        if (s) in.PushString(s, len);
         return;
     }
     case TXSTACK_NUMBER:
@@ -168,8 +174,7 @@ void TextOrNothing(TxFormulaInterpreter& in) {
     case TXSTACK_SINGLEREF: {
         uint16_t len = 0;
         const char* s = in.PopText(&len);
-        if (!in.HasError())
-            in.PushString(s, len);
+        if (!in.HasError()) in.PushString(s, len);
         return;
     }
     case TXSTACK_NONE:
@@ -182,8 +187,7 @@ void TextOrNothing(TxFormulaInterpreter& in) {
 
 void Value(TxFormulaInterpreter& in) {
     String s = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     NumberFormatter* f = in.GetFormatter();
     uint32_t key = 0;
     double v = 0.0;
@@ -201,13 +205,11 @@ void Value(TxFormulaInterpreter& in) {
 void Clean(TxFormulaInterpreter& in) {
     uint16_t len = 0;
     const char* s = in.PopText(&len);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     char out[TXINTERP_MAXTEXT + 1];
     uint16_t n = 0;
     for (uint16_t i = 0; i < len; ++i)
-        if (LocaleSettings::GetCharClass(s[i]) & CHARCLASS_ALNUM)
-            out[n++] = s[i];
+        if (LocaleSettings::GetCharClass(s[i]) & CHARCLASS_ALNUM) out[n++] = s[i];
     in.PushString(out, n);
 }
 
@@ -215,11 +217,9 @@ void Clean(TxFormulaInterpreter& in) {
 // by remainder so that numbers beyond 32 bits raise no conversion fault.
 void Char(TxFormulaInterpreter& in) {
     double v = std::trunc(in.PopNumber());
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     double low = std::fmod(v, 256.0);
-    if (low < 0)
-        low += 256.0;
+    if (low < 0) low += 256.0;
     char c = char(static_cast<unsigned char>(low));
     if (c == 0)
         in.PushString("", 0);
@@ -238,12 +238,10 @@ double RoundToDecimals(double value, int decimals) {
     constexpr double kNoFraction = 4503599627370496.0;
     if (decimals >= 0) {
         double p = std::pow(10.0, decimals);
-        if (!(std::fabs(value) < kNoFraction / p))
-            return value;
+        if (!(std::fabs(value) < kNoFraction / p)) return value;
         return std::floor(value * p + 0.5) / p;
     }
-    if (decimals < -308)
-        return 0.0;
+    if (decimals < -308) return 0.0;
     double p = std::pow(10.0, -decimals);
     return std::floor(value / p + 0.5) * p;
 }
@@ -253,8 +251,7 @@ double RoundToDecimals(double value, int decimals) {
 bool FormatWithGeneratedCode(TxFormulaInterpreter& in, uint16_t kind, bool thousands, int decimals, double value,
                              String& out) {
     NumberFormatter* f = in.GetFormatter();
-    if (!f)
-        return false;
+    if (!f) return false;
     int savedErrno = errno;
     uint32_t key = f->GetStandardFormatKey(kind, f->GetLanguage(), f->GetCountry());
     String code = f->GenerateFormatCode(key, thousands, false, uint16_t(decimals), 1);
@@ -273,11 +270,9 @@ void Dollar(TxFormulaInterpreter& in) {
         return;
     }
     double decimals = 2;
-    if (count == 2)
-        decimals = std::floor(in.PopNumber() + 0.5);
+    if (count == 2) decimals = std::floor(in.PopNumber() + 0.5);
     double value = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(decimals >= -65535 && decimals <= kMaxDecimals)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -308,14 +303,11 @@ void Fixed(TxFormulaInterpreter& in) {
         return;
     }
     bool thousands = true;
-    if (count == 3)
-        thousands = in.PopNumber() == 0.0;
+    if (count == 3) thousands = in.PopNumber() == 0.0;
     double decimals = 2;
-    if (count >= 2)
-        decimals = std::floor(in.PopNumber());
+    if (count >= 2) decimals = std::floor(in.PopNumber());
     double value = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(decimals >= -65535 && decimals <= kMaxDecimals)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -338,8 +330,7 @@ void Text(TxFormulaInterpreter& in) {
     }
     String code = PopString(in);
     double value = in.PopNumber();
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     NumberFormatter* f = in.GetFormatter();
     String out;
     FormatColor color;
@@ -365,8 +356,7 @@ void Replace(TxFormulaInterpreter& in) {
     double count = PopFloor(in);
     double start = PopFloor(in);
     String text = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(count >= 0 && count <= kMaxPosition && start >= 0 && start <= kMaxPosition)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -374,12 +364,10 @@ void Replace(TxFormulaInterpreter& in) {
     int32_t s = int32_t(start), c = int32_t(count);
     uint16_t head = uint16_t(s == 0 ? 0 : std::min<int32_t>(s - 1, text.Len()));
     int32_t rest = s + c - 1;
-    if (rest < 0)
-        rest = 0;
+    if (rest < 0) rest = 0;
     String out = text.Copy(0, head);
     out += repl;
-    if (rest < text.Len())
-        out += text.Copy(uint16_t(rest));
+    if (rest < text.Len()) out += text.Copy(uint16_t(rest));
     PushChecked(in, out, TXERR_TEXTTOOLONG);
 }
 
@@ -387,10 +375,8 @@ void Replace(TxFormulaInterpreter& in) {
 // outside 1..10000.
 bool PopStart(TxFormulaInterpreter& in, uint8_t count, uint16_t& start) {
     double s = 1;
-    if (count == 3)
-        s = PopFloor(in);
-    if (in.HasError())
-        return false;
+    if (count == 3) s = PopFloor(in);
+    if (in.HasError()) return false;
     if (!(s >= 1 && s <= kMaxPosition)) {
         in.PushError(TXERR_BADARG);
         return false;
@@ -407,12 +393,10 @@ void Find(TxFormulaInterpreter& in) {
         return;
     }
     uint16_t start = 1;
-    if (!PopStart(in, count, start))
-        return;
+    if (!PopStart(in, count, start)) return;
     String text = PopString(in);
     String needle = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     uint16_t pos = text.Search(needle, uint16_t(start - 1));
     if (pos == STRING_NOTFOUND) {
         in.PushError(TXERR_BADARG);
@@ -431,12 +415,10 @@ void Search(TxFormulaInterpreter& in) {
         return;
     }
     uint16_t start = 1;
-    if (!PopStart(in, count, start))
-        return;
+    if (!PopStart(in, count, start)) return;
     String text = PopString(in);
     String pattern = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     TextSearcher searcher(TextSearchParams(pattern, true, false, false));
     uint16_t from = uint16_t(start - 1);
     uint16_t end = text.Len();
@@ -454,8 +436,7 @@ void Exact(TxFormulaInterpreter& in) {
     }
     String b = PopString(in);
     String a = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     bool equal = a.Len() == b.Len() && std::memcmp(a.GetStr(), b.GetStr(), a.Len()) == 0;
     in.PushDouble(equal ? 1.0 : 0.0);
     in.SetFormatType(TXFMT_LOGICAL);
@@ -469,11 +450,9 @@ void LeftRight(TxFormulaInterpreter& in, bool left) {
         return;
     }
     double n = 1;
-    if (count == 2)
-        n = PopFloor(in);
+    if (count == 2) n = PopFloor(in);
     String text = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(n >= 0 && n <= kMaxLeftRight)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -494,8 +473,7 @@ void Mid(TxFormulaInterpreter& in) {
     double count = PopFloor(in);
     double start = PopFloor(in);
     String text = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!(start >= 1 && start <= kMaxPosition && count >= 0 && count <= kMaxPosition)) {
         in.PushError(TXERR_BADARG);
         return;
@@ -523,15 +501,13 @@ void Substitute(TxFormulaInterpreter& in) {
     String repl = PopString(in);
     String old = PopString(in);
     String text = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (!old.IsEmpty()) {
         uint32_t found = 0;
         uint16_t g = 0;
         for (;;) {
             uint16_t pos = text.Search(old, g);
-            if (pos == STRING_NOTFOUND)
-                break;
+            if (pos == STRING_NOTFOUND) break;
             ++found;
             if (occurrence != 0 && found != uint32_t(occurrence)) {
                 g = uint16_t(pos + 1);
@@ -543,8 +519,7 @@ void Substitute(TxFormulaInterpreter& in) {
             }
             text.Erase(pos, old.Len());
             text.Insert(repl, pos);
-            if (occurrence != 0)
-                break;
+            if (occurrence != 0) break;
             g = uint16_t(pos + repl.Len());
         }
     }
@@ -559,8 +534,7 @@ void Rept(TxFormulaInterpreter& in) {
     }
     double times = PopFloor(in);
     String text = PopString(in);
-    if (in.HasError())
-        return;
+    if (in.HasError()) return;
     if (times <= 0 || text.IsEmpty()) {
         in.PushString("", 0);
         return;
@@ -570,8 +544,7 @@ void Rept(TxFormulaInterpreter& in) {
         return;
     }
     String out;
-    for (int i = 0; i < int(times); ++i)
-        out += text;
+    for (int i = 0; i < int(times); ++i) out += text;
     in.PushString(out);
 }
 
@@ -582,16 +555,14 @@ void Concatenate(TxFormulaInterpreter& in) {
     for (uint16_t i = 0; i < count && !in.HasError(); ++i) {
         uint16_t len = 0;
         const char* s = in.PopText(&len);
-        if (in.HasError())
-            return;
+        if (in.HasError()) return;
         if (uint32_t(out.Len()) + len > TXINTERP_MAXTEXT) {
             in.SetError(TXERR_TEXTTOOLONG);
             return;
         }
         out.Insert(String(s, len), 0);
     }
-    if (!in.HasError())
-        in.PushString(out);
+    if (!in.HasError()) in.PushString(out);
 }
 
 }  // namespace

@@ -39,18 +39,10 @@ void GrowthRate(TxFormulaInterpreter& in);
 void GrowthPeriods(TxFormulaInterpreter& in);
 
 constexpr TxHandlerEntry kHandlers[] = {
-    {TXOP_PV, &PresentValueFunc},
-    {TXOP_FV, &FutureValueFunc},
-    {TXOP_PMT, &PaymentFunc},
-    {TXOP_NPER, &Periods},
-    {TXOP_RATEANNUITY, &Rate},
-    {TXOP_IPMT, &InterestPart},
-    {TXOP_PPMT, &PrincipalPart},
-    {TXOP_CUMIPMT, &CumInterest},
-    {TXOP_CUMPRINC, &CumPrincipal},
-    {TXOP_EFFECT, &Effective},
-    {TXOP_NOMINAL, &Nominal},
-    {TXOP_RATE, &GrowthRate},
+    {TXOP_PV, &PresentValueFunc}, {TXOP_FV, &FutureValueFunc},  {TXOP_PMT, &PaymentFunc},
+    {TXOP_NPER, &Periods},        {TXOP_RATEANNUITY, &Rate},    {TXOP_IPMT, &InterestPart},
+    {TXOP_PPMT, &PrincipalPart},  {TXOP_CUMIPMT, &CumInterest}, {TXOP_CUMPRINC, &CumPrincipal},
+    {TXOP_EFFECT, &Effective},    {TXOP_NOMINAL, &Nominal},     {TXOP_RATE, &GrowthRate},
     {TXOP_CTERM, &GrowthPeriods},
 };
 
@@ -65,29 +57,24 @@ double QPow(double r, double n) { return 1 + r > 0 ? std::exp(n * std::log1p(r))
 double QPowM1(double r, double n) { return 1 + r > 0 ? std::expm1(n * std::log1p(r)) : std::pow(1 + r, n) - 1; }
 
 double PresentValue(double r, double n, double pmt, double fv, double t) {
-    if (r == 0)
-        return -(pmt * n + fv);
+    if (r == 0) return -(pmt * n + fv);
     double qn = QPow(r, -n);
     double annuity = -QPowM1(r, -n) / r;  // (1 - q^-n) / r
-    if (t > 0)
-        annuity *= 1 + r;
+    if (t > 0) annuity *= 1 + r;
     return -(pmt * annuity + fv * qn);
 }
 
 double FutureValue(double r, double n, double pmt, double pv, double t) {
-    if (r == 0)
-        return -(pv + n * pmt);
+    if (r == 0) return -(pv + n * pmt);
     double f = t > 0 ? 1 + r : 1.0;
     return -(pmt * QPowM1(r, n) / r * f + pv * QPow(r, n));
 }
 
 double Payment(double r, double n, double pv, double fv, double t) {
-    if (r == 0)
-        return -(pv + fv) / n;
+    if (r == 0) return -(pv + fv) / n;
     // pv / (1 - 1/q^n) + fv / (q^n - 1)
     double p = r * (pv / -QPowM1(r, -n) + fv / QPowM1(r, n));
-    if (t > 0)
-        p /= 1 + r;
+    if (t > 0) p /= 1 + r;
     return -p;
 }
 
@@ -97,8 +84,7 @@ double Payment(double r, double n, double pv, double fv, double t) {
 // BW(r; n; pmt [; fv [; t]]).
 void PresentValueFunc(TxFormulaInterpreter& in) {
     double a[5] = {0, 0, 0, 0, 0};
-    if (!TxPopNumberList(in, 3, 5, a))
-        return;
+    if (!TxPopNumberList(in, 3, 5, a)) return;
     in.PushDouble(PresentValue(a[0], a[1], a[2], a[3], a[4]));
     in.SetFormatType(TXFMT_CURRENCY);
 }
@@ -106,8 +92,7 @@ void PresentValueFunc(TxFormulaInterpreter& in) {
 // ZW(r; n; pmt [; pv [; t]]).
 void FutureValueFunc(TxFormulaInterpreter& in) {
     double a[5] = {0, 0, 0, 0, 0};
-    if (!TxPopNumberList(in, 3, 5, a))
-        return;
+    if (!TxPopNumberList(in, 3, 5, a)) return;
     in.PushDouble(FutureValue(a[0], a[1], a[2], a[3], a[4]));
     in.SetFormatType(TXFMT_CURRENCY);
 }
@@ -115,8 +100,7 @@ void FutureValueFunc(TxFormulaInterpreter& in) {
 // RMZ(r; n; pv [; fv [; t]]).
 void PaymentFunc(TxFormulaInterpreter& in) {
     double a[5] = {0, 0, 0, 0, 0};
-    if (!TxPopNumberList(in, 3, 5, a))
-        return;
+    if (!TxPopNumberList(in, 3, 5, a)) return;
     in.PushDouble(Payment(a[0], a[1], a[2], a[3], a[4]));
     in.SetFormatType(TXFMT_CURRENCY);
 }
@@ -125,8 +109,7 @@ void PaymentFunc(TxFormulaInterpreter& in) {
 void Periods(TxFormulaInterpreter& in) {
     double a[5] = {0, 0, 0, 0, 0};
     uint8_t count = TxPopNumberList(in, 3, 5, a);
-    if (!count)
-        return;
+    if (!count) return;
     double r = a[0], pmt = a[1], pv = a[2], fv = a[3], t = a[4];
     double n;
     if (r == 0)
@@ -149,8 +132,7 @@ void Periods(TxFormulaInterpreter& in) {
 void Rate(TxFormulaInterpreter& in) {
     double a[6] = {0, 0, 0, 0, 0, 0};
     uint8_t count = TxPopNumberList(in, 3, 6, a);
-    if (!count)
-        return;
+    if (!count) return;
     double n = a[0], pmt = a[1], pv = a[2], fv = a[3];
     double t = a[4] != 0 ? 1.0 : 0.0;
     double guess = a[5];
@@ -166,31 +148,25 @@ void Rate(TxFormulaInterpreter& in) {
     for (int i = 0; i < kRateIterations; ++i) {
         double next;
         if (f != 0) {
-            if (!(1 + f > 0))
-                break;
+            if (!(1 + f > 0)) break;
             double q = QPow(f, n);
             double p1 = QPow(f, n - 1);
             double num = pmt * (1 + f * t) * (q - 1) + f * (pv * q + fv);
             double den = n * f * p1 * (pmt * (1 + f * t) + pv * f) - pmt * (q - 1);
-            if (!std::isfinite(num) || !std::isfinite(den) || den == 0)
-                break;
+            if (!std::isfinite(num) || !std::isfinite(den) || den == 0) break;
             next = f * (1 - num / den);
         } else {
             double den = pmt * n * (n - 1 + 2 * t) * 0.5 + n * pv;
-            if (den == 0)
-                break;
+            if (den == 0) break;
             next = f - (n * pmt + fv + pv) / den;
         }
-        if (!std::isfinite(next))
-            break;
+        if (!std::isfinite(next)) break;
         change = std::fabs(next - f);
         f = next;
-        if (change <= kRateTolerance)
-            break;
+        if (change <= kRateTolerance) break;
     }
     errno = savedErrno;
-    if (guess == 0 && std::fabs(f) < kRateTolerance)
-        f = 0;
+    if (guess == 0 && std::fabs(f) < kRateTolerance) f = 0;
     if (!(change < kRateTolerance)) {
         in.PushError(TXERR_NOCONVERGENCE);
         return;
@@ -203,8 +179,7 @@ void Rate(TxFormulaInterpreter& in) {
 // principal part (KAPZ): r; per; n; pv [; fv [; t]]. per is not rounded.
 void PaymentPart(TxFormulaInterpreter& in, bool principal) {
     double a[6] = {0, 0, 0, 0, 0, 0};
-    if (!TxPopNumberList(in, 4, 6, a))
-        return;
+    if (!TxPopNumberList(in, 4, 6, a)) return;
     double r = a[0], per = a[1], n = a[2], pv = a[3], fv = a[4], t = a[5];
     if (per < 1 || per > n) {
         in.PushError(TXERR_BADARG);
@@ -232,8 +207,7 @@ void PrincipalPart(TxFormulaInterpreter& in) { PaymentPart(in, true); }
 // what one period does; the principal is the payments less the interest.
 void Cumulative(TxFormulaInterpreter& in, bool principal) {
     double a[6];
-    if (!TxPopNumberList(in, 6, 6, a))
-        return;
+    if (!TxPopNumberList(in, 6, 6, a)) return;
     double r = a[0], n = std::floor(a[1]), pv = a[2];
     double first = std::floor(a[3]), last = std::floor(a[4]), t = a[5];
     if (first < 1 || first > last || r <= 0 || last > n || n <= 0 || pv <= 0) {
@@ -254,8 +228,7 @@ void Cumulative(TxFormulaInterpreter& in, bool principal) {
     }
     double span = last - from + 1;
     double interest = 0;
-    if (span > 0)
-        interest = pv * QPow(r, power) * QPowM1(r, span) / QPowM1(r, n) + span * pmt;
+    if (span > 0) interest = pv * QPow(r, power) * QPowM1(r, span) / QPowM1(r, n) + span * pmt;
     double payments = (last - first + 1) * pmt;
     in.PushDouble(principal ? payments - interest : interest);
     in.SetFormatType(TXFMT_CURRENCY);
@@ -268,8 +241,7 @@ void CumPrincipal(TxFormulaInterpreter& in) { Cumulative(in, true); }
 // (rounded down): e = (1 + j/m)^m - 1, and back.
 bool PopRateAndPeriods(TxFormulaInterpreter& in, double& rate, double& m) {
     double a[2];
-    if (!TxPopNumberList(in, 2, 2, a))
-        return false;
+    if (!TxPopNumberList(in, 2, 2, a)) return false;
     rate = a[0];
     m = a[1];
     if (m < 1 || rate <= 0) {
@@ -282,16 +254,14 @@ bool PopRateAndPeriods(TxFormulaInterpreter& in, double& rate, double& m) {
 
 void Effective(TxFormulaInterpreter& in) {
     double j, m;
-    if (!PopRateAndPeriods(in, j, m))
-        return;
+    if (!PopRateAndPeriods(in, j, m)) return;
     in.PushDouble(std::expm1(m * std::log1p(j / m)));
     in.SetFormatType(TXFMT_PERCENT);
 }
 
 void Nominal(TxFormulaInterpreter& in) {
     double e, m;
-    if (!PopRateAndPeriods(in, e, m))
-        return;
+    if (!PopRateAndPeriods(in, e, m)) return;
     in.PushDouble(std::expm1(std::log1p(e) / m) * m);
     in.SetFormatType(TXFMT_PERCENT);
 }
@@ -300,8 +270,7 @@ void Nominal(TxFormulaInterpreter& in) {
 // periods. Unchecked: a negative quotient is the math library's error.
 void GrowthRate(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     in.PushDouble(std::pow(a[2] / a[1], 1 / a[0]) - 1);
     in.SetFormatType(TXFMT_PERCENT);
 }
@@ -309,8 +278,7 @@ void GrowthRate(TxFormulaInterpreter& in) {
 // CTERM(r; start; end): the periods that grow start to end at rate r.
 void GrowthPeriods(TxFormulaInterpreter& in) {
     double a[3];
-    if (!TxPopNumberList(in, 3, 3, a))
-        return;
+    if (!TxPopNumberList(in, 3, 3, a)) return;
     in.PushDouble(std::log(a[2] / a[1]) / std::log1p(a[0]));
 }
 

@@ -20,11 +20,9 @@ std::vector<String> SplitFields(const String& entry) {
 }
 
 bool ReadNumber(const String& field, uint16_t& out) {
-    if (!field.IsNumeric() || field.Len() > 5)
-        return false;
+    if (!field.IsNumeric() || field.Len() > 5) return false;
     int32_t v = field.ToNumber();
-    if (v > 0xFFFF)
-        return false;
+    if (v > 0xFFFF) return false;
     out = uint16_t(v);
     return true;
 }
@@ -34,20 +32,13 @@ bool ReadNumber(const String& field, uint16_t& out) {
 // --- TxFuncDesc ---
 
 TxFuncDesc::TxFuncDesc(const TxFuncDesc& other)
-    : TxDataObject(other),
-      index_(other.index_),
-      category_(other.category_),
-      name_(other.name_),
-      description_(other.description_),
-      argCount_(other.argCount_),
-      trailer_(other.trailer_) {
-    if (other.entryCount_ == 0)
-        return;
+    : TxDataObject(other), index_(other.index_), category_(other.category_), name_(other.name_),
+      description_(other.description_), argCount_(other.argCount_), trailer_(other.trailer_) {
+    if (other.entryCount_ == 0) return;
     argNames_ = new (std::nothrow) String[other.entryCount_];
     argDescriptions_ = new (std::nothrow) String[other.entryCount_];
     optional_ = new (std::nothrow) uint8_t[other.entryCount_];
-    if (!argNames_ || !argDescriptions_ || !optional_)
-        return;  // entryCount_ stays 0: the copy has no argument entries
+    if (!argNames_ || !argDescriptions_ || !optional_) return;  // entryCount_ stays 0: the copy has no argument entries
     entryCount_ = other.entryCount_;
     for (uint16_t i = 0; i < entryCount_; ++i) {
         argNames_[i] = other.argNames_[i];
@@ -73,18 +64,15 @@ TxFuncDesc* TxFuncDesc::Clone() const {
 
 TxFuncDesc* TxFuncDesc::Parse(uint16_t index, const String& entry) {
     std::vector<String> f = SplitFields(entry);
-    if (f.size() < 5)
-        return nullptr;
+    if (f.size() < 5) return nullptr;
     uint16_t category, argCount, trailer;
     if (!ReadNumber(f[0], category) || !ReadNumber(f[3], argCount) || argCount > TXFUNC_ARGS_FIXED_REPEAT)
         return nullptr;
     uint16_t entries = argCount == TXFUNC_ARGS_REPEAT ? 1 : argCount == TXFUNC_ARGS_FIXED_REPEAT ? 2 : argCount;
-    if (f.size() != 5u + 3u * entries || !ReadNumber(f.back(), trailer))
-        return nullptr;
+    if (f.size() != 5u + 3u * entries || !ReadNumber(f.back(), trailer)) return nullptr;
 
     TxFuncDesc* desc = new (std::nothrow) TxFuncDesc;
-    if (!desc)
-        return nullptr;
+    if (!desc) return nullptr;
     desc->index_ = index;
     desc->category_ = category;
     desc->name_ = f[1];
@@ -134,8 +122,7 @@ void TxFuncDesc::GetSignature(String& out) const {
     out += "( ";
     if (argCount_ <= 29) {
         for (uint16_t i = 0; i < argCount_; ++i) {
-            if (i != 0)
-                out += "; ";
+            if (i != 0) out += "; ";
             out += GetArgName(i);
         }
     } else {
@@ -160,8 +147,7 @@ void TxFuncDesc::GetFormulaText(const String* args, uint16_t count, String& out)
     if (argCount_ != 0 && args && count != 0 && !args[0].IsEmpty()) {
         out += " ";
         for (uint16_t i = 0; i < count && !args[i].IsEmpty(); ++i) {
-            if (i != 0)
-                out += "; ";
+            if (i != 0) out += "; ";
             out += args[i];
         }
         out += " ";
@@ -174,11 +160,9 @@ void TxFuncDesc::GetFormulaText(const String* args, uint16_t count, String& out)
 TxFunctionList::TxFunctionList(const ResourceManager& resources) {
     for (uint16_t i = 0; i < TXFUNC_COUNT; ++i) {
         String entry = resources.GetListString(RID_FUNCTION_DESCRIPTIONS, i);
-        if (entry.IsEmpty())
-            break;
+        if (entry.IsEmpty()) break;
         TxFuncDesc* desc = TxFuncDesc::Parse(i, entry);
-        if (!desc)
-            break;
+        if (!desc) break;
         if (!list_.Insert(desc)) {
             delete desc;
             break;
@@ -188,8 +172,7 @@ TxFunctionList::TxFunctionList(const ResourceManager& resources) {
 
 const TxFuncDesc* TxFunctionList::FindOpCode(uint16_t op) const {
     for (uint16_t i = 0; i < GetCount(); ++i)
-        if (Get(i)->GetOpCode() == op)
-            return Get(i);
+        if (Get(i)->GetOpCode() == op) return Get(i);
     return nullptr;
 }
 
@@ -199,11 +182,9 @@ TxFunctionCategories::TxFunctionCategories(const TxFunctionList& list) : list_(l
     for (uint16_t i = 0; i < list_.GetCount(); ++i) {
         const TxFuncDesc* desc = list_.Get(i);
         uint16_t c = desc->GetCategory();
-        if (c >= TXFUNC_CATEGORIES)
-            continue;
+        if (c >= TXFUNC_CATEGORIES) continue;
         lists_[0].Insert(desc, TXPTRARRAY_NOTFOUND);
-        if (c != 0)
-            lists_[c].Insert(desc, TXPTRARRAY_NOTFOUND);
+        if (c != 0) lists_[c].Insert(desc, TXPTRARRAY_NOTFOUND);
     }
 }
 
@@ -212,8 +193,7 @@ uint16_t TxFunctionCategories::GetCount(uint16_t category) const {
 }
 
 const TxFuncDesc* TxFunctionCategories::Get(uint16_t category, uint16_t i) const {
-    if (category >= TXFUNC_CATEGORIES)
-        return nullptr;
+    if (category >= TXFUNC_CATEGORIES) return nullptr;
     const TxFuncDesc* const* entry = lists_[category].GetEntry(i);
     return entry ? *entry : nullptr;
 }
@@ -229,11 +209,9 @@ const TxFuncDesc* TxFunctionCategories::First(uint16_t category) {
 }
 
 const TxFuncDesc* TxFunctionCategories::Next() {
-    if (current_ < 0)
-        return nullptr;
+    if (current_ < 0) return nullptr;
     const TxFuncDesc* desc = Get(uint16_t(current_), position_);
-    if (desc)
-        ++position_;
+    if (desc) ++position_;
     return desc;
 }
 

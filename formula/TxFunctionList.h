@@ -92,7 +92,7 @@ private:
     String description_;
     uint16_t argCount_ = 0;
     uint16_t entryCount_ = 0;
-    String* argNames_ = nullptr;         // entryCount_ each
+    String* argNames_ = nullptr;  // entryCount_ each
     String* argDescriptions_ = nullptr;
     uint8_t* optional_ = nullptr;
     uint16_t trailer_ = 0;
@@ -135,9 +135,9 @@ public:
 
 private:
     const TxFunctionList& list_;
-    TxPtrArray<const TxFuncDesc*> lists_[TXFUNC_CATEGORIES] = {
-        {16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 16},
-        {16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 16}, {16, 16}};
+    TxPtrArray<const TxFuncDesc*> lists_[TXFUNC_CATEGORIES] = {{16, 16}, {16, 16}, {16, 16}, {16, 16},
+                                                               {16, 16}, {16, 16}, {16, 16}, {16, 16},
+                                                               {16, 16}, {16, 16}, {16, 16}, {16, 16}};
     int current_ = -1;
     uint16_t position_ = 0;
 };

@@ -13,17 +13,14 @@ const String& EmptyText() {
 }  // namespace
 
 std::unique_ptr<TxMatrix> TxMatrix::Make(uint16_t rows, uint16_t cols) {
-    if (!IsValidSize(rows, cols))
-        return nullptr;
+    if (!IsValidSize(rows, cols)) return nullptr;
     std::unique_ptr<TxMatrix> m(new (std::nothrow) TxMatrix(rows, cols));
-    if (!m || m->rows_ != rows || m->cols_ != cols)
-        return nullptr;
+    if (!m || m->rows_ != rows || m->cols_ != cols) return nullptr;
     return m;
 }
 
 TxMatrix::TxMatrix(uint16_t rows, uint16_t cols) {
-    if (!IsValidSize(rows, cols))
-        return;
+    if (!IsValidSize(rows, cols)) return;
     if (rows == 0 || cols == 0) {
         rows_ = rows;
         cols_ = cols;
@@ -31,10 +28,8 @@ TxMatrix::TxMatrix(uint16_t rows, uint16_t cols) {
     }
     uint32_t n = uint32_t(rows) * cols;
     slots_.reset(new (std::nothrow) TxMatrixSlot[n]);
-    if (!slots_)
-        return;
-    for (uint32_t i = 0; i < n; ++i)
-        slots_[i].fValue = 0.0;
+    if (!slots_) return;
+    for (uint32_t i = 0; i < n; ++i) slots_[i].fValue = 0.0;
     rows_ = rows;
     cols_ = cols;
 }
@@ -45,16 +40,13 @@ TxMatrix::~TxMatrix() { ClearFlags(); }
 
 std::unique_ptr<TxMatrix> TxMatrix::Clone() const {
     std::unique_ptr<TxMatrix> m = Make(rows_, cols_);
-    if (!m)
-        return nullptr;
-    if (flags_ && !m->MakeFlags())
-        return nullptr;
+    if (!m) return nullptr;
+    if (flags_ && !m->MakeFlags()) return nullptr;
     uint32_t n = GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         if (flags_ && flags_[i]) {
             m->SetTextSlot(i, *slots_[i].pText);
-            if (!m->flags_[i])
-                return nullptr;
+            if (!m->flags_[i]) return nullptr;
         } else {
             m->slots_[i].fValue = slots_[i].fValue;
         }
@@ -63,8 +55,7 @@ std::unique_ptr<TxMatrix> TxMatrix::Clone() const {
 }
 
 void TxMatrix::ClearFlags() {
-    if (!flags_)
-        return;
+    if (!flags_) return;
     uint32_t n = GetCount();
     for (uint32_t i = 0; i < n; ++i) {
         if (flags_[i]) {
@@ -78,11 +69,9 @@ void TxMatrix::ClearFlags() {
 bool TxMatrix::MakeFlags() {
     ClearFlags();
     uint32_t n = GetCount();
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     flags_.reset(new (std::nothrow) uint8_t[n]);
-    if (!flags_)
-        return false;
+    if (!flags_) return false;
     std::memset(flags_.get(), 0, n);
     return true;
 }
@@ -93,15 +82,13 @@ void TxMatrix::SetTextSlot(uint32_t index, const String& text) {
         return;
     }
     String* s = new (std::nothrow) String(text);
-    if (!s)
-        return;  // no memory: the element stays the number it was
+    if (!s) return;  // no memory: the element stays the number it was
     slots_[index].pText = s;
     flags_[index] = 1;
 }
 
 void TxMatrix::SetValueAt(double value, uint32_t index) {
-    if (index >= GetCount())
-        return;
+    if (index >= GetCount()) return;
     if (flags_ && flags_[index]) {
         delete slots_[index].pText;
         flags_[index] = 0;
@@ -110,26 +97,21 @@ void TxMatrix::SetValueAt(double value, uint32_t index) {
 }
 
 void TxMatrix::SetValue(double value, uint16_t r, uint16_t c) {
-    if (IsInside(r, c))
-        SetValueAt(value, uint32_t(r) * cols_ + c);
+    if (IsInside(r, c)) SetValueAt(value, uint32_t(r) * cols_ + c);
 }
 
 void TxMatrix::SetStringAt(const String& text, uint32_t index) {
-    if (index >= GetCount())
-        return;
-    if (!flags_ && !MakeFlags())
-        return;
+    if (index >= GetCount()) return;
+    if (!flags_ && !MakeFlags()) return;
     SetTextSlot(index, text);
 }
 
 void TxMatrix::SetString(const String& text, uint16_t r, uint16_t c) {
-    if (IsInside(r, c))
-        SetStringAt(text, uint32_t(r) * cols_ + c);
+    if (IsInside(r, c)) SetStringAt(text, uint32_t(r) * cols_ + c);
 }
 
 double TxMatrix::GetValueAt(uint32_t index) const {
-    if (index >= GetCount() || (flags_ && flags_[index]))
-        return 0.0;
+    if (index >= GetCount() || (flags_ && flags_[index])) return 0.0;
     return slots_[index].fValue;
 }
 
@@ -138,8 +120,7 @@ double TxMatrix::GetValue(uint16_t r, uint16_t c) const {
 }
 
 const String& TxMatrix::GetStringAt(uint32_t index) const {
-    if (IsStringAt(index))
-        return *slots_[index].pText;
+    if (IsStringAt(index)) return *slots_[index].pText;
     return EmptyText();
 }
 
@@ -149,23 +130,19 @@ const String& TxMatrix::GetString(uint16_t r, uint16_t c) const {
 
 const TxMatrixSlot* TxMatrix::GetElement(uint16_t r, uint16_t c, bool& isText) const {
     isText = false;
-    if (!IsInside(r, c))
-        return nullptr;
+    if (!IsInside(r, c)) return nullptr;
     uint32_t i = uint32_t(r) * cols_ + c;
     isText = IsStringAt(i);
     return &slots_[i];
 }
 
-bool TxMatrix::IsString(uint16_t r, uint16_t c) const {
-    return IsInside(r, c) && IsStringAt(uint32_t(r) * cols_ + c);
-}
+bool TxMatrix::IsString(uint16_t r, uint16_t c) const { return IsInside(r, c) && IsStringAt(uint32_t(r) * cols_ + c); }
 
 bool TxMatrix::PrepareFlagsFor(const TxMatrix& other) {
     // The receiver's old texts go in either case: without source flags the
     // slots are copied as numbers, and a text pointer left flagged over a
     // number would be freed as a String later.
-    if (other.flags_)
-        return MakeFlags();
+    if (other.flags_) return MakeFlags();
     ClearFlags();
     return true;
 }
@@ -182,35 +159,28 @@ void TxMatrix::CopyElement(const TxMatrix& other, uint32_t from, uint32_t to) {
 }
 
 void TxMatrix::Assign(const TxMatrix& other) {
-    if (&other == this || rows_ != other.rows_ || cols_ != other.cols_)
-        return;
+    if (&other == this || rows_ != other.rows_ || cols_ != other.cols_) return;
     PrepareFlagsFor(other);
     uint32_t n = GetCount();
-    for (uint32_t i = 0; i < n; ++i)
-        CopyElement(other, i, i);
+    for (uint32_t i = 0; i < n; ++i) CopyElement(other, i, i);
 }
 
 void TxMatrix::AssignTransposed(const TxMatrix& other) {
-    if (rows_ != other.cols_ || cols_ != other.rows_)
-        return;
+    if (rows_ != other.cols_ || cols_ != other.rows_) return;
     if (&other == this) {
         // Square and transposed onto itself: through a copy.
         std::unique_ptr<TxMatrix> copy = Clone();
-        if (copy)
-            AssignTransposed(*copy);
+        if (copy) AssignTransposed(*copy);
         return;
     }
     PrepareFlagsFor(other);
     for (uint16_t r = 0; r < rows_; ++r)
-        for (uint16_t c = 0; c < cols_; ++c)
-            CopyElement(other, uint32_t(c) * other.cols_ + r, uint32_t(r) * cols_ + c);
+        for (uint16_t c = 0; c < cols_; ++c) CopyElement(other, uint32_t(c) * other.cols_ + r, uint32_t(r) * cols_ + c);
 }
 
 void TxMatrix::AssignTopLeft(const TxMatrix& other) {
-    if (&other == this || other.rows_ < rows_ || other.cols_ < cols_)
-        return;
+    if (&other == this || other.rows_ < rows_ || other.cols_ < cols_) return;
     PrepareFlagsFor(other);
     for (uint16_t r = 0; r < rows_; ++r)
-        for (uint16_t c = 0; c < cols_; ++c)
-            CopyElement(other, uint32_t(r) * other.cols_ + c, uint32_t(r) * cols_ + c);
+        for (uint16_t c = 0; c < cols_; ++c) CopyElement(other, uint32_t(r) * other.cols_ + c, uint32_t(r) * cols_ + c);
 }

@@ -28,9 +28,7 @@ union TxMatrixSlot {
 class TxMatrix {
 public:
     // Whether a matrix of these dimensions can be made at all.
-    static bool IsValidSize(uint32_t rows, uint32_t cols) {
-        return uint64_t(rows) * cols <= TXMATRIX_MAXELEMENTS;
-    }
+    static bool IsValidSize(uint32_t rows, uint32_t cols) { return uint64_t(rows) * cols <= TXMATRIX_MAXELEMENTS; }
     // A matrix of rows x cols numbers 0.0; null when the size exceeds 8191
     // elements or memory runs out.
     static std::unique_ptr<TxMatrix> Make(uint16_t rows, uint16_t cols);

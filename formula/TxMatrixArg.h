@@ -22,8 +22,7 @@ public:
     TxMatrixArg(const TxMatrixArg&) = delete;
     TxMatrixArg& operator=(const TxMatrixArg&) = delete;
     ~TxMatrixArg() {
-        if (matrix_ && slot_ < TXINTERP_NOSLOT)
-            in_.DeleteTempMatrix(slot_);
+        if (matrix_ && slot_ < TXINTERP_NOSLOT) in_.DeleteTempMatrix(slot_);
     }
 
     TxMatrix* Get() const { return matrix_; }
@@ -38,12 +37,10 @@ public:
 
     // No element is a text.
     bool HoldsOnlyNumbers() const {
-        if (!matrix_->HasTextFlags())
-            return true;
+        if (!matrix_->HasTextFlags()) return true;
         const uint32_t n = matrix_->GetCount();
         for (uint32_t k = 0; k < n; ++k)
-            if (matrix_->IsStringAt(k))
-                return false;
+            if (matrix_->IsStringAt(k)) return false;
         return true;
     }
 

@@ -27,19 +27,19 @@
 
 // Opcode classes: how the parser treats an opcode.
 enum TxOpClass : uint8_t {
-    TXOC_NONE = 0,    // no function
-    TXOC_OPERAND,     // 0: constant or reference
-    TXOC_JUMP,        // 1: end of an IF or CHOOSE branch (RPN code only)
-    TXOC_END,         // 2: end of code
-    TXOC_ADDIN,       // 3: call of an add-in function
-    TXOC_NAME,        // 4: range name (token code only)
-    TXOC_BRANCH,      // 5, 6: IF and CHOOSE
-    TXOC_SEPARATOR,   // 7, 8, 9: "(", ")", ";" (token code only)
-    TXOC_BINARY,      // 21..35: binary operators
-    TXOC_PREFIX,      // 41..43: NOT and the two signs
-    TXOC_FUNC0,       // 46..59: functions without arguments, written with "()"
-    TXOC_FUNC1,       // 61..199: functions of exactly one argument
-    TXOC_FUNCLIST,    // 201..343: functions with an argument list
+    TXOC_NONE = 0,   // no function
+    TXOC_OPERAND,    // 0: constant or reference
+    TXOC_JUMP,       // 1: end of an IF or CHOOSE branch (RPN code only)
+    TXOC_END,        // 2: end of code
+    TXOC_ADDIN,      // 3: call of an add-in function
+    TXOC_NAME,       // 4: range name (token code only)
+    TXOC_BRANCH,     // 5, 6: IF and CHOOSE
+    TXOC_SEPARATOR,  // 7, 8, 9: "(", ")", ";" (token code only)
+    TXOC_BINARY,     // 21..35: binary operators
+    TXOC_PREFIX,     // 41..43: NOT and the two signs
+    TXOC_FUNC0,      // 46..59: functions without arguments, written with "()"
+    TXOC_FUNC1,      // 61..199: functions of exactly one argument
+    TXOC_FUNCLIST,   // 201..343: functions with an argument list
 };
 
 // Flags of an opcode.
@@ -346,20 +346,19 @@ constexpr TxOpClass TxGetOpClass(uint16_t op) {
 }
 
 struct TxOpCodeInfo {
-    bool defined = false;         // the opcode has a meaning (a row of the table)
+    bool defined = false;           // the opcode has a meaning (a row of the table)
     TxOpClass opClass = TXOC_NONE;  // as TxGetOpClass
     uint8_t minArgs = 0;
     uint8_t maxArgs = 0;
     uint8_t flags = 0;
     uint16_t excelIndex = TX_NOEXCEL;
-    const char* enumName = "";    // the enum name without TXOP_, for messages
+    const char* enumName = "";  // the enum name without TXOP_, for messages
 };
 
 namespace txopcode_detail {
 constexpr std::array<TxOpCodeInfo, TX_OPCODE_COUNT> MakeInfoTable() {
     std::array<TxOpCodeInfo, TX_OPCODE_COUNT> t{};
-    for (uint16_t op = 0; op < TX_OPCODE_COUNT; ++op)
-        t[op].opClass = TxGetOpClass(op);
+    for (uint16_t op = 0; op < TX_OPCODE_COUNT; ++op) t[op].opClass = TxGetOpClass(op);
 #define TX_OPCODE_INFO(op, name, cls, minArgs, maxArgs, flags, excel) \
     t[op] = TxOpCodeInfo{true, cls, minArgs, maxArgs, flags, excel, #name};
     TX_OPCODE_TABLE(TX_OPCODE_INFO)
@@ -381,14 +380,12 @@ constexpr uint16_t kExcelIndexLimit = 512;
 
 constexpr std::array<uint16_t, kExcelIndexLimit> MakeExcelTable() {
     std::array<uint16_t, kExcelIndexLimit> t{};
-    for (auto& e : t)
-        e = TXOP_UNKNOWN;
+    for (auto& e : t) e = TXOP_UNKNOWN;
 #define TX_OPCODE_EXCEL(op, name, cls, minArgs, maxArgs, flags, excel) \
     if ((excel) != TX_NOEXCEL) t[excel] = op;
     TX_OPCODE_TABLE(TX_OPCODE_EXCEL)
 #undef TX_OPCODE_EXCEL
-    for (const TxExcelAlias& alias : kTxExcelAliases)
-        t[alias.excelIndex] = alias.opCode;
+    for (const TxExcelAlias& alias : kTxExcelAliases) t[alias.excelIndex] = alias.opCode;
     return t;
 }
 }  // namespace txopcode_detail

@@ -19,8 +19,7 @@ struct Corner {
 };
 
 Corner GetCorner(TxRefData& ref, int which) {
-    if (which == 0)
-        return {{&ref.nCol, &ref.nRow, &ref.nTab}, {ref.bColRel, ref.bRowRel, ref.bTabRel}};
+    if (which == 0) return {{&ref.nCol, &ref.nRow, &ref.nTab}, {ref.bColRel, ref.bRowRel, ref.bTabRel}};
     return {{&ref.nCol2, &ref.nRow2, &ref.nTab2}, {ref.bColRel2, ref.bRowRel2, ref.bTabRel2}};
 }
 
@@ -28,8 +27,7 @@ Corner GetCorner(TxRefData& ref, int which) {
 // 0 .. limit - 1.
 bool Shift(uint16_t& value, int32_t delta, uint32_t limit) {
     const int32_t moved = int32_t(value) + delta;
-    if (moved < 0 || uint32_t(moved) >= limit)
-        return false;
+    if (moved < 0 || uint32_t(moved) >= limit) return false;
     value = uint16_t(moved);
     return true;
 }
@@ -37,8 +35,7 @@ bool Shift(uint16_t& value, int32_t delta, uint32_t limit) {
 // Moves the chosen parts of a corner; a part that would leave the table
 // marks the corner invalid. A corner that is invalid already stays so.
 void MoveCorner(Corner corner, const int32_t delta[3], const uint32_t limit[3], const bool move[3]) {
-    if (*corner.coord[2] == TXREF_BADTAB)
-        return;
+    if (*corner.coord[2] == TXREF_BADTAB) return;
     for (int i = 0; i < 3; ++i) {
         if (move[i] && !Shift(*corner.coord[i], delta[i], limit[i])) {
             *corner.coord[2] = TXREF_BADTAB;
@@ -59,24 +56,22 @@ bool ReadRef(const uint8_t* code, uint16_t length, uint16_t pos, TxFormulaToken&
 bool WriteRef(uint8_t* code, uint16_t pos, TxFormulaToken& token, const TxRefData& ref) {
     TxFormulaToken updated = token;
     updated.PutRef(ref);
-    if (std::memcmp(updated.GetBytes(), code + pos, updated.GetLength()) == 0)
-        return false;
+    if (std::memcmp(updated.GetBytes(), code + pos, updated.GetLength()) == 0) return false;
     std::memcpy(code + pos, updated.GetBytes(), updated.GetLength());
     return true;
 }
 
 }  // namespace
 
-uint16_t TxFormulaCompiler::MoveRelRefsIn(uint8_t* code, uint16_t length, int16_t dCol, int16_t dRow,
-                                          int16_t dTab, uint16_t tabCount) {
+uint16_t TxFormulaCompiler::MoveRelRefsIn(uint8_t* code, uint16_t length, int16_t dCol, int16_t dRow, int16_t dTab,
+                                          uint16_t tabCount) {
     const int32_t delta[3] = {dCol, dRow, dTab};
     const uint32_t limit[3] = {kCols, kRows, std::min<uint32_t>(tabCount, TX_MAXTAB + 1)};
     TxFormulaToken token;
     uint16_t pos = 0;
     while (pos < length) {
         const uint16_t n = TxFormulaCode::GetTokenLength(code, length, pos);
-        if (n == 0)
-            return TXERR_BADOPERAND;
+        if (n == 0) return TXERR_BADOPERAND;
         TxRefData ref;
         if (TxReadWord(code + pos) == TXOP_PUSH && ReadRef(code, length, pos, token, ref)) {
             const bool single = token.GetKind() == TXKIND_SINGLEREF;
@@ -112,8 +107,7 @@ uint8_t TxFormulaCompiler::WalkTokens(uint16_t& pos, bool names, int32_t* nameIn
             }
         } else if (op == TXOP_NAME && names) {
             pos = at;
-            if (nameIndex != nullptr)
-                *nameIndex = TxReadWord(code_ + at + TXCODE_OFS_NAMEINDEX);
+            if (nameIndex != nullptr) *nameIndex = TxReadWord(code_ + at + TXCODE_OFS_NAMEINDEX);
             return TXWALK_NAME;
         } else if (op == TXOP_END) {
             break;
@@ -130,10 +124,8 @@ int32_t TxFormulaCompiler::GetNextName(uint16_t& pos) {
     int32_t index = -1;
     for (;;) {
         const uint8_t kind = WalkTokens(pos, true, &index);
-        if (kind == TXWALK_NAME)
-            return index;
-        if (kind == TXWALK_END)
-            return -1;
+        if (kind == TXWALK_NAME) return index;
+        if (kind == TXWALK_END) return -1;
     }
 }
 
@@ -161,28 +153,24 @@ uint8_t TxFormulaCompiler::GetNextRPNRef(uint16_t& pos) {
 }
 
 uint16_t TxFormulaCompiler::GetRefWord(uint16_t pos, uint16_t offset, uint16_t none) const {
-    if (code_ == nullptr || codeLength_ == 0 || uint32_t(pos) + offset + 2 > codeLength_)
-        return none;
+    if (code_ == nullptr || codeLength_ == 0 || uint32_t(pos) + offset + 2 > codeLength_) return none;
     return TxReadWord(code_ + pos + offset);
 }
 
 void TxFormulaCompiler::SetRefWord(uint16_t pos, uint16_t offset, uint16_t value) {
-    if (readOnly_ || code_ == nullptr || codeLength_ == 0 || uint32_t(pos) + offset + 2 > codeLength_)
-        return;
+    if (readOnly_ || code_ == nullptr || codeLength_ == 0 || uint32_t(pos) + offset + 2 > codeLength_) return;
     TxWriteWord(code_ + pos + offset, value);
 }
 
 // --- changing references ---
 
 uint16_t TxFormulaCompiler::TableCount() const {
-    if (context_ == nullptr || context_->doc == nullptr)
-        return TX_MAXTAB + 1;
+    if (context_ == nullptr || context_->doc == nullptr) return TX_MAXTAB + 1;
     return context_->doc->GetTableCount();
 }
 
 void TxFormulaCompiler::MoveRelRefs(int16_t dCol, int16_t dRow, int16_t dTab) {
-    if (error_ != TXERR_NONE || readOnly_ || code_ == nullptr)
-        return;
+    if (error_ != TXERR_NONE || readOnly_ || code_ == nullptr) return;
     SetError(MoveRelRefsIn(code_, codeLength_, dCol, dRow, dTab, TableCount()));
 }
 
@@ -190,13 +178,10 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
                                      uint16_t pos, bool& changed) {
     TxFormulaToken token;
     TxRefData ref;
-    if (!ReadRef(code_, codeLength_, pos, token, ref))
-        return;
-    if (absOnly && (ref.bColRel || ref.bRowRel || ref.bTabRel || ref.bColRel2 || ref.bRowRel2 || ref.bTabRel2))
-        return;
+    if (!ReadRef(code_, codeLength_, pos, token, ref)) return;
+    if (absOnly && (ref.bColRel || ref.bRowRel || ref.bTabRel || ref.bColRel2 || ref.bRowRel2 || ref.bTabRel2)) return;
     // A corner already off the table stays as it is.
-    if (ref.nTab == TXREF_BADTAB || ref.nTab2 == TXREF_BADTAB)
-        return;
+    if (ref.nTab == TXREF_BADTAB || ref.nTab2 == TXREF_BADTAB) return;
     const uint16_t col1 = area[0], row1 = area[1], tab1 = area[2];
     const uint16_t col2 = area[3], row2 = area[4], tab2 = area[5];
     const int32_t d[3] = {delta[0], delta[1], delta[2]};
@@ -209,14 +194,12 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
         const uint32_t limit[3] = {kCols, kRows, std::min<uint32_t>(uint32_t(tabCount) + 1, TX_MAXTAB + 1)};
         const uint16_t first[3] = {col1, row1, tab1};
         for (int part = 0; part < 3; ++part) {
-            if (ref.nTab == TXREF_BADTAB || ref.nTab2 == TXREF_BADTAB)
-                break;
+            if (ref.nTab == TXREF_BADTAB || ref.nTab2 == TXREF_BADTAB) break;
             const bool colsIn = Within(ref.nCol, ref.nCol2, col1, col2);
             const bool rowsIn = Within(ref.nRow, ref.nRow2, row1, row2);
             const bool tabsIn = Within(ref.nTab, ref.nTab2, tab1, tab2);
             const bool applies = part == 0 ? rowsIn && tabsIn : part == 1 ? colsIn && tabsIn : colsIn && rowsIn;
-            if (!applies || d[part] == 0)
-                continue;
+            if (!applies || d[part] == 0) continue;
             if (d[part] < 0 && *GetCorner(ref, 0).coord[part] <= *GetCorner(ref, corners - 1).coord[part]) {
                 // Deleted: first + d .. first - 1. The reference loses those
                 // cells and keeps the rest; with none left it is bad.
@@ -272,22 +255,20 @@ void TxFormulaCompiler::UpdateOneRef(uint16_t mode, const uint16_t* area, const 
             return;
         const uint32_t limit[3] = {kCols, kRows, std::min<uint32_t>(tabCount, TX_MAXTAB + 1)};
         const bool move[3] = {true, true, true};
-        for (int which = 0; which < corners; ++which)
-            MoveCorner(GetCorner(ref, which), d, limit, move);
+        for (int which = 0; which < corners; ++which) MoveCorner(GetCorner(ref, which), d, limit, move);
         break;
     }
-    default: return;
+    default:
+        return;
     }
-    if (WriteRef(code_, pos, token, ref))
-        changed = true;
+    if (WriteRef(code_, pos, token, ref)) changed = true;
 }
 
 void TxFormulaCompiler::UpdateRefs(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                                    uint16_t row2, uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab,
                                    bool& changed) {
     changed = false;
-    if (readOnly_ || code_ == nullptr)
-        return;
+    if (readOnly_ || code_ == nullptr) return;
     const uint16_t area[6] = {std::min(col1, col2), std::min(row1, row2), std::min(tab1, tab2),
                               std::max(col1, col2), std::max(row1, row2), std::max(tab1, tab2)};
     const int16_t delta[3] = {dCol, dRow, dTab};

@@ -28,8 +28,7 @@ struct TxGatherSink {
     double* values;
     uint32_t count = 0;
     void Add(double v) {
-        if (count < TX_MAXSORTEDVALUES)
-            values[count] = v;
+        if (count < TX_MAXSORTEDVALUES) values[count] = v;
         ++count;
     }
 };
@@ -47,18 +46,15 @@ bool GatherSortedValues(TxFormulaInterpreter& in, uint8_t argCount, TxSortedValu
     TxGatherSink sink{block.get()};
     // The walk pops a count byte first; the one of the function is gone.
     in.PushByte(argCount);
-    if (!in.HasError())
-        TxWalkNumbers(in, sink);
+    if (!in.HasError()) TxWalkNumbers(in, sink);
     if (sink.count > TX_MAXSORTEDVALUES || in.HasError()) {
         in.SetError(TXERR_STACKFULL);
         return false;
     }
     const uint32_t n = sink.count;
-    if (n == 0)
-        return false;
+    if (n == 0) return false;
     if (n >= 5) {
-        for (uint32_t i = 0; i + 4 <= n - 1; i += 4)
-            std::swap(block[i], block[TxRandom() % (n - 1)]);
+        for (uint32_t i = 0; i + 4 <= n - 1; i += 4) std::swap(block[i], block[TxRandom() % (n - 1)]);
     }
     std::sort(block.get(), block.get() + n);
     out.values_ = std::move(block);

@@ -26,8 +26,7 @@ bool TxSymbolTable::Load(const ResourceManager& resources) {
 bool TxSymbolTable::SetText(const String& text) {
     Clear();
     uint16_t pieces = text.GetTokenCount(TXSYM_SEPARATOR);
-    if (pieces < 2)
-        return false;
+    if (pieces < 2) return false;
     entries_.reserve(pieces - 1u);
     // One pass over the text instead of GetToken per entry, which would
     // search from the start each time.
@@ -57,36 +56,30 @@ const String& TxSymbolTable::GetText(uint16_t op) const {
 
 void TxSymbolTable::BuildIndex() {
     size_t size = 16;
-    while (size < entries_.size() * 2)
-        size *= 2;
+    while (size < entries_.size() * 2) size *= 2;
     index_.assign(size, 0);
     hashes_.resize(entries_.size());
     const size_t mask = size - 1;
     for (uint16_t op = 0; op < entries_.size(); ++op) {
         const String& e = entries_[op];
         hashes_[op] = HashName(e.GetStr(), e.Len());
-        if (e.IsEmpty())
-            continue;
+        if (e.IsEmpty()) continue;
         // A text already held by a lower opcode keeps that opcode.
-        if (Find(e.GetStr(), e.Len()) != TXSYM_NOTFOUND)
-            continue;
+        if (Find(e.GetStr(), e.Len()) != TXSYM_NOTFOUND) continue;
         size_t slot = hashes_[op] & mask;
-        while (index_[slot] != 0)
-            slot = (slot + 1) & mask;
+        while (index_[slot] != 0) slot = (slot + 1) & mask;
         index_[slot] = uint16_t(op + 1);
     }
 }
 
 uint16_t TxSymbolTable::Find(const char* name, uint16_t len) const {
-    if (len == 0 || index_.empty())
-        return TXSYM_NOTFOUND;
+    if (len == 0 || index_.empty()) return TXSYM_NOTFOUND;
     const uint32_t h = HashName(name, len);
     const size_t mask = index_.size() - 1;
     for (size_t slot = h & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
         uint16_t op = uint16_t(index_[slot] - 1);
         const String& e = entries_[op];
-        if (hashes_[op] == h && e.Len() == len && std::memcmp(e.GetStr(), name, len) == 0)
-            return op;
+        if (hashes_[op] == h && e.Len() == len && std::memcmp(e.GetStr(), name, len) == 0) return op;
     }
     return TXSYM_NOTFOUND;
 }

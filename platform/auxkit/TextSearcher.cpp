@@ -1,12 +1,12 @@
 #include "auxkit/TextSearcher.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
+
+#include <pcre2.h>
 
 #include "rtools/LocaleSettings.h"
 
@@ -28,9 +28,7 @@ constexpr std::array<uint16_t, 32> kHighCodes = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-uint32_t UnicodeOf(unsigned char c) {
-    return (c >= 0x80 && c <= 0x9F) ? kHighCodes[c - 0x80] : c;
-}
+uint32_t UnicodeOf(unsigned char c) { return (c >= 0x80 && c <= 0x9F) ? kHighCodes[c - 0x80] : c; }
 
 void AppendUtf8(std::string& out, uint32_t u) {
     if (u < 0x80) {
@@ -63,9 +61,7 @@ const std::array<unsigned char, 256>& UpperTable() {
     return table;
 }
 
-bool IsWordChar(char c) {
-    return c == '_' || (LocaleSettings::GetCharClass(c) & CHARCLASS_ALNUM) != 0;
-}
+bool IsWordChar(char c) { return c == '_' || (LocaleSettings::GetCharClass(c) & CHARCLASS_ALNUM) != 0; }
 
 // A word boundary before the character at index i (between i - 1 and i) of
 // text[0..len).
@@ -92,9 +88,7 @@ struct CompileContextDeleter {
 
 TextSearchParams::TextSearchParams(const String& searchText, bool regularExpression, bool caseSensitive,
                                    bool wholeWords)
-    : searchText_(searchText),
-      regularExpression_(regularExpression),
-      caseSensitive_(caseSensitive),
+    : searchText_(searchText), regularExpression_(regularExpression), caseSensitive_(caseSensitive),
       wholeWords_(wholeWords) {}
 
 struct TextSearcher::Impl {
@@ -160,8 +154,8 @@ void TextSearcher::Impl::CompileRegex() {
     }
     int errorCode = 0;
     PCRE2_SIZE errorAt = 0;
-    code.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), options, &errorCode,
-                             &errorAt, cc.get()));
+    code.reset(
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), options, &errorCode, &errorAt, cc.get()));
     if (!code) {
         valid = false;
         PCRE2_UCHAR message[256];

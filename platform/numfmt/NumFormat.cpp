@@ -11,15 +11,15 @@ namespace {
 
 enum class Tok : uint8_t {
     Literal,
-    Digit,      // 0 # ?  (digit holds the character)
+    Digit,  // 0 # ?  (digit holds the character)
     DecSep,
     ThouSep,
-    Exp,        // E+ / E- (plus tells which)
+    Exp,  // E+ / E- (plus tells which)
     Slash,
     Percent,
-    Text,       // @
-    General,    // Standard / General
-    Logical,    // WAHRHEITSWERT / BOOLEAN
+    Text,     // @
+    General,  // Standard / General
+    Logical,  // WAHRHEITSWERT / BOOLEAN
     Day,
     Day2,
     WeekAbbr,
@@ -43,7 +43,7 @@ enum class Tok : uint8_t {
     Hundredths,  // count digits of a second's fraction
     AmPm,
     AP,
-    ElapsedH,    // [H], count = digits at least
+    ElapsedH,  // [H], count = digits at least
     ElapsedM,
     ElapsedS,
 };
@@ -92,17 +92,16 @@ struct ColorName {
 };
 // German and English names; both are read in either language.
 const ColorName COLOR_NAMES[] = {
-    {"SCHWARZ", FORMATCOLOR_BLACK}, {"BLAU", FORMATCOLOR_BLUE},     {"CYAN", FORMATCOLOR_CYAN},
-    {"GR\xDCN", FORMATCOLOR_GREEN}, {"GRUEN", FORMATCOLOR_GREEN},   {"MAGENTA", FORMATCOLOR_MAGENTA},
-    {"ROT", FORMATCOLOR_RED},       {"WEISS", FORMATCOLOR_WHITE},   {"WEI\xDF", FORMATCOLOR_WHITE},
-    {"GELB", FORMATCOLOR_YELLOW},   {"BLACK", FORMATCOLOR_BLACK},   {"BLUE", FORMATCOLOR_BLUE},
-    {"GREEN", FORMATCOLOR_GREEN},   {"RED", FORMATCOLOR_RED},       {"WHITE", FORMATCOLOR_WHITE},
+    {"SCHWARZ", FORMATCOLOR_BLACK}, {"BLAU", FORMATCOLOR_BLUE},   {"CYAN", FORMATCOLOR_CYAN},
+    {"GR\xDCN", FORMATCOLOR_GREEN}, {"GRUEN", FORMATCOLOR_GREEN}, {"MAGENTA", FORMATCOLOR_MAGENTA},
+    {"ROT", FORMATCOLOR_RED},       {"WEISS", FORMATCOLOR_WHITE}, {"WEI\xDF", FORMATCOLOR_WHITE},
+    {"GELB", FORMATCOLOR_YELLOW},   {"BLACK", FORMATCOLOR_BLACK}, {"BLUE", FORMATCOLOR_BLUE},
+    {"GREEN", FORMATCOLOR_GREEN},   {"RED", FORMATCOLOR_RED},     {"WHITE", FORMATCOLOR_WHITE},
     {"YELLOW", FORMATCOLOR_YELLOW},
 };
 // Excel's [COLOR n] numbers 1..8.
-const FormatColor INDEXED_COLORS[8] = {FORMATCOLOR_BLACK, FORMATCOLOR_WHITE,   FORMATCOLOR_RED,
-                                       FORMATCOLOR_GREEN, FORMATCOLOR_BLUE,    FORMATCOLOR_YELLOW,
-                                       FORMATCOLOR_MAGENTA, FORMATCOLOR_CYAN};
+const FormatColor INDEXED_COLORS[8] = {FORMATCOLOR_BLACK, FORMATCOLOR_WHITE,  FORMATCOLOR_RED,     FORMATCOLOR_GREEN,
+                                       FORMATCOLOR_BLUE,  FORMATCOLOR_YELLOW, FORMATCOLOR_MAGENTA, FORMATCOLOR_CYAN};
 
 bool EqualsUpper(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
@@ -251,13 +250,20 @@ struct NumFormat::Section {
 
     bool Matches(double v) const {
         switch (cond) {
-            case COND_LT: return v < condValue;
-            case COND_LE: return v <= condValue;
-            case COND_GT: return v > condValue;
-            case COND_GE: return v >= condValue;
-            case COND_EQ: return v == condValue;
-            case COND_NE: return v != condValue;
-            default: return true;
+        case COND_LT:
+            return v < condValue;
+        case COND_LE:
+            return v <= condValue;
+        case COND_GT:
+            return v > condValue;
+        case COND_GE:
+            return v >= condValue;
+        case COND_EQ:
+            return v == condValue;
+        case COND_NE:
+            return v != condValue;
+        default:
+            return true;
         }
     }
 };
@@ -316,8 +322,10 @@ bool ReadBracket(const char* code, size_t len, size_t& i, bool english, Section&
         CondOp op = COND_EQ;
         if (c0 == '<') {
             op = COND_LT;
-            if (k < inner.size() && inner[k] == '=') op = COND_LE, ++k;
-            else if (k < inner.size() && inner[k] == '>') op = COND_NE, ++k;
+            if (k < inner.size() && inner[k] == '=')
+                op = COND_LE, ++k;
+            else if (k < inner.size() && inner[k] == '>')
+                op = COND_NE, ++k;
         } else if (c0 == '>') {
             op = COND_GT;
             if (k < inner.size() && inner[k] == '=') op = COND_GE, ++k;
@@ -544,8 +552,13 @@ bool ScanSection(const char* code, size_t len, size_t& i, bool english, Section&
                 if (u == day) {
                     AddTok(sec, n == 1 ? Tok::Day : n == 2 ? Tok::Day2 : n == 3 ? Tok::WeekAbbr : Tok::WeekFull, pos);
                 } else if (u == 'M') {
-                    AddTok(sec, n == 1 ? Tok::MonthOrMin : n == 2 ? Tok::MonthOrMin2 : n == 3 ? Tok::MonthAbbr
-                                        : n == 4 ? Tok::MonthFull : Tok::MonthLetter, pos);
+                    AddTok(sec,
+                           n == 1   ? Tok::MonthOrMin
+                           : n == 2 ? Tok::MonthOrMin2
+                           : n == 3 ? Tok::MonthAbbr
+                           : n == 4 ? Tok::MonthFull
+                                    : Tok::MonthLetter,
+                           pos);
                 } else if (u == year) {
                     AddTok(sec, n <= 2 ? Tok::Year2 : Tok::Year4, pos);
                 } else if (u == 'H') {
@@ -677,9 +690,7 @@ bool AnalyseSection(Section& sec, size_t& errPos) {
             sec.type = NUMBERFORMAT_TEXT;
         } else if (hasGeneral) {
             sec.kind = Kind::General;
-            sec.type = sec.percent    ? NUMBERFORMAT_PERCENT
-                       : sec.currency ? NUMBERFORMAT_CURRENCY
-                                      : NUMBERFORMAT_NUMBER;
+            sec.type = sec.percent ? NUMBERFORMAT_PERCENT : sec.currency ? NUMBERFORMAT_CURRENCY : NUMBERFORMAT_NUMBER;
             if (sec.percent) sec.scale = 2;
             for (Token& t : sec.toks)
                 if (t.kind == Tok::Literal && t.text == "%") t.kind = Tok::Percent;
@@ -695,7 +706,8 @@ bool AnalyseSection(Section& sec, size_t& errPos) {
     const int count = int(toks.size());
     int ie = -1, is = -1;
     for (int k = 0; k < count; ++k) {
-        if (toks[k].kind == Tok::Exp && ie < 0) ie = k;
+        if (toks[k].kind == Tok::Exp && ie < 0)
+            ie = k;
         else if (toks[k].kind == Tok::Exp) {
             errPos = toks[k].pos;
             return false;
@@ -877,10 +889,14 @@ void EmitIntDigit(std::string& out, const std::string& digits, int count, const 
         }
     }
     char c;
-    if (r < len) c = digits[size_t(len - 1 - r)];
-    else if (t.digit == '0') c = '0';
-    else if (t.digit == '?') c = ' ';
-    else return;
+    if (r < len)
+        c = digits[size_t(len - 1 - r)];
+    else if (t.digit == '0')
+        c = '0';
+    else if (t.digit == '?')
+        c = ' ';
+    else
+        return;
     out += c;
     if (grouping && r > 0 && r % 3 == 0) out += c == ' ' ? ' ' : '.';
 }
@@ -888,9 +904,12 @@ void EmitIntDigit(std::string& out, const std::string& digits, int count, const 
 void EmitDecDigits(std::string& out, const std::string& dec, const std::vector<Token>& toks, const Token& t,
                    int lastShown) {
     int j = int(t.index);
-    if (j <= lastShown) out += dec[size_t(j)];
-    else if (t.digit == '0') out += '0';
-    else if (t.digit == '?') out += ' ';
+    if (j <= lastShown)
+        out += dec[size_t(j)];
+    else if (t.digit == '0')
+        out += '0';
+    else if (t.digit == '?')
+        out += ' ';
     (void)toks;
 }
 
@@ -945,65 +964,98 @@ void AppendDateTime(std::string& out, const Section& sec, double x, const NumFor
     }
     for (const Token& t : sec.toks) {
         switch (t.kind) {
-            case Tok::Literal:
-            case Tok::DecSep:
-            case Tok::ThouSep:
-            case Tok::Slash:
-                out += t.text;
-                break;
-            case Tok::Percent: out += '%'; break;
-            case Tok::Day: AppendUInt(out, uint64_t(d), 1); break;
-            case Tok::Day2: AppendUInt(out, uint64_t(d), 2); break;
-            case Tok::WeekAbbr: if (sec.hasDate) out += env.abbrevDayNames[weekday]; break;
-            case Tok::WeekFull: if (sec.hasDate) out += env.dayNames[weekday]; break;
-            case Tok::WeekFullSep:
-                if (sec.hasDate) {
-                    out += env.dayNames[weekday];
-                    out += ", ";
-                }
-                break;
-            case Tok::Month: AppendUInt(out, uint64_t(mo), 1); break;
-            case Tok::Month2: AppendUInt(out, uint64_t(mo), 2); break;
-            case Tok::MonthAbbr: if (sec.hasDate) out += env.abbrevMonthNames[mo]; break;
-            case Tok::MonthFull: if (sec.hasDate) out += env.monthNames[mo]; break;
-            case Tok::MonthLetter:
-                if (sec.hasDate && !env.monthNames[mo].empty()) out += env.monthNames[mo][0];
-                break;
-            case Tok::Year2: AppendUInt(out, uint64_t(y % 100), 2); break;
-            case Tok::Year4: AppendUInt(out, uint64_t(y), 4); break;
-            case Tok::Hour:
-            case Tok::Hour2: {
-                int h = hour;
-                if (sec.ampm) {
-                    h %= 12;
-                    if (h == 0) h = 12;
-                }
-                AppendUInt(out, uint64_t(h), t.kind == Tok::Hour2 ? 2 : 1);
-                break;
+        case Tok::Literal:
+        case Tok::DecSep:
+        case Tok::ThouSep:
+        case Tok::Slash:
+            out += t.text;
+            break;
+        case Tok::Percent:
+            out += '%';
+            break;
+        case Tok::Day:
+            AppendUInt(out, uint64_t(d), 1);
+            break;
+        case Tok::Day2:
+            AppendUInt(out, uint64_t(d), 2);
+            break;
+        case Tok::WeekAbbr:
+            if (sec.hasDate) out += env.abbrevDayNames[weekday];
+            break;
+        case Tok::WeekFull:
+            if (sec.hasDate) out += env.dayNames[weekday];
+            break;
+        case Tok::WeekFullSep:
+            if (sec.hasDate) {
+                out += env.dayNames[weekday];
+                out += ", ";
             }
-            case Tok::Min:
-            case Tok::Min2:
-                AppendUInt(out, uint64_t(minute), t.kind == Tok::Min2 ? 2 : 1);
-                break;
-            case Tok::Sec: AppendUInt(out, uint64_t(second), 1); break;
-            case Tok::Sec2: AppendUInt(out, uint64_t(second), 2); break;
-            case Tok::Hundredths: {
-                out += ',';
-                int64_t f = frac;
-                for (int k = t.count; k < sec.hundredths; ++k) f /= 10;
-                AppendUInt(out, uint64_t(f), t.count);
-                break;
+            break;
+        case Tok::Month:
+            AppendUInt(out, uint64_t(mo), 1);
+            break;
+        case Tok::Month2:
+            AppendUInt(out, uint64_t(mo), 2);
+            break;
+        case Tok::MonthAbbr:
+            if (sec.hasDate) out += env.abbrevMonthNames[mo];
+            break;
+        case Tok::MonthFull:
+            if (sec.hasDate) out += env.monthNames[mo];
+            break;
+        case Tok::MonthLetter:
+            if (sec.hasDate && !env.monthNames[mo].empty()) out += env.monthNames[mo][0];
+            break;
+        case Tok::Year2:
+            AppendUInt(out, uint64_t(y % 100), 2);
+            break;
+        case Tok::Year4:
+            AppendUInt(out, uint64_t(y), 4);
+            break;
+        case Tok::Hour:
+        case Tok::Hour2: {
+            int h = hour;
+            if (sec.ampm) {
+                h %= 12;
+                if (h == 0) h = 12;
             }
-            case Tok::AmPm: out += hour < 12 ? "AM" : "PM"; break;
-            case Tok::AP: out += hour < 12 ? 'A' : 'P'; break;
-            case Tok::ElapsedH: AppendUInt(out, uint64_t(totalSecs / 3600), t.count); break;
-            case Tok::ElapsedM:
-                AppendUInt(out, uint64_t(elapsedHours ? totalSecs / 60 % 60 : totalSecs / 60), t.count);
-                break;
-            case Tok::ElapsedS:
-                AppendUInt(out, uint64_t(elapsedHours || elapsedMinutes ? totalSecs % 60 : totalSecs), t.count);
-                break;
-            default: break;
+            AppendUInt(out, uint64_t(h), t.kind == Tok::Hour2 ? 2 : 1);
+            break;
+        }
+        case Tok::Min:
+        case Tok::Min2:
+            AppendUInt(out, uint64_t(minute), t.kind == Tok::Min2 ? 2 : 1);
+            break;
+        case Tok::Sec:
+            AppendUInt(out, uint64_t(second), 1);
+            break;
+        case Tok::Sec2:
+            AppendUInt(out, uint64_t(second), 2);
+            break;
+        case Tok::Hundredths: {
+            out += ',';
+            int64_t f = frac;
+            for (int k = t.count; k < sec.hundredths; ++k) f /= 10;
+            AppendUInt(out, uint64_t(f), t.count);
+            break;
+        }
+        case Tok::AmPm:
+            out += hour < 12 ? "AM" : "PM";
+            break;
+        case Tok::AP:
+            out += hour < 12 ? 'A' : 'P';
+            break;
+        case Tok::ElapsedH:
+            AppendUInt(out, uint64_t(totalSecs / 3600), t.count);
+            break;
+        case Tok::ElapsedM:
+            AppendUInt(out, uint64_t(elapsedHours ? totalSecs / 60 % 60 : totalSecs / 60), t.count);
+            break;
+        case Tok::ElapsedS:
+            AppendUInt(out, uint64_t(elapsedHours || elapsedMinutes ? totalSecs % 60 : totalSecs), t.count);
+            break;
+        default:
+            break;
         }
     }
 }
@@ -1021,23 +1073,34 @@ void AppendNumber(std::string& out, const Section& sec, double a, bool minus) {
     bool intDone = sec.intCount > 0;
     for (const Token& t : sec.toks) {
         switch (t.role) {
-            case Role::Int: EmitIntDigit(out, intPart, sec.intCount, t, sec.grouping); continue;
-            case Role::Dec: EmitDecDigits(out, decPart, sec.toks, t, lastShown); continue;
-            case Role::Group:
-            case Role::Scale: continue;
-            default: break;
+        case Role::Int:
+            EmitIntDigit(out, intPart, sec.intCount, t, sec.grouping);
+            continue;
+        case Role::Dec:
+            EmitDecDigits(out, decPart, sec.toks, t, lastShown);
+            continue;
+        case Role::Group:
+        case Role::Scale:
+            continue;
+        default:
+            break;
         }
         switch (t.kind) {
-            case Tok::Literal: out += t.text; break;
-            case Tok::Percent: out += '%'; break;
-            case Tok::DecSep:
-                if (!intDone) {
-                    out += intPart;
-                    intDone = true;
-                }
-                out += ',';
-                break;
-            default: break;
+        case Tok::Literal:
+            out += t.text;
+            break;
+        case Tok::Percent:
+            out += '%';
+            break;
+        case Tok::DecSep:
+            if (!intDone) {
+                out += intPart;
+                intDone = true;
+            }
+            out += ',';
+            break;
+        default:
+            break;
         }
     }
 }
@@ -1052,8 +1115,10 @@ void AppendScientific(std::string& out, const Section& sec, double a, bool minus
     if (dg.n > 0) {
         for (int pass = 0; pass < 2; ++pass) {
             m = dg;
-            if (sec.engineering) expo = int(FloorDiv(m.e, n)) * n;
-            else expo = m.e - (n > 0 ? n - 1 : -1);
+            if (sec.engineering)
+                expo = int(FloorDiv(m.e, n)) * n;
+            else
+                expo = m.e - (n > 0 ? n - 1 : -1);
             int e0 = m.e;
             m.e -= expo;
             int k = m.e + 1 + sec.decCount;
@@ -1072,38 +1137,51 @@ void AppendScientific(std::string& out, const Section& sec, double a, bool minus
     bool expDone = false;
     for (const Token& t : sec.toks) {
         switch (t.role) {
-            case Role::Int: EmitIntDigit(out, intPart, sec.intCount, t, sec.grouping); continue;
-            case Role::Dec: EmitDecDigits(out, decPart, sec.toks, t, lastShown); continue;
-            case Role::Exp:
-                if (!expDone) {
-                    AppendUInt(out, uint64_t(expo < 0 ? -int64_t(expo) : expo), sec.expCount);
-                    expDone = true;
-                }
-                continue;
-            case Role::Group:
-            case Role::Scale: continue;
-            default: break;
+        case Role::Int:
+            EmitIntDigit(out, intPart, sec.intCount, t, sec.grouping);
+            continue;
+        case Role::Dec:
+            EmitDecDigits(out, decPart, sec.toks, t, lastShown);
+            continue;
+        case Role::Exp:
+            if (!expDone) {
+                AppendUInt(out, uint64_t(expo < 0 ? -int64_t(expo) : expo), sec.expCount);
+                expDone = true;
+            }
+            continue;
+        case Role::Group:
+        case Role::Scale:
+            continue;
+        default:
+            break;
         }
         switch (t.kind) {
-            case Tok::Literal: out += t.text; break;
-            case Tok::Percent: out += '%'; break;
-            case Tok::DecSep:
-                if (!intDone) {
-                    out += intPart;
-                    intDone = true;
-                }
-                out += ',';
-                break;
-            case Tok::Exp:
-                if (!intDone) {
-                    out += intPart;
-                    intDone = true;
-                }
-                out += 'E';
-                if (expo < 0) out += '-';
-                else if (t.plus) out += '+';
-                break;
-            default: break;
+        case Tok::Literal:
+            out += t.text;
+            break;
+        case Tok::Percent:
+            out += '%';
+            break;
+        case Tok::DecSep:
+            if (!intDone) {
+                out += intPart;
+                intDone = true;
+            }
+            out += ',';
+            break;
+        case Tok::Exp:
+            if (!intDone) {
+                out += intPart;
+                intDone = true;
+            }
+            out += 'E';
+            if (expo < 0)
+                out += '-';
+            else if (t.plus)
+                out += '+';
+            break;
+        default:
+            break;
         }
     }
 }
@@ -1158,31 +1236,41 @@ void AppendFraction(std::string& out, const Section& sec, double a, bool minus) 
         if (skipFraction && k >= sec.firstNum && k <= sec.lastDen) continue;
         if (skipFraction && sec.firstNum > 0 && k == sec.firstNum - 1 && t.kind == Tok::Literal) continue;
         switch (t.role) {
-            case Role::Int: EmitIntDigit(out, intPart, sec.intCount, t, false); continue;
-            case Role::Num:
-                if (!numDone) {
-                    int pad = sec.numCount - int(numText.size());
-                    for (const Token& q : sec.toks)
-                        if (q.role == Role::Num && int(q.index) < pad && q.digit != '#') out += q.digit == '0' ? '0' : ' ';
-                    out += numText;
-                    numDone = true;
-                }
-                continue;
-            case Role::Den:
-                if (!denDone) {
-                    out += sec.fixedDen > 0 ? std::to_string(sec.fixedDen) : denText;
-                    for (const Token& q : sec.toks)
-                        if (q.role == Role::Den && int(q.index) >= int(denText.size()) && q.digit == '?') out += ' ';
-                    denDone = true;
-                }
-                continue;
-            default: break;
+        case Role::Int:
+            EmitIntDigit(out, intPart, sec.intCount, t, false);
+            continue;
+        case Role::Num:
+            if (!numDone) {
+                int pad = sec.numCount - int(numText.size());
+                for (const Token& q : sec.toks)
+                    if (q.role == Role::Num && int(q.index) < pad && q.digit != '#') out += q.digit == '0' ? '0' : ' ';
+                out += numText;
+                numDone = true;
+            }
+            continue;
+        case Role::Den:
+            if (!denDone) {
+                out += sec.fixedDen > 0 ? std::to_string(sec.fixedDen) : denText;
+                for (const Token& q : sec.toks)
+                    if (q.role == Role::Den && int(q.index) >= int(denText.size()) && q.digit == '?') out += ' ';
+                denDone = true;
+            }
+            continue;
+        default:
+            break;
         }
         switch (t.kind) {
-            case Tok::Literal: out += t.text; break;
-            case Tok::Slash: out += '/'; break;
-            case Tok::Percent: out += '%'; break;
-            default: break;
+        case Tok::Literal:
+            out += t.text;
+            break;
+        case Tok::Slash:
+            out += '/';
+            break;
+        case Tok::Percent:
+            out += '%';
+            break;
+        default:
+            break;
         }
     }
 }
@@ -1193,15 +1281,24 @@ void AppendFraction(std::string& out, const Section& sec, double a, bool minus) 
 
 uint32_t GetFormatColorRgb(FormatColor color) {
     switch (color) {
-        case FORMATCOLOR_BLACK: return 0x000000;
-        case FORMATCOLOR_BLUE: return 0x0000FF;
-        case FORMATCOLOR_CYAN: return 0x00FFFF;
-        case FORMATCOLOR_GREEN: return 0x00FF00;
-        case FORMATCOLOR_MAGENTA: return 0xFF00FF;
-        case FORMATCOLOR_RED: return 0xFF0000;
-        case FORMATCOLOR_WHITE: return 0xFFFFFF;
-        case FORMATCOLOR_YELLOW: return 0xFFFF00;
-        default: return 0;
+    case FORMATCOLOR_BLACK:
+        return 0x000000;
+    case FORMATCOLOR_BLUE:
+        return 0x0000FF;
+    case FORMATCOLOR_CYAN:
+        return 0x00FFFF;
+    case FORMATCOLOR_GREEN:
+        return 0x00FF00;
+    case FORMATCOLOR_MAGENTA:
+        return 0xFF00FF;
+    case FORMATCOLOR_RED:
+        return 0xFF0000;
+    case FORMATCOLOR_WHITE:
+        return 0xFFFFFF;
+    case FORMATCOLOR_YELLOW:
+        return 0xFFFF00;
+    default:
+        return 0;
     }
 }
 
@@ -1340,35 +1437,45 @@ void NumFormat::Format(double value, const NumFormatEnv& env, std::string& out, 
     const bool minus = autoMinus && value < 0;
     const double a = std::fabs(value);
     switch (sec->kind) {
-        case Kind::DateTime:
-            AppendDateTime(out, *sec, autoMinus ? value : a, env);
-            return;
-        case Kind::Logical:
-            out += value != 0 ? "WAHR" : "FALSCH";
-            return;
-        case Kind::Text:
-            AppendStandard(out, value);
-            return;
-        default: break;
+    case Kind::DateTime:
+        AppendDateTime(out, *sec, autoMinus ? value : a, env);
+        return;
+    case Kind::Logical:
+        out += value != 0 ? "WAHR" : "FALSCH";
+        return;
+    case Kind::Text:
+        AppendStandard(out, value);
+        return;
+    default:
+        break;
     }
     if (!std::isfinite(value)) {
         out += NO_VALUE;
         return;
     }
     switch (sec->kind) {
-        case Kind::General: {
-            double scaled = sec->scale ? a * 100.0 : a;
-            if (minus && scaled != 0) out += '-';
-            for (const Token& t : sec->toks) {
-                if (t.kind == Tok::General) AppendStandard(out, scaled);
-                else if (t.kind == Tok::Literal) out += t.text;
-                else if (t.kind == Tok::Percent) out += '%';
-            }
-            return;
+    case Kind::General: {
+        double scaled = sec->scale ? a * 100.0 : a;
+        if (minus && scaled != 0) out += '-';
+        for (const Token& t : sec->toks) {
+            if (t.kind == Tok::General)
+                AppendStandard(out, scaled);
+            else if (t.kind == Tok::Literal)
+                out += t.text;
+            else if (t.kind == Tok::Percent)
+                out += '%';
         }
-        case Kind::Scientific: AppendScientific(out, *sec, a, minus); return;
-        case Kind::Fraction: AppendFraction(out, *sec, a, minus); return;
-        default: AppendNumber(out, *sec, a, minus); return;
+        return;
+    }
+    case Kind::Scientific:
+        AppendScientific(out, *sec, a, minus);
+        return;
+    case Kind::Fraction:
+        AppendFraction(out, *sec, a, minus);
+        return;
+    default:
+        AppendNumber(out, *sec, a, minus);
+        return;
     }
 }
 
@@ -1381,13 +1488,14 @@ void NumFormat::FormatText(const char* text, size_t len, std::string& out, Forma
     const Section& sec = sections_[size_t(textSection_)];
     color = sec.color;
     for (const Token& t : sec.toks) {
-        if (t.kind == Tok::Text) out.append(text, len);
-        else if (t.kind == Tok::Literal) out += t.text;
+        if (t.kind == Tok::Text)
+            out.append(text, len);
+        else if (t.kind == Tok::Literal)
+            out += t.text;
     }
 }
 
-void NumFormat::GetSpecifics(bool& thousands, bool& redNegative, uint16_t& decimals,
-                             uint16_t& leadingZeros) const {
+void NumFormat::GetSpecifics(bool& thousands, bool& redNegative, uint16_t& decimals, uint16_t& leadingZeros) const {
     thousands = false;
     redNegative = false;
     decimals = 0;

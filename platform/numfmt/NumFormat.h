@@ -50,10 +50,10 @@ bool IsEnglishFormatLanguage(uint16_t language);
 
 // What output needs beyond the code: the null date and the names.
 struct NumFormatEnv {
-    int32_t nullDay = 693594;     // day number (1.1.0001 = 1) of the null date
-    std::string dayNames[7];      // Monday first
+    int32_t nullDay = 693594;  // day number (1.1.0001 = 1) of the null date
+    std::string dayNames[7];   // Monday first
     std::string abbrevDayNames[7];
-    std::string monthNames[13];   // index 1 = January
+    std::string monthNames[13];  // index 1 = January
     std::string abbrevMonthNames[13];
 };
 
@@ -92,8 +92,7 @@ public:
 
     // The shape of the first section, for generating codes of the same kind:
     // thousands grouping, a red negative section, decimals, leading zeros.
-    void GetSpecifics(bool& thousands, bool& redNegative, uint16_t& decimals,
-                      uint16_t& leadingZeros) const;
+    void GetSpecifics(bool& thousands, bool& redNegative, uint16_t& decimals, uint16_t& leadingZeros) const;
 
     // The "Standard" output: at most 10 significant digits, fixed notation
     // when the decimal exponent lies in -4..9, else scientific ("1,5E+10").

@@ -114,8 +114,10 @@ NumberFormatter::~NumberFormatter() = default;
 void NumberFormatter::BuildBuiltins() {
     for (auto& b : builtin_) b.reset();
     for (auto it = index_.begin(); it != index_.end();) {
-        if (it->second < NF_KEY_FIRST_USER) it = index_.erase(it);
-        else ++it;
+        if (it->second < NF_KEY_FIRST_USER)
+            it = index_.erase(it);
+        else
+            ++it;
     }
     const bool english = IsEnglishFormatLanguage(language_);
     for (const BuiltinFormat& b : BUILTIN_FORMATS) {
@@ -156,8 +158,8 @@ uint32_t NumberFormatter::GetEntryKey(const String& code, uint16_t language, uin
     return it == index_.end() ? NUMBERFORMAT_ENTRY_NOT_FOUND : it->second;
 }
 
-bool NumberFormatter::PutEntry(const String& code, uint16_t& checkPos, uint16_t& type, uint32_t& key,
-                               uint16_t language, uint16_t country) {
+bool NumberFormatter::PutEntry(const String& code, uint16_t& checkPos, uint16_t& type, uint32_t& key, uint16_t language,
+                               uint16_t country) {
     checkPos = 0;
     if (language == 0) language = language_;
     if (code.IsEmpty()) {
@@ -212,23 +214,32 @@ bool NumberFormatter::IsCompatibleType(uint16_t oldType, uint16_t newType) {
     // A logical format shows every number but 0 as WAHR: it does not fit one.
     if (oldType == NUMBERFORMAT_LOGICAL && newType == NUMBERFORMAT_NUMBER) return false;
     if (newType == NUMBERFORMAT_NUMBER || newType == NUMBERFORMAT_ALL) return true;
-    if (oldType == NUMBERFORMAT_DATETIME && (newType == NUMBERFORMAT_DATE || newType == NUMBERFORMAT_TIME))
-        return true;
+    if (oldType == NUMBERFORMAT_DATETIME && (newType == NUMBERFORMAT_DATE || newType == NUMBERFORMAT_TIME)) return true;
     return false;
 }
 
 uint32_t NumberFormatter::GetStandardFormatKey(uint16_t type, uint16_t, uint16_t) const {
     switch (type) {
-        case NUMBERFORMAT_DATE: return NF_KEY_DATE_LONGYEAR;
-        case NUMBERFORMAT_TIME: return NF_KEY_TIME_HHMMSS;
-        case NUMBERFORMAT_DATETIME: return NF_KEY_DATETIME;
-        case NUMBERFORMAT_CURRENCY: return NF_KEY_CURRENCY_RED_DEC2;
-        case NUMBERFORMAT_SCIENTIFIC: return NF_KEY_SCIENTIFIC;
-        case NUMBERFORMAT_FRACTION: return NF_KEY_FRACTION;
-        case NUMBERFORMAT_PERCENT: return NF_KEY_PERCENT_DEC2;
-        case NUMBERFORMAT_TEXT: return NF_KEY_TEXT;
-        case NUMBERFORMAT_LOGICAL: return NF_KEY_LOGICAL;
-        default: return NF_KEY_STANDARD;
+    case NUMBERFORMAT_DATE:
+        return NF_KEY_DATE_LONGYEAR;
+    case NUMBERFORMAT_TIME:
+        return NF_KEY_TIME_HHMMSS;
+    case NUMBERFORMAT_DATETIME:
+        return NF_KEY_DATETIME;
+    case NUMBERFORMAT_CURRENCY:
+        return NF_KEY_CURRENCY_RED_DEC2;
+    case NUMBERFORMAT_SCIENTIFIC:
+        return NF_KEY_SCIENTIFIC;
+    case NUMBERFORMAT_FRACTION:
+        return NF_KEY_FRACTION;
+    case NUMBERFORMAT_PERCENT:
+        return NF_KEY_PERCENT_DEC2;
+    case NUMBERFORMAT_TEXT:
+        return NF_KEY_TEXT;
+    case NUMBERFORMAT_LOGICAL:
+        return NF_KEY_LOGICAL;
+    default:
+        return NF_KEY_STANDARD;
     }
 }
 
@@ -281,33 +292,34 @@ void NumberFormatter::GetInputString(double value, uint32_t key, String& out) {
         return dn >= NUMFMT_FIRST_DAY && dn <= NUMFMT_LAST_DAY;
     };
     switch (type) {
-        case NUMBERFORMAT_DATE:
-        case NUMBERFORMAT_DATETIME:
-            if (!inCalendar()) break;
-            if (type == NUMBERFORMAT_DATE && hundredths == std::floor(value) * 8640000.0)
-                inputDate_.Format(value, env_, scratch_, color);
-            else
-                (exactSeconds ? inputDateTime_ : inputDateTime100_).Format(value, env_, scratch_, color);
+    case NUMBERFORMAT_DATE:
+    case NUMBERFORMAT_DATETIME:
+        if (!inCalendar()) break;
+        if (type == NUMBERFORMAT_DATE && hundredths == std::floor(value) * 8640000.0)
+            inputDate_.Format(value, env_, scratch_, color);
+        else
+            (exactSeconds ? inputDateTime_ : inputDateTime100_).Format(value, env_, scratch_, color);
+        Emit(out);
+        return;
+    case NUMBERFORMAT_TIME:
+        if (!finite || std::fabs(value) > 4e6) break;
+        (exactSeconds ? inputTime_ : inputTime100_).Format(value, env_, scratch_, color);
+        Emit(out);
+        return;
+    case NUMBERFORMAT_PERCENT:
+        NumFormat::AppendFullPrecision(scratch_, value * 100.0);
+        if (finite) scratch_ += '%';
+        Emit(out);
+        return;
+    case NUMBERFORMAT_LOGICAL:
+        if (value == 0 || value == 1) {
+            scratch_ = value == 1 ? "WAHR" : "FALSCH";
             Emit(out);
             return;
-        case NUMBERFORMAT_TIME:
-            if (!finite || std::fabs(value) > 4e6) break;
-            (exactSeconds ? inputTime_ : inputTime100_).Format(value, env_, scratch_, color);
-            Emit(out);
-            return;
-        case NUMBERFORMAT_PERCENT:
-            NumFormat::AppendFullPrecision(scratch_, value * 100.0);
-            if (finite) scratch_ += '%';
-            Emit(out);
-            return;
-        case NUMBERFORMAT_LOGICAL:
-            if (value == 0 || value == 1) {
-                scratch_ = value == 1 ? "WAHR" : "FALSCH";
-                Emit(out);
-                return;
-            }
-            break;
-        default: break;
+        }
+        break;
+    default:
+        break;
     }
     NumFormat::AppendFullPrecision(scratch_, value);
     Emit(out);
@@ -322,56 +334,58 @@ bool NumberFormatter::ParseNumber(const String& text, uint32_t& key, double& val
     uint32_t recognised = NF_KEY_STANDARD;
     double v = in.value;
     switch (in.kind) {
-        case NumberInput::NUMBER:
-            if (in.thousands) recognised = in.decimals ? NF_KEY_NUMBER_1000DEC2 : NF_KEY_NUMBER_1000INT;
-            break;
-        case NumberInput::PERCENT:
-            type = NUMBERFORMAT_PERCENT;
-            recognised = in.decimals ? NF_KEY_PERCENT_DEC2 : NF_KEY_PERCENT_INT;
-            break;
-        case NumberInput::CURRENCY:
-            type = NUMBERFORMAT_CURRENCY;
-            recognised = in.decimals ? NF_KEY_CURRENCY_DEC2 : NF_KEY_CURRENCY_INT;
-            break;
-        case NumberInput::SCIENTIFIC:
-            type = NUMBERFORMAT_SCIENTIFIC;
-            recognised = NF_KEY_SCIENTIFIC;
-            break;
-        case NumberInput::LOGICAL:
-            type = NUMBERFORMAT_LOGICAL;
-            recognised = NF_KEY_LOGICAL;
-            break;
-        case NumberInput::TIME:
-            type = NUMBERFORMAT_TIME;
-            recognised = in.elapsed      ? (in.hundredths ? NF_KEY_TIME_ELAPSED_100 : NF_KEY_TIME_ELAPSED)
-                         : in.hundredths ? NF_KEY_TIME_ELAPSED_100
-                         : in.ampm       ? (in.seconds ? NF_KEY_TIME_HHMMSS_AMPM : NF_KEY_TIME_HHMM_AMPM)
-                         : in.seconds    ? NF_KEY_TIME_HHMMSS
-                                         : NF_KEY_TIME_HHMM;
-            break;
-        case NumberInput::DATE:
-        case NumberInput::DATETIME: {
-            int year = in.year;
-            if (in.yearDigits == 0) year = Date().GetYear();
-            else if (in.yearDigits == 2) year += year <= 18 ? 2000 : 1900;
-            if (in.month < 1 || in.month > 12 || year < 1 || year > 9999 || in.day < 1 ||
-                in.day > Date::GetDaysInMonth(uint16_t(in.month), uint16_t(year)))
-                return false;
-            v = double(Date::CivilDayNumber(year, in.month, in.day) - env_.nullDay);
-            if (in.kind == NumberInput::DATE) {
-                type = NUMBERFORMAT_DATE;
-                recognised = in.monthName ? NF_KEY_DATE_MONTHNAME
-                             : in.yearDigits == 2 ? NF_KEY_DATE_SHORT
-                                                  : NF_KEY_DATE_LONGYEAR;
-            } else {
-                type = NUMBERFORMAT_DATETIME;
-                v += in.value;
-                recognised = in.seconds ? NF_KEY_DATETIME
-                             : in.yearDigits == 2 ? NF_KEY_DATETIME_SHORT
-                                                  : NF_KEY_DATETIME_HHMM;
-            }
-            break;
+    case NumberInput::NUMBER:
+        if (in.thousands) recognised = in.decimals ? NF_KEY_NUMBER_1000DEC2 : NF_KEY_NUMBER_1000INT;
+        break;
+    case NumberInput::PERCENT:
+        type = NUMBERFORMAT_PERCENT;
+        recognised = in.decimals ? NF_KEY_PERCENT_DEC2 : NF_KEY_PERCENT_INT;
+        break;
+    case NumberInput::CURRENCY:
+        type = NUMBERFORMAT_CURRENCY;
+        recognised = in.decimals ? NF_KEY_CURRENCY_DEC2 : NF_KEY_CURRENCY_INT;
+        break;
+    case NumberInput::SCIENTIFIC:
+        type = NUMBERFORMAT_SCIENTIFIC;
+        recognised = NF_KEY_SCIENTIFIC;
+        break;
+    case NumberInput::LOGICAL:
+        type = NUMBERFORMAT_LOGICAL;
+        recognised = NF_KEY_LOGICAL;
+        break;
+    case NumberInput::TIME:
+        type = NUMBERFORMAT_TIME;
+        recognised = in.elapsed      ? (in.hundredths ? NF_KEY_TIME_ELAPSED_100 : NF_KEY_TIME_ELAPSED)
+                     : in.hundredths ? NF_KEY_TIME_ELAPSED_100
+                     : in.ampm       ? (in.seconds ? NF_KEY_TIME_HHMMSS_AMPM : NF_KEY_TIME_HHMM_AMPM)
+                     : in.seconds    ? NF_KEY_TIME_HHMMSS
+                                     : NF_KEY_TIME_HHMM;
+        break;
+    case NumberInput::DATE:
+    case NumberInput::DATETIME: {
+        int year = in.year;
+        if (in.yearDigits == 0)
+            year = Date().GetYear();
+        else if (in.yearDigits == 2)
+            year += year <= 18 ? 2000 : 1900;
+        if (in.month < 1 || in.month > 12 || year < 1 || year > 9999 || in.day < 1 ||
+            in.day > Date::GetDaysInMonth(uint16_t(in.month), uint16_t(year)))
+            return false;
+        v = double(Date::CivilDayNumber(year, in.month, in.day) - env_.nullDay);
+        if (in.kind == NumberInput::DATE) {
+            type = NUMBERFORMAT_DATE;
+            recognised = in.monthName         ? NF_KEY_DATE_MONTHNAME
+                         : in.yearDigits == 2 ? NF_KEY_DATE_SHORT
+                                              : NF_KEY_DATE_LONGYEAR;
+        } else {
+            type = NUMBERFORMAT_DATETIME;
+            v += in.value;
+            recognised = in.seconds           ? NF_KEY_DATETIME
+                         : in.yearDigits == 2 ? NF_KEY_DATETIME_SHORT
+                                              : NF_KEY_DATETIME_HHMM;
         }
+        break;
+    }
     }
     value = v;
     if (type == NUMBERFORMAT_NUMBER) {
@@ -422,12 +436,17 @@ String NumberFormatter::GenerateFormatCode(uint32_t key, bool thousands, bool re
         part.append(decimals, '0');
     }
     switch (GetFormatType(key)) {
-        case NUMBERFORMAT_CURRENCY:
-            part += english ? " [$DM]" : " DM";
-            break;
-        case NUMBERFORMAT_PERCENT: part += '%'; break;
-        case NUMBERFORMAT_SCIENTIFIC: part += "E+00"; break;
-        default: break;
+    case NUMBERFORMAT_CURRENCY:
+        part += english ? " [$DM]" : " DM";
+        break;
+    case NUMBERFORMAT_PERCENT:
+        part += '%';
+        break;
+    case NUMBERFORMAT_SCIENTIFIC:
+        part += "E+00";
+        break;
+    default:
+        break;
     }
     std::string code = part;
     if (redNegative) {
@@ -475,8 +494,7 @@ std::unique_ptr<NumberFormatConvTable> NumberFormatter::MergeFormatter(const Num
 // yyyymmdd), next key (32), count (32), then per added entry: key (32),
 // code (String), language (16), country (16), type (16).
 bool NumberFormatter::Store(ObStream& stream) const {
-    stream << STORE_VERSION << language_ << country_ << nullDate_.GetDate() << nextKey_
-           << uint32_t(user_.size());
+    stream << STORE_VERSION << language_ << country_ << nullDate_.GetDate() << nextKey_ << uint32_t(user_.size());
     for (const auto& [k, e] : user_)
         stream << k << e.GetFormatCode() << e.GetLanguage() << e.GetCountry() << e.GetType();
     return stream.GetError() == ERRCODE_NONE;

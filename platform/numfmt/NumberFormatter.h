@@ -26,33 +26,33 @@ constexpr uint32_t NUMBERFORMAT_ENTRY_NOT_FOUND = 0xFFFFFFFF;
 
 // Built-in keys. Each type has a block of ten; a block's first key is its
 // plain format.
-constexpr uint32_t NF_KEY_STANDARD = 0;          // "Standard"
-constexpr uint32_t NF_KEY_NUMBER_INT = 1;        // "0"
-constexpr uint32_t NF_KEY_NUMBER_DEC2 = 2;       // "0,00"
-constexpr uint32_t NF_KEY_NUMBER_1000INT = 3;    // "#.##0"
-constexpr uint32_t NF_KEY_NUMBER_1000DEC2 = 4;   // "#.##0,00"
-constexpr uint32_t NF_KEY_PERCENT_INT = 10;      // "0%"
-constexpr uint32_t NF_KEY_PERCENT_DEC2 = 11;     // "0,00%"
-constexpr uint32_t NF_KEY_CURRENCY_INT = 20;     // "#.##0 DM"
-constexpr uint32_t NF_KEY_CURRENCY_DEC2 = 21;    // "#.##0,00 DM"
+constexpr uint32_t NF_KEY_STANDARD = 0;         // "Standard"
+constexpr uint32_t NF_KEY_NUMBER_INT = 1;       // "0"
+constexpr uint32_t NF_KEY_NUMBER_DEC2 = 2;      // "0,00"
+constexpr uint32_t NF_KEY_NUMBER_1000INT = 3;   // "#.##0"
+constexpr uint32_t NF_KEY_NUMBER_1000DEC2 = 4;  // "#.##0,00"
+constexpr uint32_t NF_KEY_PERCENT_INT = 10;     // "0%"
+constexpr uint32_t NF_KEY_PERCENT_DEC2 = 11;    // "0,00%"
+constexpr uint32_t NF_KEY_CURRENCY_INT = 20;    // "#.##0 DM"
+constexpr uint32_t NF_KEY_CURRENCY_DEC2 = 21;   // "#.##0,00 DM"
 constexpr uint32_t NF_KEY_CURRENCY_RED_INT = 22;
 constexpr uint32_t NF_KEY_CURRENCY_RED_DEC2 = 23;  // the standard currency format
-constexpr uint32_t NF_KEY_DATE_SHORT = 30;       // "TT.MM.JJ"
-constexpr uint32_t NF_KEY_DATE_LONGYEAR = 31;    // "TT.MM.JJJJ", the standard date format
-constexpr uint32_t NF_KEY_DATE_MONTHNAME = 33;   // "TT. MMMM JJJJ"
-constexpr uint32_t NF_KEY_TIME_HHMM = 40;        // "HH:MM"
-constexpr uint32_t NF_KEY_TIME_HHMMSS = 41;      // "HH:MM:SS", the standard time format
+constexpr uint32_t NF_KEY_DATE_SHORT = 30;         // "TT.MM.JJ"
+constexpr uint32_t NF_KEY_DATE_LONGYEAR = 31;      // "TT.MM.JJJJ", the standard date format
+constexpr uint32_t NF_KEY_DATE_MONTHNAME = 33;     // "TT. MMMM JJJJ"
+constexpr uint32_t NF_KEY_TIME_HHMM = 40;          // "HH:MM"
+constexpr uint32_t NF_KEY_TIME_HHMMSS = 41;        // "HH:MM:SS", the standard time format
 constexpr uint32_t NF_KEY_TIME_HHMM_AMPM = 42;
 constexpr uint32_t NF_KEY_TIME_HHMMSS_AMPM = 43;
-constexpr uint32_t NF_KEY_TIME_ELAPSED = 44;     // "[HH]:MM:SS"
-constexpr uint32_t NF_KEY_TIME_ELAPSED_100 = 46; // "[HH]:MM:SS,00"
-constexpr uint32_t NF_KEY_DATETIME_SHORT = 50;   // "TT.MM.JJ HH:MM"
-constexpr uint32_t NF_KEY_DATETIME_HHMM = 51;    // "TT.MM.JJJJ HH:MM"
-constexpr uint32_t NF_KEY_DATETIME = 52;         // "TT.MM.JJJJ HH:MM:SS", the standard
-constexpr uint32_t NF_KEY_SCIENTIFIC = 60;       // "0,00E+00"
-constexpr uint32_t NF_KEY_FRACTION = 70;         // "# ?/?"
-constexpr uint32_t NF_KEY_TEXT = 80;             // "@"
-constexpr uint32_t NF_KEY_LOGICAL = 99;          // WAHR / FALSCH
+constexpr uint32_t NF_KEY_TIME_ELAPSED = 44;      // "[HH]:MM:SS"
+constexpr uint32_t NF_KEY_TIME_ELAPSED_100 = 46;  // "[HH]:MM:SS,00"
+constexpr uint32_t NF_KEY_DATETIME_SHORT = 50;    // "TT.MM.JJ HH:MM"
+constexpr uint32_t NF_KEY_DATETIME_HHMM = 51;     // "TT.MM.JJJJ HH:MM"
+constexpr uint32_t NF_KEY_DATETIME = 52;          // "TT.MM.JJJJ HH:MM:SS", the standard
+constexpr uint32_t NF_KEY_SCIENTIFIC = 60;        // "0,00E+00"
+constexpr uint32_t NF_KEY_FRACTION = 70;          // "# ?/?"
+constexpr uint32_t NF_KEY_TEXT = 80;              // "@"
+constexpr uint32_t NF_KEY_LOGICAL = 99;           // WAHR / FALSCH
 constexpr uint32_t NF_KEY_FIRST_USER = 100;
 
 // One entry of the table.
@@ -166,8 +166,8 @@ public:
                               uint16_t leadingZeros) const;
     // Formats with a code that need not be in the table; false (and an empty
     // text) for a malformed code.
-    bool FormatWithCode(const String& code, double value, String& out, FormatColor& color,
-                        uint16_t language = 0, uint16_t country = 0);
+    bool FormatWithCode(const String& code, double value, String& out, FormatColor& color, uint16_t language = 0,
+                        uint16_t country = 0);
 
     // ---- between documents
     // Makes sure this formatter has every entry of the source and answers

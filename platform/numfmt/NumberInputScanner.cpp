@@ -185,8 +185,8 @@ bool ScanNumber(Cursor& c, bool negative, NumberInput& out) {
     }
     if (intDigits == 0 && decDigits == 0) return false;
     bool exponent = false;
-    if ((c.Peek() == 'E' || c.Peek() == 'e') && (IsDigit(c.Peek(1)) || ((c.Peek(1) == '+' || c.Peek(1) == '-') &&
-                                                                      IsDigit(c.Peek(2))))) {
+    if ((c.Peek() == 'E' || c.Peek() == 'e') &&
+        (IsDigit(c.Peek(1)) || ((c.Peek(1) == '+' || c.Peek(1) == '-') && IsDigit(c.Peek(2))))) {
         ++c.i;
         buf += 'e';
         if (c.Peek() == '+' || c.Peek() == '-') {

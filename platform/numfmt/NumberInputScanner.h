@@ -25,7 +25,7 @@ struct NumberInput {
     bool seconds = false;
     bool hundredths = false;
     bool ampm = false;
-    bool elapsed = false;    // 24 hours or more
+    bool elapsed = false;  // 24 hours or more
 };
 
 class NumberInputScanner {

@@ -83,7 +83,7 @@ ObMedium::ObMedium(const String& name, uint16_t mode) : name_(name), mode_(mode)
         // A file to be written need not exist yet.
         if (!(mode & STREAM_WRITE) || path.empty())
             SetError(path.empty() || errno == ENOENT || errno == ENOTDIR ? ERRCODE_IO_NOTEXISTS
-                                                                          : ERRCODE_IO_ACCESSDENIED);
+                                                                         : ERRCODE_IO_ACCESSDENIED);
         return;
     }
     struct stat st {};

@@ -6,9 +6,6 @@
 #include <new>
 #include <string>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
 #include <gsf/gsf-input-memory.h>
@@ -18,6 +15,8 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "obstore/ObSafeFile.h"
 
@@ -40,7 +39,7 @@ struct Tree {
     String path;             // code page 1252; empty for a temporary storage
     bool temporary = false;  // no file behind the tree
     bool writable = false;
-    bool fromFile = false;   // the tree was read from or last committed to the file
+    bool fromFile = false;  // the tree was read from or last committed to the file
     // Open streams, flushed before a Commit writes their bytes.
     std::vector<ObStorageStream*> streams;
 };
@@ -72,7 +71,8 @@ void DropLogMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
 void QuietGsf() {
     static const bool once = [] {
         auto levels = GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL);
-        for (const char* domain : {"libgsf", "libgsf:msole"}) g_log_set_handler(domain, levels, DropLogMessage, nullptr);
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(domain, levels, DropLogMessage, nullptr);
         return true;
     }();
     (void)once;

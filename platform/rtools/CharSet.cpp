@@ -8,16 +8,16 @@
 // Code page 1252 leaves 0x81, 0x8D, 0x8F, 0x90 and 0x9D unassigned; they stand
 // for the C1 controls of the same number (U+0081 ...), so that a 1252 text
 // goes to UTF-8 and back without loss.
-#include "rtools/String.h"
-
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <iconv.h>
+
+#include "rtools/String.h"
 
 namespace {
 
@@ -29,32 +29,32 @@ enum SetIndex { SET_1252 = 0, SET_MAC = 1, SET_437 = 2, SET_COUNT = 3 };
 // The index of a single-byte set, or -1 for UTF-8 and unknown sets.
 int SingleByteIndex(CharSet cs) {
     switch (cs) {
-        case CHARSET_ANSI:
-        case CHARSET_SYSTEM:
-            return SET_1252;
-        case CHARSET_MAC:
-            return SET_MAC;
-        case CHARSET_IBMPC:
-            return SET_437;
-        default:
-            return -1;
+    case CHARSET_ANSI:
+    case CHARSET_SYSTEM:
+        return SET_1252;
+    case CHARSET_MAC:
+        return SET_MAC;
+    case CHARSET_IBMPC:
+        return SET_437;
+    default:
+        return -1;
     }
 }
 
 const char* IconvName(int set) {
     switch (set) {
-        case SET_1252:
-            return "CP1252";
-        case SET_MAC:
-            return "MACINTOSH";
-        default:
-            return "CP437";
+    case SET_1252:
+        return "CP1252";
+    case SET_MAC:
+        return "MACINTOSH";
+    default:
+        return "CP437";
     }
 }
 
 struct SingleByteSet {
     std::array<uint32_t, 256> toUnicode;
-    std::array<int16_t, 256> fromLatin1;                // code point < 0x100 -> byte, -1 none
+    std::array<int16_t, 256> fromLatin1;                 // code point < 0x100 -> byte, -1 none
     std::vector<std::pair<uint32_t, uint8_t>> fromWide;  // sorted by code point
 
     explicit SingleByteSet(int set) {
@@ -71,10 +71,9 @@ struct SingleByteSet {
                 char* op = reinterpret_cast<char*>(out);
                 size_t il = 1, ol = sizeof out;
                 iconv(cd, nullptr, nullptr, nullptr, nullptr);  // reset the state
-                if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0 &&
-                    sizeof out - ol == 4) {
-                    toUnicode[b] = uint32_t(out[0]) | uint32_t(out[1]) << 8 |
-                                   uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
+                if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0 && sizeof out - ol == 4) {
+                    toUnicode[b] =
+                        uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24;
                 }
             }
             iconv_close(cd);
@@ -112,14 +111,12 @@ struct SingleByteSet {
         }
         auto it = std::lower_bound(fromWide.begin(), fromWide.end(), cp,
                                    [](const auto& e, uint32_t v) { return e.first < v; });
-        return it != fromWide.end() && it->first == cp ? static_cast<char>(it->second)
-                                                       : REPLACEMENT;
+        return it != fromWide.end() && it->first == cp ? static_cast<char>(it->second) : REPLACEMENT;
     }
 };
 
 struct Tables {
-    std::array<SingleByteSet, SET_COUNT> sets{SingleByteSet(SET_1252), SingleByteSet(SET_MAC),
-                                              SingleByteSet(SET_437)};
+    std::array<SingleByteSet, SET_COUNT> sets{SingleByteSet(SET_1252), SingleByteSet(SET_MAC), SingleByteSet(SET_437)};
     // pair[from][to][byte]
     unsigned char pair[SET_COUNT][SET_COUNT][256];
 
@@ -128,9 +125,7 @@ struct Tables {
             for (int t = 0; t < SET_COUNT; ++t) {
                 for (int b = 0; b < 256; ++b) {
                     uint32_t cp = sets[f].toUnicode[b];
-                    char c = f == t ? static_cast<char>(b)
-                             : cp == NO_CHAR ? REPLACEMENT
-                                             : sets[t].FromUnicode(cp);
+                    char c = f == t ? static_cast<char>(b) : cp == NO_CHAR ? REPLACEMENT : sets[t].FromUnicode(cp);
                     pair[f][t][b] = static_cast<unsigned char>(c);
                 }
             }

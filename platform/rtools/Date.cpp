@@ -48,21 +48,13 @@ Date::Date(uint16_t day, uint16_t month, uint16_t year) {
 
 void Date::SetDate(uint32_t packed) { date_ = std::min(packed, MAX_PACKED_DATE); }
 
-void Date::SetDay(uint16_t day) {
-    date_ = date_ - GetDay() + std::min<uint16_t>(day, 99);
-}
+void Date::SetDay(uint16_t day) { date_ = date_ - GetDay() + std::min<uint16_t>(day, 99); }
 
-void Date::SetMonth(uint16_t month) {
-    date_ = date_ - GetMonth() * 100u + std::min<uint16_t>(month, 99) * 100u;
-}
+void Date::SetMonth(uint16_t month) { date_ = date_ - GetMonth() * 100u + std::min<uint16_t>(month, 99) * 100u; }
 
-void Date::SetYear(uint16_t year) {
-    date_ = date_ % 10000 + std::min(year, MAX_YEAR) * 10000u;
-}
+void Date::SetYear(uint16_t year) { date_ = date_ % 10000 + std::min(year, MAX_YEAR) * 10000u; }
 
-bool Date::IsLeapYear(uint16_t year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+bool Date::IsLeapYear(uint16_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 uint16_t Date::GetDaysInMonth(uint16_t month, uint16_t year) {
     month = std::clamp<uint16_t>(month, 1, 12);
@@ -73,8 +65,7 @@ uint16_t Date::GetDaysInMonth() const { return GetDaysInMonth(GetMonth(), GetYea
 
 bool Date::IsValid() const {
     uint16_t year = GetYear(), month = GetMonth(), day = GetDay();
-    return year >= 1 && year <= MAX_YEAR && month >= 1 && month <= 12 && day >= 1 &&
-           day <= GetDaysInMonth(month, year);
+    return year >= 1 && year <= MAX_YEAR && month >= 1 && month <= 12 && day >= 1 && day <= GetDaysInMonth(month, year);
 }
 
 int32_t Date::CivilDayNumber(int32_t year, int32_t month, int32_t day) {
@@ -125,13 +116,9 @@ uint16_t Date::GetDayOfYear() const {
     return uint16_t(GetDayNumber() - first.GetDayNumber() + 1);
 }
 
-Date& Date::operator+=(int32_t days) {
-    return *this = FromDayNumber(int64_t(GetDayNumber()) + days);
-}
+Date& Date::operator+=(int32_t days) { return *this = FromDayNumber(int64_t(GetDayNumber()) + days); }
 
-Date& Date::operator-=(int32_t days) {
-    return *this = FromDayNumber(int64_t(GetDayNumber()) - days);
-}
+Date& Date::operator-=(int32_t days) { return *this = FromDayNumber(int64_t(GetDayNumber()) - days); }
 
 Date& Date::operator++() { return *this += 1; }
 Date& Date::operator--() { return *this -= 1; }
@@ -155,13 +142,10 @@ int32_t operator-(const Date& a, const Date& b) { return a.GetDayNumber() - b.Ge
 Time::Time() {
     long hundredths = 0;
     struct tm now = LocalNow(&hundredths);
-    Pack(false, uint32_t(now.tm_hour), uint32_t(now.tm_min), uint32_t(std::min(now.tm_sec, 59)),
-         uint32_t(hundredths));
+    Pack(false, uint32_t(now.tm_hour), uint32_t(now.tm_min), uint32_t(std::min(now.tm_sec, 59)), uint32_t(hundredths));
 }
 
-Time::Time(uint16_t hour, uint16_t min, uint16_t sec, uint16_t sec100) {
-    Pack(false, hour, min, sec, sec100);
-}
+Time::Time(uint16_t hour, uint16_t min, uint16_t sec, uint16_t sec100) { Pack(false, hour, min, sec, sec100); }
 
 void Time::Pack(bool negative, uint32_t h, uint32_t m, uint32_t s, uint32_t hs) {
     int32_t v = int32_t(std::min<uint32_t>(h, MAX_HOURS) * 1000000 + std::min<uint32_t>(m, 99) * 10000 +
@@ -180,9 +164,7 @@ void Time::SetMin(uint16_t min) { Pack(IsNegative(), GetHour(), min, GetSec(), G
 void Time::SetSec(uint16_t sec) { Pack(IsNegative(), GetHour(), GetMin(), sec, Get100Sec()); }
 void Time::Set100Sec(uint16_t sec100) { Pack(IsNegative(), GetHour(), GetMin(), GetSec(), sec100); }
 
-bool Time::IsValid() const {
-    return time_ >= 0 && GetHour() < 24 && GetMin() < 60 && GetSec() < 60;
-}
+bool Time::IsValid() const { return time_ >= 0 && GetHour() < 24 && GetMin() < 60 && GetSec() < 60; }
 
 int64_t Time::GetHundredths() const {
     int64_t v = int64_t(GetHour()) * 360000 + int64_t(GetMin()) * 6000 + int64_t(GetSec()) * 100 + Get100Sec();

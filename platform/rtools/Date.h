@@ -114,12 +114,8 @@ public:
     friend Time operator-(Time a, const Time& b) { return a -= b; }
 
     // By the span, so 0:60 equals 1:00.
-    friend bool operator==(const Time& a, const Time& b) {
-        return a.GetHundredths() == b.GetHundredths();
-    }
-    friend auto operator<=>(const Time& a, const Time& b) {
-        return a.GetHundredths() <=> b.GetHundredths();
-    }
+    friend bool operator==(const Time& a, const Time& b) { return a.GetHundredths() == b.GetHundredths(); }
+    friend auto operator<=>(const Time& a, const Time& b) { return a.GetHundredths() <=> b.GetHundredths(); }
 
 private:
     uint32_t Magnitude() const { return time_ < 0 ? uint32_t(0) - uint32_t(time_) : uint32_t(time_); }

@@ -41,9 +41,7 @@ String Normalize(const String& name) {
     return result.IsEmpty() ? String("/") : result;
 }
 
-bool Stat(const String& path, struct stat& st) {
-    return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &st) == 0;
-}
+bool Stat(const String& path, struct stat& st) { return !path.IsEmpty() && ::stat(path.ToUtf8().c_str(), &st) == 0; }
 
 }  // namespace
 

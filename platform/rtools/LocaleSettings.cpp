@@ -1,18 +1,17 @@
 #include "rtools/LocaleSettings.h"
 
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
 #include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include <array>
-#include <cstring>
-#include <memory>
-#include <new>
-
 #include "rtools/Date.h"
-
 
 namespace {
 
@@ -20,23 +19,18 @@ namespace {
 // code page leaves unassigned keep their C1 control code points. Every other
 // byte is its own code point.
 constexpr char16_t kHighControls[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-inline char16_t ToUnicode(unsigned char b) {
-    return (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : char16_t(b);
-}
+inline char16_t ToUnicode(unsigned char b) { return (b >= 0x80 && b < 0xA0) ? kHighControls[b - 0x80] : char16_t(b); }
 
 // The 1252 byte of a code point; -1 when the code page lacks it.
 int FromUnicode(UChar32 cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return int(cp);
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return int(cp);
     for (int i = 0; i < 32; ++i)
-        if (kHighControls[i] == cp)
-            return 0x80 + i;
+        if (kHighControls[i] == cp) return 0x80 + i;
     return -1;
 }
 
@@ -45,16 +39,15 @@ int FromUnicode(UChar32 cp) {
 // page 1252 keeps the byte.
 struct CharTables {
     std::array<uint16_t, 256> classes{};
-    std::array<unsigned char, 256> upper{};      // all 1252 letters
-    std::array<unsigned char, 256> lower{};      // all 1252 letters
-    std::array<unsigned char, 256> asciiUpper{}; // a..z only
-    std::array<unsigned char, 256> base{};       // accented letter -> base letter
+    std::array<unsigned char, 256> upper{};       // all 1252 letters
+    std::array<unsigned char, 256> lower{};       // all 1252 letters
+    std::array<unsigned char, 256> asciiUpper{};  // a..z only
+    std::array<unsigned char, 256> base{};        // accented letter -> base letter
 
     CharTables() {
         UErrorCode status = U_ZERO_ERROR;
         const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
-        if (U_FAILURE(status))
-            nfd = nullptr;
+        if (U_FAILURE(status)) nfd = nullptr;
         for (int b = 0; b < 256; ++b) {
             const UChar32 cp = ToUnicode(static_cast<unsigned char>(b));
             uint16_t cls = 0;
@@ -64,16 +57,11 @@ struct CharTables {
                 cls |= CHARCLASS_SYMBOL;
             else if (u_isalpha(cp))
                 cls |= CHARCLASS_ALPHA;
-            if (u_isupper(cp))
-                cls |= CHARCLASS_UPPER;
-            if (u_islower(cp))
-                cls |= CHARCLASS_LOWER;
-            if (u_isdigit(cp))
-                cls |= CHARCLASS_DIGIT;
-            if (u_isUWhiteSpace(cp))
-                cls |= CHARCLASS_BLANK;
-            if (u_ispunct(cp))
-                cls |= CHARCLASS_PUNCT;
+            if (u_isupper(cp)) cls |= CHARCLASS_UPPER;
+            if (u_islower(cp)) cls |= CHARCLASS_LOWER;
+            if (u_isdigit(cp)) cls |= CHARCLASS_DIGIT;
+            if (u_isUWhiteSpace(cp)) cls |= CHARCLASS_BLANK;
+            if (u_ispunct(cp)) cls |= CHARCLASS_PUNCT;
             switch (u_charType(cp)) {
             case U_MATH_SYMBOL:
             case U_CURRENCY_SYMBOL:
@@ -87,8 +75,7 @@ struct CharTables {
             default:
                 break;
             }
-            if (u_iscntrl(cp) && !(cls & CHARCLASS_BLANK))
-                cls |= CHARCLASS_CONTROL;
+            if (u_iscntrl(cp) && !(cls & CHARCLASS_BLANK)) cls |= CHARCLASS_CONTROL;
             classes[b] = cls;
 
             const int up = FromUnicode(u_toupper(cp));
@@ -102,8 +89,7 @@ struct CharTables {
             if (nfd && (cls & CHARCLASS_ALPHA) && nfd->getDecomposition(cp, decomposition) &&
                 decomposition.length() > 0) {
                 const int first = FromUnicode(decomposition.char32At(0));
-                if (first >= 0)
-                    base[b] = static_cast<unsigned char>(first);
+                if (first >= 0) base[b] = static_cast<unsigned char>(first);
             }
         }
     }
@@ -122,25 +108,21 @@ public:
     Collators() {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::Collator> proto(icu::Collator::createInstance(icu::Locale("de", "DE"), status));
-        if (U_FAILURE(status) || !proto)
-            return;
+        if (U_FAILURE(status) || !proto) return;
         for (unsigned i = 0; i < 4; ++i) {
             std::unique_ptr<icu::Collator> c(proto->clone());
-            if (!c)
-                continue;
+            if (!c) continue;
             UErrorCode st = U_ZERO_ERROR;
             const bool ignoreCase = i & LOCALE_IGNORECASE;
             const bool ignoreAccents = i & LOCALE_IGNOREACCENTS;
             if (ignoreAccents) {
                 c->setStrength(icu::Collator::PRIMARY);
                 // Primary strength drops case as well; the case level brings it back.
-                if (!ignoreCase)
-                    c->setAttribute(UCOL_CASE_LEVEL, UCOL_ON, st);
+                if (!ignoreCase) c->setAttribute(UCOL_CASE_LEVEL, UCOL_ON, st);
             } else {
                 c->setStrength(ignoreCase ? icu::Collator::SECONDARY : icu::Collator::TERTIARY);
             }
-            if (U_SUCCESS(st))
-                collators_[i] = std::move(c);
+            if (U_SUCCESS(st)) collators_[i] = std::move(c);
         }
     }
 
@@ -166,12 +148,10 @@ public:
         } else {
             heap_.reset(new (std::nothrow) char16_t[len_]);
             data_ = heap_.get();
-            if (!data_)
-                return;
+            if (!data_) return;
         }
         const auto* p = reinterpret_cast<const unsigned char*>(s.GetStr());
-        for (int32_t i = 0; i < len_; ++i)
-            data_[i] = ToUnicode(p[i]);
+        for (int32_t i = 0; i < len_; ++i) data_[i] = ToUnicode(p[i]);
     }
 
     bool Ok() const { return data_ != nullptr; }
@@ -191,10 +171,8 @@ LocaleCompare CompareBytes(const String& a, const String& b, uint16_t flags) {
     const CharTables& t = Tables();
     const bool national = flags & LOCALE_NATIONAL;
     const auto map = [&](unsigned char c) -> unsigned {
-        if (flags & LOCALE_IGNORECASE)
-            c = national ? t.upper[c] : t.asciiUpper[c];
-        if (flags & LOCALE_IGNOREACCENTS)
-            c = t.base[c];
+        if (flags & LOCALE_IGNORECASE) c = national ? t.upper[c] : t.asciiUpper[c];
+        if (flags & LOCALE_IGNOREACCENTS) c = t.base[c];
         return c;
     };
     const auto* pa = reinterpret_cast<const unsigned char*>(a.GetStr());
@@ -203,11 +181,9 @@ LocaleCompare CompareBytes(const String& a, const String& b, uint16_t flags) {
     const uint16_t n = la < lb ? la : lb;
     for (uint16_t i = 0; i < n; ++i) {
         const unsigned ca = map(pa[i]), cb = map(pb[i]);
-        if (ca != cb)
-            return ca < cb ? LOCALE_COMPARE_FIRST : LOCALE_COMPARE_SECOND;
+        if (ca != cb) return ca < cb ? LOCALE_COMPARE_FIRST : LOCALE_COMPARE_SECOND;
     }
-    if (la == lb)
-        return LOCALE_COMPARE_EQUAL;
+    if (la == lb) return LOCALE_COMPARE_EQUAL;
     return la < lb ? LOCALE_COMPARE_FIRST : LOCALE_COMPARE_SECOND;
 }
 
@@ -245,7 +221,7 @@ const char* const kDayNames[7] = {
 };
 const char* const kAbbrevDayNames[7] = {"Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
 const char* const kMonthNames[12] = {
-    "Januar", "Februar", "M\xE4rz",    "April",   "Mai",      "Juni",
+    "Januar", "Februar", "M\xE4rz",   "April",   "Mai",      "Juni",
     "Juli",   "August",  "September", "Oktober", "November", "Dezember",
 };
 const char* const kAbbrevMonthNames[12] = {
@@ -260,10 +236,8 @@ void AppendDigits(String& s, uint32_t value, unsigned digits) {
         buf[n++] = char('0' + value % 10);
         value /= 10;
     } while (value != 0 && n < sizeof buf);
-    while (n < digits && n < sizeof buf)
-        buf[n++] = '0';
-    while (n > 0)
-        s.Append(buf[--n]);
+    while (n < digits && n < sizeof buf) buf[n++] = '0';
+    while (n > 0) s.Append(buf[--n]);
 }
 
 }  // namespace
@@ -274,26 +248,21 @@ LocaleSettings::LocaleSettings(uint16_t language, uint16_t formatLanguage)
 
 uint16_t LocaleSettings::GetCountry() const {
     for (const LanguageCountry& lc : kCountries)
-        if (lc.language == formatLanguage_)
-            return lc.country;
+        if (lc.language == formatLanguage_) return lc.country;
     return 0;
 }
 
 void LocaleSettings::NormalizeString(String& s, uint16_t flags) const {
-    if (!(flags & (LOCALE_IGNORECASE | LOCALE_IGNOREACCENTS)))
-        return;
+    if (!(flags & (LOCALE_IGNORECASE | LOCALE_IGNOREACCENTS))) return;
     const CharTables& t = Tables();
     const bool national = flags & LOCALE_NATIONAL;
     const uint16_t len = s.Len();
     for (uint16_t i = 0; i < len; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         unsigned char m = c;
-        if (flags & LOCALE_IGNORECASE)
-            m = national ? t.upper[m] : t.asciiUpper[m];
-        if (flags & LOCALE_IGNOREACCENTS)
-            m = t.base[m];
-        if (m != c)
-            s.SetChar(i, static_cast<char>(m));
+        if (flags & LOCALE_IGNORECASE) m = national ? t.upper[m] : t.asciiUpper[m];
+        if (flags & LOCALE_IGNOREACCENTS) m = t.base[m];
+        if (m != c) s.SetChar(i, static_cast<char>(m));
     }
 }
 
@@ -302,27 +271,21 @@ void LocaleSettings::LowerString(String& s) const {
     const uint16_t len = s.Len();
     for (uint16_t i = 0; i < len; ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        if (t.lower[c] != c)
-            s.SetChar(i, static_cast<char>(t.lower[c]));
+        if (t.lower[c] != c) s.SetChar(i, static_cast<char>(t.lower[c]));
     }
 }
 
 LocaleCompare LocaleSettings::Compare(const String& a, const String& b, uint16_t flags) const {
     const uint16_t la = a.Len();
-    if (la == b.Len() && std::memcmp(a.GetStr(), b.GetStr(), la) == 0)
-        return LOCALE_COMPARE_EQUAL;
-    if (!(flags & LOCALE_NATIONAL))
-        return CompareBytes(a, b, flags);
+    if (la == b.Len() && std::memcmp(a.GetStr(), b.GetStr(), la) == 0) return LOCALE_COMPARE_EQUAL;
+    if (!(flags & LOCALE_NATIONAL)) return CompareBytes(a, b, flags);
     const icu::Collator* collator = GetCollators().Get(flags);
-    if (!collator)
-        return CompareBytes(a, b, flags);
+    if (!collator) return CompareBytes(a, b, flags);
     const Utf16Text ua(a), ub(b);
-    if (!ua.Ok() || !ub.Ok())
-        return CompareBytes(a, b, flags);
+    if (!ua.Ok() || !ub.Ok()) return CompareBytes(a, b, flags);
     UErrorCode status = U_ZERO_ERROR;
     const UCollationResult r = collator->compare(ua.Data(), ua.Len(), ub.Data(), ub.Len(), status);
-    if (U_FAILURE(status))
-        return CompareBytes(a, b, flags);
+    if (U_FAILURE(status)) return CompareBytes(a, b, flags);
     switch (r) {
     case UCOL_LESS:
         return LOCALE_COMPARE_FIRST;
@@ -333,13 +296,10 @@ LocaleCompare LocaleSettings::Compare(const String& a, const String& b, uint16_t
     }
 }
 
-uint16_t LocaleSettings::GetCharClass(char c) {
-    return Tables().classes[static_cast<unsigned char>(c)];
-}
+uint16_t LocaleSettings::GetCharClass(char c) { return Tables().classes[static_cast<unsigned char>(c)]; }
 
 uint16_t LocaleSettings::GetCharClass(const String& s, uint16_t index) const {
-    if (index >= s.Len())
-        return 0;
+    if (index >= s.Len()) return 0;
     return GetCharClass(s[index]);
 }
 
@@ -352,14 +312,11 @@ bool LocaleSettings::TestChars(const String& s, uint16_t mask) const {
     const auto* p = reinterpret_cast<const unsigned char*>(s.GetStr());
     const uint16_t len = s.Len();
     for (uint16_t i = 0; i < len; ++i)
-        if (!(t.classes[p[i]] & mask))
-            return false;
+        if (!(t.classes[p[i]] & mask)) return false;
     return true;
 }
 
-String LocaleSettings::GetDayName(uint16_t day) const {
-    return day < 7 ? String(kDayNames[day]) : String();
-}
+String LocaleSettings::GetDayName(uint16_t day) const { return day < 7 ? String(kDayNames[day]) : String(); }
 
 String LocaleSettings::GetAbbrevDayName(uint16_t day) const {
     return day < 7 ? String(kAbbrevDayNames[day]) : String();
@@ -388,8 +345,7 @@ String LocaleSettings::GetDate(const Date& date, bool longYear) const {
 
 String LocaleSettings::GetTime(const Time& time, bool seconds, bool hundredths) const {
     String s;
-    if (time.IsNegative())
-        s.Append('-');
+    if (time.IsNegative()) s.Append('-');
     AppendDigits(s, time.GetHour(), 2);
     s.Append(GetTimeSep());
     AppendDigits(s, time.GetMin(), 2);

@@ -53,21 +53,20 @@ enum LocaleCompare : uint16_t {
 // TestChars are combinations of them. CHARCLASS_ALNUM (9) admits the letters
 // of code page 1252 (A..Z, a..z, umlauts, ß, accented letters, Š, Œ, ª, µ ...)
 // and the digits 0..9; blanks, punctuation and symbols fail it.
-constexpr uint16_t CHARCLASS_ALPHA = 0x0001;  // a letter, any case
-constexpr uint16_t CHARCLASS_UPPER = 0x0002;  // a capital letter
-constexpr uint16_t CHARCLASS_LOWER = 0x0004;  // a small letter (ß too)
-constexpr uint16_t CHARCLASS_DIGIT = 0x0008;  // 0..9 only (not ¹²³)
-constexpr uint16_t CHARCLASS_BLANK = 0x0010;  // white space: blank, tab, line ends, no-break space
-constexpr uint16_t CHARCLASS_PUNCT = 0x0020;  // punctuation: . , ; - ( ) " ' ! ? ¿ « » ...
-constexpr uint16_t CHARCLASS_SYMBOL = 0x0040; // symbols: + < = > $ € § © ° ...
-constexpr uint16_t CHARCLASS_CONTROL = 0x0080; // control codes and the unassigned bytes of 1252
+constexpr uint16_t CHARCLASS_ALPHA = 0x0001;    // a letter, any case
+constexpr uint16_t CHARCLASS_UPPER = 0x0002;    // a capital letter
+constexpr uint16_t CHARCLASS_LOWER = 0x0004;    // a small letter (ß too)
+constexpr uint16_t CHARCLASS_DIGIT = 0x0008;    // 0..9 only (not ¹²³)
+constexpr uint16_t CHARCLASS_BLANK = 0x0010;    // white space: blank, tab, line ends, no-break space
+constexpr uint16_t CHARCLASS_PUNCT = 0x0020;    // punctuation: . , ; - ( ) " ' ! ? ¿ « » ...
+constexpr uint16_t CHARCLASS_SYMBOL = 0x0040;   // symbols: + < = > $ € § © ° ...
+constexpr uint16_t CHARCLASS_CONTROL = 0x0080;  // control codes and the unassigned bytes of 1252
 constexpr uint16_t CHARCLASS_ALNUM = CHARCLASS_ALPHA | CHARCLASS_DIGIT;
 
 class LocaleSettings {
 public:
     // Ids of 0 take German; a format language of 0 takes the first id.
-    explicit LocaleSettings(uint16_t language = LANGUAGE_GERMAN,
-                            uint16_t formatLanguage = LANGUAGE_DONTKNOW);
+    explicit LocaleSettings(uint16_t language = LANGUAGE_GERMAN, uint16_t formatLanguage = LANGUAGE_DONTKNOW);
 
     // The format language id (1031): the language value of number formatters.
     uint16_t GetLanguage() const { return formatLanguage_; }
@@ -85,8 +84,7 @@ public:
     // To small letters of code page 1252 (Ä -> ä, Ÿ -> ÿ), in place.
     void LowerString(String& s) const;
     // 0 equal, 1 a sorts first, 2 b sorts first (LocaleCompare).
-    LocaleCompare Compare(const String& a, const String& b,
-                          uint16_t flags = LOCALE_CAPITALS) const;
+    LocaleCompare Compare(const String& a, const String& b, uint16_t flags = LOCALE_CAPITALS) const;
 
     // Class bits (CHARCLASS_*) of the character at index; 0 past the end.
     uint16_t GetCharClass(const String& s, uint16_t index) const;

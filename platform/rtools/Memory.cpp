@@ -58,7 +58,6 @@ const char* gProgram = "tabrix";
 }  // namespace
 
 void ObInstallOutOfMemoryRule(const char* program) {
-    if (program)
-        gProgram = program;
+    if (program) gProgram = program;
     std::set_terminate(&Terminate);
 }

@@ -25,9 +25,7 @@ ObStream::ObStream() : lineEnd_("\r\n") {
 
 ObStream::~ObStream() = default;
 
-void ObStream::UpdateWriteLimit() {
-    writeLimit_ = writable_ ? std::min<uint32_t>(bufSize_, MAX_POS - bufPos_) : 0;
-}
+void ObStream::UpdateWriteLimit() { writeLimit_ = writable_ ? std::min<uint32_t>(bufSize_, MAX_POS - bufPos_) : 0; }
 
 void ObStream::DiscardBuffer() {
     dirty_ = false;
@@ -159,9 +157,7 @@ bool ObStream::ReadValue(void* v, uint32_t size) {
     return false;
 }
 
-void ObStream::WriteValue(const void* v, uint32_t size) {
-    WriteBytes(static_cast<const uint8_t*>(v), size);
-}
+void ObStream::WriteValue(const void* v, uint32_t size) { WriteBytes(static_cast<const uint8_t*>(v), size); }
 
 ObStream& ObStream::operator<<(const String& s) {
     uint16_t len = s.Len();
@@ -276,9 +272,7 @@ bool ObStream::ReadLine(String& line) {
     return any;
 }
 
-uint32_t ObStream::GetStreamSize() const {
-    return std::max(GetSize(), bufPos_ + bufLen_);
-}
+uint32_t ObStream::GetStreamSize() const { return std::max(GetSize(), bufPos_ + bufLen_); }
 
 uint32_t ObStream::Seek(uint32_t pos) {
     eof_ = false;
@@ -332,8 +326,7 @@ bool ObStream::Flush() {
 
 // ------------------------------------------------------------ MemoryStream
 
-MemoryStream::MemoryStream(uint32_t initialSize, uint32_t growStep)
-    : growStep_(growStep > 0 ? growStep : 1) {
+MemoryStream::MemoryStream(uint32_t initialSize, uint32_t growStep) : growStep_(growStep > 0 ? growStep : 1) {
     if (initialSize > 0) {
         own_.reset(static_cast<uint8_t*>(std::malloc(initialSize)));
         if (own_) capacity_ = initialSize;

@@ -20,7 +20,7 @@
 // Error codes of ObStream::GetError.
 enum StreamError : uint32_t {
     ERRCODE_NONE = 0,
-    ERRCODE_IO_EOF = 0x0101,       // read past the end
+    ERRCODE_IO_EOF = 0x0101,  // read past the end
     ERRCODE_IO_CANTREAD = 0x0102,
     ERRCODE_IO_CANTWRITE = 0x0103,
     ERRCODE_IO_CANTSEEK = 0x0104,
@@ -100,7 +100,10 @@ public:
     void SetError(uint32_t error) {
         if (error_ == ERRCODE_NONE) error_ = error;
     }
-    void ResetError() { error_ = ERRCODE_NONE; eof_ = false; }
+    void ResetError() {
+        error_ = ERRCODE_NONE;
+        eof_ = false;
+    }
     // True after a read that ran into the end (not merely at the end).
     bool IsEof() const { return eof_; }
     bool IsWritable() const { return writable_; }
@@ -181,7 +184,7 @@ private:
     uint32_t bufCur_ = 0;      // current offset within buf_
     uint32_t writeLimit_ = 0;  // bytes of buf_ open to writing: 0 when read-only
     uint32_t error_ = ERRCODE_NONE;
-    bool dirty_ = false;       // buf_[0 .. bufLen_) to be written back
+    bool dirty_ = false;  // buf_[0 .. bufLen_) to be written back
     bool eof_ = false;
     bool writable_ = false;
     String lineEnd_;

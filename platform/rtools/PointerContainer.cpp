@@ -110,9 +110,7 @@ void* PointerContainer::RemoveAt(uint32_t pos) {
     return p;
 }
 
-void* PointerContainer::Remove() {
-    return cur_ == CONTAINER_ENTRY_NOTFOUND ? nullptr : RemoveAt(cur_);
-}
+void* PointerContainer::Remove() { return cur_ == CONTAINER_ENTRY_NOTFOUND ? nullptr : RemoveAt(cur_); }
 
 void* PointerContainer::Remove(uint32_t pos) { return pos < count_ ? RemoveAt(pos) : nullptr; }
 
@@ -164,13 +162,9 @@ void* PointerContainer::First() { return Seek(0); }
 
 void* PointerContainer::Last() { return count_ ? Seek(count_ - 1) : nullptr; }
 
-void* PointerContainer::Next() {
-    return cur_ == CONTAINER_ENTRY_NOTFOUND ? nullptr : Seek(cur_ + 1);
-}
+void* PointerContainer::Next() { return cur_ == CONTAINER_ENTRY_NOTFOUND ? nullptr : Seek(cur_ + 1); }
 
-void* PointerContainer::Prev() {
-    return cur_ == CONTAINER_ENTRY_NOTFOUND || cur_ == 0 ? nullptr : Seek(cur_ - 1);
-}
+void* PointerContainer::Prev() { return cur_ == CONTAINER_ENTRY_NOTFOUND || cur_ == 0 ? nullptr : Seek(cur_ - 1); }
 
 void PointerContainer::Clear() {
     blocks_.clear();
@@ -183,14 +177,14 @@ void PointerContainer::Clear() {
 // ----------------------------------------------------------- PointerTable
 
 std::vector<PointerTable::Entry>::const_iterator PointerTable::Find(uint32_t key) const {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, uint32_t k) { return e.first < k; });
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), key, [](const Entry& e, uint32_t k) { return e.first < k; });
     return it != entries_.end() && it->first == key ? it : entries_.end();
 }
 
 bool PointerTable::Insert(uint32_t key, void* p) {
-    auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                               [](const Entry& e, uint32_t k) { return e.first < k; });
+    auto it =
+        std::lower_bound(entries_.begin(), entries_.end(), key, [](const Entry& e, uint32_t k) { return e.first < k; });
     if (it != entries_.end() && it->first == key) return false;
     uint32_t pos = uint32_t(it - entries_.begin());
     try {
@@ -234,13 +228,9 @@ void* PointerTable::Get(uint32_t key) const {
 
 bool PointerTable::IsKeyValid(uint32_t key) const { return Find(key) != entries_.end(); }
 
-void* PointerTable::GetObject(uint32_t pos) const {
-    return pos < entries_.size() ? entries_[pos].second : nullptr;
-}
+void* PointerTable::GetObject(uint32_t pos) const { return pos < entries_.size() ? entries_[pos].second : nullptr; }
 
-uint32_t PointerTable::GetKey(uint32_t pos) const {
-    return pos < entries_.size() ? entries_[pos].first : 0;
-}
+uint32_t PointerTable::GetKey(uint32_t pos) const { return pos < entries_.size() ? entries_[pos].first : 0; }
 
 uint32_t PointerTable::GetPos(uint32_t key) const {
     auto it = Find(key);

@@ -5,36 +5,31 @@
 
 namespace {
 
-int32_t Clamp32(int64_t v) {
-    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
 
-Rectangle::Rectangle(const Point& pos, const Size& size)
-    : left_(pos.x), top_(pos.y) {
-    SetSize(size);
-}
+Rectangle::Rectangle(const Point& pos, const Size& size) : left_(pos.x), top_(pos.y) { SetSize(size); }
 
-int32_t Rectangle::GetWidth() const {
-    return IsEmpty() ? 0 : Clamp32(int64_t(right_) - left_ + 1);
-}
+int32_t Rectangle::GetWidth() const { return IsEmpty() ? 0 : Clamp32(int64_t(right_) - left_ + 1); }
 
-int32_t Rectangle::GetHeight() const {
-    return IsEmpty() ? 0 : Clamp32(int64_t(bottom_) - top_ + 1);
-}
+int32_t Rectangle::GetHeight() const { return IsEmpty() ? 0 : Clamp32(int64_t(bottom_) - top_ + 1); }
 
-void Rectangle::SetPos(const Point& pos) {
-    Move(Clamp32(int64_t(pos.x) - left_), Clamp32(int64_t(pos.y) - top_));
-}
+void Rectangle::SetPos(const Point& pos) { Move(Clamp32(int64_t(pos.x) - left_), Clamp32(int64_t(pos.y) - top_)); }
 
 void Rectangle::SetSize(const Size& size) {
     if (size.width <= 0 || size.height <= 0) {
         right_ = Clamp32(int64_t(left_) - 1);
         bottom_ = Clamp32(int64_t(top_) - 1);
         // At the lowest coordinate left - 1 does not exist: empty by the other side.
-        if (right_ >= left_) { left_ = 0; right_ = -1; }
-        if (bottom_ >= top_) { top_ = 0; bottom_ = -1; }
+        if (right_ >= left_) {
+            left_ = 0;
+            right_ = -1;
+        }
+        if (bottom_ >= top_) {
+            top_ = 0;
+            bottom_ = -1;
+        }
         return;
     }
     right_ = Clamp32(int64_t(left_) + size.width - 1);
@@ -49,9 +44,7 @@ bool Rectangle::IsInside(const Rectangle& r) const {
     return !r.IsEmpty() && IsInside(r.TopLeft()) && IsInside(r.BottomRight());
 }
 
-bool Rectangle::IsOver(const Rectangle& r) const {
-    return !GetIntersection(r).IsEmpty();
-}
+bool Rectangle::IsOver(const Rectangle& r) const { return !GetIntersection(r).IsEmpty(); }
 
 Rectangle& Rectangle::Union(const Rectangle& r) {
     if (r.IsEmpty()) return *this;

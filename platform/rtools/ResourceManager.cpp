@@ -22,8 +22,7 @@ auto Key(const ResourceEntry& e) { return std::make_tuple(e.kind, e.id, e.index)
 
 }  // namespace
 
-ResourceTableRegistration::ResourceTableRegistration(const char* name, const ResourceEntry* entries,
-                                                     size_t count)
+ResourceTableRegistration::ResourceTableRegistration(const char* name, const ResourceEntry* entries, size_t count)
     : name_(name) {
     Tables().push_back({name, entries, count});
 }

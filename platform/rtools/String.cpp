@@ -43,8 +43,7 @@ void Release(Block* b) {
 
 // The block of a text of len characters from up to two pieces; nullptr for the
 // empty text or when memory is exhausted. The total is cut to STRING_MAXLEN.
-Block* MakeBlock(const char* a, size_t alen, const char* b = nullptr, size_t blen = 0,
-                 size_t capacity = 0) {
+Block* MakeBlock(const char* a, size_t alen, const char* b = nullptr, size_t blen = 0, size_t capacity = 0) {
     if (alen > STRING_MAXLEN) {
         alen = STRING_MAXLEN;
     }
@@ -108,8 +107,7 @@ const CaseTables& Cases() {
     return tables;
 }
 
-StringCompare CompareBytes(const unsigned char* a, size_t alen, const unsigned char* b,
-                           size_t blen) {
+StringCompare CompareBytes(const unsigned char* a, size_t alen, const unsigned char* b, size_t blen) {
     size_t n = alen < blen ? alen : blen;
     int r = n ? std::memcmp(a, b, n) : 0;
     if (r == 0) {
@@ -327,9 +325,7 @@ uint16_t String::Len() const { return LenOf(block_); }
 
 const char* String::GetStr() const { return DataOf(block_); }
 
-char String::operator[](uint16_t index) const {
-    return index < LenOf(block_) ? block_->data[index] : 0;
-}
+char String::operator[](uint16_t index) const { return index < LenOf(block_) ? block_->data[index] : 0; }
 
 void String::SetChar(uint16_t index, char c) {
     if (index >= LenOf(block_) || block_->data[index] == c) {
@@ -519,13 +515,11 @@ String& String::Erase(uint16_t index, uint16_t count) {
         return *this;
     }
     if (block_->refs == 1) {
-        std::memmove(block_->data + index, block_->data + index + count,
-                     size_t(len) - index - count + 1);
+        std::memmove(block_->data + index, block_->data + index + count, size_t(len) - index - count + 1);
         block_->len = static_cast<uint16_t>(len - count);
         return *this;
     }
-    Block* b = MakeBlock(block_->data, index, block_->data + index + count,
-                         size_t(len) - index - count);
+    Block* b = MakeBlock(block_->data, index, block_->data + index + count, size_t(len) - index - count);
     if (b) {
         Release(block_);
         block_ = b;
@@ -536,8 +530,7 @@ String& String::Erase(uint16_t index, uint16_t count) {
 namespace {
 
 // The text head + ins + tail as a new block (nullptr when empty or exhausted).
-Block* Join3(const char* head, size_t hlen, const char* ins, size_t ilen, const char* tail,
-             size_t tlen) {
+Block* Join3(const char* head, size_t hlen, const char* ins, size_t ilen, const char* tail, size_t tlen) {
     size_t total = hlen + ilen + tlen;
     if (total > STRING_MAXLEN) {
         total = STRING_MAXLEN;
@@ -569,9 +562,7 @@ Block* Join3(const char* head, size_t hlen, const char* ins, size_t ilen, const 
 
 }  // namespace
 
-String& String::Insert(const char* text, uint16_t index) {
-    return Insert(String(text), index);
-}
+String& String::Insert(const char* text, uint16_t index) { return Insert(String(text), index); }
 
 String& String::Insert(char c, uint16_t index) { return Insert(String(c), index); }
 
@@ -583,8 +574,7 @@ String& String::Insert(const String& s, uint16_t index) {
     if (s.IsEmpty()) {
         return *this;
     }
-    Block* b = Join3(block_->data, index, DataOf(s.block_), LenOf(s.block_), block_->data + index,
-                     size_t(len) - index);
+    Block* b = Join3(block_->data, index, DataOf(s.block_), LenOf(s.block_), block_->data + index, size_t(len) - index);
     if (b) {
         Release(block_);
         block_ = b;
@@ -776,8 +766,8 @@ int32_t String::ToNumber() const {
         ++p;
     }
     int64_t v = 0;
-    const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
-                                   : std::numeric_limits<int32_t>::max();
+    const int64_t limit =
+        negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min()) : std::numeric_limits<int32_t>::max();
     while (p < end && *p >= '0' && *p <= '9') {
         if (v < limit) {
             v = v * 10 + (*p - '0');

@@ -135,9 +135,7 @@ public:
 
     friend bool operator==(const String& a, const String& b) { return a.Equals(b); }
     friend bool operator==(const String& a, const char* b) { return a.Equals(String(b)); }
-    friend bool operator<(const String& a, const String& b) {
-        return a.CompareTo(b) == COMPARE_GREATER;
-    }
+    friend bool operator<(const String& a, const String& b) { return a.CompareTo(b) == COMPARE_GREATER; }
 
     size_t Hash() const;
 

@@ -37,8 +37,7 @@ EditEngineItemPool::~EditEngineItemPool() {
 EditEngine::EditEngine()
     : pool_(std::make_unique<EditEngineItemPool>()),
       empty_(std::make_unique<PlxItemSet>(*pool_, EE_ITEMS_START, EE_ITEMS_END)),
-      defaults_(std::make_unique<PlxItemSet>(*pool_, EE_ITEMS_START, EE_ITEMS_END)),
-      paras_(1) {}
+      defaults_(std::make_unique<PlxItemSet>(*pool_, EE_ITEMS_START, EE_ITEMS_END)), paras_(1) {}
 
 EditEngine::~EditEngine() {
     paras_.clear();
@@ -74,13 +73,9 @@ String EditEngine::GetText(EditLineEnd lineEnd) const {
     return out;
 }
 
-String EditEngine::GetText(uint16_t para) const {
-    return para < paras_.size() ? paras_[para].text : String();
-}
+String EditEngine::GetText(uint16_t para) const { return para < paras_.size() ? paras_[para].text : String(); }
 
-uint16_t EditEngine::GetTextLen(uint16_t para) const {
-    return para < paras_.size() ? paras_[para].text.Len() : 0;
-}
+uint16_t EditEngine::GetTextLen(uint16_t para) const { return para < paras_.size() ? paras_[para].text.Len() : 0; }
 
 uint32_t EditEngine::GetTextLen() const {
     uint32_t len = 0;
@@ -235,11 +230,8 @@ Font EditEngine::MakeFont(const PlxItemSet& set) {
 class EditEngine::Formatter {
 public:
     Formatter(OutputDevice& device, const MapMode& mapMode, const Font& defaultFont, int32_t paperWidth)
-        : device_(device),
-          oldMapMode_(device.ChangeMapMode(mapMode)),
-          oldFont_(device.GetFont()),
-          default_(defaultFont),
-          paperWidth_(paperWidth) {}
+        : device_(device), oldMapMode_(device.ChangeMapMode(mapMode)), oldFont_(device.GetFont()),
+          default_(defaultFont), paperWidth_(paperWidth) {}
     Formatter(const Formatter&) = delete;
     Formatter& operator=(const Formatter&) = delete;
     ~Formatter() {
@@ -325,7 +317,8 @@ private:
     int32_t LineHeight(uint16_t a, uint16_t b) const {
         int32_t height = 0;
         for (const Portion& p : portions_) {
-            const bool meets = a < b ? (p.start < b && p.end > a) : (p.start <= a && (a < p.end || &p == &portions_.back()));
+            const bool meets =
+                a < b ? (p.start < b && p.end > a) : (p.start <= a && (a < p.end || &p == &portions_.back()));
             if (meets) height = std::max(height, p.lineHeight);
             if (a == b && meets) break;
         }
@@ -364,8 +357,10 @@ private:
         uint16_t hi = wordEnd;
         while (lo < hi) {
             const uint16_t mid = static_cast<uint16_t>(lo + (hi - lo + 1) / 2);
-            if (Width(text, pos, mid) <= paperWidth_) lo = mid;
-            else hi = static_cast<uint16_t>(mid - 1);
+            if (Width(text, pos, mid) <= paperWidth_)
+                lo = mid;
+            else
+                hi = static_cast<uint16_t>(mid - 1);
         }
         // Blanks that follow what fits hang on this line.
         while (lo < n && text[lo] == ' ') ++lo;

@@ -33,17 +33,17 @@ class PlxItemSet;
 
 // Which-ids of the engine's attributes.
 enum EditWhich : uint16_t {
-    EE_PARA_JUST = 4003,      // EditAdjustItem
-    EE_CHAR_LANGUAGE = 4004,  // LanguageItem
-    EE_CHAR_COLOR = 4005,     // ColorItem
-    EE_CHAR_FONT = 4006,      // FontItem
+    EE_PARA_JUST = 4003,        // EditAdjustItem
+    EE_CHAR_LANGUAGE = 4004,    // LanguageItem
+    EE_CHAR_COLOR = 4005,       // ColorItem
+    EE_CHAR_FONT = 4006,        // FontItem
     EE_CHAR_FONTHEIGHT = 4007,  // FontHeightItem, in the engine's units
-    EE_CHAR_WEIGHT = 4008,    // WeightItem
-    EE_CHAR_UNDERLINE = 4009, // UnderlineItem
-    EE_CHAR_STRIKEOUT = 4010, // CrossedOutItem
-    EE_CHAR_ITALIC = 4011,    // PostureItem
-    EE_CHAR_OUTLINE = 4012,   // FontEffectItemA
-    EE_CHAR_SHADOW = 4013,    // FontEffectItemB
+    EE_CHAR_WEIGHT = 4008,      // WeightItem
+    EE_CHAR_UNDERLINE = 4009,   // UnderlineItem
+    EE_CHAR_STRIKEOUT = 4010,   // CrossedOutItem
+    EE_CHAR_ITALIC = 4011,      // PostureItem
+    EE_CHAR_OUTLINE = 4012,     // FontEffectItemA
+    EE_CHAR_SHADOW = 4013,      // FontEffectItemB
     EE_ITEMS_START = 4003,
     EE_ITEMS_END = 4013,
     EE_CHAR_START = 4004,

@@ -85,9 +85,7 @@ EditTextObject* EditTextObject::Clone() const { return new EditTextObject(*this)
 
 bool EditTextObject::operator==(const EditTextObject& other) const { return paras_ == other.paras_; }
 
-String EditTextObject::GetText(uint16_t para) const {
-    return para < paras_.size() ? paras_[para].text : String();
-}
+String EditTextObject::GetText(uint16_t para) const { return para < paras_.size() ? paras_[para].text : String(); }
 
 String EditTextObject::GetText(EditLineEnd lineEnd) const {
     const char* sep = lineEnd == EE_LINEEND_CRLF ? "\r\n" : lineEnd == EE_LINEEND_CR ? "\r" : "\n";
@@ -100,8 +98,7 @@ String EditTextObject::GetText(EditLineEnd lineEnd) const {
 }
 
 bool EditTextObject::HasCharAttribs() const {
-    return std::any_of(paras_.begin(), paras_.end(),
-                       [](const EditParagraph& p) { return !p.attribs.empty(); });
+    return std::any_of(paras_.begin(), paras_.end(), [](const EditParagraph& p) { return !p.attribs.empty(); });
 }
 
 bool EditTextObject::Store(ObStream& stream) const {
@@ -147,8 +144,7 @@ std::unique_ptr<EditTextObject> EditTextObject::Create(ObStream& stream, const P
                 stream.SetError(ERRCODE_IO_WRONGFORMAT);
                 break;
             }
-            const PlxPoolItem* proto =
-                pool && pool->IsInRange(which) ? &pool->GetDefaultItem(which) : nullptr;
+            const PlxPoolItem* proto = pool && pool->IsInRange(which) ? &pool->GetDefaultItem(which) : nullptr;
             if (proto && start <= end && end <= p.text.Len()) {
                 PlxPoolItem* item = proto->Create(stream, itemVersion);
                 if (item && stream.Tell() - itemStart == size && stream.GetError() == ERRCODE_NONE) {

@@ -1,10 +1,10 @@
-#include "auxkit/TextSearcher.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "auxkit/TextSearcher.h"
 
 namespace {
 
@@ -57,7 +57,13 @@ TEST(TextSearcherTest, PlainSearch) {
         {"oe ligature", "\x8C", false, false, false, "\x9C", 0, STRING_LEN, 0, 1},
         {"accented e", "caf\xE9", false, false, false, "CAF\xC9", 0, STRING_LEN, 0, 4},
         {"sharp s is no SS", "\xDF", false, false, false, "SS", 0, STRING_LEN, kNone, 0},
-        {"sharp s itself", "stra\xDF" "e", false, false, false, "STRA\xDF" "E", 0, STRING_LEN, 0, 6},
+        {"sharp s itself",
+         "stra\xDF"
+         "e",
+         false, false, false,
+         "STRA\xDF"
+         "E",
+         0, STRING_LEN, 0, 6},
         {"from start", "a", false, true, false, "abca", 1, STRING_LEN, 3, 4},
         {"end excludes", "c", false, true, false, "abc", 0, 2, kNone, 0},
         {"match across end", "bc", false, true, false, "abc", 0, 2, kNone, 0},
@@ -84,11 +90,17 @@ TEST(TextSearcherTest, RegularExpressions) {
         {"digit escape", "\\d+", true, true, false, "x42", 0, STRING_LEN, 1, 3},
         {"word letters of 1252", "\\w+", true, true, false, " \xE4\xF6\xFC\xDF x", 0, STRING_LEN, 1, 5},
         {"caseless umlaut", "\xE4rger", true, false, false, "\xC4RGER", 0, STRING_LEN, 0, 5},
-        {"caseless umlaut in class", "[a-z\xE4]+", true, false, false, "-\xC4" "BC-", 0, STRING_LEN, 1, 4},
+        {"caseless umlaut in class", "[a-z\xE4]+", true, false, false,
+         "-\xC4"
+         "BC-",
+         0, STRING_LEN, 1, 4},
         {"case sensitive umlaut", "\xE4", true, true, false, "\xC4", 0, STRING_LEN, kNone, 0},
         {"caseless s caron", "\x9A", true, false, false, "\x8A", 0, STRING_LEN, 0, 1},
         {"hex escape is the 1252 letter", "\\xE4", true, true, false, "b\xE4r", 0, STRING_LEN, 1, 2},
-        {"euro as one character", "a.b", true, true, false, "a\x80" "b", 0, STRING_LEN, 0, 3},
+        {"euro as one character", "a.b", true, true, false,
+         "a\x80"
+         "b",
+         0, STRING_LEN, 0, 3},
         {"indices after high characters", "\x80 (\\d+)", true, true, false, "\xC4\xD6 \x80 12", 0, STRING_LEN, 3, 7},
         {"euro by code point", "\\x{20AC}", true, true, false, "12\x80", 0, STRING_LEN, 2, 3},
         {"dot is not line end", "a.b", true, true, false, "a\nb", 0, STRING_LEN, kNone, 0},
@@ -203,10 +215,8 @@ TEST(TextSearcherTest, HostilePatternsGiveUp) {
         const char* matching;  // a short text the same searcher then finds
         bool limited;          // the search is known to run into the work limit
     } rows[] = {
-        {"(a+)+$", &longA, "aa", true},
-        {"(a|aa)+$", &longA, "aa", true},
-        {"(a*)*c", &longA, "aac", false},
-        {"^(\\w+\\s?)*$", &longWords, "ab cd", true},
+        {"(a+)+$", &longA, "aa", true},     {"(a|aa)+$", &longA, "aa", true},
+        {"(a*)*c", &longA, "aac", false},   {"^(\\w+\\s?)*$", &longWords, "ab cd", true},
         {"(a|b)*$", &longRun, "ab", false},
     };
     for (const Row& r : rows) {

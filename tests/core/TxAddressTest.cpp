@@ -1,10 +1,9 @@
-#include "core/TxAddress.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/TxAddress.h"
 #include "rtools/ResourceManager.h"
 
 namespace {
@@ -48,8 +47,7 @@ TEST(TxAddressTest, BoundsTest) {
         uint16_t col, row;
         bool valid;
     } rows[] = {
-        {0, 0, true},       {255, 8191, true},  {256, 0, false},
-        {0, 8192, false},   {255, 8192, false}, {0xFFFF, 0xFFFF, false},
+        {0, 0, true}, {255, 8191, true}, {256, 0, false}, {0, 8192, false}, {255, 8192, false}, {0xFFFF, 0xFFFF, false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << r.col << "," << r.row);
@@ -98,9 +96,8 @@ TEST(TxAddressTest, MakeCellRefText) {
         uint16_t col, row;
         const char* text;
     } rows[] = {
-        {false, 0, 0, "A1"},       {true, 0, 0, "$A$1"},          {false, 25, 9, "Z10"},
-        {false, 26, 0, "AA1"},     {true, 51, 99, "$AZ$100"},     {false, 52, 0, "BA1"},
-        {false, 255, 8191, "IV8192"},
+        {false, 0, 0, "A1"},       {true, 0, 0, "$A$1"},  {false, 25, 9, "Z10"},        {false, 26, 0, "AA1"},
+        {true, 51, 99, "$AZ$100"}, {false, 52, 0, "BA1"}, {false, 255, 8191, "IV8192"},
     };
     for (const auto& r : rows) {
         String text("old");
@@ -204,7 +201,10 @@ TEST(TxAddressTest, ParseCellRefText) {
         {"Nix.A1", false, {}},
         {".A1", false, {}},
         {"Q1.2024.A1", false, {}},  // the name ends at the first "."
-        {"\xE4" "1", false, {}},
+        {"\xE4"
+         "1",
+         false,
+         {}},
     };
     for (const auto& r : rows) {
         TxRefAddress ref(9, 9, 9, false, false, false);
@@ -227,8 +227,7 @@ TEST(TxAddressTest, ParseAreaText) {
     } rows[] = {
         {"A1:B5", true, TxRefAddress(0, 0, 0, true, true, true), TxRefAddress(1, 4, 0, true, true, true)},
         {"Tabelle2.A1:B5", true, TxRefAddress(0, 0, 1, true, true, true), TxRefAddress(1, 4, 1, true, true, true)},
-        {"A1:Tabelle3.$B$5", true, TxRefAddress(0, 0, 0, true, true, true),
-         TxRefAddress(1, 4, 2, false, false, true)},
+        {"A1:Tabelle3.$B$5", true, TxRefAddress(0, 0, 0, true, true, true), TxRefAddress(1, 4, 2, false, false, true)},
         {"A1", false, {}, {}},
         {"A1:", false, {}, {}},
         {":B5", false, {}, {}},

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxPageItems.h"
@@ -68,8 +68,7 @@ std::vector<ItemCase> StreamCases() {
         {"protection", std::make_shared<TxProtectionItem>(false, true, false, true),
          std::make_shared<TxProtectionItem>()},
         {"margin", std::make_shared<TxMarginItem>(ATTR_MARGIN, 1, 2, 3, 65535), std::make_shared<TxMarginItem>()},
-        {"page table", std::make_shared<TxPageTableItem>(ATTR_PAGE_TABLE, &table),
-         std::make_shared<TxPageTableItem>()},
+        {"page table", std::make_shared<TxPageTableItem>(ATTR_PAGE_TABLE, &table), std::make_shared<TxPageTableItem>()},
         {"page area", std::make_shared<TxPageAreaItem>(ATTR_PAGE_AREA, &area), std::make_shared<TxPageAreaItem>()},
         {"page area all tables", std::make_shared<TxPageAreaItem>(ATTR_PAGE_AREA, &all),
          std::make_shared<TxPageAreaItem>()},

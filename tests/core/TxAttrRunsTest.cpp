@@ -1,13 +1,12 @@
-#include "core/TxAttrRuns.h"
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAttrItems.h"
+#include "core/TxAttrRuns.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDocumentPool.h"
 #include "core/TxStyleSheet.h"
@@ -34,8 +33,7 @@ public:
     const TxFormatConvTable* GetFormatConvTable() const override { return conv.empty() ? nullptr : &conv; }
     bool ApplyMergeFlags(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t, uint16_t flags) override {
         bool changed = false;
-        for (uint16_t c = c1; c <= c2 && c < columns.size(); ++c)
-            changed |= columns[c]->ApplyMergeFlags(r1, r2, flags);
+        for (uint16_t c = c1; c <= c2 && c < columns.size(); ++c) changed |= columns[c]->ApplyMergeFlags(r1, r2, flags);
         return changed;
     }
     void ApplyAttr(uint16_t col, uint16_t row, uint16_t, const PlxPoolItem& item) override {
@@ -173,7 +171,8 @@ TEST(TxAttrRuns, SplitsAndMergesWithExactCounts) {
         {"to the end", {{0, 100, 'A'}, {50, 8191, 'B'}}, "(49,A)(8191,B)"},
         {"from the start", {{100, 8191, 'A'}, {0, 50, 'B'}}, "(50,B)(99,D)(8191,A)"},
         {"over three into one", {{10, 20, 'A'}, {21, 30, 'B'}, {31, 40, 'A'}, {10, 40, 'B'}}, "(9,D)(40,B)(8191,D)"},
-        {"ending where a run ends, next equal", {{10, 20, 'A'}, {21, 30, 'B'}, {31, 40, 'A'}, {21, 30, 'A'}},
+        {"ending where a run ends, next equal",
+         {{10, 20, 'A'}, {21, 30, 'B'}, {31, 40, 'A'}, {21, 30, 'A'}},
          "(9,D)(40,A)(8191,D)"},
         {"reversed range", {{20, 10, 'A'}}, "(9,D)(20,A)(8191,D)"},
         {"row past the end", {{10, 8192, 'A'}}, "(8191,D)"},
@@ -270,12 +269,9 @@ TEST(TxAttrRuns, RowShiftsClampAtTheEdges) {
         {"delete refills the end with default", {{100, 8191, 'A'}}, false, 0, 10, "(89,D)(8181,A)(8191,D)"},
         {"delete huge count keeps rows above", {{100, 8191, 'A'}}, false, 8000, 65535, "(99,D)(7999,A)(8191,D)"},
         {"delete all", {{0, 8191, 'A'}}, false, 0, 8192, "(8191,D)"},
-        {"delete at row 0 with a run ending there", {{0, 0, 'A'}, {1, 5, 'B'}}, false, 0, 1,
-         "(4,B)(8191,D)"},
-        {"delete the rest of a run", {{10, 20, 'A'}, {30, 40, 'B'}}, false, 15, 11,
-         "(9,D)(14,A)(18,D)(29,B)(8191,D)"},
-        {"delete between equal runs joins them", {{10, 20, 'A'}, {31, 40, 'A'}}, false, 21, 10,
-         "(9,D)(30,A)(8191,D)"},
+        {"delete at row 0 with a run ending there", {{0, 0, 'A'}, {1, 5, 'B'}}, false, 0, 1, "(4,B)(8191,D)"},
+        {"delete the rest of a run", {{10, 20, 'A'}, {30, 40, 'B'}}, false, 15, 11, "(9,D)(14,A)(18,D)(29,B)(8191,D)"},
+        {"delete between equal runs joins them", {{10, 20, 'A'}, {31, 40, 'A'}}, false, 21, 10, "(9,D)(30,A)(8191,D)"},
         {"delete past the end", base, false, 8192, 1, "(9,D)(20,A)(8191,D)"},
         {"delete last row", {{8191, 8191, 'A'}}, false, 8191, 1, "(8191,D)"},
     };
@@ -595,8 +591,8 @@ TEST(TxAttrRuns, StoredBytes) {
     MemoryStream stream;
     ASSERT_TRUE(f.col().Store(stream));
     const uint16_t s1 = PLX_INDEX_DEFAULT, s2 = f.doc.pool.GetIndex(*f.a);
-    const uint8_t want[] = {0x02, 0x00, 0x09, 0x00, uint8_t(s1), uint8_t(s1 >> 8),
-                            0xFF, 0x1F, uint8_t(s2), uint8_t(s2 >> 8)};
+    const uint8_t want[] = {
+        0x02, 0x00, 0x09, 0x00, uint8_t(s1), uint8_t(s1 >> 8), 0xFF, 0x1F, uint8_t(s2), uint8_t(s2 >> 8)};
     ASSERT_EQ(stream.GetEndOfData(), sizeof want);
     EXPECT_EQ(std::vector<uint8_t>(stream.GetData(), stream.GetData() + sizeof want),
               std::vector<uint8_t>(want, want + sizeof want));

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
@@ -268,10 +268,8 @@ TEST_F(TxCellPatternTest, CopyToAnotherPool) {
         EXPECT_EQ(dest.GetItem(ATTR_PATTERN, dest.GetIndex(copy)), &copy) << c.name << ": pooled there";
         EXPECT_EQ(copy.GetRefCount(), 1) << c.name;
         EXPECT_FALSE(copy.GetStyleSheet()) << c.name;
-        EXPECT_EQ(static_cast<const TxNumberFormatItem&>(copy.GetItem(ATTR_VALUE_FORMAT)).GetValue(), c.key)
-            << c.name;
-        EXPECT_EQ(static_cast<const WeightItem&>(copy.GetItem(ATTR_FONT_WEIGHT)).GetWeight(), WEIGHT_BOLD)
-            << c.name;
+        EXPECT_EQ(static_cast<const TxNumberFormatItem&>(copy.GetItem(ATTR_VALUE_FORMAT)).GetValue(), c.key) << c.name;
+        EXPECT_EQ(static_cast<const WeightItem&>(copy.GetItem(ATTR_FONT_WEIGHT)).GetWeight(), WEIGHT_BOLD) << c.name;
         EXPECT_EQ(&copy.GetItem(ATTR_FONT_COLOR), &dest.GetDefaultItem(ATTR_FONT_COLOR))
             << c.name << ": the style's own attributes stay behind";
         dest.Remove(copy);
@@ -338,8 +336,7 @@ TEST_F(TxCellPatternTest, FillEditSet) {
     EditEngine engine;
     std::unique_ptr<PlxItemSet> set(engine.GetEmptyItemSet().Clone(false));
     p.FillEditSet(*set);
-    for (uint16_t w = 4005; w <= 4013; ++w)
-        EXPECT_EQ(set->GetItemState(w, false), PLX_ITEM_SET) << "which " << w;
+    for (uint16_t w = 4005; w <= 4013; ++w) EXPECT_EQ(set->GetItemState(w, false), PLX_ITEM_SET) << "which " << w;
     const auto& h = static_cast<const FontHeightItem&>(set->Get(EE_CHAR_FONTHEIGHT));
     EXPECT_EQ(h.GetHeight(), 421);  // 240 * 1.7572990175729903, truncated
     EXPECT_EQ(h.GetProp(), 100);

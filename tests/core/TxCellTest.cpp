@@ -1,17 +1,15 @@
-#include "core/TxCell.h"
-
-#include <gtest/gtest.h>
-
-#include <pwd.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "TxTestDocument.h"
+#include "core/TxCell.h"
 #include "core/TxFormulaCell.h"
 #include "rtools/ObStream.h"
-#include "TxTestDocument.h"
 #include "textengine/EditTextObject.h"
 
 namespace {
@@ -94,20 +92,19 @@ TEST(TxCellTest, CreateStringOrEditCellSplitsOnLineBreaksOnly) {
         uint16_t kind;
         const char* plain;  // the cell's text as one String
     } rows[] = {
-        {"crlf", "a\r\nb", CELLTYPE_EDIT, "a\nb"},
-        {"lf", "a\nb", CELLTYPE_EDIT, "a\nb"},
-        {"cr", "a\rb", CELLTYPE_EDIT, "a\nb"},
-        {"tab", "\t", CELLTYPE_STRING, "\t"},
-        {"plain", "Umsatz", CELLTYPE_STRING, "Umsatz"},
-        {"empty", "", CELLTYPE_STRING, ""},
+        {"crlf", "a\r\nb", CELLTYPE_EDIT, "a\nb"},      {"lf", "a\nb", CELLTYPE_EDIT, "a\nb"},
+        {"cr", "a\rb", CELLTYPE_EDIT, "a\nb"},          {"tab", "\t", CELLTYPE_STRING, "\t"},
+        {"plain", "Umsatz", CELLTYPE_STRING, "Umsatz"}, {"empty", "", CELLTYPE_STRING, ""},
     };
     for (const Row& r : rows) {
         CellPtr cell(CreateStringOrEditCell(String(r.text)));
         ASSERT_NE(cell, nullptr) << r.name;
         EXPECT_EQ(cell->GetCellType(), r.kind) << r.name;
         String text;
-        if (r.kind == CELLTYPE_EDIT) static_cast<TxEditCell*>(cell.get())->GetString(text);
-        else static_cast<TxStringCell*>(cell.get())->GetString(text);
+        if (r.kind == CELLTYPE_EDIT)
+            static_cast<TxEditCell*>(cell.get())->GetString(text);
+        else
+            static_cast<TxStringCell*>(cell.get())->GetString(text);
         EXPECT_EQ(text, r.plain) << r.name;
     }
 }
@@ -154,26 +151,31 @@ TEST(TxCellTest, CloneCellCopiesEveryKindWithASeparateNote) {
         EXPECT_NE(copy->GetNote(), c->GetNote()) << kind;
         EXPECT_EQ(*copy->GetNote(), *c->GetNote()) << kind;
         switch (kind) {
-            case CELLTYPE_VALUE: EXPECT_EQ(static_cast<TxValueCell*>(copy.get())->GetValue(), 2.5); break;
-            case CELLTYPE_STRING: EXPECT_EQ(static_cast<TxStringCell*>(copy.get())->GetString(), "Text"); break;
-            case CELLTYPE_FORMULA: {
-                auto* f = static_cast<TxFormulaCell*>(copy.get());
-                EXPECT_EQ(f->GetDocument(), &target);
-                EXPECT_EQ(f->GetCol(), 1);
-                EXPECT_EQ(f->GetRow(), 2);
-                String text;
-                f->GetFormula(text);
-                EXPECT_EQ(text, "=A1");
-                break;
-            }
-            case CELLTYPE_EDIT: {
-                auto* e = static_cast<TxEditCell*>(copy.get());
-                ASSERT_NE(e->GetData(), nullptr);
-                EXPECT_NE(e->GetData(), static_cast<TxEditCell*>(c.get())->GetData());
-                EXPECT_EQ(*e->GetData(), object);
-                break;
-            }
-            default: break;
+        case CELLTYPE_VALUE:
+            EXPECT_EQ(static_cast<TxValueCell*>(copy.get())->GetValue(), 2.5);
+            break;
+        case CELLTYPE_STRING:
+            EXPECT_EQ(static_cast<TxStringCell*>(copy.get())->GetString(), "Text");
+            break;
+        case CELLTYPE_FORMULA: {
+            auto* f = static_cast<TxFormulaCell*>(copy.get());
+            EXPECT_EQ(f->GetDocument(), &target);
+            EXPECT_EQ(f->GetCol(), 1);
+            EXPECT_EQ(f->GetRow(), 2);
+            String text;
+            f->GetFormula(text);
+            EXPECT_EQ(text, "=A1");
+            break;
+        }
+        case CELLTYPE_EDIT: {
+            auto* e = static_cast<TxEditCell*>(copy.get());
+            ASSERT_NE(e->GetData(), nullptr);
+            EXPECT_NE(e->GetData(), static_cast<TxEditCell*>(c.get())->GetData());
+            EXPECT_EQ(*e->GetData(), object);
+            break;
+        }
+        default:
+            break;
         }
         // Deleting the original leaves the copy's note intact.
         c.reset();
@@ -249,14 +251,15 @@ TEST(TxFormulaCellTest, TableInsertAndDeleteMoveTheCellsOwnTable) {
         uint16_t at;
         uint16_t expected;
     } rows[] = {
-        {2, true, 2, 3}, {2, true, 3, 2}, {2, true, 0, 3},
-        {2, false, 1, 1}, {2, false, 2, 2}, {2, false, 3, 2},
+        {2, true, 2, 3}, {2, true, 3, 2}, {2, true, 0, 3}, {2, false, 1, 1}, {2, false, 2, 2}, {2, false, 3, 2},
     };
     TxTestDocument doc;
     for (const Row& r : rows) {
         TxFormulaCell cell(&doc, 0, 0, r.tab, String("=1"), 0u, uint8_t(MM_NONE));
-        if (r.insert) cell.UpdateInsertTab(r.at);
-        else cell.UpdateDeleteTab(r.at);
+        if (r.insert)
+            cell.UpdateInsertTab(r.at);
+        else
+            cell.UpdateDeleteTab(r.at);
         EXPECT_EQ(cell.GetTab(), r.expected) << r.tab << (r.insert ? " insert " : " delete ") << r.at;
     }
 }

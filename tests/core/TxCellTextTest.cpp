@@ -1,14 +1,13 @@
-#include "core/TxCellText.h"
+#include <memory>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
+#include "TxTestDocument.h"
 #include "core/TxCell.h"
+#include "core/TxCellText.h"
 #include "core/TxFormulaCell.h"
 #include "core/TxGlobal.h"
 #include "numfmt/NumberFormatter.h"
-#include "TxTestDocument.h"
 
 namespace {
 
@@ -34,8 +33,7 @@ TEST(TxCellTextTest, OutputAndInputTextsByKindAndFormat) {
         {"string", CellPtr(ObNew<TxStringCell>(String("Umsatz"))), NF_KEY_STANDARD, "Umsatz", "Umsatz"},
         {"string as text", CellPtr(ObNew<TxStringCell>(String("007"))), NF_KEY_TEXT, "007", "007"},
         {"edit", CellPtr(ObNew<TxEditCell>(String("a\r\nb"))), NF_KEY_STANDARD, "a\nb", "a\nb"},
-        {"note only", CellPtr(ObNew<TxNoteCell>(TxNote(String("n"), String(), String()))), NF_KEY_STANDARD, "",
-         ""},
+        {"note only", CellPtr(ObNew<TxNoteCell>(TxNote(String("n"), String(), String()))), NF_KEY_STANDARD, "", ""},
         {"formula result", CellPtr(ObNew<TxFormulaCell>(&doc, 0, 0, 0, String("=1"), 0u, uint8_t(MM_NONE))),
          NF_KEY_NUMBER_DEC2, "1,00", "1"},
     };
@@ -78,7 +76,7 @@ TEST(TxCellTextTest, ErrorTexts) {
         uint16_t code;
         const char* text;
     } rows[] = {
-        {519, "#WERT!"}, {526, "#WERT!"}, {524, "#BEZUG!"}, {525, "#NAME?"},
+        {519, "#WERT!"}, {526, "#WERT!"},  {524, "#BEZUG!"}, {525, "#NAME?"},
         {0x7FFF, "#NV"}, {522, "Err:522"}, {501, "Err:501"}, {3, "Err:3"},
     };
     for (const Row& r : rows) {

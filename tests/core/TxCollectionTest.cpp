@@ -1,9 +1,9 @@
-#include "core/TxCollection.h"
+#include <new>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <new>
-#include <vector>
+#include "core/TxCollection.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ int CountedItem::live = 0;
 // Sorted by value; equal values compare equal.
 class ValueCollection : public TxSortedCollection {
 public:
-    ValueCollection(uint16_t limit, uint16_t delta, bool duplicates)
-        : TxSortedCollection(limit, delta, duplicates) {}
+    ValueCollection(uint16_t limit, uint16_t delta, bool duplicates) : TxSortedCollection(limit, delta, duplicates) {}
 
     ValueCollection* Clone() const override { return new (std::nothrow) ValueCollection(*this); }
 
@@ -42,14 +41,11 @@ public:
     }
 };
 
-int ValueAt(const TxCollection& c, uint16_t i) {
-    return static_cast<const CountedItem*>(c.At(i))->Value();
-}
+int ValueAt(const TxCollection& c, uint16_t i) { return static_cast<const CountedItem*>(c.At(i))->Value(); }
 
 std::vector<int> Values(const TxCollection& c) {
     std::vector<int> v;
-    for (uint16_t i = 0; i < c.GetCount(); ++i)
-        v.push_back(c.At(i) ? ValueAt(c, i) : -1);
+    for (uint16_t i = 0; i < c.GetCount(); ++i) v.push_back(c.At(i) ? ValueAt(c, i) : -1);
     return v;
 }
 
@@ -64,14 +60,8 @@ TEST_F(CollectionTest, ConstructionClampsLimitAndDelta) {
         uint16_t limit, delta, wantLimit, wantDelta;
     };
     const Row rows[] = {
-        {0, 0, 1, 1},
-        {20000, 5000, 16384, 1024},
-        {2, 8, 8, 8},
-        {10, 1024, 1024, 1024},
-        {10, 1025, 1024, 1024},
-        {16384, 1, 16384, 1},
-        {16385, 1, 16384, 1},
-        {5, 3, 5, 3},
+        {0, 0, 1, 1},           {20000, 5000, 16384, 1024}, {2, 8, 8, 8},         {10, 1024, 1024, 1024},
+        {10, 1025, 1024, 1024}, {16384, 1, 16384, 1},       {16385, 1, 16384, 1}, {5, 3, 5, 3},
     };
     for (const Row& r : rows) {
         TxCollection c(r.limit, r.delta);
@@ -84,8 +74,7 @@ TEST_F(CollectionTest, ConstructionClampsLimitAndDelta) {
 
 TEST_F(CollectionTest, GrowingKeepsOrder) {
     TxCollection c(4, 4);
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(c.Insert(new CountedItem(i)));
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.Insert(new CountedItem(i)));
     EXPECT_EQ(c.GetLimit(), 4);
     ASSERT_TRUE(c.Insert(new CountedItem(4)));
     EXPECT_EQ(c.GetLimit(), 8);
@@ -108,8 +97,7 @@ TEST_F(CollectionTest, AtInsertPastCountFailsAndLeavesItemWithCaller) {
 
 TEST_F(CollectionTest, HoldsAtMost16384Items) {
     TxCollection c(100, 1024);
-    for (int i = 0; i < 16384; ++i)
-        ASSERT_TRUE(c.Insert(new CountedItem(i))) << "item " << i;
+    for (int i = 0; i < 16384; ++i) ASSERT_TRUE(c.Insert(new CountedItem(i))) << "item " << i;
     EXPECT_EQ(c.GetCount(), 16384);
     CountedItem extra(-1);
     EXPECT_FALSE(c.Insert(&extra));
@@ -159,8 +147,7 @@ TEST_F(CollectionTest, IndexOfFindsOnlyTheSamePointer) {
 TEST_F(CollectionTest, FreeAllKeepsGrownLimit) {
     TxCollection c(2, 3);
     EXPECT_EQ(c.GetLimit(), 3);
-    for (int i = 0; i < 7; ++i)
-        ASSERT_TRUE(c.Insert(new CountedItem(i)));
+    for (int i = 0; i < 7; ++i) ASSERT_TRUE(c.Insert(new CountedItem(i)));
     EXPECT_EQ(c.GetLimit(), 9);
     c.FreeAll();
     EXPECT_EQ(c.GetCount(), 0);
@@ -192,8 +179,7 @@ TEST_F(CollectionTest, NullEntriesAreSkipped) {
 
 TEST_F(CollectionTest, CopyClonesEveryItem) {
     TxCollection c(2, 2);
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(c.Insert(new CountedItem(i * 10)));
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(c.Insert(new CountedItem(i * 10)));
     TxCollection* copy = c.Clone();
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetCount(), c.GetCount());
@@ -201,8 +187,7 @@ TEST_F(CollectionTest, CopyClonesEveryItem) {
     EXPECT_EQ(copy->GetDelta(), c.GetDelta());
     EXPECT_EQ(Values(*copy), Values(c));
     EXPECT_EQ(CountedItem::live, 10);
-    for (uint16_t i = 0; i < c.GetCount(); ++i)
-        EXPECT_NE(copy->At(i), c.At(i)) << "entry " << i << " shared";
+    for (uint16_t i = 0; i < c.GetCount(); ++i) EXPECT_NE(copy->At(i), c.At(i)) << "entry " << i << " shared";
     c.FreeAll();
     EXPECT_EQ(Values(*copy), (std::vector<int>{0, 10, 20, 30, 40}));
     delete copy;
@@ -233,21 +218,14 @@ TEST_F(CollectionTest, SearchPositions) {
         uint16_t pos;
     };
     const Row rows[] = {
-        {{}, 10, false, 0},
-        {{10, 20, 30}, 25, false, 2},
-        {{10, 20, 30}, 5, false, 0},
-        {{10, 20, 30}, 35, false, 3},
-        {{10, 20, 30}, 10, true, 0},
-        {{10, 20, 30}, 20, true, 1},
-        {{10, 20, 30}, 30, true, 2},
-        {{10, 20, 30}, 15, false, 1},
-        {{10}, 10, true, 0},
+        {{}, 10, false, 0},           {{10, 20, 30}, 25, false, 2}, {{10, 20, 30}, 5, false, 0},
+        {{10, 20, 30}, 35, false, 3}, {{10, 20, 30}, 10, true, 0},  {{10, 20, 30}, 20, true, 1},
+        {{10, 20, 30}, 30, true, 2},  {{10, 20, 30}, 15, false, 1}, {{10}, 10, true, 0},
         {{10}, 11, false, 1},
     };
     for (const Row& r : rows) {
         ValueCollection c(4, 4, false);
-        for (int v : r.held)
-            ASSERT_TRUE(c.Insert(new CountedItem(v)));
+        for (int v : r.held) ASSERT_TRUE(c.Insert(new CountedItem(v)));
         CountedItem key(r.key);
         uint16_t pos = 0xABCD;
         EXPECT_EQ(c.Search(&key, pos), r.found) << "key " << r.key << " in " << r.held.size();
@@ -259,8 +237,7 @@ TEST_F(CollectionTest, SearchPositions) {
 TEST_F(CollectionTest, SortedInsertKeepsAscendingOrder) {
     ValueCollection c(2, 2, true);
     const int values[] = {50, 10, 40, 10, 30, 20, 60, 0, 40};
-    for (int v : values)
-        ASSERT_TRUE(c.Insert(new CountedItem(v))) << v;
+    for (int v : values) ASSERT_TRUE(c.Insert(new CountedItem(v))) << v;
     EXPECT_EQ(Values(c), (std::vector<int>{0, 10, 10, 20, 30, 40, 40, 50, 60}));
 }
 
@@ -289,8 +266,7 @@ TEST_F(CollectionTest, DuplicatesRefusedOrAccepted) {
         auto* dup2 = new CountedItem(30);
         const bool inserted2 = c.Insert(dup2);
         EXPECT_EQ(inserted2, duplicates) << "duplicates " << duplicates;
-        if (!inserted2)
-            delete dup2;
+        if (!inserted2) delete dup2;
     }
 }
 
@@ -332,8 +308,7 @@ TEST_F(CollectionTest, StrCollectionAscendingCaseSensitive) {
     // Byte order of code page 1252: capitals before small letters, "\xE4"
     // (a umlaut) after every ASCII letter.
     const char* texts[] = {"b", "\xE4", "a", "B", "ab", "", "A"};
-    for (const char* t : texts)
-        ASSERT_TRUE(c.Insert(new TxStringData(String(t)))) << t;
+    for (const char* t : texts) ASSERT_TRUE(c.Insert(new TxStringData(String(t)))) << t;
     const char* want[] = {"", "A", "B", "a", "ab", "b", "\xE4"};
     ASSERT_EQ(c.GetCount(), 7);
     for (uint16_t i = 0; i < 7; ++i)
@@ -364,8 +339,8 @@ TEST_F(CollectionTest, StrCompareSigns) {
         int sign;
     };
     const Row rows[] = {
-        {"a", "a", 0}, {"a", "b", -1}, {"b", "a", 1}, {"a", "ab", -1}, {"ab", "a", 1},
-        {"", "a", -1}, {"Z", "a", -1}, {"\xE4", "z", 1},
+        {"a", "a", 0},  {"a", "b", -1}, {"b", "a", 1},  {"a", "ab", -1},
+        {"ab", "a", 1}, {"", "a", -1},  {"Z", "a", -1}, {"\xE4", "z", 1},
     };
     for (const Row& r : rows) {
         TxStringData a{String(r.a)}, b{String(r.b)};

@@ -1,13 +1,12 @@
-#include "core/TxColumnSize.h"
+#include <vector>
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "TxTestDocument.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxColumn.h"
+#include "core/TxColumnSize.h"
 #include "core/TxOutputFontDevice.h"
 #include "obgui/OutputDevice.h"
 #include "obitems/FontItem.h"
@@ -228,7 +227,8 @@ TEST(TxOutputFontDeviceTest, PatternHeightOnDevices) {
     EXPECT_EQ(fontDevice.ZoomedTwipsToLogic(200, 200), 27);
     // At zoom 100 the same as the device's own conversion of the twips.
     dev.SetMapMode(MapMode(MAP_TWIP));
-    EXPECT_EQ(fontDevice.ZoomedTwipsToLogic(200, 100), dev.PixelToLogicSize(dev.LogicToPixelSizeIn(Size(0, 200), MapMode(MAP_TWIP))).height);
+    EXPECT_EQ(fontDevice.ZoomedTwipsToLogic(200, 100),
+              dev.PixelToLogicSize(dev.LogicToPixelSizeIn(Size(0, 200), MapMode(MAP_TWIP))).height);
 
     TxFontData data;
     data.aName = "Arial";

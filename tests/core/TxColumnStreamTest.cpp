@@ -1,12 +1,12 @@
 // The stored form of a column and of each kind of cell.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TxTestDocument.h"
 #include "core/TxAttrItems.h"
@@ -106,18 +106,19 @@ TEST_F(TxColumnStreamTest, GoldenBytesOfEachKind) {
     auto edit = [] { return ObNew<TxEditCell>(String("a\nb")); };
     const Bytes editBody = {0x01, 0x00, 0x02, 0x00, 0x01, 0x00, 'a', 0x00, 0x00, 0x01, 0x00, 'b', 0x00, 0x00};
     const Row rows[] = {
-        {"value 1.0 at row 3", [] { return ObNew<TxValueCell>(1.0); },
+        {"value 1.0 at row 3",
+         [] { return ObNew<TxValueCell>(1.0); },
          {0x03, 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
         {"value with note", [&] { return withNote(ObNew<TxValueCell>(1.0)); },
          Cat({{0x03, 0x00, 0x81, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, kNoteBytes})},
-        {"string", [] { return ObNew<TxStringCell>(String("Abc\xE4")); },
+        {"string",
+         [] { return ObNew<TxStringCell>(String("Abc\xE4")); },
          {0x03, 0x00, 0x02, 0x04, 0x00, 'A', 'b', 'c', 0xE4}},
         {"string with note", [&] { return withNote(ObNew<TxStringCell>(String("x"))); },
          Cat({{0x03, 0x00, 0x82}, Str("x"), kNoteBytes})},
         {"note only", [] { return ObNew<TxNoteCell>(Note()); }, Cat({{0x03, 0x00, 0x84}, kNoteBytes})},
         {"edit text", edit, Cat({{0x03, 0x00, 0x05}, editBody})},
-        {"edit text keeps its note", [&] { return withNote(edit()); },
-         Cat({{0x03, 0x00, 0x85}, editBody, kNoteBytes})},
+        {"edit text keeps its note", [&] { return withNote(edit()); }, Cat({{0x03, 0x00, 0x85}, editBody, kNoteBytes})},
         {"formula as token code", [&] { return FormulaFromCode(3, kCodeOne); },
          Cat({{0x03, 0x00, 0x03, 0x00, 0x0D, 0x00}, kCodeOne})},
         {"matrix origin with note", [&] { return withNote(FormulaFromCode(3, kCodeOne, MM_ORIGIN)); },

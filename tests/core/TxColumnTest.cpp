@@ -1,18 +1,17 @@
-#include "core/TxColumn.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "TxTestDocument.h"
 #include "core/TxAttrItems.h"
 #include "core/TxAttrRuns.h"
 #include "core/TxCellPattern.h"
 #include "core/TxCollection.h"
-#include "plxcore/PlxItemSet.h"
+#include "core/TxColumn.h"
 #include "core/TxFormulaCell.h"
-#include "TxTestDocument.h"
+#include "plxcore/PlxItemSet.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ TEST_F(TxColumnTest, SearchAnswersInsertPosition) {
         uint16_t row;
         bool found;
         uint16_t index;
-    } rows[] = {{0, false, 0}, {3, true, 0}, {4, false, 1}, {5, true, 1},
+    } rows[] = {{0, false, 0}, {3, true, 0},   {4, false, 1},    {5, true, 1},
                 {9, true, 2},  {10, false, 3}, {8191, false, 3}, {65535, false, 3}};
     for (const Row& r : rows) {
         uint16_t index = 99;
@@ -122,7 +121,9 @@ TEST_F(TxColumnTest, SetStringClassifiesTheText) {
         {"=A1+B2", CELLTYPE_FORMULA, 0, NUMBERFORMAT_NUMBER},
         {"=", CELLTYPE_STRING, 0, NUMBERFORMAT_NUMBER},
         {"Umsatz", CELLTYPE_STRING, 0, NUMBERFORMAT_NUMBER},
-        {"12 St\xFC" "ck", CELLTYPE_STRING, 0, NUMBERFORMAT_NUMBER},
+        {"12 St\xFC"
+         "ck",
+         CELLTYPE_STRING, 0, NUMBERFORMAT_NUMBER},
         {"", CELLTYPE_NONE, 0, NUMBERFORMAT_NUMBER},
     };
     uint16_t row = 0;
@@ -180,12 +181,9 @@ TEST_F(TxColumnTest, SettingTextKeepsTheNote) {
         const char* text;
         uint16_t kindAfter;
     } rows[] = {
-        {"text over note", true, "abc", CELLTYPE_STRING},
-        {"number over note", true, "42", CELLTYPE_VALUE},
-        {"formula over note", true, "=1", CELLTYPE_FORMULA},
-        {"empty over note", true, "", CELLTYPE_NOTE},
-        {"empty without note", false, "", CELLTYPE_NONE},
-        {"text without note", false, "abc", CELLTYPE_STRING},
+        {"text over note", true, "abc", CELLTYPE_STRING},    {"number over note", true, "42", CELLTYPE_VALUE},
+        {"formula over note", true, "=1", CELLTYPE_FORMULA}, {"empty over note", true, "", CELLTYPE_NOTE},
+        {"empty without note", false, "", CELLTYPE_NONE},    {"text without note", false, "abc", CELLTYPE_STRING},
     };
     uint16_t row = 10;
     for (const Row& r : rows) {
@@ -238,14 +236,10 @@ TEST_F(TxColumnTest, DeleteAreaByContentFlags) {
         uint16_t flags;
         std::vector<uint16_t> kinds;  // kind of rows 0..7 afterwards (0 = none)
     } rows[] = {
-        {IDF_VALUE, {0, 4, 1, 2, 5, 3, 4, 2}},
-        {IDF_VALUE | IDF_NOTE, {0, 0, 1, 2, 5, 3, 0, 2}},
-        {IDF_DATETIME, {1, 1, 0, 2, 5, 3, 4, 2}},
-        {IDF_STRING, {1, 1, 1, 0, 0, 3, 4, 4}},
-        {IDF_FORMULA, {1, 1, 1, 2, 5, 0, 4, 2}},
-        {IDF_NOTE, {1, 1, 1, 2, 5, 3, 0, 2}},
-        {IDF_CONTENTS, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {IDF_ALL, {0, 0, 0, 0, 0, 0, 0, 0}},
+        {IDF_VALUE, {0, 4, 1, 2, 5, 3, 4, 2}},    {IDF_VALUE | IDF_NOTE, {0, 0, 1, 2, 5, 3, 0, 2}},
+        {IDF_DATETIME, {1, 1, 0, 2, 5, 3, 4, 2}}, {IDF_STRING, {1, 1, 1, 0, 0, 3, 4, 4}},
+        {IDF_FORMULA, {1, 1, 1, 2, 5, 0, 4, 2}},  {IDF_NOTE, {1, 1, 1, 2, 5, 3, 0, 2}},
+        {IDF_CONTENTS, {0, 0, 0, 0, 0, 0, 0, 0}}, {IDF_ALL, {0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Row& r : rows) {
         fill(col);
@@ -396,8 +390,10 @@ TEST_F(TxColumnTest, InsertAndDeleteRowsAtTheEdges) {
         c.SetValue(0, 0);
         c.SetValue(10, 10);
         c.SetValue(8190, 8190);
-        if (r.insert) c.InsertRows(r.row, r.count);
-        else c.DeleteRows(r.row, r.count);
+        if (r.insert)
+            c.InsertRows(r.row, r.count);
+        else
+            c.DeleteRows(r.row, r.count);
         EXPECT_EQ(Rows(c), r.after) << r.name;
         EXPECT_EQ(c.GetAttrRuns()->GetRuns()[c.GetAttrRuns()->GetRunCount() - 1].lastRow, TX_MAXROW) << r.name;
     }
@@ -432,8 +428,8 @@ TEST_F(TxColumnTest, DataAreaEdges) {
         uint16_t from;
         int16_t dir;
         uint16_t to;
-    } rows[] = {{2, 1, 4}, {4, 1, 8}, {8, 1, 8191}, {0, 1, 2}, {5, 1, 8},
-                {4, -1, 2}, {2, -1, 0}, {8, -1, 4}, {6, -1, 4}, {6, 0, 6}};
+    } rows[] = {{2, 1, 4},  {4, 1, 8},  {8, 1, 8191}, {0, 1, 2},  {5, 1, 8},
+                {4, -1, 2}, {2, -1, 0}, {8, -1, 4},   {6, -1, 4}, {6, 0, 6}};
     for (const Row& r : rows) {
         uint16_t row = r.from;
         col.FindDataAreaEdge(row, r.dir);
@@ -534,8 +530,8 @@ TEST_F(TxColumnTest, ReadingContentOfMissingAndOtherKinds) {
         uint16_t row;
         bool str, val;
         double value;
-    } rows[] = {{0, true, false, 0}, {1, true, false, 0}, {2, false, true, 4.5}, {3, false, true, 1},
-                {4, false, false, 0}};
+    } rows[] = {
+        {0, true, false, 0}, {1, true, false, 0}, {2, false, true, 4.5}, {3, false, true, 1}, {4, false, false, 0}};
     for (const Row& r : rows) {
         EXPECT_EQ(col.HasStringData(r.row), r.str) << r.row;
         EXPECT_EQ(col.HasValueData(r.row), r.val) << r.row;

@@ -1,13 +1,12 @@
-#include "core/TxDatabaseRange.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAreaUpdate.h"
+#include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "rtools/ObStream.h"
 
@@ -29,7 +28,10 @@ std::string Describe(const TxDatabaseRange& r) {
     TxQueryParams query;
     r.GetQueryParam(query);
     for (uint16_t i = 0; i < query.GetEntryCount(); ++i)
-        s += std::string(" ") + (i == 0 ? "" : query.aEntry[i].nConnect == TX_QUERY_OR ? "|" : "&") +
+        s += std::string(" ") +
+             (i == 0                                    ? ""
+              : query.aEntry[i].nConnect == TX_QUERY_OR ? "|"
+                                                        : "&") +
              N(query.aEntry[i].nField);
     s += " | sub";
     TxSubTotalParams sub;
@@ -95,8 +97,7 @@ const UpdateCase kUpdateCases[] = {
     // Column F (5) deleted: its key, entry and group go; the rest moves up.
     {"delete a field column", 0, 6, 0, 0, 255, 8191, 0, -1, 0, 0, "2-7 0-20 | keys 3 | query 3 |6 | sub 3:6/1"},
     // Column D (3) deleted: entry F takes the first place, H keeps its OR.
-    {"delete the first field column", 0, 4, 0, 0, 255, 8191, 0, -1, 0, 0,
-     "2-7 0-20 | keys 4 | query 4 |6 | sub 4:6/9"},
+    {"delete the first field column", 0, 4, 0, 0, 255, 8191, 0, -1, 0, 0, "2-7 0-20 | keys 4 | query 4 |6 | sub 4:6/9"},
     // Columns H..I deleted: their entry and columns go, and the OR group of
     // H with them; the area ends on G, its last column left.
     {"delete the last columns", 0, 9, 0, 0, 255, 8191, 0, -2, 0, 0, "2-6 0-20 | keys 3,5 | query 3 &5 | sub 3:5/9 5:"},
@@ -105,8 +106,7 @@ const UpdateCase kUpdateCases[] = {
      "2-8 0-17 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
     {"delete rows through the last row", 0, 0, 8192, 0, 255, 8192, 0, 0, -8177, 0,
      "2-8 0-14 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
-    {"insert rows", 0, 0, 5, 0, 255, 8191, 0, 0, 2, 0,
-     "2-8 0-22 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
+    {"insert rows", 0, 0, 5, 0, 255, 8191, 0, 0, 2, 0, "2-8 0-22 | keys 3,5 | query 3 &5 |7 | sub 3:5/9,7/1 5:7/9"},
     {"move the range", 2, 12, 5, 0, 18, 25, 0, 10, 5, 0,
      "12-18 5-25 | keys 13,15 | query 13 &15 |17 | sub 13:15/9,17/1 15:17/9"},
     {"move another block", 2, 12, 5, 0, 13, 6, 0, 10, 5, 0, kStart},
@@ -221,8 +221,8 @@ TEST(TxDatabaseRangeListTest, SortedByNameWithoutCase) {
         bool found;
         uint16_t index;
     };
-    const Find finds[] = {{"BETA", true, 1}, {"alpha", true, 0}, {"gamma", true, 2}, {"Delta", false, 2},
-                          {"Zeta", false, 3}, {"", false, 0}};
+    const Find finds[] = {{"BETA", true, 1},   {"alpha", true, 0}, {"gamma", true, 2},
+                          {"Delta", false, 2}, {"Zeta", false, 3}, {"", false, 0}};
     for (const Find& f : finds) {
         uint16_t index = 99;
         EXPECT_EQ(list.SearchName(String(f.name), index), f.found) << f.name;
@@ -239,8 +239,8 @@ TEST(TxDatabaseRangeListTest, FindByCellAndArea) {
         uint16_t col, row, tab;
         const char* expected;  // null: none
     };
-    const Cell cells[] = {{3, 3, 0, "Eins"}, {0, 0, 0, "Zwei"}, {8, 8, 0, "Eins"}, {9, 8, 0, nullptr},
-                          {0, 0, 1, "Drei"}, {0, 0, 2, nullptr}};
+    const Cell cells[] = {{3, 3, 0, "Eins"},  {0, 0, 0, "Zwei"}, {8, 8, 0, "Eins"},
+                          {9, 8, 0, nullptr}, {0, 0, 1, "Drei"}, {0, 0, 2, nullptr}};
     for (const Cell& c : cells) {
         TxDatabaseRange* r = list.GetDBAtCursor(c.col, c.row, c.tab);
         const std::string got = r ? std::string(r->GetName().GetStr()) : "none";
@@ -374,7 +374,7 @@ void WriteRecord(ObStream& s, const Rec& r, const char* name) {
     s << uint8_t(1) << uint8_t(0) << uint8_t(0) << uint8_t(1);  // filter options
     s << uint16_t(0) << uint16_t(0) << uint16_t(0);
     for (int i = 0; i < 8; ++i) s << uint8_t(i == 1);  // subtotal options
-    s << uint8_t(0) << uint8_t(0);                      // imported, reserved
+    s << uint8_t(0) << uint8_t(0);                     // imported, reserved
     s << String() << String() << String() << String("Quelle") << String("SELECT 1");
     for (int i = 0; i < 3; ++i) s << uint8_t(i == 0 ? r.keyDo : 0) << uint16_t(i == 0 ? r.keyField : 0) << uint8_t(1);
     for (int i = 0; i < 8; ++i) {

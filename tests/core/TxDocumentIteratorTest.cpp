@@ -1,12 +1,11 @@
-#include "core/TxDocumentIterator.h"
+#include <string>
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "TxTablesTestDocument.h"
 #include "core/TxAttrItems.h"
 #include "core/TxDocument.h"
+#include "core/TxDocumentIterator.h"
 #include "core/TxFormulaCell.h"
 
 namespace {
@@ -42,8 +41,7 @@ protected:
         double v = 0;
         uint16_t err = 0;
         for (bool ok = it.GetFirst(v, err); ok; ok = it.GetNext(v, err)) {
-            s += (s.empty() ? "" : " ") + Pos(it.GetCol(), it.GetRow(), it.GetTab()) + "=" +
-                 std::to_string(int(v));
+            s += (s.empty() ? "" : " ") + Pos(it.GetCol(), it.GetRow(), it.GetTab()) + "=" + std::to_string(int(v));
             if (err) s += "!" + std::to_string(err);
         }
         EXPECT_EQ(v, 0.0);
@@ -84,8 +82,7 @@ TEST_F(TxDocumentIteratorTest, ValueIteratorRanges) {
         {"only the empty slot", 0, 0, 1, TX_MAXCOL, TX_MAXROW, 1, ""},
         {"single cell", 2, 1, 0, 2, 1, 0, "C2=1"},
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(Values(r.c1, r.r1, r.t1, r.c2, r.r2, r.t2), r.expected) << r.name;
+    for (const Row& r : rows) EXPECT_EQ(Values(r.c1, r.r1, r.t1, r.c2, r.r2, r.t2), r.expected) << r.name;
 }
 
 TEST_F(TxDocumentIteratorTest, CellIteratorYieldsEveryKind) {
@@ -141,8 +138,7 @@ TEST_F(TxDocumentIteratorTest, HorizontalIterator) {
         TxHorizontalCellIterator it(&doc, 0, r.c1, r.r1, r.c2, r.r2);
         std::string s;
         uint16_t col, row;
-        while (it.GetNext(col, row))
-            s += (s.empty() ? "" : " ") + Pos(col, row, 0);
+        while (it.GetNext(col, row)) s += (s.empty() ? "" : " ") + Pos(col, row, 0);
         EXPECT_EQ(s, r.expected) << r.name;
     }
     // A1, B1, A2 in that order.
@@ -165,8 +161,7 @@ TEST(TxCellAttrIteratorTest, ReportsEmptyRowsOfPatternsOnly) {
     doc.MakeTable(1);
     TxColumn& b = *doc.Table(0).GetColumn(1);
     uint32_t dateKey = doc.formatter.GetStandardFormatKey(NUMBERFORMAT_DATE);
-    for (uint16_t row = 10; row <= 20; ++row)
-        b.ApplyPatternItem(row, TxNumberFormatItem(dateKey));
+    for (uint16_t row = 10; row <= 20; ++row) b.ApplyPatternItem(row, TxNumberFormatItem(dateKey));
     const TxCellPattern* pattern = b.GetPattern(15);
     ASSERT_NE(pattern, b.GetPattern(9));
     doc.Value(1, 15, 0, 1);  // a cell inside the run

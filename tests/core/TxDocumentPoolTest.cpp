@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
@@ -120,9 +120,9 @@ const DefaultCase kDefaults[] = {
     {123, 0,
      [](const PlxPoolItem& i) {
          const auto* p = dynamic_cast<const TxCellPattern*>(&i);
-         return p && p->GetItemSet().Count() == 0 && p->GetItemSet().IsInRange(100) &&
-                p->GetItemSet().IsInRange(122) && !p->GetItemSet().IsInRange(123) && p->GetStyleName() &&
-                *p->GetStyleName() == "Standard" && p->GetStyleFamily() == 2 && !p->GetStyleSheet();
+         return p && p->GetItemSet().Count() == 0 && p->GetItemSet().IsInRange(100) && p->GetItemSet().IsInRange(122) &&
+                !p->GetItemSet().IsInRange(123) && p->GetStyleName() && *p->GetStyleName() == "Standard" &&
+                p->GetStyleFamily() == 2 && !p->GetStyleSheet();
      }},
     {124, 10048, [](const PlxPoolItem& i) { return As<LRSpaceItem>(i) != nullptr; }},
     {125, 10049, [](const PlxPoolItem& i) { return As<ULSpaceItem>(i) != nullptr; }},

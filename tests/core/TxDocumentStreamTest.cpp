@@ -1,9 +1,9 @@
 // The document's content and pool streams.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -127,12 +127,13 @@ TEST_F(TxDocumentStreamTest, StartsWithIdAndRoundTrips) {
     size_t diff = 0;
     while (diff < again.content.size() && diff < saved.content.size() && again.content[diff] == saved.content[diff])
         ++diff;
-    EXPECT_EQ(again.content, saved.content) << "first difference at " << diff << " of " << saved.content.size() << ": " << [&] {
-        std::string d;
-        for (size_t i = diff - 20; i < diff + 20 && i < saved.content.size(); ++i)
-            d += std::to_string(saved.content[i]) + "/" + std::to_string(again.content[i]) + " ";
-        return d;
-    }();
+    EXPECT_EQ(again.content, saved.content)
+        << "first difference at " << diff << " of " << saved.content.size() << ": " << [&] {
+               std::string d;
+               for (size_t i = diff - 20; i < diff + 20 && i < saved.content.size(); ++i)
+                   d += std::to_string(saved.content[i]) + "/" + std::to_string(again.content[i]) + " ";
+               return d;
+           }();
 }
 
 TEST_F(TxDocumentStreamTest, WrongIdLoadsNothing) {

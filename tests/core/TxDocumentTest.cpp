@@ -1,27 +1,26 @@
-#include "core/TxDocument.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxCollection.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
 #include "core/TxDocumentPool.h"
 #include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
 #include "core/TxParams.h"
+#include "core/TxStreamProgress.h"
 #include "core/TxTable.h"
 #include "core/TxTableFill.h"
-#include "core/TxStreamProgress.h"
-#include "obitems/SearchItem.h"
 #include "numfmt/NumberFormatter.h"
+#include "obitems/SearchItem.h"
 #include "plxcore/PlxItemPool.h"
 
 namespace {
@@ -130,8 +129,8 @@ TEST(TxDocumentTables, MakeTableNamesAndBounds) {
         uint16_t tab;
         bool made;
         const char* name;
-    } cases[] = {{0, true, "Tabelle1"}, {4, true, "Tabelle5"}, {255, true, "Tabelle256"}, {256, false, ""},
-                 {0xFFFF, false, ""}};
+    } cases[] = {
+        {0, true, "Tabelle1"}, {4, true, "Tabelle5"}, {255, true, "Tabelle256"}, {256, false, ""}, {0xFFFF, false, ""}};
     for (const Case& c : cases) {
         TxDocument doc;
         doc.MakeTable(c.tab);
@@ -159,9 +158,19 @@ TEST(TxDocumentTables, ValidTableNames) {
         const char* name;
         bool valid;
     } cases[] = {
-        {"Umsatz", true},  {"_1", true},        {"_", true},        {"1999", true},
-        {"\xDC" "bersicht", true},                {"", false},        {"a b", false},
-        {" a", false},     {"a-b", false},      {"a.b", false},     {"Kosten$", false},
+        {"Umsatz", true},
+        {"_1", true},
+        {"_", true},
+        {"1999", true},
+        {"\xDC"
+         "bersicht",
+         true},
+        {"", false},
+        {"a b", false},
+        {" a", false},
+        {"a-b", false},
+        {"a.b", false},
+        {"Kosten$", false},
     };
     TxDocument doc;
     for (const Case& c : cases) EXPECT_EQ(doc.IsValidTableName(String(c.name)), c.valid) << c.name;
@@ -191,7 +200,8 @@ TEST(TxDocumentTables, MakeUniqueTableName) {
     struct Case {
         const char* in;
         const char* out;
-    } cases[] = {{"Tabelle1", "Tabelle1_3"}, {"tabelle1", "tabelle1_3"}, {"Neu", "Neu"}, {"Tabelle1_2", "Tabelle1_2_2"}};
+    } cases[] = {
+        {"Tabelle1", "Tabelle1_3"}, {"tabelle1", "tabelle1_3"}, {"Neu", "Neu"}, {"Tabelle1_2", "Tabelle1_2_2"}};
     for (const Case& c : cases) {
         String name(c.in);
         doc.MakeUniqueTableName(name);
@@ -206,9 +216,10 @@ TEST(TxDocumentTables, InsertTable) {
         bool ok;
         const char* after;
     } cases[] = {
-        {0, "X", true, "X,A,B,C"},      {1, "X", true, "A,X,B,C"},      {3, "X", true, "A,B,C,X"},
-        {TXTAB_APPEND, "X", true, "A,B,C,X"},                             {4, "X", false, "A,B,C"},
-        {0x100, "X", false, "A,B,C"},   {0, "b", false, "A,B,C"},       {0, "X Y", false, "A,B,C"},
+        {0, "X", true, "X,A,B,C"}, {1, "X", true, "A,X,B,C"},
+        {3, "X", true, "A,B,C,X"}, {TXTAB_APPEND, "X", true, "A,B,C,X"},
+        {4, "X", false, "A,B,C"},  {0x100, "X", false, "A,B,C"},
+        {0, "b", false, "A,B,C"},  {0, "X Y", false, "A,B,C"},
         {1, "", false, "A,B,C"},
     };
     for (const Case& c : cases) {
@@ -282,8 +293,8 @@ TEST(TxDocumentTables, RenameTable) {
         bool ok;
         const char* after;
     } cases[] = {
-        {1, "Umsatz", true, "A,Umsatz,C"}, {1, "b", true, "A,b,C"},   {1, "c", false, "A,B,C"},
-        {1, "a b", false, "A,B,C"},        {3, "D", false, "A,B,C"},  {256, "D", false, "A,B,C"},
+        {1, "Umsatz", true, "A,Umsatz,C"}, {1, "b", true, "A,b,C"},  {1, "c", false, "A,B,C"},
+        {1, "a b", false, "A,B,C"},        {3, "D", false, "A,B,C"}, {256, "D", false, "A,B,C"},
     };
     for (const Case& c : cases) {
         TxDocument doc;
@@ -302,9 +313,16 @@ TEST(TxDocumentTables, MoveTable) {
         bool ok;
         const char* after;
     } cases[] = {
-        {0, TXTAB_APPEND, true, "B,C,A"}, {0, 2, true, "B,C,A"},  {2, 0, true, "C,A,B"},   {1, 0, true, "B,A,C"},
-        {0, 1, true, "B,A,C"},            {1, 1, false, "A,B,C"}, {0, 3, false, "A,B,C"},  {0, 255, false, "A,B,C"},
-        {3, 0, false, "A,B,C"},           {300, 0, false, "A,B,C"},
+        {0, TXTAB_APPEND, true, "B,C,A"},
+        {0, 2, true, "B,C,A"},
+        {2, 0, true, "C,A,B"},
+        {1, 0, true, "B,A,C"},
+        {0, 1, true, "B,A,C"},
+        {1, 1, false, "A,B,C"},
+        {0, 3, false, "A,B,C"},
+        {0, 255, false, "A,B,C"},
+        {3, 0, false, "A,B,C"},
+        {300, 0, false, "A,B,C"},
     };
     for (const Case& c : cases) {
         TxDocument doc;
@@ -330,8 +348,12 @@ TEST(TxDocumentTables, CopyTable) {
         const char* after;
         uint16_t copyAt;
     } cases[] = {
-        {0, TXTAB_APPEND, true, "A,B,A_2", 2}, {1, 0, true, "B_2,A,B", 0}, {0, 2, true, "A,B,A_2", 2},
-        {1, 1, false, "A,B", 0},               {0, 3, false, "A,B", 0},    {5, 0, false, "A,B", 0},
+        {0, TXTAB_APPEND, true, "A,B,A_2", 2},
+        {1, 0, true, "B_2,A,B", 0},
+        {0, 2, true, "A,B,A_2", 2},
+        {1, 1, false, "A,B", 0},
+        {0, 3, false, "A,B", 0},
+        {5, 0, false, "A,B", 0},
     };
     for (const Case& c : cases) {
         TxDocument doc;
@@ -391,7 +413,7 @@ TEST(TxDocumentAccess, MissingAnswers) {
     struct Address {
         const char* what;
         uint16_t col, row, tab;
-    } addresses[] = {{"table above 255", 0, 0, 300}, {"table 256", 0, 0, 256}, {"empty slot", 0, 0, 1},
+    } addresses[] = {{"table above 255", 0, 0, 300},   {"table 256", 0, 0, 256},  {"empty slot", 0, 0, 1},
                      {"slot after the last", 0, 0, 3}, {"column 256", 256, 0, 0}, {"row 8192", 0, 8192, 0}};
     for (const Address& a : addresses) {
         SCOPED_TRACE(a.what);
@@ -486,8 +508,8 @@ TEST(TxDocumentAccess, PutCellMakesAMissingTableOnDemand) {
         bool makeTable;
         bool made;
         bool withData;
-    } cases[] = {{TXDOC_NORMAL, true, true, true}, {TXDOC_NORMAL, false, false, false},
-                 {TXDOC_UNDO, true, true, false}};
+    } cases[] = {
+        {TXDOC_NORMAL, true, true, true}, {TXDOC_NORMAL, false, false, false}, {TXDOC_UNDO, true, true, false}};
     for (const Case& c : cases) {
         TxDocument source;
         TxDocument doc(c.mode);
@@ -766,9 +788,14 @@ TEST(TxDocumentSearch, FindNextWalksTheSelectedTables) {
 TEST(TxDocumentAccess, FilterEntriesOfTheDatabaseRange) {
     TxDocument doc;
     doc.MakeTable(0);
-    const char* texts[] = {"Kopf", "Nord", "S\xFC" "d", "Nord", "Ost"};
+    const char* texts[] = {"Kopf", "Nord",
+                           "S\xFC"
+                           "d",
+                           "Nord", "Ost"};
     for (uint16_t r = 0; r < 5; ++r) doc.SetString(1, r, 0, String(texts[r]));
-    doc.SetString(1, 9, 0, String("au\xDF" "en"));
+    doc.SetString(1, 9, 0,
+                  String("au\xDF"
+                         "en"));
     TxStrCollection entries(4, 4, false);
     EXPECT_FALSE(doc.GetFilterEntries(1, 2, 0, entries));
     doc.GetDBCollection()->Insert(new TxDatabaseRange(String("Daten"), 0, 0, 0, 3, 4, true, true));

@@ -1,14 +1,13 @@
-#include "core/TxDrawLayer.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/TxDocument.h"
+#include <gtest/gtest.h>
+
 #include "core/TxCollection.h"
+#include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxTable.h"
 #include "rtools/ObStream.h"
 
@@ -194,8 +193,8 @@ TEST_F(ObjectMoveTest, UndoRecordingPutsObjectsBack) {
 }
 
 TEST_F(ObjectMoveTest, MoveAreaShiftsTheObjectsInside) {
-    TxDrawObject* inside = AddRect(doc, 0, Rectangle(2 * kColUnits + 10, 5 * kRowUnits + 10, 2 * kColUnits + 20,
-                                                     5 * kRowUnits + 20));
+    TxDrawObject* inside =
+        AddRect(doc, 0, Rectangle(2 * kColUnits + 10, 5 * kRowUnits + 10, 2 * kColUnits + 20, 5 * kRowUnits + 20));
     TxDrawObject* outside = AddRect(doc, 0, Rectangle(10, 10, 20, 20));
     doc.GetDrawLayer()->MoveArea(0, 2, 5, 255, 8191, 0, 3);
     EXPECT_EQ(inside->GetRect().Top(), 5 * kRowUnits + 10 + Units(3 * 256));
@@ -211,7 +210,7 @@ TEST_F(ObjectMoveTest, HasObjectsInRows) {
     struct Case {
         uint16_t tab, first, last;
         bool has;
-    } cases[] = {{0, 20, 20, true}, {0, 0, 19, false}, {0, 21, 8191, false}, {0, 0, 8191, true},
+    } cases[] = {{0, 20, 20, true},   {0, 0, 19, false},   {0, 21, 8191, false}, {0, 0, 8191, true},
                  {0, 15, 8191, true}, {1, 0, 8191, false}, {300, 0, 8191, false}};
     for (const Case& c : cases)
         EXPECT_EQ(doc.GetDrawLayer()->HasObjectsInRows(c.tab, c.first, c.last), c.has)
@@ -322,9 +321,7 @@ TEST(TxDrawLayer, StoreAndLoadRoundTrip) {
 
 TEST(TxDrawLayer, ChartObjectsAreNamedByTheChartList) {
     TxDataListHooks hooks;
-    hooks.chartListHasName = [](const TxCollection&, const String& name) {
-        return name.Equals(String("Diagramm1"));
-    };
+    hooks.chartListHasName = [](const TxCollection&, const String& name) { return name.Equals(String("Diagramm1")); };
     SetDataListHooks(hooks);
     TxDocument doc;
     TxDrawObject chart(TXDRAW_OLE, Rectangle(0, 0, 1, 1));

@@ -1,12 +1,11 @@
-#include "core/TxGlobal.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAddInList.h"
 #include "core/TxDocument.h"
+#include "core/TxGlobal.h"
 #include "core/TxUserList.h"
 #include "obitems/BrushItem.h"
 #include "obitems/SearchItem.h"
@@ -65,9 +64,17 @@ TEST_F(TxGlobalTest, ErrorTextsOfEveryKindOfCode) {
         uint16_t code;
         std::string text;
     } rows[] = {
-        {519, "#WERT!"}, {526, "#WERT!"},         {524, "#BEZUG!"},         {525, "#NAME?"},
-        {0x7FFF, "#NV"}, {522, prefix + "522"},   {0, prefix + "0"},        {3, prefix + "3"},
-        {520, prefix + "520"}, {0x8000, prefix + "32768"}, {0xFFFF, prefix + "65535"},
+        {519, "#WERT!"},
+        {526, "#WERT!"},
+        {524, "#BEZUG!"},
+        {525, "#NAME?"},
+        {0x7FFF, "#NV"},
+        {522, prefix + "522"},
+        {0, prefix + "0"},
+        {3, prefix + "3"},
+        {520, prefix + "520"},
+        {0x8000, prefix + "32768"},
+        {0xFFFF, prefix + "65535"},
     };
     for (const Row& r : rows) {
         String out("alt");
@@ -85,12 +92,11 @@ TEST_F(TxGlobalTest, ErrorMessagesFollowTheCodeTable) {
         uint16_t code;
         uint16_t id;  // 0: the empty String
     } rows[] = {
-        {0, 0},      {1, 160},    {2, 162},    {5, 162},    {6, 160},    {500, 160},  {501, 163},
-        {502, 160},  {503, 162},  {504, 161},  {505, 171},  {506, 164},  {507, 165},  {508, 165},
-        {509, 166},  {510, 167},  {511, 167},  {512, 168},  {513, 169},  {514, 170},  {515, 171},
-        {518, 171},  {519, 176},  {520, 171},  {521, 171},  {522, 172},  {523, 175},  {524, 174},
-        {525, 173},  {526, 171},  {527, 160},  {530, 160},  {0x7FFE, 160}, {0x7FFF, 177},
-        {0x8000, 160}, {0xFFFF, 160},
+        {0, 0},        {1, 160},      {2, 162},      {5, 162},      {6, 160},   {500, 160}, {501, 163}, {502, 160},
+        {503, 162},    {504, 161},    {505, 171},    {506, 164},    {507, 165}, {508, 165}, {509, 166}, {510, 167},
+        {511, 167},    {512, 168},    {513, 169},    {514, 170},    {515, 171}, {518, 171}, {519, 176}, {520, 171},
+        {521, 171},    {522, 172},    {523, 175},    {524, 174},    {525, 173}, {526, 171}, {527, 160}, {530, 160},
+        {0x7FFE, 160}, {0x7FFF, 177}, {0x8000, 160}, {0xFFFF, 160},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(GetErrorMessageId(r.code), r.id) << r.code;
@@ -126,9 +132,8 @@ TEST(TxGlobalLocaleTest, LocaleValueRules) {
         uint16_t language, country;
         uint16_t wantLanguage, wantCountry;
     } rows[] = {
-        {0, 0, LANGUAGE_GERMAN, 49},     {255, 255, 1049, 1033}, {255, 0, 1049, 49},
-        {0, 255, LANGUAGE_GERMAN, 1033}, {1031, 49, 1031, 49},   {1033, 1, 1033, 1},
-        {1049, 1033, 1049, 1033},
+        {0, 0, LANGUAGE_GERMAN, 49}, {255, 255, 1049, 1033}, {255, 0, 1049, 49},       {0, 255, LANGUAGE_GERMAN, 1033},
+        {1031, 49, 1031, 49},        {1033, 1, 1033, 1},     {1049, 1033, 1049, 1033},
     };
     for (const Row& r : rows) {
         uint16_t language = r.language;
@@ -214,7 +219,9 @@ TEST_F(TxGlobalTest, UserListSetIsCopiedWhenSet) {
     EXPECT_TRUE(*current == TxUserListSet());
 
     TxUserListSet mine;
-    ASSERT_TRUE(mine.Insert(new TxUserList(String("Nord,Ost,S\xFC" "d,West"))));
+    ASSERT_TRUE(
+        mine.Insert(new TxUserList(String("Nord,Ost,S\xFC"
+                                          "d,West"))));
     SetUserListSet(&mine);
     TxUserListSet* replaced = GetUserListSet();
     ASSERT_NE(replaced, nullptr);

@@ -1,10 +1,10 @@
-#include "core/TxMarkRuns.h"
-
-#include <gtest/gtest.h>
-
 #include <array>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/TxMarkRuns.h"
 
 namespace {
 

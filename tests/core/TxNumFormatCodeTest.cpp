@@ -1,9 +1,8 @@
-#include "core/TxNumFormatCode.h"
+#include <cstring>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "core/TxNumFormatCode.h"
 #include "numfmt/NumberFormatter.h"
 #include "rtools/LocaleSettings.h"
 #include "rtools/ObStream.h"
@@ -24,8 +23,20 @@ TEST(TxNumFormatCode, DefaultStoresTheStringAndTheTwoLocaleValues) {
     MemoryStream ms;
     ASSERT_TRUE(TxNumFormatCode().Store(ms));
     const uint16_t lang = ProgramLanguage(), ctry = ProgramCountry();
-    const uint8_t expected[] = {8, 0, 'S', 't', 'a', 'n', 'd', 'a', 'r', 'd',
-                                uint8_t(lang), uint8_t(lang >> 8), uint8_t(ctry), uint8_t(ctry >> 8)};
+    const uint8_t expected[] = {8,
+                                0,
+                                'S',
+                                't',
+                                'a',
+                                'n',
+                                'd',
+                                'a',
+                                'r',
+                                'd',
+                                uint8_t(lang),
+                                uint8_t(lang >> 8),
+                                uint8_t(ctry),
+                                uint8_t(ctry >> 8)};
     ASSERT_EQ(ms.GetEndOfData(), sizeof expected);
     EXPECT_EQ(std::memcmp(ms.GetData(), expected, sizeof expected), 0);
 }
@@ -58,8 +69,8 @@ TEST(TxNumFormatCode, SetFromKey) {
     } rows[] = {
         {4, "#.##0,00"},
         {31, "TT.MM.JJJJ"},
-        {9, "Standard"},       // a free built-in slot
-        {5000, "Standard"},    // unknown to the formatter
+        {9, "Standard"},     // a free built-in slot
+        {5000, "Standard"},  // unknown to the formatter
     };
     for (const Row& r : rows) {
         TxNumFormatCode c(r.key, fmt);

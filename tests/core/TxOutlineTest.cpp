@@ -1,11 +1,11 @@
-#include "core/TxOutline.h"
-
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/TxOutline.h"
 
 namespace {
 
@@ -36,9 +36,7 @@ TxOutlineArray Make(std::initializer_list<std::pair<uint16_t, uint16_t>> groups)
 }
 
 // Seven nested groups 0..20, 1..19, ..., 6..14.
-TxOutlineArray MakeSevenLevels() {
-    return Make({{0, 20}, {1, 19}, {2, 18}, {3, 17}, {4, 16}, {5, 15}, {6, 14}});
-}
+TxOutlineArray MakeSevenLevels() { return Make({{0, 20}, {1, 19}, {2, 18}, {3, 17}, {4, 16}, {5, 15}, {6, 14}}); }
 
 }  // namespace
 
@@ -59,8 +57,7 @@ TEST(TxOutlineTest, InsertPlacesGroups) {
         {"same end, larger", {{2, 9}}, 0, 9, true, true, "0:0-9 1:2-9"},
         {"beside a group", {{2, 9}}, 11, 20, true, false, "0:2-9 0:11-20"},
         {"around two groups", {{2, 4}, {6, 8}}, 1, 9, true, true, "0:1-9 1:2-4 1:6-8"},
-        {"between two inner groups", {{1, 20}, {2, 4}, {12, 15}}, 10, 16, true, true,
-         "0:1-20 1:2-4 1:10-16 2:12-15"},
+        {"between two inner groups", {{1, 20}, {2, 4}, {12, 15}}, 10, 16, true, true, "0:1-20 1:2-4 1:10-16 2:12-15"},
         {"start after end fails", {}, 9, 2, false, false, ""},
     };
     for (const auto& r : rows) {
@@ -95,7 +92,8 @@ TEST(TxOutlineTest, FindEntryAndTouchingLevel) {
         uint16_t pos, limit;
         uint16_t level, index;
     } rows[] = {
-        {0, 7, 0, 0}, {1, 7, 1, 0}, {3, 7, 2, 0}, {7, 7, 2, 1}, {3, 1, 1, 0}, {13, 7, 1, 1}, {11, 7, 0, 0}, {3, 0, 0, 0},
+        {0, 7, 0, 0}, {1, 7, 1, 0},  {3, 7, 2, 0},  {7, 7, 2, 1},
+        {3, 1, 1, 0}, {13, 7, 1, 1}, {11, 7, 0, 0}, {3, 0, 0, 0},
     };
     for (const auto& r : rows) {
         uint16_t level = 99, index = 99;
@@ -190,13 +188,13 @@ TEST(TxOutlineTest, DeleteSpace) {
         bool changed;
         const char* after;
     } rows[] = {
-        {2, 8, true, ""},          // the whole group: removed, level dropped
-        {0, 1, false, "0:1-8"},    // before it
-        {10, 5, false, "0:2-9"},   // after it
-        {5, 2, false, "0:2-7"},    // inside it: it shrinks
-        {0, 4, true, "0:0-5"},     // over its start
-        {8, 5, true, "0:2-7"},     // over its end
-        {0, 60000, true, ""},      // far past the end
+        {2, 8, true, ""},         // the whole group: removed, level dropped
+        {0, 1, false, "0:1-8"},   // before it
+        {10, 5, false, "0:2-9"},  // after it
+        {5, 2, false, "0:2-7"},   // inside it: it shrinks
+        {0, 4, true, "0:0-5"},    // over its start
+        {8, 5, true, "0:2-7"},    // over its end
+        {0, 60000, true, ""},     // far past the end
     };
     for (const auto& r : rows) {
         TxOutlineTable t;
@@ -323,7 +321,7 @@ TEST(TxOutlineTest, StreamRoundTrip) {
     MemoryStream out;
     ASSERT_TRUE(t.Store(out));
     const uint8_t expected[] = {
-        1, 0, 1, 0, 2, 0, 8, 0, 0, 1,                          // columns: depth 1, 1 group 2 size 8
+        1, 0, 1, 0, 2, 0, 8,  0, 0, 1,                          // columns: depth 1, 1 group 2 size 8
         2, 0, 1, 0, 1, 0, 10, 0, 0, 0, 1, 0, 2, 0, 3, 0, 1, 1,  // rows: depth 2
     };
     ASSERT_EQ(out.GetEndOfData(), sizeof expected);

@@ -1,9 +1,9 @@
-#include "core/TxParams.h"
+#include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <vector>
+#include "core/TxParams.h"
 
 namespace {
 
@@ -23,36 +23,65 @@ void ExpectFields(const char* record, const std::vector<FieldRow>& rows) {
 
 TEST(TxParamsTest, DefaultsAreTheClearedState) {
     const TxSortParams s;
-    ExpectFields("sort", {{"nCol1", s.nCol1, 0}, {"nRow2", s.nRow2, 0}, {"bHasHeader", s.bHasHeader, 0},
-                          {"bByRow", s.bByRow, 1}, {"bCaseSens", s.bCaseSens, 0}, {"bUserDef", s.bUserDef, 0},
-                          {"nUserIndex", s.nUserIndex, 0}, {"bIncludePattern", s.bIncludePattern, 1},
-                          {"bInplace", s.bInplace, 1}, {"nDestTab", s.nDestTab, 0}, {"bDoSort[0]", s.bDoSort[0], 0},
-                          {"bDoSort[2]", s.bDoSort[2], 0}, {"nField[1]", s.nField[1], 0},
-                          {"bAscending[0]", s.bAscending[0], 1}, {"bAscending[2]", s.bAscending[2], 1}});
+    ExpectFields("sort", {{"nCol1", s.nCol1, 0},
+                          {"nRow2", s.nRow2, 0},
+                          {"bHasHeader", s.bHasHeader, 0},
+                          {"bByRow", s.bByRow, 1},
+                          {"bCaseSens", s.bCaseSens, 0},
+                          {"bUserDef", s.bUserDef, 0},
+                          {"nUserIndex", s.nUserIndex, 0},
+                          {"bIncludePattern", s.bIncludePattern, 1},
+                          {"bInplace", s.bInplace, 1},
+                          {"nDestTab", s.nDestTab, 0},
+                          {"bDoSort[0]", s.bDoSort[0], 0},
+                          {"bDoSort[2]", s.bDoSort[2], 0},
+                          {"nField[1]", s.nField[1], 0},
+                          {"bAscending[0]", s.bAscending[0], 1},
+                          {"bAscending[2]", s.bAscending[2], 1}});
     const TxQueryParams q;
-    ExpectFields("query", {{"bHasHeader", q.bHasHeader, 0}, {"bByRow", q.bByRow, 1}, {"bInplace", q.bInplace, 1},
-                           {"bCaseSens", q.bCaseSens, 0}, {"bRegExp", q.bRegExp, 0}, {"bDuplicate", q.bDuplicate, 1},
-                           {"nDestRow", q.nDestRow, 0}, {"entries", q.GetEntryCount(), 0},
-                           {"entry 7 op", q.aEntry[7].nOp, 0}, {"entry 7 value", q.aEntry[7].fVal, 0.0},
-                           {"entry 7 text", q.aEntry[7].aStr.Len(), 0}, {"entry 3 connect", q.aEntry[3].nConnect, 0}});
+    ExpectFields("query", {{"bHasHeader", q.bHasHeader, 0},
+                           {"bByRow", q.bByRow, 1},
+                           {"bInplace", q.bInplace, 1},
+                           {"bCaseSens", q.bCaseSens, 0},
+                           {"bRegExp", q.bRegExp, 0},
+                           {"bDuplicate", q.bDuplicate, 1},
+                           {"nDestRow", q.nDestRow, 0},
+                           {"entries", q.GetEntryCount(), 0},
+                           {"entry 7 op", q.aEntry[7].nOp, 0},
+                           {"entry 7 value", q.aEntry[7].fVal, 0.0},
+                           {"entry 7 text", q.aEntry[7].aStr.Len(), 0},
+                           {"entry 3 connect", q.aEntry[3].nConnect, 0}});
     const TxSubTotalParams t;
-    ExpectFields("subtotal", {{"bRemoveOnly", t.bRemoveOnly, 0}, {"bReplace", t.bReplace, 1},
-                              {"bPagebreak", t.bPagebreak, 0}, {"bCaseSens", t.bCaseSens, 0}, {"bDoSort", t.bDoSort, 1},
-                              {"bAscending", t.bAscending, 1}, {"bUserDef", t.bUserDef, 0},
-                              {"bIncludePattern", t.bIncludePattern, 0}, {"group 1 used", t.bGroupActive[0], 0},
+    ExpectFields("subtotal", {{"bRemoveOnly", t.bRemoveOnly, 0},
+                              {"bReplace", t.bReplace, 1},
+                              {"bPagebreak", t.bPagebreak, 0},
+                              {"bCaseSens", t.bCaseSens, 0},
+                              {"bDoSort", t.bDoSort, 1},
+                              {"bAscending", t.bAscending, 1},
+                              {"bUserDef", t.bUserDef, 0},
+                              {"bIncludePattern", t.bIncludePattern, 0},
+                              {"group 1 used", t.bGroupActive[0], 0},
                               {"group 3 columns", t.GetColumnCount(2), 0},
                               {"group 1 array", t.GetColumns(0) == nullptr, 1}});
     const TxConsolidateParams c;
-    ExpectFields("consolidate", {{"eFunction", c.eFunction, TX_SUBTOTAL_SUM}, {"areas", c.GetAreaCount(), 0},
-                                 {"bByCol", c.bByCol, 0}, {"bByRow", c.bByRow, 0},
+    ExpectFields("consolidate", {{"eFunction", c.eFunction, TX_SUBTOTAL_SUM},
+                                 {"areas", c.GetAreaCount(), 0},
+                                 {"bByCol", c.bByCol, 0},
+                                 {"bByRow", c.bByRow, 0},
                                  {"bReferenceData", c.bReferenceData, 0}});
     const TxPivotParams p;
-    ExpectFields("pivot", {{"nTab", p.nTab, 0}, {"labels", p.GetLabelCount(), 0}, {"nColCount", p.nColCount, 0},
-                           {"nDataCount", p.nDataCount, 0}, {"aRowArr[7].nCol", p.aRowArr[7].nCol, 0},
-                           {"bIgnoreEmptyRows", p.bIgnoreEmptyRows, 0}, {"bDetectCat", p.bDetectCat, 0}});
+    ExpectFields("pivot", {{"nTab", p.nTab, 0},
+                           {"labels", p.GetLabelCount(), 0},
+                           {"nColCount", p.nColCount, 0},
+                           {"nDataCount", p.nDataCount, 0},
+                           {"aRowArr[7].nCol", p.aRowArr[7].nCol, 0},
+                           {"bIgnoreEmptyRows", p.bIgnoreEmptyRows, 0},
+                           {"bDetectCat", p.bDetectCat, 0}});
     const TxImportParams i;
-    ExpectFields("import", {{"bImport", i.bImport, 0}, {"nStatementOption", i.nStatementOption, 1},
-                            {"nQueryShellId", i.nQueryShellId, 0}, {"pConnection", i.pConnection == nullptr, 1},
+    ExpectFields("import", {{"bImport", i.bImport, 0},
+                            {"nStatementOption", i.nStatementOption, 1},
+                            {"nQueryShellId", i.nQueryShellId, 0},
+                            {"pConnection", i.pConnection == nullptr, 1},
                             {"aDBName", i.aDBName.Len(), 0}});
     const TxSolveParams v;
     EXPECT_FALSE(v.aTargetValue.has_value());
@@ -151,8 +180,7 @@ TEST(TxParamsTest, CopiesAreDeep) {
     ASSERT_EQ(pc.GetLabelCount(), 1);
     EXPECT_TRUE(*pc.GetLabel(0) == label);
 
-    TxSolveParams v(TxRefAddress(1, 2, 0, true, true, true), TxRefAddress(3, 4, 0, false, false, false),
-                    String("100"));
+    TxSolveParams v(TxRefAddress(1, 2, 0, true, true, true), TxRefAddress(3, 4, 0, false, false, false), String("100"));
     TxSolveParams vc;
     vc = v;
     v.aTargetValue.reset();
@@ -185,60 +213,64 @@ TEST(TxParamsTest, SortEquality) {
     TxSortParams base;
     base.bDoSort[0] = true;
     base.nField[0] = 2;
-    ExpectEquality<TxSortParams>(base, {
-        {{"copy", true}, [](TxSortParams&) {}},
-        {{"first column", false}, [](TxSortParams& s) { s.nCol1 = 1; }},
-        {{"last row", false}, [](TxSortParams& s) { s.nRow2 = 1; }},
-        {{"header", false}, [](TxSortParams& s) { s.bHasHeader = true; }},
-        {{"by rows", false}, [](TxSortParams& s) { s.bByRow = false; }},
-        {{"case", false}, [](TxSortParams& s) { s.bCaseSens = true; }},
-        {{"user list", false}, [](TxSortParams& s) { s.bUserDef = true; }},
-        {{"user list index", false}, [](TxSortParams& s) { s.nUserIndex = 2; }},
-        {{"attributes", false}, [](TxSortParams& s) { s.bIncludePattern = false; }},
-        {{"in place", false}, [](TxSortParams& s) { s.bInplace = false; }},
-        {{"destination table", false}, [](TxSortParams& s) { s.nDestTab = 1; }},
-        {{"destination row", false}, [](TxSortParams& s) { s.nDestRow = 1; }},
-        {{"key 1 field", false}, [](TxSortParams& s) { s.nField[0] = 3; }},
-        {{"key 1 order", false}, [](TxSortParams& s) { s.bAscending[0] = false; }},
-        {{"key 2 in use", false}, [](TxSortParams& s) { s.bDoSort[1] = true; }},
-        {{"unused key 2 field", false}, [](TxSortParams& s) { s.nField[1] = 5; }},
-        {{"unused key 2 order", false}, [](TxSortParams& s) { s.bAscending[1] = false; }},
-        {{"key 3 field", true}, [](TxSortParams& s) { s.nField[2] = 5; }},
-        {{"key 3 in use after unused key 2", true}, [](TxSortParams& s) { s.bDoSort[2] = true; }},
-    });
+    ExpectEquality<TxSortParams>(
+        base, {
+                  {{"copy", true}, [](TxSortParams&) {}},
+                  {{"first column", false}, [](TxSortParams& s) { s.nCol1 = 1; }},
+                  {{"last row", false}, [](TxSortParams& s) { s.nRow2 = 1; }},
+                  {{"header", false}, [](TxSortParams& s) { s.bHasHeader = true; }},
+                  {{"by rows", false}, [](TxSortParams& s) { s.bByRow = false; }},
+                  {{"case", false}, [](TxSortParams& s) { s.bCaseSens = true; }},
+                  {{"user list", false}, [](TxSortParams& s) { s.bUserDef = true; }},
+                  {{"user list index", false}, [](TxSortParams& s) { s.nUserIndex = 2; }},
+                  {{"attributes", false}, [](TxSortParams& s) { s.bIncludePattern = false; }},
+                  {{"in place", false}, [](TxSortParams& s) { s.bInplace = false; }},
+                  {{"destination table", false}, [](TxSortParams& s) { s.nDestTab = 1; }},
+                  {{"destination row", false}, [](TxSortParams& s) { s.nDestRow = 1; }},
+                  {{"key 1 field", false}, [](TxSortParams& s) { s.nField[0] = 3; }},
+                  {{"key 1 order", false}, [](TxSortParams& s) { s.bAscending[0] = false; }},
+                  {{"key 2 in use", false}, [](TxSortParams& s) { s.bDoSort[1] = true; }},
+                  {{"unused key 2 field", false}, [](TxSortParams& s) { s.nField[1] = 5; }},
+                  {{"unused key 2 order", false}, [](TxSortParams& s) { s.bAscending[1] = false; }},
+                  {{"key 3 field", true}, [](TxSortParams& s) { s.nField[2] = 5; }},
+                  {{"key 3 in use after unused key 2", true}, [](TxSortParams& s) { s.bDoSort[2] = true; }},
+              });
     TxSortParams all(base);
     all.bDoSort[1] = all.bDoSort[2] = true;
-    ExpectEquality<TxSortParams>(all, {
-        {{"key 3 field with all keys", false}, [](TxSortParams& s) { s.nField[2] = 9; }},
-        {{"key 3 off", false}, [](TxSortParams& s) { s.bDoSort[2] = false; }},
-    });
+    ExpectEquality<TxSortParams>(all,
+                                 {
+                                     {{"key 3 field with all keys", false}, [](TxSortParams& s) { s.nField[2] = 9; }},
+                                     {{"key 3 off", false}, [](TxSortParams& s) { s.bDoSort[2] = false; }},
+                                 });
 }
 
 TEST(TxParamsTest, QueryEquality) {
     TxQueryParams base;
     base.SetEntryText(String(">3"), 0);
     base.aEntry[0].nField = 1;
-    ExpectEquality<TxQueryParams>(base, {
-        {{"copy", true}, [](TxQueryParams&) {}},
-        {{"first row", false}, [](TxQueryParams& q) { q.nRow1 = 4; }},
-        {{"header", false}, [](TxQueryParams& q) { q.bHasHeader = true; }},
-        {{"by rows", false}, [](TxQueryParams& q) { q.bByRow = false; }},
-        {{"in place", false}, [](TxQueryParams& q) { q.bInplace = false; }},
-        {{"case", false}, [](TxQueryParams& q) { q.bCaseSens = true; }},
-        {{"regular expressions", false}, [](TxQueryParams& q) { q.bRegExp = true; }},
-        {{"duplicates", false}, [](TxQueryParams& q) { q.bDuplicate = false; }},
-        {{"destination column", false}, [](TxQueryParams& q) { q.nDestCol = 2; }},
-        {{"entry field", false}, [](TxQueryParams& q) { q.aEntry[0].nField = 2; }},
-        {{"entry value", false}, [](TxQueryParams& q) { q.aEntry[0].fVal = 1.5; }},
-        {{"entry text", false}, [](TxQueryParams& q) { q.aEntry[0].aStr = "4"; }},
-        {{"entry by string", false}, [](TxQueryParams& q) { q.aEntry[0].bQueryByString = true; }},
-        {{"entry operator", false}, [](TxQueryParams& q) { q.aEntry[0].nOp = TX_QUERY_LESS; }},
-        {{"entry connector", false}, [](TxQueryParams& q) { q.aEntry[0].nConnect = TX_QUERY_OR; }},
-        {{"second entry active", false}, [](TxQueryParams& q) { q.aEntry[1].bDoQuery = true; }},
-        {{"first inactive entry's text", false}, [](TxQueryParams& q) { q.aEntry[1].aStr = "x"; }},
-        {{"entry after the first inactive", true}, [](TxQueryParams& q) { q.aEntry[2].nField = 9; }},
-        {{"active entry after the first inactive", true}, [](TxQueryParams& q) { q.aEntry[3].bDoQuery = true; }},
-    });
+    ExpectEquality<TxQueryParams>(
+        base,
+        {
+            {{"copy", true}, [](TxQueryParams&) {}},
+            {{"first row", false}, [](TxQueryParams& q) { q.nRow1 = 4; }},
+            {{"header", false}, [](TxQueryParams& q) { q.bHasHeader = true; }},
+            {{"by rows", false}, [](TxQueryParams& q) { q.bByRow = false; }},
+            {{"in place", false}, [](TxQueryParams& q) { q.bInplace = false; }},
+            {{"case", false}, [](TxQueryParams& q) { q.bCaseSens = true; }},
+            {{"regular expressions", false}, [](TxQueryParams& q) { q.bRegExp = true; }},
+            {{"duplicates", false}, [](TxQueryParams& q) { q.bDuplicate = false; }},
+            {{"destination column", false}, [](TxQueryParams& q) { q.nDestCol = 2; }},
+            {{"entry field", false}, [](TxQueryParams& q) { q.aEntry[0].nField = 2; }},
+            {{"entry value", false}, [](TxQueryParams& q) { q.aEntry[0].fVal = 1.5; }},
+            {{"entry text", false}, [](TxQueryParams& q) { q.aEntry[0].aStr = "4"; }},
+            {{"entry by string", false}, [](TxQueryParams& q) { q.aEntry[0].bQueryByString = true; }},
+            {{"entry operator", false}, [](TxQueryParams& q) { q.aEntry[0].nOp = TX_QUERY_LESS; }},
+            {{"entry connector", false}, [](TxQueryParams& q) { q.aEntry[0].nConnect = TX_QUERY_OR; }},
+            {{"second entry active", false}, [](TxQueryParams& q) { q.aEntry[1].bDoQuery = true; }},
+            {{"first inactive entry's text", false}, [](TxQueryParams& q) { q.aEntry[1].aStr = "x"; }},
+            {{"entry after the first inactive", true}, [](TxQueryParams& q) { q.aEntry[2].nField = 9; }},
+            {{"active entry after the first inactive", true}, [](TxQueryParams& q) { q.aEntry[3].bDoQuery = true; }},
+        });
 }
 
 TEST(TxParamsTest, SubTotalEquality) {
@@ -248,87 +280,100 @@ TEST(TxParamsTest, SubTotalEquality) {
     base.SetGroupColumns(1, cols, funcs, 2);
     base.bGroupActive[0] = true;
     const uint16_t other[] = {2, 4};
-    ExpectEquality<TxSubTotalParams>(base, {
-        {{"copy", true}, [](TxSubTotalParams&) {}},
-        {{"last column", false}, [](TxSubTotalParams& t) { t.nCol2 = 5; }},
-        {{"remove only", false}, [](TxSubTotalParams& t) { t.bRemoveOnly = true; }},
-        {{"replace", false}, [](TxSubTotalParams& t) { t.bReplace = false; }},
-        {{"page break", false}, [](TxSubTotalParams& t) { t.bPagebreak = true; }},
-        {{"case", false}, [](TxSubTotalParams& t) { t.bCaseSens = true; }},
-        {{"sort first", false}, [](TxSubTotalParams& t) { t.bDoSort = false; }},
-        {{"ascending", false}, [](TxSubTotalParams& t) { t.bAscending = false; }},
-        {{"user list", false}, [](TxSubTotalParams& t) { t.bUserDef = true; }},
-        {{"user list index", false}, [](TxSubTotalParams& t) { t.nUserIndex = 1; }},
-        {{"attributes", false}, [](TxSubTotalParams& t) { t.bIncludePattern = true; }},
-        {{"group used", false}, [](TxSubTotalParams& t) { t.bGroupActive[2] = true; }},
-        {{"group field", false}, [](TxSubTotalParams& t) { t.nField[1] = 1; }},
-        {{"column", false}, [](TxSubTotalParams& t) { t.GetColumns(0)[1] = 7; }},
-        {{"function", false}, [](TxSubTotalParams& t) { t.GetFunctions(0)[0] = 4; }},
-        {{"column count", false}, [&](TxSubTotalParams& t) { t.SetGroupColumns(1, cols, funcs, 1); }},
-        {{"same columns anew", true}, [&](TxSubTotalParams& t) { t.SetGroupColumns(0, cols, funcs, 2); }},
-        {{"other columns", false}, [&](TxSubTotalParams& t) { t.SetGroupColumns(1, other, funcs, 2); }},
-        {{"columns of an unused group", false}, [&](TxSubTotalParams& t) { t.SetGroupColumns(3, other, funcs, 2); }},
-    });
+    ExpectEquality<TxSubTotalParams>(
+        base, {
+                  {{"copy", true}, [](TxSubTotalParams&) {}},
+                  {{"last column", false}, [](TxSubTotalParams& t) { t.nCol2 = 5; }},
+                  {{"remove only", false}, [](TxSubTotalParams& t) { t.bRemoveOnly = true; }},
+                  {{"replace", false}, [](TxSubTotalParams& t) { t.bReplace = false; }},
+                  {{"page break", false}, [](TxSubTotalParams& t) { t.bPagebreak = true; }},
+                  {{"case", false}, [](TxSubTotalParams& t) { t.bCaseSens = true; }},
+                  {{"sort first", false}, [](TxSubTotalParams& t) { t.bDoSort = false; }},
+                  {{"ascending", false}, [](TxSubTotalParams& t) { t.bAscending = false; }},
+                  {{"user list", false}, [](TxSubTotalParams& t) { t.bUserDef = true; }},
+                  {{"user list index", false}, [](TxSubTotalParams& t) { t.nUserIndex = 1; }},
+                  {{"attributes", false}, [](TxSubTotalParams& t) { t.bIncludePattern = true; }},
+                  {{"group used", false}, [](TxSubTotalParams& t) { t.bGroupActive[2] = true; }},
+                  {{"group field", false}, [](TxSubTotalParams& t) { t.nField[1] = 1; }},
+                  {{"column", false}, [](TxSubTotalParams& t) { t.GetColumns(0)[1] = 7; }},
+                  {{"function", false}, [](TxSubTotalParams& t) { t.GetFunctions(0)[0] = 4; }},
+                  {{"column count", false}, [&](TxSubTotalParams& t) { t.SetGroupColumns(1, cols, funcs, 1); }},
+                  {{"same columns anew", true}, [&](TxSubTotalParams& t) { t.SetGroupColumns(0, cols, funcs, 2); }},
+                  {{"other columns", false}, [&](TxSubTotalParams& t) { t.SetGroupColumns(1, other, funcs, 2); }},
+                  {{"columns of an unused group", false},
+                   [&](TxSubTotalParams& t) { t.SetGroupColumns(3, other, funcs, 2); }},
+              });
 }
 
 TEST(TxParamsTest, ConsolidatePivotSolveImportEquality) {
     TxConsolidateParams c;
     c.SetAreas({TxArea(0, 0, 0, 1, 1), TxArea(1, 0, 0, 1, 1)});
-    ExpectEquality<TxConsolidateParams>(c, {
-        {{"copy", true}, [](TxConsolidateParams&) {}},
-        {{"destination table", false}, [](TxConsolidateParams& x) { x.nTab = 1; }},
-        {{"function", false}, [](TxConsolidateParams& x) { x.eFunction = TX_SUBTOTAL_COUNT; }},
-        {{"column labels", false}, [](TxConsolidateParams& x) { x.bByCol = true; }},
-        {{"row labels", false}, [](TxConsolidateParams& x) { x.bByRow = true; }},
-        {{"link", false}, [](TxConsolidateParams& x) { x.bReferenceData = true; }},
-        {{"an area", false}, [](TxConsolidateParams& x) { x.SetAreas({TxArea(0, 0, 0, 1, 1), TxArea(2, 0, 0, 1, 1)}); }},
-        {{"no areas", false}, [](TxConsolidateParams& x) { x.ClearAreas(); }},
-    });
+    ExpectEquality<TxConsolidateParams>(
+        c, {
+               {{"copy", true}, [](TxConsolidateParams&) {}},
+               {{"destination table", false}, [](TxConsolidateParams& x) { x.nTab = 1; }},
+               {{"function", false}, [](TxConsolidateParams& x) { x.eFunction = TX_SUBTOTAL_COUNT; }},
+               {{"column labels", false}, [](TxConsolidateParams& x) { x.bByCol = true; }},
+               {{"row labels", false}, [](TxConsolidateParams& x) { x.bByRow = true; }},
+               {{"link", false}, [](TxConsolidateParams& x) { x.bReferenceData = true; }},
+               {{"an area", false},
+                [](TxConsolidateParams& x) {
+                    x.SetAreas({TxArea(0, 0, 0, 1, 1), TxArea(2, 0, 0, 1, 1)});
+                }},
+               {{"no areas", false}, [](TxConsolidateParams& x) { x.ClearAreas(); }},
+           });
 
     TxPivotParams p;
     const TxPivotField cols[] = {{1, 0, 0}, {2, 0, 0}};
     const TxPivotField data[] = {{3, TX_PIVOT_FUNC_SUM, 1}};
     p.SetFields(cols, cols, data, 2, 1, 1);
     p.SetLabels({TxPivotFieldLabel{String("A"), 0, 0, 0}});
-    ExpectEquality<TxPivotParams>(p, {
-        {{"copy", true}, [](TxPivotParams&) {}},
-        {{"destination row", false}, [](TxPivotParams& x) { x.nRow = 3; }},
-        {{"new table", false}, [](TxPivotParams& x) { x.nTab = TX_PIVOT_NEWTABLE; }},
-        {{"ignore empty rows", false}, [](TxPivotParams& x) { x.bIgnoreEmptyRows = true; }},
-        {{"repeat labels", false}, [](TxPivotParams& x) { x.bDetectCat = true; }},
-        {{"column field", false}, [](TxPivotParams& x) { x.aColArr[1].nCol = 9; }},
-        {{"row field mask", false}, [](TxPivotParams& x) { x.aRowArr[0].nFuncMask = TX_PIVOT_FUNC_AUTO; }},
-        {{"data field count of functions", false}, [](TxPivotParams& x) { x.aDataArr[0].nFuncCount = 2; }},
-        {{"row count", false}, [](TxPivotParams& x) { x.nRowCount = 2; }},
-        {{"unused field entry", true}, [](TxPivotParams& x) { x.aRowArr[1].nCol = 9; }},
-        {{"label text", true}, [](TxPivotParams& x) { x.SetLabels({TxPivotFieldLabel{String("B"), 5, 1, 2}}); }},
-        {{"label count", false}, [](TxPivotParams& x) { x.ClearLabels(); }},
-    });
+    ExpectEquality<TxPivotParams>(
+        p, {
+               {{"copy", true}, [](TxPivotParams&) {}},
+               {{"destination row", false}, [](TxPivotParams& x) { x.nRow = 3; }},
+               {{"new table", false}, [](TxPivotParams& x) { x.nTab = TX_PIVOT_NEWTABLE; }},
+               {{"ignore empty rows", false}, [](TxPivotParams& x) { x.bIgnoreEmptyRows = true; }},
+               {{"repeat labels", false}, [](TxPivotParams& x) { x.bDetectCat = true; }},
+               {{"column field", false}, [](TxPivotParams& x) { x.aColArr[1].nCol = 9; }},
+               {{"row field mask", false}, [](TxPivotParams& x) { x.aRowArr[0].nFuncMask = TX_PIVOT_FUNC_AUTO; }},
+               {{"data field count of functions", false}, [](TxPivotParams& x) { x.aDataArr[0].nFuncCount = 2; }},
+               {{"row count", false}, [](TxPivotParams& x) { x.nRowCount = 2; }},
+               {{"unused field entry", true}, [](TxPivotParams& x) { x.aRowArr[1].nCol = 9; }},
+               {{"label text", true},
+                [](TxPivotParams& x) {
+                    x.SetLabels({TxPivotFieldLabel{String("B"), 5, 1, 2}});
+                }},
+               {{"label count", false}, [](TxPivotParams& x) { x.ClearLabels(); }},
+           });
 
     const TxRefAddress f(1, 1, 0, true, true, true);
     const TxRefAddress w(2, 2, 0, true, true, true);
-    ExpectEquality<TxSolveParams>(TxSolveParams(f, w, String("5")), {
-        {{"copy", true}, [](TxSolveParams&) {}},
-        {{"formula cell", false}, [](TxSolveParams& x) { x.aRefFormulaCell.SetRow(7); }},
-        {{"variable cell relative", false}, [](TxSolveParams& x) { x.aRefVariableCell.SetColRel(false); }},
-        {{"target text", false}, [](TxSolveParams& x) { x.aTargetValue = String("6"); }},
-        {{"no target", false}, [](TxSolveParams& x) { x.aTargetValue.reset(); }},
-    });
+    ExpectEquality<TxSolveParams>(
+        TxSolveParams(f, w, String("5")),
+        {
+            {{"copy", true}, [](TxSolveParams&) {}},
+            {{"formula cell", false}, [](TxSolveParams& x) { x.aRefFormulaCell.SetRow(7); }},
+            {{"variable cell relative", false}, [](TxSolveParams& x) { x.aRefVariableCell.SetColRel(false); }},
+            {{"target text", false}, [](TxSolveParams& x) { x.aTargetValue = String("6"); }},
+            {{"no target", false}, [](TxSolveParams& x) { x.aTargetValue.reset(); }},
+        });
     EXPECT_TRUE(TxSolveParams() == TxSolveParams());
 
     TxImportParams i;
     i.aDBName = "db";
     i.aStatement = "SELECT *";
-    ExpectEquality<TxImportParams>(i, {
-        {{"copy", true}, [](TxImportParams&) {}},
-        {{"area", false}, [](TxImportParams& x) { x.nRow2 = 10; }},
-        {{"imported", false}, [](TxImportParams& x) { x.bImport = true; }},
-        {{"data source", false}, [](TxImportParams& x) { x.aDBName = "DB"; }},
-        {{"statement", false}, [](TxImportParams& x) { x.aStatement = "SELECT a"; }},
-        {{"statement option", false}, [](TxImportParams& x) { x.nStatementOption = 0; }},
-        {{"query shell", true}, [](TxImportParams& x) { x.nQueryShellId = 3; }},
-        {{"connection", true}, [](TxImportParams& x) { x.pConnection = reinterpret_cast<VrnConnection*>(&x); }},
-    });
+    ExpectEquality<TxImportParams>(
+        i, {
+               {{"copy", true}, [](TxImportParams&) {}},
+               {{"area", false}, [](TxImportParams& x) { x.nRow2 = 10; }},
+               {{"imported", false}, [](TxImportParams& x) { x.bImport = true; }},
+               {{"data source", false}, [](TxImportParams& x) { x.aDBName = "DB"; }},
+               {{"statement", false}, [](TxImportParams& x) { x.aStatement = "SELECT a"; }},
+               {{"statement option", false}, [](TxImportParams& x) { x.nStatementOption = 0; }},
+               {{"query shell", true}, [](TxImportParams& x) { x.nQueryShellId = 3; }},
+               {{"connection", true}, [](TxImportParams& x) { x.pConnection = reinterpret_cast<VrnConnection*>(&x); }},
+           });
 }
 
 TEST(TxParamsTest, SetEntryTextReadsTheOperator) {
@@ -340,7 +385,7 @@ TEST(TxParamsTest, SetEntryTextReadsTheOperator) {
         {"<>5", TX_QUERY_NOT_EQUAL, "5"}, {"<=5", TX_QUERY_LESS_EQUAL, "5"}, {">=a", TX_QUERY_GREATER_EQUAL, "a"},
         {"<5", TX_QUERY_LESS, "5"},       {">5", TX_QUERY_GREATER, "5"},     {"=", TX_QUERY_EQUAL, ""},
         {"abc", TX_QUERY_EQUAL, "abc"},   {"=<3", TX_QUERY_EQUAL, "<3"},     {"<", TX_QUERY_LESS, ""},
-        {"<>", TX_QUERY_NOT_EQUAL, ""},   {"=\xE4", TX_QUERY_EQUAL, "\xE4"},  {" <5", TX_QUERY_EQUAL, " <5"},
+        {"<>", TX_QUERY_NOT_EQUAL, ""},   {"=\xE4", TX_QUERY_EQUAL, "\xE4"}, {" <5", TX_QUERY_EQUAL, " <5"},
     };
     for (const auto& r : rows) {
         TxQueryParams q;
@@ -413,8 +458,8 @@ TEST(TxParamsTest, SetGroupColumns) {
         uint16_t count;
         int index;  // group array set; -1: none
     } rows[] = {
-        {"group 1", 1, cols, funcs, 3, 0}, {"group 0 is group 1", 0, cols, funcs, 3, 0},
-        {"group 3", 3, cols, funcs, 2, 2}, {"group 4", 4, cols, funcs, 3, -1},
+        {"group 1", 1, cols, funcs, 3, 0},        {"group 0 is group 1", 0, cols, funcs, 3, 0},
+        {"group 3", 3, cols, funcs, 2, 2},        {"group 4", 4, cols, funcs, 3, -1},
         {"no columns", 1, nullptr, funcs, 3, -1}, {"no functions", 1, cols, nullptr, 3, -1},
         {"count 0", 1, cols, funcs, 0, -1},
     };
@@ -569,13 +614,25 @@ TEST(TxParamsTest, SortFromSubTotals) {
     s.nDestCol = 9;
     s.bDoSort[1] = true;
     s.FromSubTotalParams(t);
-    ExpectFields("sort", {{"nCol1", s.nCol1, 1}, {"nRow1", s.nRow1, 2}, {"nCol2", s.nCol2, 5}, {"nRow2", s.nRow2, 40},
-                          {"bHasHeader", s.bHasHeader, 1}, {"bByRow", s.bByRow, 1}, {"bInplace", s.bInplace, 1},
-                          {"nDestCol", s.nDestCol, 0}, {"bCaseSens", s.bCaseSens, 1}, {"bUserDef", s.bUserDef, 1},
-                          {"nUserIndex", s.nUserIndex, 3}, {"bIncludePattern", s.bIncludePattern, 1},
-                          {"bDoSort[0]", s.bDoSort[0], 1}, {"bDoSort[1]", s.bDoSort[1], 0},
-                          {"bDoSort[2]", s.bDoSort[2], 1}, {"nField[0]", s.nField[0], 2}, {"nField[2]", s.nField[2], 4},
-                          {"bAscending[0]", s.bAscending[0], 0}, {"bAscending[1]", s.bAscending[1], 0},
+    ExpectFields("sort", {{"nCol1", s.nCol1, 1},
+                          {"nRow1", s.nRow1, 2},
+                          {"nCol2", s.nCol2, 5},
+                          {"nRow2", s.nRow2, 40},
+                          {"bHasHeader", s.bHasHeader, 1},
+                          {"bByRow", s.bByRow, 1},
+                          {"bInplace", s.bInplace, 1},
+                          {"nDestCol", s.nDestCol, 0},
+                          {"bCaseSens", s.bCaseSens, 1},
+                          {"bUserDef", s.bUserDef, 1},
+                          {"nUserIndex", s.nUserIndex, 3},
+                          {"bIncludePattern", s.bIncludePattern, 1},
+                          {"bDoSort[0]", s.bDoSort[0], 1},
+                          {"bDoSort[1]", s.bDoSort[1], 0},
+                          {"bDoSort[2]", s.bDoSort[2], 1},
+                          {"nField[0]", s.nField[0], 2},
+                          {"nField[2]", s.nField[2], 4},
+                          {"bAscending[0]", s.bAscending[0], 0},
+                          {"bAscending[1]", s.bAscending[1], 0},
                           {"bAscending[2]", s.bAscending[2], 0}});
 }
 
@@ -585,9 +642,15 @@ TEST(TxParamsTest, ArgumentScanners) {
         uint16_t pos;
         uint16_t expected;
     } ends[] = {
-        {"SUMME(A1;B1)+1", 0, 12}, {"SUMME(A1;B1)+1", 6, 8},  {"SUMME(A1;B1)+1", 9, 11},
-        {"SUMME(A1;B1)+1", 14, 14}, {"SUMME(A1;B1)+1", 15, 15}, {"SUMME(A1;B1)+1", 200, 200},
-        {"A1+B1", 0, 5},           {"WENN(X(1;2);3)", 5, 11},  {"WENN(A1=\")\";1;2)", 5, 11},
+        {"SUMME(A1;B1)+1", 0, 12},
+        {"SUMME(A1;B1)+1", 6, 8},
+        {"SUMME(A1;B1)+1", 9, 11},
+        {"SUMME(A1;B1)+1", 14, 14},
+        {"SUMME(A1;B1)+1", 15, 15},
+        {"SUMME(A1;B1)+1", 200, 200},
+        {"A1+B1", 0, 5},
+        {"WENN(X(1;2);3)", 5, 11},
+        {"WENN(A1=\")\";1;2)", 5, 11},
         {"WENN(\"(;\";1)", 0, 12},
     };
     for (const auto& r : ends) {
@@ -599,9 +662,9 @@ TEST(TxParamsTest, ArgumentScanners) {
         uint16_t n;
         uint16_t expected;
     } starts[] = {
-        {"SUMME(A1;B1)", 0, 1, 9},       {"SUMME(A1;B1)", 0, 0, 6},  {"SUMME(A1;B1)", 0, 2, 12},
-        {"SUMME(A1;B1)", 13, 0, 13},     {"A1", 0, 0, 2},            {"F(G(1;2);3)", 0, 1, 9},
-        {"F(\";\";2)", 0, 1, 6},          {"F(\"(\";2)", 0, 1, 6},     {"=X+F(1;2)", 1, 0, 5},
+        {"SUMME(A1;B1)", 0, 1, 9},   {"SUMME(A1;B1)", 0, 0, 6}, {"SUMME(A1;B1)", 0, 2, 12},
+        {"SUMME(A1;B1)", 13, 0, 13}, {"A1", 0, 0, 2},           {"F(G(1;2);3)", 0, 1, 9},
+        {"F(\";\";2)", 0, 1, 6},     {"F(\"(\";2)", 0, 1, 6},   {"=X+F(1;2)", 1, 0, 5},
     };
     for (const auto& r : starts) {
         EXPECT_EQ(GetArgumentStart(String(r.text), r.pos, r.n), r.expected)
@@ -637,11 +700,20 @@ TEST(TxParamsTest, FunctionNames) {
     const struct {
         uint16_t mask;
         uint16_t id;
-    } masks[] = {{TX_PIVOT_FUNC_SUM, 75},    {TX_PIVOT_FUNC_COUNT, 76},   {TX_PIVOT_FUNC_AVERAGE, 77},
-                 {TX_PIVOT_FUNC_MAX, 78},    {TX_PIVOT_FUNC_MIN, 79},     {TX_PIVOT_FUNC_PRODUCT, 80},
-                 {TX_PIVOT_FUNC_COUNTNUM, 90}, {TX_PIVOT_FUNC_STDDEV, 91}, {TX_PIVOT_FUNC_STDDEVP, 92},
-                 {TX_PIVOT_FUNC_VAR, 93},    {TX_PIVOT_FUNC_VARP, 94},    {TX_PIVOT_FUNC_AUTO, 0},
-                 {3, 0},                     {0, 0}};
+    } masks[] = {{TX_PIVOT_FUNC_SUM, 75},
+                 {TX_PIVOT_FUNC_COUNT, 76},
+                 {TX_PIVOT_FUNC_AVERAGE, 77},
+                 {TX_PIVOT_FUNC_MAX, 78},
+                 {TX_PIVOT_FUNC_MIN, 79},
+                 {TX_PIVOT_FUNC_PRODUCT, 80},
+                 {TX_PIVOT_FUNC_COUNTNUM, 90},
+                 {TX_PIVOT_FUNC_STDDEV, 91},
+                 {TX_PIVOT_FUNC_STDDEVP, 92},
+                 {TX_PIVOT_FUNC_VAR, 93},
+                 {TX_PIVOT_FUNC_VARP, 94},
+                 {TX_PIVOT_FUNC_AUTO, 0},
+                 {3, 0},
+                 {0, 0}};
     for (const auto& m : masks) {
         EXPECT_EQ(GetPivotFuncNameId(m.mask), m.id) << "mask " << m.mask;
     }

@@ -1,21 +1,18 @@
-#include "core/TxPtrArray.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "core/TxPtrArray.h"
 
 namespace {
 
 std::vector<uint16_t> Elements(const TxUShortArray& a) {
     std::vector<uint16_t> v;
-    for (uint16_t i = 0; i < a.GetCount(); ++i)
-        v.push_back(*a.GetEntry(i));
+    for (uint16_t i = 0; i < a.GetCount(); ++i) v.push_back(*a.GetEntry(i));
     return v;
 }
 
-uint32_t BlockSize(const TxUShortArray& a) {
-    return a.GetCount() + a.GetFree();
-}
+uint32_t BlockSize(const TxUShortArray& a) { return a.GetCount() + a.GetFree(); }
 
 TEST(TxPtrArrayTest, ConstructionSizes) {
     struct Row {
@@ -24,19 +21,14 @@ TEST(TxPtrArrayTest, ConstructionSizes) {
         uint32_t blockAfterFiveInserts;
     };
     const Row rows[] = {
-        {4, 4, 4, 8},
-        {4, 0, 4, 8},  // step 0 takes the initial size
-        {0, 3, 0, 6},
-        {1, 1, 1, 5},
-        {10, 4, 10, 10},
-        {255, 255, 255, 255},
+        {4, 4, 4, 8}, {4, 0, 4, 8},  // step 0 takes the initial size
+        {0, 3, 0, 6}, {1, 1, 1, 5}, {10, 4, 10, 10}, {255, 255, 255, 255},
     };
     for (const Row& r : rows) {
         TxUShortArray a(r.initial, r.step);
         EXPECT_EQ(a.GetCount(), 0) << int(r.initial) << "/" << int(r.step);
         EXPECT_EQ(a.GetFree(), r.wantFree) << int(r.initial) << "/" << int(r.step);
-        for (uint16_t i = 0; i < 5; ++i)
-            ASSERT_TRUE(a.Insert(i, TXPTRARRAY_NOTFOUND));
+        for (uint16_t i = 0; i < 5; ++i) ASSERT_TRUE(a.Insert(i, TXPTRARRAY_NOTFOUND));
         EXPECT_EQ(BlockSize(a), r.blockAfterFiveInserts) << int(r.initial) << "/" << int(r.step);
         EXPECT_EQ(Elements(a), (std::vector<uint16_t>{0, 1, 2, 3, 4}));
     }
@@ -44,8 +36,7 @@ TEST(TxPtrArrayTest, ConstructionSizes) {
 
 TEST(TxPtrArrayTest, GrowAndShrinkByStep) {
     TxUShortArray a(4, 4);
-    for (uint16_t i = 0; i < 5; ++i)
-        ASSERT_TRUE(a.Insert(static_cast<uint16_t>(10 + i), i));
+    for (uint16_t i = 0; i < 5; ++i) ASSERT_TRUE(a.Insert(static_cast<uint16_t>(10 + i), i));
     EXPECT_EQ(a.GetCount(), 5);
     EXPECT_EQ(a.GetFree(), 3);
     a.Remove(0, 4);
@@ -63,18 +54,17 @@ TEST(TxPtrArrayTest, RemoveSizes) {
     };
     const Row rows[] = {
         {0, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 12},
-        {9, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 12},        // free 3: stays
-        {3, 2, {0, 1, 2, 5, 6, 7, 8, 9}, 12},           // free 4: stays
-        {0, 3, {3, 4, 5, 6, 7, 8, 9}, 8},               // would be free 5: shrinks
+        {9, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 12},  // free 3: stays
+        {3, 2, {0, 1, 2, 5, 6, 7, 8, 9}, 12},     // free 4: stays
+        {0, 3, {3, 4, 5, 6, 7, 8, 9}, 8},         // would be free 5: shrinks
         {2, 8, {0, 1}, 4},
         {0, 10, {}, 4},
-        {8, 5, {0, 1, 2, 3, 4, 5, 6, 7}, 12},           // clipped to the count
-        {10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 12},    // past the end: nothing
+        {8, 5, {0, 1, 2, 3, 4, 5, 6, 7}, 12},         // clipped to the count
+        {10, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 12},  // past the end: nothing
     };
     for (const Row& r : rows) {
         TxUShortArray a(4, 4);
-        for (uint16_t i = 0; i < 10; ++i)
-            ASSERT_TRUE(a.Insert(i, TXPTRARRAY_NOTFOUND));
+        for (uint16_t i = 0; i < 10; ++i) ASSERT_TRUE(a.Insert(i, TXPTRARRAY_NOTFOUND));
         ASSERT_EQ(BlockSize(a), 12u);
         a.Remove(r.pos, r.n);
         EXPECT_EQ(Elements(a), r.want) << "remove " << r.pos << "," << r.n;
@@ -100,8 +90,7 @@ TEST(TxPtrArrayTest, InsertBlock) {
     };
     for (const Row& r : rows) {
         TxUShortArray a(4, 4);
-        for (uint16_t i = 0; i < 3; ++i)
-            ASSERT_TRUE(a.Insert(i, TXPTRARRAY_NOTFOUND));
+        for (uint16_t i = 0; i < 3; ++i) ASSERT_TRUE(a.Insert(i, TXPTRARRAY_NOTFOUND));
         ASSERT_TRUE(a.Insert(src, r.n, r.pos));
         EXPECT_EQ(Elements(a), r.want) << "insert " << r.n << " at " << r.pos;
         EXPECT_EQ(BlockSize(a), r.block) << "insert " << r.n << " at " << r.pos;
@@ -111,8 +100,7 @@ TEST(TxPtrArrayTest, InsertBlock) {
 TEST(TxPtrArrayTest, InsertBlockLargerThanAStepKeepsFreeCount) {
     // 600 elements at once with step 255: block 765, free 165.
     std::vector<uint16_t> src(600);
-    for (uint16_t i = 0; i < 600; ++i)
-        src[i] = i;
+    for (uint16_t i = 0; i < 600; ++i) src[i] = i;
     TxUShortArray a(1, 255);
     ASSERT_TRUE(a.Insert(src.data(), 600, 0));
     EXPECT_EQ(a.GetCount(), 600);
@@ -133,8 +121,7 @@ TEST(TxPtrArrayTest, InsertNullSourceOpensPlaces) {
 
 TEST(TxPtrArrayTest, InsertFromOwnBlock) {
     TxUShortArray a(3, 3);
-    for (uint16_t i = 0; i < 3; ++i)
-        ASSERT_TRUE(a.Insert(static_cast<uint16_t>(i + 1), TXPTRARRAY_NOTFOUND));
+    for (uint16_t i = 0; i < 3; ++i) ASSERT_TRUE(a.Insert(static_cast<uint16_t>(i + 1), TXPTRARRAY_NOTFOUND));
     // The block is full, so this insert reallocates while reading from it.
     ASSERT_TRUE(a.Insert(a.GetEntry(0), 3, 1));
     EXPECT_EQ(Elements(a), (std::vector<uint16_t>{1, 1, 2, 3, 2, 3}));
@@ -153,8 +140,7 @@ TEST(TxPtrArrayTest, ZeroInitialArray) {
 
 TEST(TxPtrArrayTest, ForEach) {
     TxUShortArray a(4, 4);
-    for (uint16_t i = 0; i < 6; ++i)
-        ASSERT_TRUE(a.Insert(static_cast<uint16_t>(i * 10), TXPTRARRAY_NOTFOUND));
+    for (uint16_t i = 0; i < 6; ++i) ASSERT_TRUE(a.Insert(static_cast<uint16_t>(i * 10), TXPTRARRAY_NOTFOUND));
     struct Walk {
         std::vector<uint16_t> seen;
         uint16_t stopAt;

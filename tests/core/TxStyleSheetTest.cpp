@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
@@ -94,8 +94,8 @@ TEST_F(TxStyleSheetTest, StandardStylesOfANewDocument) {
         String centre;
     } hfs[] = {
         {ATTR_PAGE_HEADERRIGHT, delim + resources.GetListString(25015, 155) + delim},
-        {ATTR_PAGE_FOOTERRIGHT, resources.GetListString(25015, 159) + " " + delim +
-                                    resources.GetListString(25015, 150) + delim},
+        {ATTR_PAGE_FOOTERRIGHT,
+         resources.GetListString(25015, 159) + " " + delim + resources.GetListString(25015, 150) + delim},
     };
     for (const HF& h : hfs) {
         ASSERT_EQ(set.GetItemState(h.which, false), PLX_ITEM_SET) << h.which;

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TxTableTestUtil.h"
 #include "TxTestDocument.h"
@@ -102,8 +102,8 @@ TEST(TxTableRows, InsertAtTheEdges) {
     };
     TxTestDocument doc;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.col1) + ".." + std::to_string(c.col2) + " at " + std::to_string(c.row) +
-                     " x" + std::to_string(c.count));
+        SCOPED_TRACE(std::to_string(c.col1) + ".." + std::to_string(c.col2) + " at " + std::to_string(c.row) + " x" +
+                     std::to_string(c.count));
         TxTable t(&doc, 0, String("Tabelle1"));
         Fill(t, start);
         t.InsertRow(c.col1, c.col2, c.row, c.count);
@@ -152,8 +152,8 @@ TEST(TxTableRows, DeleteAtTheEdges) {
     };
     TxTestDocument doc;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.col1) + ".." + std::to_string(c.col2) + " at " + std::to_string(c.row) +
-                     " x" + std::to_string(c.count));
+        SCOPED_TRACE(std::to_string(c.col1) + ".." + std::to_string(c.col2) + " at " + std::to_string(c.row) + " x" +
+                     std::to_string(c.count));
         TxTable t(&doc, 0, String("Tabelle1"));
         Fill(t, start);
         t.DeleteRow(c.col1, c.col2, c.row, c.count);
@@ -191,8 +191,8 @@ TEST(TxTableCols, InsertAtTheEdges) {
     };
     TxTestDocument doc;
     for (const Case& c : cases) {
-        SCOPED_TRACE("at " + std::to_string(c.col) + " rows " + std::to_string(c.row1) + ".." +
-                     std::to_string(c.row2) + " x" + std::to_string(c.count));
+        SCOPED_TRACE("at " + std::to_string(c.col) + " rows " + std::to_string(c.row1) + ".." + std::to_string(c.row2) +
+                     " x" + std::to_string(c.count));
         TxTable t(&doc, 0, String("Tabelle1"));
         Fill(t, start, false);
         t.InsertCol(c.col, c.row1, c.row2, c.count);
@@ -216,8 +216,8 @@ TEST(TxTableCols, DeleteAtTheEdges) {
     };
     TxTestDocument doc;
     for (const Case& c : cases) {
-        SCOPED_TRACE("at " + std::to_string(c.col) + " rows " + std::to_string(c.row1) + ".." +
-                     std::to_string(c.row2) + " x" + std::to_string(c.count));
+        SCOPED_TRACE("at " + std::to_string(c.col) + " rows " + std::to_string(c.row1) + ".." + std::to_string(c.row2) +
+                     " x" + std::to_string(c.count));
         TxTable t(&doc, 0, String("Tabelle1"));
         Fill(t, start, false);
         t.DeleteCol(c.row1, c.row2, c.col, c.count);
@@ -395,8 +395,8 @@ TEST_F(CellsTest, CopyFromClipWithOffsets) {
         {5, 10, 6, 11, 5, 10, IDF_STRING, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.col1) + "," + std::to_string(c.row1) + " by " + std::to_string(c.dCol) +
-                     "," + std::to_string(c.dRow));
+        SCOPED_TRACE(std::to_string(c.col1) + "," + std::to_string(c.row1) + " by " + std::to_string(c.dCol) + "," +
+                     std::to_string(c.dRow));
         TxTable t(&doc, 0, String("Tabelle1"));
         t.CopyFromClip(c.col1, c.row1, c.col2, c.row2, c.dCol, c.flags, c.dRow, clip);
         EXPECT_EQ(Dump(t), c.cells);
@@ -490,9 +490,8 @@ TEST_F(CellsTest, ShrinkEmptyLinesAndNextDataPosition) {
         int16_t dc, dr;
         uint16_t toCol, toRow;
     } cases[] = {
-        {0, 0, 1, 0, 2, 0},    {2, 0, 1, 0, 4, 0},   {4, 0, 1, 0, 10, 0}, {10, 0, 1, 0, 255, 0},
-        {3, 0, -1, 0, 2, 0},   {2, 0, -1, 0, 0, 0},  {10, 0, 0, 1, 10, 2}, {10, 2, 0, 1, 10, 7},
-        {10, 7, 0, 1, 10, 8191}, {10, 7, 0, -1, 10, 2},
+        {0, 0, 1, 0, 2, 0},  {2, 0, 1, 0, 4, 0},   {4, 0, 1, 0, 10, 0},  {10, 0, 1, 0, 255, 0},   {3, 0, -1, 0, 2, 0},
+        {2, 0, -1, 0, 0, 0}, {10, 0, 0, 1, 10, 2}, {10, 2, 0, 1, 10, 7}, {10, 7, 0, 1, 10, 8191}, {10, 7, 0, -1, 10, 2},
     };
     for (const Case& c : cases) {
         uint16_t col = c.col, row = c.row;

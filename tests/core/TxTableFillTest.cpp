@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TxTablesTestDocument.h"
 #include "core/TxAttrItems.h"
@@ -81,18 +81,35 @@ TEST_F(FillTest, CopiesAndSeries) {
     } cases[] = {
         {"copy down", TX_FILL_DOWN, TX_FILL_COPY, 0, 0, 2, {"7", "x", "", "y"}, "_|_|7|7|7|7|7|7|_|_"},
         {"copy text right", TX_FILL_RIGHT, TX_FILL_COPY, 0, 0, 0, {"Apfel"}, "_|_|Apfel|Apfel|Apfel|Apfel|_|_|_|_"},
-        {"copy up from the last cell", TX_FILL_UP, TX_FILL_COPY, 0, 0, 1, {"x", "", "", "Birne"},
+        {"copy up from the last cell",
+         TX_FILL_UP,
+         TX_FILL_COPY,
+         0,
+         0,
+         1,
+         {"x", "", "", "Birne"},
          "_|Birne|Birne|Birne|Birne|Birne|_|_|_|_"},
         {"copy left", TX_FILL_LEFT, TX_FILL_COPY, 0, 0, 2, {"", "", "", "5"}, "5|5|5|5|5|5|_|_|_|_"},
-        {"a note-only source empties the targets", TX_FILL_DOWN, TX_FILL_COPY, 0, 0, 0, {"#n", "1", "2", "3"},
+        {"a note-only source empties the targets",
+         TX_FILL_DOWN,
+         TX_FILL_COPY,
+         0,
+         0,
+         0,
+         {"#n", "1", "2", "3"},
          "_|_|#n|_|_|_|_|_|_|_"},
         {"linear held at the end value", TX_FILL_DOWN, TX_FILL_LINEAR, 3, 10, 2, {"1"}, "_|_|1|4|7|10|10|10|_|_"},
         {"linear falling", TX_FILL_UP, TX_FILL_LINEAR, -2, -3, 0, {"", "", "", "4"}, "_|_|-2|0|2|4|_|_|_|_"},
-        {"linear falling to the end value", TX_FILL_RIGHT, TX_FILL_LINEAR, -4, -3, 0, {"4"},
-         "_|_|4|0|-3|-3|_|_|_|_"},
+        {"linear falling to the end value", TX_FILL_RIGHT, TX_FILL_LINEAR, -4, -3, 0, {"4"}, "_|_|4|0|-3|-3|_|_|_|_"},
         {"growth", TX_FILL_DOWN, TX_FILL_GROWTH, 2, 1e9, 3, {"3"}, "_|_|3|6|12|24|48|96|192|_"},
         {"growth held", TX_FILL_DOWN, TX_FILL_GROWTH, 10, 500, 0, {"1"}, "_|_|1|10|100|500|_|_|_|_"},
-        {"a text starts no series", TX_FILL_DOWN, TX_FILL_LINEAR, 1, 100, 0, {"x", "1", "2", "3"},
+        {"a text starts no series",
+         TX_FILL_DOWN,
+         TX_FILL_LINEAR,
+         1,
+         100,
+         0,
+         {"x", "1", "2", "3"},
          "_|_|x|_|_|_|_|_|_|_"},
     };
     for (const Case& c : cases) {
@@ -168,14 +185,23 @@ TEST_F(FillTest, AutoFill) {
         {"a gap breaks the series", TX_FILL_DOWN, 3, {"1", "", "3"}, "_|_|_|_|_|1|_|3|2|_|4|_|_"},
         {"note-only cells give nothing", TX_FILL_RIGHT, 2, {"#n", "Kiwi"}, "_|_|_|_|_|#n|Kiwi|_|Kiwi|_|_|_|_"},
         {"day names", TX_FILL_DOWN, 3, {"Montag"}, "_|_|_|_|_|Montag|Dienstag|Mittwoch|Donnerstag|_|_|_|_"},
-        {"day names wrap", TX_FILL_DOWN, 3, {"Samstag", "Sonntag"},
+        {"day names wrap",
+         TX_FILL_DOWN,
+         3,
+         {"Samstag", "Sonntag"},
          "_|_|_|_|_|Samstag|Sonntag|Montag|Dienstag|Mittwoch|_|_|_"},
         {"short day names", TX_FILL_RIGHT, 2, {"Fr"}, "_|_|_|_|_|Fr|Sa|So|_|_|_|_|_"},
         {"month names", TX_FILL_DOWN, 2, {"Januar", "Februar"}, "_|_|_|_|_|Januar|Februar|M\xE4rz|April|_|_|_|_"},
-        {"month names up wrap", TX_FILL_UP, 2, {"Februar", "M\xE4rz"},
+        {"month names up wrap",
+         TX_FILL_UP,
+         2,
+         {"Februar", "M\xE4rz"},
          "_|_|_|Dezember|Januar|Februar|M\xE4rz|_|_|_|_|_|_"},
         {"found without regard to case", TX_FILL_DOWN, 1, {"montag"}, "_|_|_|_|_|montag|Dienstag|_|_|_|_|_|_"},
-        {"entries of two lists repeat", TX_FILL_DOWN, 2, {"Montag", "Januar"},
+        {"entries of two lists repeat",
+         TX_FILL_DOWN,
+         2,
+         {"Montag", "Januar"},
          "_|_|_|_|_|Montag|Januar|Montag|Januar|_|_|_|_"},
         {"count 0 does nothing", TX_FILL_DOWN, 0, {"1", "2"}, "_|_|_|_|_|1|2|_|_|_|_|_|_"},
         // "Mai" is also an abbreviated month: the list that holds every cell

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -50,8 +50,10 @@ public:
         return tab < 2 ? tables[tab]->GetCell(col, row) : nullptr;
     }
     void PutCell(uint16_t col, uint16_t row, uint16_t tab, TxCell* cell) override {
-        if (tab < 2) tables[tab]->PutCell(col, row, cell);
-        else DeleteCell(cell);
+        if (tab < 2)
+            tables[tab]->PutCell(col, row, cell);
+        else
+            DeleteCell(cell);
     }
     void ExtendPendingChange(uint16_t, uint16_t, uint16_t, uint16_t) override {}
 
@@ -63,22 +65,22 @@ public:
 // Columns A..D: Name, Wert, Ort, Notiz; the header in row 0.
 struct Row {
     const char* name;
-    double value;       // NaN: the text below instead
-    const char* text;   // a string cell in Wert
+    double value;      // NaN: the text below instead
+    const char* text;  // a string cell in Wert
     const char* place;
-    const char* note;   // null: no cell
+    const char* note;  // null: no cell
 };
 constexpr double kText = __builtin_nan("");
 const Row kRows[] = {
-    {"Anna", 5, nullptr, "Berlin", nullptr},            // 1
-    {"bernd", 5.00000000001, nullptr, "Bonn", "x"},     // 2
-    {"Carla", 5.0000001, nullptr, "berlin", nullptr},   // 3
-    {"Dieter", 10, nullptr, "K\xF6ln", "y"},            // 4
-    {"anna", -3, nullptr, "Bremen", nullptr},           // 5
-    {"Emil", kText, "10", "Hamburg", "a1"},             // 6: Wert is the text 10
-    {"Fritz", 66, nullptr, "M\xFCnchen", nullptr},      // 7
-    {"Gerd", 1, nullptr, "Ulm", "z"},                   // 8
-    {"Gerd", 1, nullptr, "Ulm", "z"},                   // 9: the same as 8
+    {"Anna", 5, nullptr, "Berlin", nullptr},           // 1
+    {"bernd", 5.00000000001, nullptr, "Bonn", "x"},    // 2
+    {"Carla", 5.0000001, nullptr, "berlin", nullptr},  // 3
+    {"Dieter", 10, nullptr, "K\xF6ln", "y"},           // 4
+    {"anna", -3, nullptr, "Bremen", nullptr},          // 5
+    {"Emil", kText, "10", "Hamburg", "a1"},            // 6: Wert is the text 10
+    {"Fritz", 66, nullptr, "M\xFCnchen", nullptr},     // 7
+    {"Gerd", 1, nullptr, "Ulm", "z"},                  // 8
+    {"Gerd", 1, nullptr, "Ulm", "z"},                  // 9: the same as 8
 };
 constexpr uint16_t kLastRow = 9;
 
@@ -92,8 +94,10 @@ protected:
             const Row& r = kRows[i];
             const uint16_t row = uint16_t(i + 1);
             t.PutCell(0, row, new TxStringCell(String(r.name)));
-            if (r.text) t.PutCell(1, row, new TxStringCell(String(r.text)));
-            else t.PutCell(1, row, new TxValueCell(r.value));
+            if (r.text)
+                t.PutCell(1, row, new TxStringCell(String(r.text)));
+            else
+                t.PutCell(1, row, new TxValueCell(r.value));
             t.PutCell(2, row, new TxStringCell(String(r.place)));
             if (r.note) t.PutCell(3, row, new TxStringCell(String(r.note)));
         }
@@ -184,16 +188,21 @@ const FilterCase kFilterCases[] = {
     {"regex off: pattern is text", {{2, TX_QUERY_EQUAL, "^b", 0, 0}}, false, false, ""},
     // Connections: AND binds tighter than OR.
     {"and", {{1, TX_QUERY_EQUAL, nullptr, 5, 0}, {2, TX_QUERY_EQUAL, "Bonn", 0, TX_QUERY_AND}}, false, false, "2"},
-    {"or", {{1, TX_QUERY_EQUAL, nullptr, 10, 0}, {0, TX_QUERY_EQUAL, "Carla", 0, TX_QUERY_OR}}, false, false,
-     "3,4"},
+    {"or", {{1, TX_QUERY_EQUAL, nullptr, 10, 0}, {0, TX_QUERY_EQUAL, "Carla", 0, TX_QUERY_OR}}, false, false, "3,4"},
     {"A and B or C: only C holds",
-     {{0, TX_QUERY_EQUAL, "Anna", 0, 0}, {1, TX_QUERY_EQUAL, nullptr, 10, TX_QUERY_AND},
+     {{0, TX_QUERY_EQUAL, "Anna", 0, 0},
+      {1, TX_QUERY_EQUAL, nullptr, 10, TX_QUERY_AND},
       {2, TX_QUERY_EQUAL, "Bremen", 0, TX_QUERY_OR}},
-     false, false, "5"},
+     false,
+     false,
+     "5"},
     {"A or B and C",
-     {{0, TX_QUERY_EQUAL, "Emil", 0, 0}, {1, TX_QUERY_LESS, nullptr, 5, TX_QUERY_OR},
+     {{0, TX_QUERY_EQUAL, "Emil", 0, 0},
+      {1, TX_QUERY_LESS, nullptr, 5, TX_QUERY_OR},
       {3, TX_QUERY_NOT_EMPTY, nullptr, 0, TX_QUERY_AND}},
-     false, false, "6,8,9"},
+     false,
+     false,
+     "6,8,9"},
 };
 
 TxQueryParams MakeParams(const FilterCase& c) {
@@ -406,18 +415,31 @@ TEST_F(TableQueryTest, CriteriaAreas) {
         {"header layout keeps the criterion's case", {{"Notiz"}, {"=\\d"}}, true, TX_QUERY_OK, "3=\\d"},
         {"header only", {{"Ort"}}, true, TX_QUERY_OK, ""},
         {"unknown field", {{"Name", "Preis"}, {"Anna", "1"}}, false, TX_QUERY_BAD_CRITERIA, ""},
-        {"four columns", {{"", "Wert", ">", "4"}, {o.c_str(), "Name", "<>", "Emil"}, {a.c_str(), "ort", "", "Ulm"}},
-         true, TX_QUERY_OK, "1>4 | 0<>Emil & 2=Ulm"},
-        {"four columns, bad connector", {{"", "Wert", ">", "4"}, {"SONST", "Name", "=", "Emil"}}, false,
-         TX_QUERY_BAD_CRITERIA, ""},
-        {"nine criteria in a row", {{"Name", "Wert", "Ort", "Notiz", "Name", "Wert", "Ort", "Notiz", "Name"}, nine},
-         false, TX_QUERY_TOO_MANY_CONDITIONS, ""},
+        {"four columns",
+         {{"", "Wert", ">", "4"}, {o.c_str(), "Name", "<>", "Emil"}, {a.c_str(), "ort", "", "Ulm"}},
+         true,
+         TX_QUERY_OK,
+         "1>4 | 0<>Emil & 2=Ulm"},
+        {"four columns, bad connector",
+         {{"", "Wert", ">", "4"}, {"SONST", "Name", "=", "Emil"}},
+         false,
+         TX_QUERY_BAD_CRITERIA,
+         ""},
+        {"nine criteria in a row",
+         {{"Name", "Wert", "Ort", "Notiz", "Name", "Wert", "Ort", "Notiz", "Name"}, nine},
+         false,
+         TX_QUERY_TOO_MANY_CONDITIONS,
+         ""},
         {"nine criteria down",
          {{"Name"}, {"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}, {"g"}, {"h"}, {"i"}},
-         false, TX_QUERY_TOO_MANY_CONDITIONS, ""},
+         false,
+         TX_QUERY_TOO_MANY_CONDITIONS,
+         ""},
         {"eight criteria",
          {{"Name"}, {"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}, {"g"}, {"h"}},
-         true, TX_QUERY_OK, "0=a | 0=b | 0=c | 0=d | 0=e | 0=f | 0=g | 0=h"},
+         true,
+         TX_QUERY_OK,
+         "0=a | 0=b | 0=c | 0=d | 0=e | 0=f | 0=g | 0=h"},
     };
     for (const Case& c : cases) {
         QueryDocument fresh;
@@ -440,8 +462,7 @@ TEST_F(TableQueryTest, CriteriaAreas) {
         QueryDocument fresh;
         TxTable& t = *fresh.tables[0];
         PutBlock(t, 0, 0, {{"Name", "Wert", "Ort", "Notiz"}});
-        for (uint16_t r = 0; r < rows; ++r)
-            PutBlock(t, 10, uint16_t(20 + r), {{r ? o.c_str() : "", "Name", "=", "x"}});
+        for (uint16_t r = 0; r < rows; ++r) PutBlock(t, 10, uint16_t(20 + r), {{r ? o.c_str() : "", "Name", "=", "x"}});
         TxQueryParams p = Params();
         TxQueryError error = TX_QUERY_OK;
         const bool ok = t.CreateQueryParam(TxArea(0, 10, 20, 13, 20 + 11), p, &error);

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TxTablesTestDocument.h"
 #include "core/TxAttrItems.h"
@@ -112,7 +112,10 @@ TEST_F(SortTest, OneKeyOrders) {
         {"empty cells last descending", {"", "3", "", "1"}, false, false, "3|1|_|_"},
         {"note-only cells count as empty", {"#n", "b", "a"}, true, false, "a|b|#n"},
         {"texts empty last descending", {"", "b", "a", "c"}, false, false, "c|b|a|_"},
-        {"German collation", {"Zebra", "\xC4pfel", "Birne", "Ofen", "\xD6l"}, true, false,
+        {"German collation",
+         {"Zebra", "\xC4pfel", "Birne", "Ofen", "\xD6l"},
+         true,
+         false,
          "\xC4pfel|Birne|Ofen|\xD6l|Zebra"},
         {"German collation descending", {"Zebra", "\xC4pfel", "Birne"}, false, false, "Zebra|Birne|\xC4pfel"},
         {"without case", {"b", "A", "c"}, true, false, "A|b|c"},
@@ -146,7 +149,7 @@ TEST_F(SortTest, OneKeyOrders) {
 TEST_F(SortTest, SeveralKeysAndUserList) {
     // Rows: day name, number, text.
     const std::vector<std::vector<std::string>> rows = {
-        {"Mittwoch", "2", "x"}, {"Montag", "1", "b"}, {"Freitag", "2", "a"},
+        {"Mittwoch", "2", "x"}, {"Montag", "1", "b"},   {"Freitag", "2", "a"},
         {"Montag", "2", "c"},   {"Mittwoch", "1", "y"}, {"Montag", "1", "a"},
     };
     const struct Case {
@@ -321,8 +324,10 @@ TEST_F(SortTest, LargeMixedBlockEndsSortedWithRowsIntact) {
     const uint16_t n = 3000;
     for (uint16_t r = 0; r < n; ++r) {
         const uint16_t k = gen.Next() % 12;
-        if (k < 5) doc.Value(0, r, 0, double(gen.Next() % 200) - 100);
-        else if (k < 11) doc.Text(0, r, 0, words[gen.Next() % 10]);
+        if (k < 5)
+            doc.Value(0, r, 0, double(gen.Next() % 200) - 100);
+        else if (k < 11)
+            doc.Text(0, r, 0, words[gen.Next() % 10]);
         doc.Value(1, r, 0, r);
         original[r] = Column(t, 0, r, r);
     }

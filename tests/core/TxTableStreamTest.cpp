@@ -1,9 +1,9 @@
 // The stored form of a table.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TxTestDocument.h"
 #include "core/TxAttrItems.h"
@@ -87,8 +87,9 @@ protected:
         t.SetValue(0, 0, 1.5);
         t.SetString(1, 5, String("Text"));
         t.SetNote(1, 5, TxNote(String("n"), String("d"), String("a")));
-        t.PutCell(255, 8191, ObNew<TxFormulaCell>(t.GetDocument(), uint16_t(255), uint16_t(8191), uint16_t(0),
-                                                  String("=A1+"), uint8_t(MM_NONE), TxUncompiled{}));
+        t.PutCell(255, 8191,
+                  ObNew<TxFormulaCell>(t.GetDocument(), uint16_t(255), uint16_t(8191), uint16_t(0), String("=A1+"),
+                                       uint8_t(MM_NONE), TxUncompiled{}));
         t.ApplyAttr(2, 2, TxNumberFormatItem(10));
     }
 
@@ -235,8 +236,10 @@ TEST_F(TxTableStreamTest, DamagedRecordsFailCleanly) {
     };
     for (const Row& r : rows) {
         Bytes bytes = good;
-        if (r.value < 0) bytes.resize(r.at);
-        else bytes.at(r.at) = uint8_t(r.value);
+        if (r.value < 0)
+            bytes.resize(r.at);
+        else
+            bytes.at(r.at) = uint8_t(r.value);
         if (r.at == rowGeo && r.value == 0) bytes.at(r.at + 1) = 0;
         TxTestDocument d;
         LoadPool(d, pool);

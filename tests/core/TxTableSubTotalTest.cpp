@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "TxTablesTestDocument.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxFormulaCell.h"
@@ -11,7 +12,6 @@
 #include "core/TxStyleSheet.h"
 #include "core/TxTable.h"
 #include "formula/TxFormulaEngine.h"
-#include "TxTablesTestDocument.h"
 
 namespace {
 
@@ -142,12 +142,18 @@ TEST_F(TxSubTotalTest, LabelsByFunction) {
         std::vector<uint16_t> functions;
         const char* label;
     } cases[] = {
-        {"average", {1}, {1}, "A Mittelwert"},  {"count", {1}, {2}, "A Anzahl"},
-        {"count all", {1}, {3}, "A Anzahl"},    {"max", {1}, {4}, "A Max"},
-        {"min", {1}, {5}, "A Min"},             {"product", {1}, {6}, "A Produkt"},
-        {"stddev", {1}, {7}, "A StAbw"},        {"stddevp", {1}, {8}, "A StAbw"},
-        {"sum", {1}, {9}, "A Summe"},           {"var", {1}, {10}, "A Varianz"},
-        {"varp", {1}, {11}, "A Varianz"},       {"unknown code", {1}, {12}, "A Ergebnis"},
+        {"average", {1}, {1}, "A Mittelwert"},
+        {"count", {1}, {2}, "A Anzahl"},
+        {"count all", {1}, {3}, "A Anzahl"},
+        {"max", {1}, {4}, "A Max"},
+        {"min", {1}, {5}, "A Min"},
+        {"product", {1}, {6}, "A Produkt"},
+        {"stddev", {1}, {7}, "A StAbw"},
+        {"stddevp", {1}, {8}, "A StAbw"},
+        {"sum", {1}, {9}, "A Summe"},
+        {"var", {1}, {10}, "A Varianz"},
+        {"varp", {1}, {11}, "A Varianz"},
+        {"unknown code", {1}, {12}, "A Ergebnis"},
         {"two columns", {1, 2}, {9, 9}, "A Ergebnis"},
     };
     for (const Case& c : cases) {
@@ -242,8 +248,7 @@ TEST_F(TxSubTotalTest, PageBreakBeforeEachGroupAndRemovalClearsIt) {
     }
     doc.RemoveSubTotals(0, p);
     EXPECT_EQ(p.nRow2, 3);
-    for (uint16_t row = 0; row <= 8; ++row)
-        EXPECT_EQ(Table().GetRowFlags(row) & CR_MANUALBREAK, 0) << "row " << row;
+    for (uint16_t row = 0; row <= 8; ++row) EXPECT_EQ(Table().GetRowFlags(row) & CR_MANUALBREAK, 0) << "row " << row;
 }
 
 TEST_F(TxSubTotalTest, SubTotalRowOverFilteredRowsIsFiltered) {

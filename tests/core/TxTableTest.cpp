@@ -1,12 +1,11 @@
-#include "core/TxTable.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "TxTableTestUtil.h"
 #include "TxTestDocument.h"
+#include "core/TxTable.h"
 
 namespace {
 
@@ -286,8 +285,16 @@ TEST(TxTablePageBreaks, Columns) {
         {"manual break", [](TxTable& t) { t.SetColFlags(2, CR_MANUALBREAK); }, 5000, -1, -1, 0, {2, 6, 10, 14}},
         {"hidden column", [](TxTable& t) { t.ShowColumn(1, false); }, 5000, -1, -1, 0, {5, 9, 13, 17}},
         {"start column", [](TxTable&) {}, 5000, -1, -1, 3, {3, 7, 11, 15}},
-        {"old breaks go", [](TxTable& t) { t.SetColFlags(1, CR_PAGEBREAK); t.SetColFlags(5, CR_PAGEBREAK); }, 5000,
-         -1, -1, 0, {4, 8, 12, 16}},
+        {"old breaks go",
+         [](TxTable& t) {
+             t.SetColFlags(1, CR_PAGEBREAK);
+             t.SetColFlags(5, CR_PAGEBREAK);
+         },
+         5000,
+         -1,
+         -1,
+         0,
+         {4, 8, 12, 16}},
         // Columns 0..1 are printed again: later pages hold 5000 - 2276.
         {"repeated columns", [](TxTable&) {}, 5000, 0, 1, 0, {4, 6, 8, 10}},
         {"wide column", [](TxTable& t) { t.SetColWidth(1, 6000); }, 5000, -1, -1, 0, {1, 2, 6, 10}},

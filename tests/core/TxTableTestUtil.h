@@ -61,7 +61,9 @@ public:
             if (row >= first && row <= last && out[row - first] < h) out[row - first] = h;
     }
     uint16_t GetOptimalColWidth(const TxColumn&, bool, uint16_t defaultWidth) override { return defaultWidth; }
-    int32_t GetNeededSize(const TxColumn&, uint16_t row, bool) override { return heights.count(row) ? heights[row] : 0; }
+    int32_t GetNeededSize(const TxColumn&, uint16_t row, bool) override {
+        return heights.count(row) ? heights[row] : 0;
+    }
 
     std::map<uint16_t, uint16_t> heights;
 };

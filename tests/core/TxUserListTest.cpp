@@ -1,9 +1,9 @@
-#include "core/TxUserList.h"
+#include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
+#include "core/TxUserList.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ TEST(TxUserListTest, DefaultListsOfTheSet) {
         {"abbreviated days", 7, "Mo,Di,Mi,Do,Fr,Sa,So"},
         {"full days", 7, "Montag,Dienstag,Mittwoch,Donnerstag,Freitag,Samstag,Sonntag"},
         {"abbreviated months", 12, "Jan,Feb,M\xE4r,Apr,Mai,Jun,Jul,Aug,Sep,Okt,Nov,Dez"},
-        {"full months", 12,
-         "Januar,Februar,M\xE4rz,April,Mai,Juni,Juli,August,September,Oktober,November,Dezember"},
+        {"full months", 12, "Januar,Februar,M\xE4rz,April,Mai,Juni,Juli,August,September,Oktober,November,Dezember"},
     };
     for (uint16_t i = 0; i < 4; ++i) {
         const TxUserList* list = set.GetList(i);
@@ -40,10 +39,10 @@ TEST(TxUserListTest, EntriesCountAndSubStrings) {
     } rows[] = {
         {"rot,gr\xFCn,blau", 3, 1, "gr\xFCn"},
         {"eins", 1, 0, "eins"},
-        {"eins", 1, 1, ""},           // past the count
-        {"a,,b", 3, 1, ""},           // an empty entry between two commas
-        {"a,b,", 3, 2, ""},           // a trailing comma makes an empty last entry
-        {"", 1, 0, ""},               // no comma: one (empty) entry
+        {"eins", 1, 1, ""},  // past the count
+        {"a,,b", 3, 1, ""},  // an empty entry between two commas
+        {"a,b,", 3, 2, ""},  // a trailing comma makes an empty last entry
+        {"", 1, 0, ""},      // no comma: one (empty) entry
         {"x,y,z,w", 4, 3, "w"},
     };
     for (const Row& r : rows) {
@@ -72,9 +71,8 @@ TEST(TxUserListTest, GetIndexIgnoresCaseOfTheLocale) {
         bool found;
         uint16_t index;
     } rows[] = {
-        {"Januar", true, 0},   {"JANUAR", true, 0}, {"februar", true, 1},
-        {"m\xE4rz", true, 2},  {"M\xC4RZ", true, 2}, {"Marz", false, 0},
-        {"April ", false, 0},  {"Jan", false, 0},    {"", false, 0},
+        {"Januar", true, 0}, {"JANUAR", true, 0},  {"februar", true, 1}, {"m\xE4rz", true, 2}, {"M\xC4RZ", true, 2},
+        {"Marz", false, 0},  {"April ", false, 0}, {"Jan", false, 0},    {"", false, 0},
     };
     for (const Row& r : rows) {
         uint16_t index = 0;

@@ -16,8 +16,7 @@
 
 // The numbers pushed in order, then (for an argument-list function, or when
 // count is given) the count byte, then the opcode and the end.
-inline FuncResult CallHandler(FuncTestDocument& t, uint16_t op, std::initializer_list<double> args,
-                              int count = -1) {
+inline FuncResult CallHandler(FuncTestDocument& t, uint16_t op, std::initializer_list<double> args, int count = -1) {
     std::vector<uint8_t> code;
     auto word = [&code](uint16_t w) {
         code.push_back(uint8_t(w & 0xFF));

@@ -4,12 +4,12 @@
 // over the document as the formula of a cell.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstddef>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/TxFormulaCell.h"
 #include "formula/TxFormulaCompiler.h"
@@ -106,8 +106,7 @@ public:
             TxFormulaCompiler parser(doc.GetFormulaContext(), col, row, tab);
             r.compileError = parser.CompileRPN(tokens, rpn);
         }
-        if (r.compileError != 0)
-            return r;
+        if (r.compileError != 0) return r;
         String text;
         uint32_t key = 0;
         TxFormulaInterpreter in(&doc, rpn.GetData(), rpn.GetLength());
@@ -144,8 +143,7 @@ public:
     // Checks every row of a table.
     template <std::size_t N>
     void CheckRows(const FuncRow (&rows)[N]) {
-        for (const FuncRow& r : rows)
-            Check(r.name, r.formula, r.expect, r.tolerance);
+        for (const FuncRow& r : rows) Check(r.name, r.formula, r.expect, r.tolerance);
     }
 
     FuncTablesDocument doc;

@@ -3,25 +3,25 @@
 // documents, inserted and deleted rows and columns with the reference update
 // of formulas, database ranges, named ranges and the embedding area, moved
 // areas, marks over several tables and the embedding rectangle.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAreaUpdate.h"
+#include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxColumn.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
-#include "core/TxTable.h"
-#include "numfmt/NumberFormatter.h"
 #include "core/TxStyleSheet.h"
-#include "core/TxAttrItems.h"
+#include "core/TxTable.h"
 #include "formula/TxFormulaInterpreter.h"
+#include "numfmt/NumberFormatter.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ std::string Formula(const TxDocument& doc, uint16_t col, uint16_t row, uint16_t 
 
 // The input texts of the area, cells joined by ",", rows by "|"; "." for an
 // empty cell.
-std::string Grid(const TxDocument& doc, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                 uint16_t tab = 0) {
+std::string Grid(const TxDocument& doc, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t tab = 0) {
     std::string s;
     for (uint16_t r = row1; r <= row2; ++r) {
         if (r != row1) s += "|";
@@ -76,8 +75,8 @@ std::string DbArea(const TxDocument& doc, const char* name) {
     if (!list || !list->SearchName(String(name), index)) return "missing";
     uint16_t tab, c1, r1, c2, r2;
     list->GetRange(index)->GetArea(tab, c1, r1, c2, r2);
-    return std::to_string(tab) + ":" + std::to_string(c1) + "," + std::to_string(r1) + "-" + std::to_string(c2) +
-           "," + std::to_string(r2);
+    return std::to_string(tab) + ":" + std::to_string(c1) + "," + std::to_string(r1) + "-" + std::to_string(c2) + "," +
+           std::to_string(r2);
 }
 
 std::string NameText(const TxDocument& doc, const char* name) {
@@ -94,8 +93,10 @@ protected:
     TxDocumentAreaTest() {
         for (auto [op, handler] : {std::pair{TXOP_ADD, &AddHandler}, std::pair{TXOP_MUL, &MulHandler}}) {
             TxOpHandler old = TxReplaceOpHandler(op, handler);
-            if (old) TxReplaceOpHandler(op, old);
-            else replaced_.push_back(op);
+            if (old)
+                TxReplaceOpHandler(op, old);
+            else
+                replaced_.push_back(op);
         }
         doc.MakeTable(0);
         doc.SetTableSelected(0, true);
@@ -143,8 +144,7 @@ TEST_F(TxDocumentAreaTest, PasteTilesTheMarkedArea) {
         const char* grid;         // target area plus one column and row
     } rows[] = {
         {"1x1 into 3x2", 0, 0, 0, 0, 3, 3, 5, 4, "a1,a1,a1,.|a1,a1,a1,.|.,.,.,."},
-        {"2x2 into 4x4", 0, 0, 1, 1, 3, 3, 6, 6,
-         "a1,b1,a1,b1,.|a2,b2,a2,b2,.|a1,b1,a1,b1,.|a2,b2,a2,b2,.|.,.,.,.,."},
+        {"2x2 into 4x4", 0, 0, 1, 1, 3, 3, 6, 6, "a1,b1,a1,b1,.|a2,b2,a2,b2,.|a1,b1,a1,b1,.|a2,b2,a2,b2,.|.,.,.,.,."},
         {"2x2 into 5x3: tiles cut at the mark", 0, 0, 1, 1, 3, 3, 7, 5,
          "a1,b1,a1,b1,a1,.|a2,b2,a2,b2,a2,.|a1,b1,a1,b1,a1,.|.,.,.,.,.,."},
         {"3x3 into 2x2: the block is cut", 0, 0, 2, 2, 3, 3, 4, 4, "a1,b1,.|a2,b2,.|.,.,."},
@@ -519,9 +519,9 @@ TEST_F(TxDocumentAreaTest, UndoToDocumentRestoresFormulasOutsideTheArea) {
     doc.MakeTable(1);
     doc.MakeTable(2);
     Set(0, 4, "5", 0);
-    Set(3, 0, "=A5", 0);      // table before the area: formulas come back
+    Set(3, 0, "=A5", 0);           // table before the area: formulas come back
     Set(3, 0, "=Tabelle1.A5", 2);  // in the area's table, outside the area
-    Set(0, 0, "alt", 2);      // in the area
+    Set(0, 0, "alt", 2);           // in the area
     TxDocument undo(TXDOC_UNDO);
     undo.InitUndo(doc.GetPool(), 0, 2);
     doc.CopyToDocument(0, 0, 0, TX_MAXCOL, TX_MAXROW, 2, IDF_ALL, false, undo);
@@ -543,7 +543,7 @@ TEST_F(TxDocumentAreaTest, InsertedRowsMoveCellsAndEveryKindOfReference) {
     Set(0, 4, "5");
     Set(2, 0, "=A5");
     Set(2, 1, "=A1");
-    Set(3, 0, "=Tabelle2.A5");  // a table outside the insertion
+    Set(3, 0, "=Tabelle2.A5");               // a table outside the insertion
     Define(doc, "Preis", "$Tabelle1.$A$5");  // absolute in all parts: it follows
     ASSERT_TRUE(doc.GetDBCollection()->Insert(new TxDatabaseRange(String("Liste"), 0, 0, 3, 1, 5)));
     doc.SetEmbeddedArea(TxAddress(0, 2, 0), TxAddress(3, 6, 0));
@@ -755,7 +755,7 @@ TEST_F(TxDocumentAreaTest, MarksOverSeveralTables) {
     struct Cell {
         uint16_t col, row, tab;
         bool marked;
-    } cells[] = {{1, 2, 0, true}, {3, 4, 2, true}, {2, 3, 1, false}, {2, 3, 3, false},
+    } cells[] = {{1, 2, 0, true},  {3, 4, 2, true},  {2, 3, 1, false},  {2, 3, 3, false},
                  {0, 2, 0, false}, {3, 5, 2, false}, {2, 3, 300, false}};
     for (const Cell& c : cells)
         EXPECT_EQ(doc.IsCellMarked(c.col, c.row, c.tab), c.marked) << c.col << "," << c.row << "," << c.tab;

@@ -3,13 +3,13 @@
 // the cases that once made a file that did not load (two tables of one name,
 // flag bits the stream does not keep, hidden tables, more distinct patterns
 // than the pool's index space) each by itself.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -77,8 +77,8 @@ std::string Describe(const TxDocument& doc) {
             dbs->GetRange(i)->GetArea(tab, c1, r1, c2, r2);
             String name;
             dbs->GetRange(i)->GetName(name);
-            out += " db " + std::string(name.GetStr()) + "=" + std::to_string(tab) + ":" + std::to_string(c1) +
-                   "," + std::to_string(r1) + "-" + std::to_string(c2) + "," + std::to_string(r2);
+            out += " db " + std::string(name.GetStr()) + "=" + std::to_string(tab) + ":" + std::to_string(c1) + "," +
+                   std::to_string(r1) + "-" + std::to_string(c2) + "," + std::to_string(r2);
         }
     return out;
 }
@@ -89,43 +89,65 @@ void RandomEdit(TxDocument& doc, std::mt19937& rng) {
     const uint16_t tab = pick(4), col = pick(8), row = pick(24);
     // (No formula names a table: one typed before its table exists keeps its
     // error until it is compiled again, which a load does.)
-    static const char* const texts[] = {"Apfel", "12,5", "=A1+1", "=SUMME(A1:B4)", "'007", "=$A$1*2",
-                                        "31.01.2024", "=WENN(A2>1;\"ja\";\"nein\")", "=1<2", "-3E5"};
+    static const char* const texts[] = {"Apfel", "12,5",    "=A1+1",      "=SUMME(A1:B4)",
+                                        "'007",  "=$A$1*2", "31.01.2024", "=WENN(A2>1;\"ja\";\"nein\")",
+                                        "=1<2",  "-3E5"};
     switch (pick(14)) {
-        case 0: doc.MakeTable(tab); break;
-        case 1: doc.RenameTable(tab, String(pick(2) ? "Tabelle2" : "Daten")); break;
-        case 2: doc.InsertTable(pick(3), String(pick(2) ? "Neu" : "Tabelle3")); break;
-        case 3: doc.DeleteTable(tab); break;
-        case 4: doc.SetValue(col, row, tab, double(int32_t(rng() % 2001) - 1000) / 8); break;
-        case 5: doc.SetString(col, row, tab, String(texts[pick(10)])); break;
-        case 6: doc.SetNote(col, row, tab, TxNote(String("Notiz"))); break;
-        case 7: {
-            if (!doc.GetTable(tab)) break;
-            TxCellPattern pattern(doc.GetPool());
-            pattern.GetItemSet().Put(TxNumberFormatItem(pick(40)));
-            doc.ApplyPatternArea(col, row, col, uint16_t(row + pick(4)), tab, pattern);
-            break;
+    case 0:
+        doc.MakeTable(tab);
+        break;
+    case 1:
+        doc.RenameTable(tab, String(pick(2) ? "Tabelle2" : "Daten"));
+        break;
+    case 2:
+        doc.InsertTable(pick(3), String(pick(2) ? "Neu" : "Tabelle3"));
+        break;
+    case 3:
+        doc.DeleteTable(tab);
+        break;
+    case 4:
+        doc.SetValue(col, row, tab, double(int32_t(rng() % 2001) - 1000) / 8);
+        break;
+    case 5:
+        doc.SetString(col, row, tab, String(texts[pick(10)]));
+        break;
+    case 6:
+        doc.SetNote(col, row, tab, TxNote(String("Notiz")));
+        break;
+    case 7: {
+        if (!doc.GetTable(tab)) break;
+        TxCellPattern pattern(doc.GetPool());
+        pattern.GetItemSet().Put(TxNumberFormatItem(pick(40)));
+        doc.ApplyPatternArea(col, row, col, uint16_t(row + pick(4)), tab, pattern);
+        break;
+    }
+    case 8:
+        doc.SetRowFlags(row, tab, uint8_t(rng()));
+        break;
+    case 9:
+        doc.SetColFlags(col, tab, uint8_t(rng()));
+        break;
+    case 10:
+        doc.SetTableVisible(tab, pick(2) != 0);
+        break;
+    case 11:
+        doc.PutCell(col, row, tab, ObNew<TxStringCell>(String("neu")), true);
+        break;
+    case 12:
+        if (doc.GetTable(tab) && doc.GetRangeName()) {
+            // A name the list has already stays with the caller.
+            auto range = std::make_unique<TxNamedRange>(doc.GetFormulaContext(), String(pick(2) ? "Betrag" : "Summe"),
+                                                        String("$Tabelle1.$A$1:$B$3"), 0, 0, 0, TXNAME_AREA);
+            if (doc.GetRangeName()->Insert(range.get())) range.release();
         }
-        case 8: doc.SetRowFlags(row, tab, uint8_t(rng())); break;
-        case 9: doc.SetColFlags(col, tab, uint8_t(rng())); break;
-        case 10: doc.SetTableVisible(tab, pick(2) != 0); break;
-        case 11: doc.PutCell(col, row, tab, ObNew<TxStringCell>(String("neu")), true); break;
-        case 12:
-            if (doc.GetTable(tab) && doc.GetRangeName()) {
-                // A name the list has already stays with the caller.
-                auto range = std::make_unique<TxNamedRange>(doc.GetFormulaContext(),
-                                                            String(pick(2) ? "Betrag" : "Summe"),
-                                                            String("$Tabelle1.$A$1:$B$3"), 0, 0, 0, TXNAME_AREA);
-                if (doc.GetRangeName()->Insert(range.get())) range.release();
-            }
-            break;
-        default:
-            if (doc.GetDBCollection()) {
-                auto range = std::make_unique<TxDatabaseRange>(String(pick(2) ? "Liste" : "Daten"), tab, 0, row, col,
-                                                               uint16_t(row + 3));
-                if (doc.GetDBCollection()->Insert(range.get())) range.release();
-            }
-            break;
+        break;
+    default:
+        if (doc.GetDBCollection()) {
+            auto range = std::make_unique<TxDatabaseRange>(String(pick(2) ? "Liste" : "Daten"), tab, 0, row, col,
+                                                           uint16_t(row + 3));
+            if (doc.GetDBCollection()->Insert(range.get())) range.release();
+        }
+        break;
     }
 }
 

@@ -1,11 +1,10 @@
-#include "core/TxFormulaCell.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "../core/TxTablesTestDocument.h"
 #include "core/TxDocumentIterator.h"
+#include "core/TxFormulaCell.h"
 #include "core/TxFormulaEngine.h"
 #include "formula/TxFormulaCode.h"
 #include "formula/TxFormulaEngine.h"

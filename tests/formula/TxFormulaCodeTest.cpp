@@ -1,10 +1,9 @@
-#include "formula/TxFormulaCode.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "formula/TxFormulaCode.h"
 #include "formula/TxOpCode.h"
 
 namespace {
@@ -40,10 +39,20 @@ TxRefData Range() {
     // Tabelle2.A$1:$C5 seen from another table: corners A1 (col rel, row abs)
     // and C5 (col abs, row rel), both on table 1, first corner named.
     TxRefData ref;
-    ref.nCol = 0; ref.nRow = 0; ref.nTab = 1;
-    ref.bColRel = 1; ref.bRowRel = 0; ref.bTabRel = 1; ref.bTabNamed = 1;
-    ref.nCol2 = 2; ref.nRow2 = 4; ref.nTab2 = 1;
-    ref.bColRel2 = 0; ref.bRowRel2 = 1; ref.bTabRel2 = 1; ref.bTabNamed2 = 0;
+    ref.nCol = 0;
+    ref.nRow = 0;
+    ref.nTab = 1;
+    ref.bColRel = 1;
+    ref.bRowRel = 0;
+    ref.bTabRel = 1;
+    ref.bTabNamed = 1;
+    ref.nCol2 = 2;
+    ref.nRow2 = 4;
+    ref.nTab2 = 1;
+    ref.bColRel2 = 0;
+    ref.bRowRel2 = 1;
+    ref.bTabRel2 = 1;
+    ref.bTabNamed2 = 0;
     return ref;
 }
 
@@ -74,8 +83,8 @@ TEST(TxFormulaToken, GoldenTokenBytes) {
     add("single $Tabelle3.IV8192", [](TxFormulaToken& t) { t.SetSingleRef(Ref(255, 8191, 2, 1, 1, 0, 1)); },
         {0x00, 0x00, 0x03, 0xFF, 0x00, 0xFF, 0x1F, 0x02, 0x00, 0x01, 0x01, 0x00, 0x01});
     add("double", [](TxFormulaToken& t) { t.SetDoubleRef(Range()); },
-        {0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04, 0x00, 0x01, 0x00,
-         0x01, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00});
+        {0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x02, 0x00, 0x04,
+         0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x00, 0x01, 0x01, 0x01, 0x00});
     add("range name 300", [](TxFormulaToken& t) { t.SetRangeName(300); }, {0x04, 0x00, 0x2C, 0x01});
     add("add-in F", [](TxFormulaToken& t) { EXPECT_TRUE(t.SetAddIn(String("F"))); },
         {0x03, 0x00, 0x02, 0x02, 0x00, 'F', 0x00});
@@ -133,8 +142,16 @@ TEST(TxFormulaToken, RefRoundTrip) {
 
 TEST(TxRefData, OrderSwapsValuesNotFlags) {
     TxRefData r;  // B5:A1
-    r.nCol = 1; r.nRow = 4; r.nTab = 0; r.bColRel = 1; r.bRowRel = 0;
-    r.nCol2 = 0; r.nRow2 = 0; r.nTab2 = 0; r.bColRel2 = 0; r.bRowRel2 = 1;
+    r.nCol = 1;
+    r.nRow = 4;
+    r.nTab = 0;
+    r.bColRel = 1;
+    r.bRowRel = 0;
+    r.nCol2 = 0;
+    r.nRow2 = 0;
+    r.nTab2 = 0;
+    r.bColRel2 = 0;
+    r.bRowRel2 = 1;
     r.Order();
     EXPECT_EQ(r.nCol, 0);
     EXPECT_EQ(r.nRow, 0);
@@ -167,7 +184,7 @@ TEST(TxFormulaCode, GoldenFormulas) {
     rows[1].code.AppendOpCode(TXOP_CLOSE);
     rows[1].code.AppendEnd();
     rows[1].bytes = {0xE0, 0x00, 0x07, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01,
-                     0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x02, 0x02, 0x00, 'x', 0x00, 0x08, 0x00, 0x02, 0x00};
+                     0x01, 0x00, 0x09, 0x00, 0x00, 0x00, 0x02, 0x02, 0x00, 'x',  0x00, 0x08, 0x00, 0x02, 0x00};
 
     rows[2].formula = "=-N1*2 with N1 a range name";
     rows[2].code.AppendOpCode(TXOP_MINUS);
@@ -262,12 +279,10 @@ TEST(TxFormulaCode, MalformedTokens) {
         {"name word missing", {0x04, 0x00, 0x01}, 0, false},
         {"no end token", {0x15, 0x00}, 2, false},
         {"bytes after the end", {0x02, 0x00, 0x15, 0x00}, 2, false},
-        {"double ref cut short", {0x00, 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0,
-         false},
+        {"double ref cut short", {0x00, 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0, false},
     };
     for (const Row& r : rows) {
-        EXPECT_EQ(TxFormulaCode::GetTokenLength(r.bytes.data(), uint16_t(r.bytes.size()), 0), r.tokenLength)
-            << r.name;
+        EXPECT_EQ(TxFormulaCode::GetTokenLength(r.bytes.data(), uint16_t(r.bytes.size()), 0), r.tokenLength) << r.name;
         EXPECT_EQ(TxFormulaCode::IsValidTokenCode(r.bytes.data(), uint16_t(r.bytes.size())), r.valid) << r.name;
         TxFormulaToken t;
         EXPECT_EQ(t.Read(r.bytes.data(), uint16_t(r.bytes.size()), 0), r.tokenLength != 0) << r.name;
@@ -290,8 +305,7 @@ TEST(TxFormulaCode, RPNElementLengths) {
 TEST(TxFormulaCode, LengthLimit) {
     TxFormulaCode code;
     int numbers = 0;
-    while (code.AppendNumber(1.0))
-        ++numbers;
+    while (code.AppendNumber(1.0)) ++numbers;
     EXPECT_EQ(numbers, 2047 / 11);
     EXPECT_EQ(code.GetLength(), 186 * 11);
     while (code.AppendOpCode(TXOP_ADD)) {
@@ -332,8 +346,7 @@ TEST(TxFormulaCode, ArbitraryBytesStayInside) {
     };
     for (int round = 0; round < 3000; ++round) {
         Bytes b(next() % 40);
-        for (uint8_t& v : b)
-            v = uint8_t(next() % 7 == 0 ? next() : next() % 6);  // mostly small opcodes and kinds
+        for (uint8_t& v : b) v = uint8_t(next() % 7 == 0 ? next() : next() % 6);  // mostly small opcodes and kinds
         const uint16_t len = uint16_t(b.size());
         for (uint16_t pos = 0; pos < len; ++pos) {
             uint16_t t = TxFormulaCode::GetTokenLength(b.data(), len, pos);

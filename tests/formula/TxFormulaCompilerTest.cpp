@@ -1,13 +1,12 @@
-#include "formula/TxFormulaCompiler.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FormulaTestUtil.h"
 #include "core/TxAddInList.h"
 #include "core/TxGlobal.h"
+#include "formula/TxFormulaCompiler.h"
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxOpCode.h"
 
@@ -52,9 +51,26 @@ TEST_F(FormulaCompiler, GoldenBytes) {
          Cat({Op(224), Op(7), {0, 0, 4, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0}, Op(8), Op(2)}),
          Cat({{0, 0, 4, 0, 0, 0, 0, 0, 0, 1, 0, 4, 0, 0, 0}, {0, 0, 0, 1}, Op(224), Op(2)})},
         {"=WENN(A1>0;1;2)",
-         Cat({Op(5), Op(7), {0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0}, Op(30), Num(kZero), Op(9), Num(kOne), Op(9),
-              Num(kTwo), Op(8), Op(2)}),
-         Cat({{0, 0, 3, 0, 0, 0, 0, 0, 0}, Num(kZero), Op(30), Op(5), block, Num(kOne), Op(1), Num(kTwo), Op(1),
+         Cat({Op(5),
+              Op(7),
+              {0, 0, 3, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0},
+              Op(30),
+              Num(kZero),
+              Op(9),
+              Num(kOne),
+              Op(9),
+              Num(kTwo),
+              Op(8),
+              Op(2)}),
+         Cat({{0, 0, 3, 0, 0, 0, 0, 0, 0},
+              Num(kZero),
+              Op(30),
+              Op(5),
+              block,
+              Num(kOne),
+              Op(1),
+              Num(kTwo),
+              Op(1),
               Op(2)})},
         {"=$Tabelle2.$B$3+Tabelle1.C$1",
          Cat({{0, 0, 3, 1, 0, 2, 0, 1, 0, 0, 0, 0, 1}, Op(21), {0, 0, 3, 2, 0, 0, 0, 0, 0, 1, 0, 1, 1}, Op(2)}),

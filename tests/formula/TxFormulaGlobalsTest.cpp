@@ -1,8 +1,7 @@
-#include "formula/TxFormulaGlobals.h"
-
 #include <gtest/gtest.h>
 
 #include "core/TxGlobal.h"
+#include "formula/TxFormulaGlobals.h"
 #include "formula/TxSymbolTable.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Formula cells in a real document: computing on demand and depth-first, the
 // recalculation passes, circular references, kept texts, copies and the
 // reference updates after inserted cells and tables.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAreaUpdate.h"
 #include "core/TxAttrItems.h"
@@ -390,8 +390,8 @@ TEST_F(TxFormulaRecalcTest, TableReferencesFollowInsertedAndDeletedTables) {
 TEST_F(TxFormulaRecalcTest, NamedRangeUses) {
     auto* names = new TxNamedRangeList(4, 4, doc.GetFormulaContext());
     doc.SetRangeName(names);
-    ASSERT_TRUE(names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Preis"), String("$A$1"), 0, 0, 0,
-                                               TXNAME_SINGLEREF)));
+    ASSERT_TRUE(names->Insert(
+        new TxNamedRange(doc.GetFormulaContext(), String("Preis"), String("$A$1"), 0, 0, 0, TXNAME_SINGLEREF)));
     uint16_t index = names->GetRange(0)->GetIndex();
     Set(0, 0, "4");
     Set(1, 0, "=Preis*2");

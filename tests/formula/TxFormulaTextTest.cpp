@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FormulaTestUtil.h"
 #include "formula/TxFormulaCompiler.h"
@@ -85,8 +85,20 @@ TEST_F(FormulaText, TextOfTokenCode) {
 // Every finite double survives number -> text -> number bit for bit.
 TEST_F(FormulaText, NumbersKeepEveryDigit) {
     std::mt19937_64 random(7);
-    std::vector<double> values = {0.1, 1.0 / 3, 2.0 / 3, 1e20, 1e21, 1e-20, 5e-324, 1.7976931348623157e308,
-                                  123456.789, 0.30000000000000004, 9007199254740993.0, 4.35, 1e15, 1e16};
+    std::vector<double> values = {0.1,
+                                  1.0 / 3,
+                                  2.0 / 3,
+                                  1e20,
+                                  1e21,
+                                  1e-20,
+                                  5e-324,
+                                  1.7976931348623157e308,
+                                  123456.789,
+                                  0.30000000000000004,
+                                  9007199254740993.0,
+                                  4.35,
+                                  1e15,
+                                  1e16};
     for (int i = 0; i < 2000; ++i) {
         uint64_t bits = random() & 0x7FFFFFFFFFFFFFFFull;
         double v;
@@ -145,10 +157,11 @@ namespace {
 TEST_F(FormulaText, RandomTextsReachAFixpoint) {
     ASSERT_TRUE(env.Define("Zinssatz", "0,05"));
     ASSERT_TRUE(env.Define("Nachbar", "A1", 1, 0, 0));
-    const char* pieces[] = {"1",  "2,5", "1E+3", "50%", "A1",   "$B$2", "Tabelle2.C3", "A1:B5", "Tabelle3.A1:B2",
-                            "+",  "-",   "*",    "/",   "^",    "&",    "=",           "<",     ">",
-                            "<=", "<>",  ">=",   " ",   "(",    ")",    ";",           "!",     "\"x y\"",
-                            "UND", "ODER", "NICHT", "SUMME(", "WENN(", "WAHL(", "PI()", "Zinssatz", "Nachbar"};
+    const char* pieces[] = {
+        "1",   "2,5",  "1E+3",  "50%",    "A1",    "$B$2",  "Tabelle2.C3", "A1:B5",    "Tabelle3.A1:B2",
+        "+",   "-",    "*",     "/",      "^",     "&",     "=",           "<",        ">",
+        "<=",  "<>",   ">=",    " ",      "(",     ")",     ";",           "!",        "\"x y\"",
+        "UND", "ODER", "NICHT", "SUMME(", "WENN(", "WAHL(", "PI()",        "Zinssatz", "Nachbar"};
     std::mt19937 random(11);
     int compiled = 0;
     for (int i = 0; i < 3000; ++i) {

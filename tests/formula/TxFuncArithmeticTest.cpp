@@ -4,10 +4,10 @@
 // Values checked by hand; the column "differs" names where this program
 // answers otherwise on purpose (the usual answer in brackets). REST(5;-3)
 // is -1 as in the usual spreadsheets (formulajs 4.6.1 answers -2, wrongly).
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 #include "core/TxFormulaCell.h"
@@ -147,8 +147,7 @@ TEST_F(TxFuncArithmeticTest, MatrixLimitsAndResults) {
         {"element overflow", "=P1:R2*1E308", Expect::Err(TXERR_FLOATINGPOINT), "503 [#NUM! per element]"},
         {"element text too long", "=W1:W2&Y1&Y1", Expect::Err(TXERR_TEXTTOOLONG), "513"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
 
     FuncResult tall = t.Eval("=X1:X100+0");
     EXPECT_EQ(tall.error, 0);
@@ -187,8 +186,7 @@ TEST_F(TxFuncArithmeticTest, Intersection) {
         {"disjoint", "=SUMME(P1:P2!R1:R2)", Expect::Err(TXERR_BADTABLE), "524 [#NULL!]"},
         {"a number", "=1!A1", Expect::Err(TXERR_BADTABLE), "524"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
     // A1:C3 ! B2:D4 is B2:C3, a range: its first cell, with 526.
     t.Value(1, 1, 7);
     FuncResult r = t.Eval("=A1:C3!B2:D4");

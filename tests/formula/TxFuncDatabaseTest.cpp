@@ -98,12 +98,10 @@ TEST_F(TxFuncDatabaseTest, Aggregates) {
         {"sample variance", "=DBVARIANZ(A1:C6;2;E1:E2)", Expect::Num(50), 1e-12, "gnumeric"},
         {"population variance", "=DBVARIANZEN(A1:C6;2;E1:E2)", Expect::Num(25), 1e-12, "gnumeric"},
         {"variance, large offset", "=DBVARIANZ(M1:M4;1;N1:N2)", Expect::Num(1), 1e-9, "stable"},
-        {"deviation, large offset", "=DBSTDABWN(M1:M4;\"v\";N1:N2)", Expect::Num(0.816496580927726), 1e-9,
-         "stable"},
+        {"deviation, large offset", "=DBSTDABWN(M1:M4;\"v\";N1:N2)", Expect::Num(0.816496580927726), 1e-9, "stable"},
         {"error in the field", "=DBSUMME(P1:Q4;2;R1:R2)", Expect::Err(TXERR_FLOATINGPOINT), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncDatabaseTest, NoMatchingRow) {
@@ -117,11 +115,9 @@ TEST_F(TxFuncDatabaseTest, NoMatchingRow) {
         {"average", "=DBMITTELWERT(A1:C6;2;F1:F2)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503 [#NUM!]"},
         {"deviation", "=DBSTDABW(A1:C6;2;F1:F2)", Expect::Num(0), 0, "0 [#NUM!]"},
         {"variance", "=DBVARIANZ(A1:C6;2;F1:F2)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503"},
-        {"sample deviation of one", "=DBSTDABW(A1:C6;2;K1:K2)", Expect::Err(TXERR_FLOATINGPOINT), 0,
-         "503"},
+        {"sample deviation of one", "=DBSTDABW(A1:C6;2;K1:K2)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncDatabaseTest, FieldsAndCriteria) {
@@ -139,8 +135,7 @@ TEST_F(TxFuncDatabaseTest, FieldsAndCriteria) {
         {"criteria one per row", "=DBSUMME(A1:C6;2;T1:W2)", Expect::Num(30), 0, "layout of the filter"},
         {"header row never summed", "=DBSUMME(M1:M4;1;N1:N2)", Expect::Num(3e9 + 6), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncDatabaseTest, Get) {
@@ -152,8 +147,7 @@ TEST_F(TxFuncDatabaseTest, Get) {
         {"two matches, one an error", "=DBAUSZUG(P1:Q4;2;R1:R2)", Expect::Err(TXERR_BADVALUE), 0, ""},
         {"an error cell", "=DBAUSZUG(P1:Q4;2;S1:S2)", Expect::Err(TXERR_FLOATINGPOINT), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ struct Row {
 };
 
 void CheckRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        t.Check(rows[i].name, rows[i].formula, rows[i].expect);
+    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect);
 }
 
 TEST_F(TxFuncDateTimeTest, DateFromParts) {
@@ -157,12 +156,11 @@ TEST_F(TxFuncDateTimeTest, DayDifferences) {
          Expect::Num(33), "formulajs (false)", ""},
         {"360: 29 February of a leap year", "=TAGE360(DATUM(2000;2;29);DATUM(2000;3;31);0)", Expect::Num(30),
          "formulajs (false)", ""},
-        {"360: end on the 31st after the 15th", "=TAGE360(DATUM(2000;12;15);DATUM(2000;12;31);0)",
-         Expect::Num(16), "formulajs (false)", ""},
-        {"360: start after the end", "=TAGE360(DATUM(2001;3;1);DATUM(2001;1;31))", Expect::Num(-31),
-         "formulajs (true)", ""},
-        {"360: three years", "=TAGE360(DATUM(2000;1;15);DATUM(2003;1;15))", Expect::Num(1080), "formulajs",
+        {"360: end on the 31st after the 15th", "=TAGE360(DATUM(2000;12;15);DATUM(2000;12;31);0)", Expect::Num(16),
+         "formulajs (false)", ""},
+        {"360: start after the end", "=TAGE360(DATUM(2001;3;1);DATUM(2001;1;31))", Expect::Num(-31), "formulajs (true)",
          ""},
+        {"360: three years", "=TAGE360(DATUM(2000;1;15);DATUM(2003;1;15))", Expect::Num(1080), "formulajs", ""},
         {"360: four arguments", "=TAGE360(1;2;0;1)", Expect::Err(TXERR_BADARG), "hand", ""},
         {"360: a text", "=TAGE360(\"x\";2)", Expect::Err(TXERR_BADVALUE), "hand", "502, the first error"},
         {"360: outside the calendar", "=TAGE360(1;1E7)", Expect::Err(TXERR_NORESULT), "hand", "519"},
@@ -170,8 +168,7 @@ TEST_F(TxFuncDateTimeTest, DayDifferences) {
     for (const Row& r : rows) {
         FuncResult res = t.Eval(r.formula);
         // A wrong argument count may also be refused when compiling.
-        if (res.compileError != 0 && r.expect.kind == Expect::kError && r.expect.error == TXERR_BADARG)
-            continue;
+        if (res.compileError != 0 && r.expect.kind == Expect::kError && r.expect.error == TXERR_BADARG) continue;
         t.Check(r.name, r.formula, r.expect);
     }
 }
@@ -205,8 +202,7 @@ TEST_F(TxFuncDateTimeTest, NullDateOfTheDocument) {
         {"weekday of 0, a Friday", "=WOCHENTAG(0)", Expect::Num(5), "python", ""},
         {"today", "=HEUTE()", Expect::Num(44922), "python (from 1.1.1904)", ""},
         {"day difference stays", "=TAGE(DATUM(2000;3;1);DATUM(2000;2;1))", Expect::Num(29), "python", ""},
-        {"360-day difference stays", "=TAGE360(DATUM(2001;1;31);DATUM(2001;3;1))", Expect::Num(31), "formulajs",
-         ""},
+        {"360-day difference stays", "=TAGE360(DATUM(2001;1;31);DATUM(2001;3;1))", Expect::Num(31), "formulajs", ""},
         {"a text date", "=DATWERT(\"1.1.2000\")", Expect::Num(35064), "python (from 1.1.1904)", ""},
     };
     CheckRows(t, rows, std::size(rows));

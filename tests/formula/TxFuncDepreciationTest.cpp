@@ -49,8 +49,8 @@ TEST_F(TxFuncDepreciationTest, DecliningBalance) {
     const Row rows[] = {
         {"GDA first period (formulajs)", "=GDA(2400;300;10;1)", Expect::Num(480), 1e-12, ""},
         {"GDA monthly (formulajs)", "=GDA(2400;300;120;2)", Expect::Num(39.333333333333336), 1e-12, ""},
-        {"GDA last period stops at the salvage (formulajs)", "=GDA(2400;300;10;10)",
-         Expect::Num(22.122547200000099), 1e-9, ""},
+        {"GDA last period stops at the salvage (formulajs)", "=GDA(2400;300;10;10)", Expect::Num(22.122547200000099),
+         1e-9, ""},
         {"GDA factor 1.5 (formulajs)", "=GDA(2400;300;10;2;1,5)", Expect::Num(306), 1e-12, ""},
         {"GDA factor at the life: all in period 1", "=GDA(2400;300;10;1;10)", Expect::Num(2100), 0, ""},
         {"GDA factor at the life: nothing after", "=GDA(2400;300;10;2;10)", Expect::Num(0), 0, ""},
@@ -58,13 +58,13 @@ TEST_F(TxFuncDepreciationTest, DecliningBalance) {
         {"GDA period beyond the life", "=GDA(2400;300;10;11)", Expect::Err(TXERR_BADARG), 0, ""},
         {"GDA salvage above cost", "=GDA(300;2400;10;1)", Expect::Err(TXERR_BADARG), 0, ""},
         {"GDA factor 0", "=GDA(2400;300;10;1;0)", Expect::Err(TXERR_BADARG), 0, ""},
-        {"GDA2 rate rounded, short first year (formulajs)", "=GDA2(1000;100;6;1;7)",
-         Expect::Num(186.08333333333334), 1e-9, ""},
+        {"GDA2 rate rounded, short first year (formulajs)", "=GDA2(1000;100;6;1;7)", Expect::Num(186.08333333333334),
+         1e-9, ""},
         {"GDA2 first year (formulajs)", "=GDA2(1000000;100000;6;1;7)", Expect::Num(186083.33333333334), 1e-7, ""},
         {"GDA2 second year (formulajs)", "=GDA2(1000000;100000;6;2;7)", Expect::Num(259639.41666666666), 1e-7, ""},
         {"GDA2 last year (gnumeric)", "=GDA2(1000000;100000;6;6;7)", Expect::Num(55841.756736028452742), 1e-7, ""},
-        {"GDA2 the extra period (gnumeric)", "=GDA2(1000000;100000;6;7;7)", Expect::Num(15845.098473848073465),
-         1e-7, ""},
+        {"GDA2 the extra period (gnumeric)", "=GDA2(1000000;100000;6;7;7)", Expect::Num(15845.098473848073465), 1e-7,
+         ""},
         {"GDA2 no extra period after a full year (gnumeric)", "=GDA2(1000;100;6;7)", Expect::Num(0), 0, ""},
         {"GDA2 twelve months by default (formulajs)", "=GDA2(1000;100;6;1)", Expect::Num(319), 1e-12, ""},
         {"GDA2 period before the first", "=GDA2(1000;100;6;0,4)", Expect::Err(TXERR_BADARG), 0,
@@ -116,8 +116,7 @@ TEST_F(TxFuncDepreciationTest, ArgumentCounts) {
         {"VDB with 4", TXOP_VDB, {1, 1, 1, 1}},
         {"VDB with 8", TXOP_VDB, {1, 1, 1, 1, 1, 1, 1, 1}},
     };
-    for (const CountRow& r : rows)
-        EXPECT_EQ(CallHandler(t, r.op, r.args).error, TXERR_BADARG) << r.name;
+    for (const CountRow& r : rows) EXPECT_EQ(CallHandler(t, r.op, r.args).error, TXERR_BADARG) << r.name;
 }
 
 }  // namespace

@@ -5,9 +5,8 @@
 // binom, nbinom, hypergeom, poisson, expon, weibull_min, t, f, chi2, norm,
 // ttest_rel, ttest_ind), "mpmath" from python3-mpmath 1.2 at 50 digits
 // (where the two differ beyond 1E-14, mpmath is taken: scipy's own Poisson
-// and negative binomial densities are off there); the others by hand. The tolerance column is absolute. The column "differs"
-// names where this program answers otherwise on purpose (the alternative in
-// brackets).
+// and negative binomial densities are off there); the others by hand. The tolerance column is absolute. The column
+// "differs" names where this program answers otherwise on purpose (the alternative in brackets).
 #include <gtest/gtest.h>
 
 #include "FuncRpnCall.h"
@@ -45,8 +44,7 @@ protected:
         t.Set(4, 3, "=1/0");
     }
     void CheckRows(const Row* rows, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            t.Check(rows[i].name, rows[i].formula, rows[i].expect, rows[i].tolerance);
+        for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect, rows[i].tolerance);
     }
     FuncTestDocument t;
 };
@@ -83,8 +81,8 @@ TEST_F(TxFuncDistributionTest, Binomial) {
         {"KRITBINOM alpha above 1", "=KRITBINOM(6;0,5;1,5)", Expect::Err(TXERR_BADVALUE), 0, ""},
         {"KRITBINOM negative n", "=KRITBINOM(-1;0,5;0,5)", Expect::Err(TXERR_BADVALUE), 0, ""},
         {"NEGBINOMVERT (scipy)", "=NEGBINOMVERT(10;5;0,25)", Expect::Num(0.05504866037517788), 1e-15, ""},
-        {"NEGBINOMVERT fraction counts up (scipy at 3)", "=NEGBINOMVERT(2,5;5;0,25)",
-         Expect::Num(0.014419555664062493), 1e-16, "f up [f down, 2]"},
+        {"NEGBINOMVERT fraction counts up (scipy at 3)", "=NEGBINOMVERT(2,5;5;0,25)", Expect::Num(0.014419555664062493),
+         1e-16, "f up [f down, 2]"},
         {"NEGBINOMVERT large (mpmath)", "=NEGBINOMVERT(5000;2000;0,3)", Expect::Num(9.73525832828477e-05), 1e-18,
          logSpace},
         {"NEGBINOMVERT no failures", "=NEGBINOMVERT(0;3;0,5)", Expect::Num(0.125), 1e-16, ""},
@@ -111,8 +109,7 @@ TEST_F(TxFuncDistributionTest, NormalApproximation) {
 TEST_F(TxFuncDistributionTest, HypergeometricAndPoisson) {
     const Row rows[] = {
         {"HYPGEOMVERT (mpmath)", "=HYPGEOMVERT(1;4;8;20)", Expect::Num(0.3632610939112487), 1e-15, ""},
-        {"HYPGEOMVERT all but one drawn (scipy)", "=HYPGEOMVERT(4;5;8;10)", Expect::Num(0.5555555555555556), 1e-15,
-         ""},
+        {"HYPGEOMVERT all but one drawn (scipy)", "=HYPGEOMVERT(4;5;8;10)", Expect::Num(0.5555555555555556), 1e-15, ""},
         {"HYPGEOMVERT large (scipy)", "=HYPGEOMVERT(500;1000;2000;5000)", Expect::Num(2.052174830254586e-13), 1e-25,
          "a value [503: C(5000, 1000) overflows]"},
         {"HYPGEOMVERT x > M", "=HYPGEOMVERT(9;10;8;20)", Expect::Err(TXERR_BADVALUE), 0, ""},
@@ -193,8 +190,8 @@ TEST_F(TxFuncDistributionTest, Tests) {
     const Row rows[] = {
         {"GTEST (scipy norm)", "=GTEST(A1:A10;4)", Expect::Num(0.09057419685136381), 1e-9, ""},
         {"GTEST with a variance (scipy norm)", "=GTEST(A1:A10;4;4)", Expect::Num(0.04099516050019152), 1e-9, ""},
-        {"GTEST variance = sample variance", "=GTEST(A1:A10;4;VARIANZ(A1:A10))-GTEST(A1:A10;4)", Expect::Num(0),
-         1e-15, ""},
+        {"GTEST variance = sample variance", "=GTEST(A1:A10;4;VARIANZ(A1:A10))-GTEST(A1:A10;4)", Expect::Num(0), 1e-15,
+         ""},
         {"GTEST large common part (scipy norm)", "=GTEST(D1:D4;1000000002)", Expect::Num(0.2192890130404999), 1e-9,
          "stable variance [sums of squares cancel]"},
         {"GTEST over a matrix", "=GTEST(A1:A10*1;4)", Expect::Num(0.09057419685136381), 1e-9, ""},
@@ -204,8 +201,8 @@ TEST_F(TxFuncDistributionTest, Tests) {
         {"GTEST text argument", "=GTEST(\"x\";4)", Expect::Err(TXERR_BADARG), 0, ""},
         {"GTEST error cell", "=GTEST(E2:E4;4)", Expect::Err(TXERR_FLOATINGPOINT), 0, ""},
         {"TTEST paired (scipy ttest_rel)", "=TTEST(B1:B9;C1:C9;2;1)", Expect::Num(0.19601578492528215), 1e-12, ""},
-        {"TTEST equal variances (scipy ttest_ind)", "=TTEST(B1:B9;C1:C9;2;2)", Expect::Num(0.19199588676039628),
-         1e-12, ""},
+        {"TTEST equal variances (scipy ttest_ind)", "=TTEST(B1:B9;C1:C9;2;2)", Expect::Num(0.19199588676039628), 1e-12,
+         ""},
         {"TTEST Welch (scipy ttest_ind)", "=TTEST(B1:B9;C1:C9;2;3)", Expect::Num(0.2022939233686779), 1e-12, ""},
         {"TTEST one tail", "=TTEST(B1:B9;C1:C9;1;3)", Expect::Num(0.2022939233686779 / 2), 1e-12, ""},
         {"TTEST paired, lengths differ", "=TTEST(B1:B9;C1:C8;2;1)", Expect::Err(TXERR_BADVALUE), 0, ""},
@@ -245,8 +242,7 @@ TEST_F(TxFuncDistributionTest, ArgumentCounts) {
         {"TTEST with 3", TXOP_TTEST, {1, 2, 3}},
         {"FTEST with 1", TXOP_FTEST, {1}},
     };
-    for (const CountRow& r : rows)
-        EXPECT_EQ(CallHandler(t, r.op, r.args).error, TXERR_BADARG) << r.name;
+    for (const CountRow& r : rows) EXPECT_EQ(CallHandler(t, r.op, r.args).error, TXERR_BADARG) << r.name;
 }
 
 }  // namespace

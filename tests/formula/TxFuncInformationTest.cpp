@@ -5,10 +5,10 @@
 // oracles know no cell kinds such as note-only cells or formula cells); the
 // column "differs" names where this program answers otherwise on purpose
 // than the usual spreadsheet (the usual answer in brackets).
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 
@@ -21,17 +21,17 @@ class TxFuncInformationTest : public ::testing::Test {
 protected:
     TxFuncInformationTest() {
         t.doc.MakeTable(2);
-        t.Value(0, 0, 1);            // A1   1
-        t.Text(0, 1, "abc");         // A2   a text
-                                     // A3   empty
-        t.Note(0, 3);                // A4   a note only
-        t.Set(0, 4, "=1/0");         // A5   a formula failed with 503
-        t.Set(0, 5, "=NV()");        // A6   not available
-        t.Set(0, 6, "=\"t\"");       // A7   a formula with a text result
-        t.Set(0, 7, "=2*3");         // A8   a formula with a number result
-        t.Set(0, 8, "=1<2");         // A9   a formula with a logical result
-        t.Set(0, 9, "WAHR");         // A10  a logical value typed in
-        t.Value(0, 10, -3);          // A11  -3
+        t.Value(0, 0, 1);       // A1   1
+        t.Text(0, 1, "abc");    // A2   a text
+                                // A3   empty
+        t.Note(0, 3);           // A4   a note only
+        t.Set(0, 4, "=1/0");    // A5   a formula failed with 503
+        t.Set(0, 5, "=NV()");   // A6   not available
+        t.Set(0, 6, "=\"t\"");  // A7   a formula with a text result
+        t.Set(0, 7, "=2*3");    // A8   a formula with a number result
+        t.Set(0, 8, "=1<2");    // A9   a formula with a logical result
+        t.Set(0, 9, "WAHR");    // A10  a logical value typed in
+        t.Value(0, 10, -3);     // A11  -3
     }
 
     FuncTestDocument t;
@@ -227,10 +227,8 @@ TEST_F(TxFuncInformationTest, AreasOfAGroup) {
     };
     for (const auto& r : rows) {
         std::vector<uint8_t> code;
-        for (uint16_t i = 0; i < r.singles; ++i)
-            cell(code, i);
-        for (uint16_t i = 0; i < r.groupSize; ++i)
-            cell(code, uint16_t(10 + i));
+        for (uint16_t i = 0; i < r.singles; ++i) cell(code, i);
+        for (uint16_t i = 0; i < r.groupSize; ++i) cell(code, uint16_t(10 + i));
         count(code, r.groupSize);
         count(code, uint8_t(r.singles + 1));
         word(code, TXOP_AREAS);

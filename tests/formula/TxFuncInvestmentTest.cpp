@@ -4,9 +4,9 @@
 // 4.6.1 (NPV, IRR); the others by hand. The tolerance column is absolute.
 // The column "differs" names where this program answers otherwise on
 // purpose (the alternative in brackets).
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FuncRpnCall.h"
 #include "FuncTestDocument.h"
@@ -63,8 +63,8 @@ constexpr uint16_t kPct = TXFMT_PERCENT;
 TEST_F(TxFuncInvestmentTest, NetPresentValue) {
     const Row rows[] = {
         {"two payments", "=NBW(0,1;110;121)", Expect::Num(200), 1e-12, kCur, ""},
-        {"mixed arguments (formulajs)", "=NBW(0,1;-10000;3000;4200;6800)", Expect::Num(1188.4434123352207), 1e-9,
-         kCur, ""},
+        {"mixed arguments (formulajs)", "=NBW(0,1;-10000;3000;4200;6800)", Expect::Num(1188.4434123352207), 1e-9, kCur,
+         ""},
         {"a range (formulajs)", "=NBW(0,1;A1:A6)", Expect::Num(-2439.3740887274125), 1e-9, kCur, ""},
         {"an empty cell in a range uses no period", "=NBW(0,1;F1:F3)", Expect::Num(200), 1e-12, kCur, ""},
         {"a text cell in a range is passed over", "=NBW(0,1;F1:F4)", Expect::Num(200), 1e-12, kCur, ""},
@@ -95,8 +95,8 @@ TEST_F(TxFuncInvestmentTest, InternalRate) {
         {"two payments", "=INTZINS(C1:C2)", Expect::Num(0.1), 1e-9, kPct, ""},
         {"three payments (formulajs)", "=INTZINS(B1:B3)", Expect::Num(0.063941029881522546), 1e-9, kPct, ""},
         {"six payments (formulajs)", "=INTZINS(A1:A6)", Expect::Num(0.086630948059522206), 1e-9, kPct, ""},
-        {"a negative rate with a guess (formulajs)", "=INTZINS(A1:A5;-0,1)", Expect::Num(-0.021244848249121512),
-         1e-9, kPct, ""},
+        {"a negative rate with a guess (formulajs)", "=INTZINS(A1:A5;-0,1)", Expect::Num(-0.021244848249121512), 1e-9,
+         kPct, ""},
         {"guess -1 is taken as 0.1", "=INTZINS(A1:A6;-1)", Expect::Num(0.086630948059522206), 1e-9, kPct, ""},
         {"guess 0", "=INTZINS(C1:C2;0)", Expect::Num(0.1), 1e-9, kPct, ""},
         {"no change of sign", "=INTZINS(D1:D3)", Expect::Err(TXERR_NOCONVERGENCE), 0, 0, "523 [503: overflow]"},

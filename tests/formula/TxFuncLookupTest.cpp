@@ -6,9 +6,9 @@
 // otherwise on purpose (the usual answer in brackets): texts are looked up
 // as regular expressions found anywhere in the cell and without regard to
 // case, and INDIREKT gives the cell's value, not a reference.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 
@@ -70,8 +70,7 @@ struct Row {
 };
 
 void RunRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        t.Check(rows[i].name, rows[i].formula, rows[i].expect);
+    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect);
 }
 
 TEST_F(TxFuncLookupTest, MatchAndTableLookups) {

@@ -6,9 +6,9 @@
 // @formulajs/formulajs 4.6.1; "hand" by hand. The column "differs" names
 // where this program answers otherwise on purpose (the usual answer in
 // brackets).
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 #include "core/TxGlobal.h"
@@ -20,10 +20,10 @@ constexpr double kPi = 3.141592653589793;
 class TxFuncMathTest : public ::testing::Test {
 protected:
     TxFuncMathTest() {
-        t.Value(0, 0, 1);         // A1  1
-        t.Text(0, 1, "abc");      // A2  a text
-        t.Set(0, 3, "=1/0");      // A4  error 503
-        t.Value(0, 4, -0.25);     // A5  -0,25
+        t.Value(0, 0, 1);      // A1  1
+        t.Text(0, 1, "abc");   // A2  a text
+        t.Set(0, 3, "=1/0");   // A4  error 503
+        t.Value(0, 4, -0.25);  // A5  -0,25
     }
 
     FuncTestDocument t;
@@ -39,8 +39,7 @@ struct Row {
 };
 
 void CheckRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        t.Check(rows[i].name, rows[i].formula, rows[i].expect, rows[i].tolerance);
+    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect, rows[i].tolerance);
 }
 
 TEST_F(TxFuncMathTest, Trigonometry) {
@@ -74,8 +73,8 @@ TEST_F(TxFuncMathTest, Hyperbolic) {
         {"tanh", "=TANHYP(0,5)", Expect::Num(0.46211715726000974), 0, "formulajs", ""},
         {"coth", "=COTHYP(2)", Expect::Num(1.0373147207275482), 1e-15, "formulajs", ""},
         {"asinh", "=ARCSINHYP(1)", Expect::Num(0.881373587019543), 0, "python", ""},
-        {"asinh of a large negative number", "=ARCSINHYP(-1E10)", Expect::Num(-23.7189981105004), 1e-13,
-         "python", "[formulajs -Infinity]"},
+        {"asinh of a large negative number", "=ARCSINHYP(-1E10)", Expect::Num(-23.7189981105004), 1e-13, "python",
+         "[formulajs -Infinity]"},
         {"acosh", "=ARCCOSHYP(2)", Expect::Num(1.3169578969248166), 0, "formulajs", ""},
         {"acosh below 1", "=ARCCOSHYP(0,5)", Expect::Err(TXERR_BADVALUE), 0, "formulajs #NUM!", "502"},
         {"atanh of 0,5", "=ARCTANHYP(0,5)", Expect::Num(0.5493061443340548), 1e-15, "formulajs", ""},
@@ -128,14 +127,11 @@ TEST_F(TxFuncMathTest, OutsideTheDomain) {
         {"tangent at pi/2", "=TAN(PI()/2)", Expect::Err(TXERR_MATH_SINGULARITY), 0, "hand",
          "pole 2 [formulajs 1,633E16]"},
         {"tangent at -3pi/2", "=TAN(-3*PI()/2)", Expect::Err(TXERR_MATH_SINGULARITY), 0, "hand", "pole 2"},
-        {"tangent beside pi/2", "=TAN(1,5707963267948)", Expect::Num(std::tan(1.5707963267948)), 0,
-         "C library", ""},
+        {"tangent beside pi/2", "=TAN(1,5707963267948)", Expect::Num(std::tan(1.5707963267948)), 0, "C library", ""},
         {"cotangent at 0", "=COT(0)", Expect::Err(TXERR_FLOATINGPOINT), 0, "formulajs #DIV/0!", "503"},
         {"cotangent at pi", "=COT(PI())", Expect::Err(TXERR_FLOATINGPOINT), 0, "hand", "503 [-8,2E15]"},
-        {"hyperbolic cotangent at 0", "=COTHYP(0)", Expect::Err(TXERR_FLOATINGPOINT), 0, "formulajs #DIV/0!",
-         "503"},
-        {"arctan2 of the origin", "=ARCTAN2(0;0)", Expect::Err(TXERR_MATH_DOMAIN), 0, "hand",
-         "domain 1 [formulajs 0]"},
+        {"hyperbolic cotangent at 0", "=COTHYP(0)", Expect::Err(TXERR_FLOATINGPOINT), 0, "formulajs #DIV/0!", "503"},
+        {"arctan2 of the origin", "=ARCTAN2(0;0)", Expect::Err(TXERR_MATH_DOMAIN), 0, "hand", "domain 1 [formulajs 0]"},
     };
     CheckRows(t, rows, std::size(rows));
 }
@@ -154,8 +150,7 @@ TEST_F(TxFuncMathTest, BadArguments) {
     for (const Row& r : rows) {
         FuncResult res = t.Eval(r.formula);
         // A wrong argument count may also be refused when compiling.
-        if (res.compileError != 0 && r.expect.error == TXERR_BADARG)
-            continue;
+        if (res.compileError != 0 && r.expect.error == TXERR_BADARG) continue;
         t.Check(r.name, r.formula, r.expect, r.tolerance);
     }
     // A function of one argument takes no second one: refused when compiled.

@@ -5,11 +5,11 @@
 // matrices); matrix results are compared element by element. The others by
 // hand. The column "differs" names where this program answers otherwise on
 // purpose (the usual answer in brackets).
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 #include "core/TxFormulaCell.h"
@@ -19,35 +19,34 @@ namespace {
 class TxFuncMatrixFunctionsTest : public ::testing::Test {
 protected:
     TxFuncMatrixFunctionsTest() {
-        Block(0, 0, 2, {1, 2, 3, 4});                      // A1:B2
-        Block(3, 0, 2, {0, 1, 1, 0});                      // D1:E2
-        Block(6, 0, 2, {1, 2, 2, 4});                      // G1:H2 singular
-        Block(0, 3, 3, {2, -1, 0, -1, 2, -1, 0, -1, 2});   // A4:C6
-        Block(0, 7, 2, {4, 7, 2, 6});                      // A8:B9
+        Block(0, 0, 2, {1, 2, 3, 4});                                                                  // A1:B2
+        Block(3, 0, 2, {0, 1, 1, 0});                                                                  // D1:E2
+        Block(6, 0, 2, {1, 2, 2, 4});                                                                  // G1:H2 singular
+        Block(0, 3, 3, {2, -1, 0, -1, 2, -1, 0, -1, 2});                                               // A4:C6
+        Block(0, 7, 2, {4, 7, 2, 6});                                                                  // A8:B9
         Block(0, 10, 5, {2, 3, 1, 5, 7, 4, 1, 6, 2, 3, 8, 5, 2, 9, 1, 3, 7, 4, 1, 6, 5, 2, 8, 3, 4});  // A11:E15
-        Block(6, 3, 2, {1e-6, 2e-6, 3e-6, 4e-6});          // G4:H5 well-conditioned, small
-        Block(6, 6, 2, {1, 1, 1, 1 + 1e-10});              // G7:H8 nearly singular
-        Block(9, 0, 2, {1e-8, 0, 0, 1e-8});                // J1:K2
-        Block(15, 0, 3, {1, 2, 3, 4, 5, 6});               // P1:R2 2 x 3
-        Block(19, 0, 2, {10, 20, 30, 40, 50, 60});         // T1:U3 3 x 2
-        t.Value(12, 0, 1);                                 // M1:O1  1, x, 3
+        Block(6, 3, 2, {1e-6, 2e-6, 3e-6, 4e-6});   // G4:H5 well-conditioned, small
+        Block(6, 6, 2, {1, 1, 1, 1 + 1e-10});       // G7:H8 nearly singular
+        Block(9, 0, 2, {1e-8, 0, 0, 1e-8});         // J1:K2
+        Block(15, 0, 3, {1, 2, 3, 4, 5, 6});        // P1:R2 2 x 3
+        Block(19, 0, 2, {10, 20, 30, 40, 50, 60});  // T1:U3 3 x 2
+        t.Value(12, 0, 1);                          // M1:O1  1, x, 3
         t.Text(13, 0, "x");
         t.Value(14, 0, 3);
-        Block(16, 3, 2, {1, 0, 3, 4});                     // Q4:R5 with a text at R4
+        Block(16, 3, 2, {1, 0, 3, 4});  // Q4:R5 with a text at R4
         t.Text(17, 3, "a");
-        Hilbert(0, 19, 8);                                 // A20:H27
-        Hilbert(9, 19, 6);                                 // J20:O25
-        t.Set(25, 0, "=MINV(A8:B9)");                      // Z1
-        t.Value(25, 1, 5);                                 // Z2
-        t.Set(25, 2, "=1+1");                              // Z3
-        t.Set(25, 3, "=1/0");                              // Z4
-        t.Set(25, 4, "=MTRANS(M1:O1)");                    // Z5
+        Hilbert(0, 19, 8);               // A20:H27
+        Hilbert(9, 19, 6);               // J20:O25
+        t.Set(25, 0, "=MINV(A8:B9)");    // Z1
+        t.Value(25, 1, 5);               // Z2
+        t.Set(25, 2, "=1+1");            // Z3
+        t.Set(25, 3, "=1/0");            // Z4
+        t.Set(25, 4, "=MTRANS(M1:O1)");  // Z5
     }
 
     // A block of width columns from (col, row), row by row.
     void Block(uint16_t col, uint16_t row, uint16_t width, const std::vector<double>& v) {
-        for (size_t i = 0; i < v.size(); ++i)
-            t.Value(uint16_t(col + i % width), uint16_t(row + i / width), v[i]);
+        for (size_t i = 0; i < v.size(); ++i) t.Value(uint16_t(col + i % width), uint16_t(row + i / width), v[i]);
     }
     void Hilbert(uint16_t col, uint16_t row, uint16_t n) {
         for (uint16_t i = 0; i < n; ++i)
@@ -85,8 +84,7 @@ TEST_F(TxFuncMatrixFunctionsTest, Determinant) {
         {"a number", "=MDET(5)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"two arguments", "=MDET(A1:B2;A1:B2)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 struct MatrixRow {
@@ -122,24 +120,32 @@ TEST_F(TxFuncMatrixFunctionsTest, InverseProductUnit) {
          "=MINV(A11:E15)",
          5,
          5,
-         {-0.06118546845124289, 1.676864244741873, 0.09114085404716377, 0.0994263862332696, -1.3224984066284253,
-          -0.07648183556405351, -0.6539196940726574, 0.03059273422562142, 0.124282982791587, 0.43021032504780093,
+         {-0.06118546845124289, 1.676864244741873,   0.09114085404716377,  0.0994263862332696,   -1.3224984066284253,
+          -0.07648183556405351, -0.6539196940726574, 0.03059273422562142,  0.124282982791587,    0.43021032504780093,
           -0.04397705544933076, -0.8260038240917777, -0.04907584448693434, -0.05353728489483749, 0.7890376035691521,
-          0.09177820267686428, -1.0152963671128101, 0.02995538559592099, -0.1491395793499044, 0.8170809432759717,
-          0.13384321223709367, 0.6443594646271507, -0.05353728489483749, 0.03250478011472276, -0.5028680688336518},
+          0.09177820267686428,  -1.0152963671128101, 0.02995538559592099,  -0.1491395793499044,  0.8170809432759717,
+          0.13384321223709367,  0.6443594646271507,  -0.05353728489483749, 0.03250478011472276,  -0.5028680688336518},
          1e-14,
          "numpy"},
         {"inverse of an exchange", "=MINV(D1:E2)", 2, 2, {0, 1, 1, 0}, 0, ""},
-        {"inverse, entries of 1E-6", "=MINV(G4:H5)", 2, 2, {-2e6, 1e6, 1.5e6, -0.5e6}, 1e-14,
-         "numpy; mended [519]"},
+        {"inverse, entries of 1E-6", "=MINV(G4:H5)", 2, 2, {-2e6, 1e6, 1.5e6, -0.5e6}, 1e-14, "numpy; mended [519]"},
         {"inverse, diagonal of 1E-8", "=MINV(J1:K2)", 2, 2, {1e8, 0, 0, 1e8}, 1e-15, "mended [519]"},
-        {"inverse of Hilbert 6 (first row)", "=MINV(J20:O25)", 1, 6,
-         {36, -630, 3360, -7560, 7560, -2772}, 1e-8, "exact"},
+        {"inverse of Hilbert 6 (first row)",
+         "=MINV(J20:O25)",
+         1,
+         6,
+         {36, -630, 3360, -7560, 7560, -2772},
+         1e-8,
+         "exact"},
         {"product 2x3 by 3x2", "=MMULT(P1:R2;T1:U3)", 2, 2, {220, 280, 490, 640}, 0, "numpy"},
-        {"product 3x2 by 2x3", "=MMULT(T1:U3;P1:R2)", 3, 3, {90, 120, 150, 190, 260, 330, 290, 400, 510}, 0,
-         "numpy"},
-        {"product with the inverse", "=MMULT(A11:E15;MINV(A11:E15))", 5, 5,
-         {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1}, 1e-14, ""},
+        {"product 3x2 by 2x3", "=MMULT(T1:U3;P1:R2)", 3, 3, {90, 120, 150, 190, 260, 330, 290, 400, 510}, 0, "numpy"},
+        {"product with the inverse",
+         "=MMULT(A11:E15;MINV(A11:E15))",
+         5,
+         5,
+         {1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1},
+         1e-14,
+         ""},
         {"unit matrix of 3,7", "=EINHEITSMATRIX(3,7)", 3, 3, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, ""},
         {"transpose of 2 x 3", "=MTRANS(P1:R2)", 3, 2, {1, 4, 2, 5, 3, 6}, 0, ""},
     };
@@ -180,8 +186,7 @@ TEST_F(TxFuncMatrixFunctionsTest, Errors) {
         {"first element of the inverse", "=MINV(A8:B9)", Expect::Num(0.6), 1e-15, ""},
         {"first element of a product", "=MMULT(P1:R2;T1:U3)", Expect::Num(220), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 // Texts keep their places in the transpose.
@@ -241,8 +246,7 @@ TEST_F(TxFuncMatrixFunctionsTest, MatrixElement) {
         {"a number", "=MATRIXELEMENT(5;0;0)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"two arguments", "=MATRIXELEMENT(A1:B2;0)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 }  // namespace

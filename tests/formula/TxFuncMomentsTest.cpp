@@ -5,9 +5,9 @@
 // mean absolute deviation and the sum of squared deviations); the others by
 // hand. The column "differs" names where this program answers otherwise on
 // purpose (the usual answer in brackets).
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 
@@ -74,8 +74,7 @@ TEST_F(TxFuncMomentsTest, MomentsAndDeviations) {
         {"no arguments", "=KURT()", Expect::Err(TXERR_BADARG), 0, "504"},
         {"no arguments, squared deviations", "=SUMQUADABW()", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncMomentsTest, HarmonicAndGeometricMean) {
@@ -92,8 +91,7 @@ TEST_F(TxFuncMomentsTest, HarmonicAndGeometricMean) {
         {"no values", "=GEOMITTEL(Z1:Z3)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503 [#NUM!]"},
         {"no arguments", "=HARMITTEL()", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 }  // namespace

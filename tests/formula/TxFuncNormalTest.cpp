@@ -24,8 +24,7 @@ struct Row {
 class TxFuncNormalTest : public ::testing::Test {
 protected:
     void CheckRows(const Row* rows, size_t n) {
-        for (size_t i = 0; i < n; ++i)
-            t.Check(rows[i].name, rows[i].formula, rows[i].expect, rows[i].tolerance);
+        for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect, rows[i].tolerance);
     }
     FuncTestDocument t;
 };
@@ -78,7 +77,8 @@ TEST_F(TxFuncNormalTest, Quantiles) {
         {"STANDNORMINV at 1E-10 (mpmath)", "=STANDNORMINV(1E-10)", Expect::Num(-6.361340902404057), 1e-12, accurate},
         {"STANDNORMINV at 1E-300 (mpmath)", "=STANDNORMINV(1E-300)", Expect::Num(-37.0470962993612), 1e-12,
          "a value [error: b^2 underflows to 0]"},
-        {"STANDNORMINV at 1 - 1E-12 (mpmath)", "=STANDNORMINV(1-1E-12)", Expect::Num(7.0344869100478356), 1e-7, accurate},
+        {"STANDNORMINV at 1 - 1E-12 (mpmath)", "=STANDNORMINV(1-1E-12)", Expect::Num(7.0344869100478356), 1e-7,
+         accurate},
         {"STANDNORMINV at 0", "=STANDNORMINV(0)", Expect::Err(TXERR_NORESULT), 0, ""},
         {"STANDNORMINV at 1", "=STANDNORMINV(1)", Expect::Err(TXERR_NORESULT), 0, ""},
         {"STANDNORMINV at 1.5", "=STANDNORMINV(1,5)", Expect::Err(TXERR_BADVALUE), 0, ""},
@@ -128,8 +128,7 @@ TEST_F(TxFuncNormalTest, Counting) {
         {"KOMBINATIONEN 1000 over 500 (mpmath)", "=KOMBINATIONEN(1000;500)", Expect::Num(2.7028824094543655e+299),
          1e286, "a value [503: n!/(k!) overflows on the way]"},
         {"KOMBINATIONEN 60 over 30 is exact", "=KOMBINATIONEN(60;30)", Expect::Num(118264581564861424.0), 0, ""},
-        {"KOMBINATIONEN beyond the double range", "=KOMBINATIONEN(2000;1000)", Expect::Err(TXERR_FLOATINGPOINT), 0,
-         ""},
+        {"KOMBINATIONEN beyond the double range", "=KOMBINATIONEN(2000;1000)", Expect::Err(TXERR_FLOATINGPOINT), 0, ""},
         {"KOMBINATIONEN2 3 and 2", "=KOMBINATIONEN2(3;2)", Expect::Num(6), 0, ""},
         {"KOMBINATIONEN2 k > n", "=KOMBINATIONEN2(3;5)", Expect::Num(21), 0, "21 [502]"},
         {"KOMBINATIONEN2 k = 0", "=KOMBINATIONEN2(3;0)", Expect::Num(1), 0, ""},

@@ -4,11 +4,11 @@
 // The column "differs" of each table names where this program answers
 // otherwise than the usual spreadsheets on purpose (their answer in
 // brackets); the other values were checked by hand.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 #include "core/TxRandom.h"
@@ -18,14 +18,14 @@ namespace {
 class TxFuncOperatorsTest : public ::testing::Test {
 protected:
     TxFuncOperatorsTest() {
-        t.Value(0, 0, 2);          // A1 2
-        t.Value(0, 1, 1.5);        // A2 1,5
-        t.Text(1, 0, "abc");       // B1 abc
-        t.Text(1, 1, "A");         // B2 A
-        t.Set(3, 0, "=1/0");       // D1 error 503
-        t.Set(3, 1, "=\"xyz\"");   // D2 a text result
+        t.Value(0, 0, 2);                             // A1 2
+        t.Value(0, 1, 1.5);                           // A2 1,5
+        t.Text(1, 0, "abc");                          // B1 abc
+        t.Text(1, 1, "A");                            // B2 A
+        t.Set(3, 0, "=1/0");                          // D1 error 503
+        t.Set(3, 1, "=\"xyz\"");                      // D2 a text result
         t.Text(4, 0, std::string(300, 'x').c_str());  // E1 a text over 254 characters
-        t.Note(5, 0);              // F1 a note only
+        t.Note(5, 0);                                 // F1 a note only
     }
 
     FuncTestDocument t;
@@ -70,8 +70,7 @@ TEST_F(TxFuncOperatorsTest, Comparisons) {
         {"text result of a formula", "=D2=\"xyz\"", Expect::Num(1), ""},
         {"text cell too long", "=E1=\"x\"", Expect::Err(TXERR_TEXTTOOLONG), "513"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
 }
 
 TEST_F(TxFuncOperatorsTest, LogicAndConstants) {
@@ -94,8 +93,7 @@ TEST_F(TxFuncOperatorsTest, LogicAndConstants) {
         {"false", "=FALSCH()", Expect::Num(0), ""},
         {"not available", "=NV()", Expect::Err(TXERR_NOTAVAILABLE), ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
 }
 
 TEST_F(TxFuncOperatorsTest, Branching) {
@@ -122,8 +120,7 @@ TEST_F(TxFuncOperatorsTest, Branching) {
         {"choice far outside", "=WAHL(-1E300;10;20)", Expect::Err(TXERR_BADJUMP), "505"},
         {"choice inside a sum", "=1+WAHL(3;10;20;30)+1", Expect::Num(32), ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
 }
 
 // Logical results carry the logical format type; the conditional and the
@@ -133,9 +130,8 @@ TEST_F(TxFuncOperatorsTest, FormatTypes) {
         const char* formula;
         uint16_t type;
     } rows[] = {
-        {"=1<2", TXFMT_LOGICAL},           {"=WAHR()", TXFMT_LOGICAL},
-        {"=NICHT 1", TXFMT_LOGICAL},       {"=1 UND 1", TXFMT_LOGICAL},
-        {"=1+1", TXFMT_NUMBER},            {"=WENN(1<2;5;6)", TXFMT_NUMBER},
+        {"=1<2", TXFMT_LOGICAL},           {"=WAHR()", TXFMT_LOGICAL},     {"=NICHT 1", TXFMT_LOGICAL},
+        {"=1 UND 1", TXFMT_LOGICAL},       {"=1+1", TXFMT_NUMBER},         {"=WENN(1<2;5;6)", TXFMT_NUMBER},
         {"=WENN(1;1<2;0)", TXFMT_LOGICAL}, {"=WAHL(1=1;7)", TXFMT_NUMBER},
     };
     for (const auto& r : rows) {

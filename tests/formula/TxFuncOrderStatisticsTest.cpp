@@ -5,9 +5,9 @@
 // with linear interpolation), "scipy" with scipy 1.10 (stats.mode,
 // stats.trim_mean); the others by hand. The column "differs" names where
 // this program answers otherwise on purpose (the usual answer in brackets).
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 #include "core/TxRandom.h"
@@ -17,18 +17,18 @@ namespace {
 class TxFuncOrderStatisticsTest : public ::testing::Test {
 protected:
     TxFuncOrderStatisticsTest() {
-        Column(0, {3, 4, 5, 2, 3, 4, 5, 6, 4, 7});  // A1:A10
-        Column(1, {1, 2, 3, 4, 5});                 // B1:B5
-        Column(2, {1, 2, 3, 4, 5, 6, 7, 8});        // C1:C8
-        Column(3, {1, 3, 3, 7});                    // D1:D4
-        Column(4, {5, 5, 4, 3});                    // E1:E4
-        Column(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}); // F1:F10
+        Column(0, {3, 4, 5, 2, 3, 4, 5, 6, 4, 7});   // A1:A10
+        Column(1, {1, 2, 3, 4, 5});                  // B1:B5
+        Column(2, {1, 2, 3, 4, 5, 6, 7, 8});         // C1:C8
+        Column(3, {1, 3, 3, 7});                     // D1:D4
+        Column(4, {5, 5, 4, 3});                     // E1:E4
+        Column(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});  // F1:F10
         // G1:G5  1, abc, (empty), 2, an error cell (503)
         t.Value(6, 0, 1);
         t.Text(6, 1, "abc");
         t.Value(6, 3, 2);
         t.Set(6, 4, "=1/0");
-        Column(8, {1, 2, 5});                       // I1:I3
+        Column(8, {1, 2, 5});  // I1:I3
         // K1:K8192 and L1:L1809: 1 .. 10001
         for (uint16_t r = 0; r < 8192; ++r) t.Value(10, r, r + 1);
         for (uint16_t r = 0; r < 1809; ++r) t.Value(11, r, 8193 + r);
@@ -81,8 +81,7 @@ TEST_F(TxFuncOrderStatisticsTest, MedianPercentileQuartile) {
         {"quartile -1", "=QUARTILE(C1:C8;-1)", Expect::Err(TXERR_BADVALUE), 0, "502"},
         {"quartile of one value", "=QUARTILE(7;1)", Expect::Num(7), 0, ""},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncOrderStatisticsTest, ModeAndDistinctRanks) {
@@ -104,16 +103,14 @@ TEST_F(TxFuncOrderStatisticsTest, ModeAndDistinctRanks) {
         {"smallest of a list", "=KKLEINSTE(D1:D4;2)", Expect::Num(3), 0, ""},
         {"smallest, distinct run out", "=KKLEINSTE(D1:D4;4)", Expect::Err(TXERR_NORESULT), 0, "519 [7]"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncOrderStatisticsTest, PercentRankTrimMeanRank) {
     const Row rows[] = {
         {"percent rank of 2", "=QUANTILSRANG(B1:B5;2)", Expect::Num(0.25), 0, ""},
         {"percent rank of the smallest", "=QUANTILSRANG(I1:I3;1)", Expect::Num(0), 0, ""},
-        {"percent rank between values", "=QUANTILSRANG(I1:I3;3)", Expect::Num(2.0 / 3), 1e-15,
-         "unrounded [0,666]"},
+        {"percent rank between values", "=QUANTILSRANG(I1:I3;3)", Expect::Num(2.0 / 3), 1e-15, "unrounded [0,666]"},
         {"percent rank of the largest", "=QUANTILSRANG(I1:I3;5)", Expect::Num(1), 0, ""},
         {"percent rank above", "=QUANTILSRANG(I1:I3;6)", Expect::Err(TXERR_NORESULT), 0, "519 [#NV]"},
         {"percent rank below", "=QUANTILSRANG(I1:I3;0,5)", Expect::Err(TXERR_NORESULT), 0, "519 [#NV]"},
@@ -136,8 +133,7 @@ TEST_F(TxFuncOrderStatisticsTest, PercentRankTrimMeanRank) {
         {"rank in a text", "=RANG(3;\"x\")", Expect::Err(TXERR_BADARG), 0, "504"},
         {"rank, one argument", "=RANG(3)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 // The gathering draws one random number for every fourth value before it

@@ -5,10 +5,10 @@
 // (SUMPRODUCT, SUMX2MY2, SUMX2PY2, SUMXMY2, FREQUENCY); the others by hand.
 // The column "differs" names where this program answers otherwise on
 // purpose (the usual answer in brackets).
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 
@@ -17,21 +17,21 @@ namespace {
 class TxFuncPairedSumsTest : public ::testing::Test {
 protected:
     TxFuncPairedSumsTest() {
-        Column(0, {1, 2, 3});                              // A1:A3
-        Column(1, {4, 5, 6});                              // B1:B3
-        Column(2, {2, 3, 9});                              // C1:C3
-        Column(3, {6, 5, 11});                             // D1:D3
-        Column(4, {1, 0, 3});                              // E1:E3  1, x, 3
+        Column(0, {1, 2, 3});   // A1:A3
+        Column(1, {4, 5, 6});   // B1:B3
+        Column(2, {2, 3, 9});   // C1:C3
+        Column(3, {6, 5, 11});  // D1:D3
+        Column(4, {1, 0, 3});   // E1:E3  1, x, 3
         t.Text(4, 1, "x");
-        Column(5, {1, 2});                                 // F1:F2
-        Column(6, {79, 85, 78, 85, 50, 81, 95, 88, 97});   // G1:G9
-        Column(7, {70, 79, 89});                           // H1:H3
-        Column(8, {89, 70, 79});                           // I1:I3
-        Column(9, {0, 1, 2, 3});                           // J1:J4
-        Column(10, {0.2, 0.3, 0.1, 0.4});                  // K1:K4
-        Column(11, {0.2, 0.3, 0.1, 0.3});                  // L1:L4  sum 0,9
-        Column(12, {0.5, 0.6, -0.1, 0});                   // M1:M4  a negative
-        Column(13, {70, 70, 89});                          // N1:N3  a limit twice
+        Column(5, {1, 2});                                // F1:F2
+        Column(6, {79, 85, 78, 85, 50, 81, 95, 88, 97});  // G1:G9
+        Column(7, {70, 79, 89});                          // H1:H3
+        Column(8, {89, 70, 79});                          // I1:I3
+        Column(9, {0, 1, 2, 3});                          // J1:J4
+        Column(10, {0.2, 0.3, 0.1, 0.4});                 // K1:K4
+        Column(11, {0.2, 0.3, 0.1, 0.3});                 // L1:L4  sum 0,9
+        Column(12, {0.5, 0.6, -0.1, 0});                  // M1:M4  a negative
+        Column(13, {70, 70, 89});                         // N1:N3  a limit twice
     }
 
     void Column(uint16_t col, const std::vector<double>& v) {
@@ -70,8 +70,7 @@ TEST_F(TxFuncPairedSumsTest, PairedSums) {
         {"pair, one argument", "=SUMMEX2PY2(A1:A3)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"pair with a number", "=SUMMEXMY2(A1:A3;5)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncPairedSumsTest, Frequency) {
@@ -82,7 +81,9 @@ TEST_F(TxFuncPairedSumsTest, Frequency) {
         const char* differs;
     } rows[] = {
         {"classes", "=H\xC4UFIGKEIT(G1:G9;H1:H3)", {1, 2, 4, 2}, "formulajs"},
-        {"unsorted limits", "=H\xC4UFIGKEIT(G1:G9;I1:I3)", {1, 2, 4, 2},
+        {"unsorted limits",
+         "=H\xC4UFIGKEIT(G1:G9;I1:I3)",
+         {1, 2, 4, 2},
          "in the order of the sorted limits [formulajs 7, 0, 2, 6]"},
         {"a limit twice", "=H\xC4UFIGKEIT(G1:G9;N1:N3)", {1, 0, 6, 2}, ""},
         {"one limit", "=H\xC4UFIGKEIT(G1:G9;85)", {6, 3}, ""},
@@ -103,8 +104,7 @@ TEST_F(TxFuncPairedSumsTest, Frequency) {
         {"one argument", "=H\xC4UFIGKEIT(G1:G9)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"a text", "=H\xC4UFIGKEIT(G1:G9;\"x\")", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : errors)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : errors) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 TEST_F(TxFuncPairedSumsTest, RangeProbability) {
@@ -120,8 +120,7 @@ TEST_F(TxFuncPairedSumsTest, RangeProbability) {
         {"two arguments", "=WAHRSCHBEREICH(J1:J4;K1:K4)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"a number as probabilities", "=WAHRSCHBEREICH(J1:J4;1;2)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows)
-        t.Check(r.name, r.formula, r.expect, r.tolerance);
+    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
 }
 
 }  // namespace

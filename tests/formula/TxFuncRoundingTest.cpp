@@ -37,8 +37,7 @@ struct Row {
 };
 
 void CheckRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        t.Check(rows[i].name, rows[i].formula, rows[i].expect);
+    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect);
 }
 
 TEST_F(TxFuncRoundingTest, ToDigits) {
@@ -73,10 +72,8 @@ TEST_F(TxFuncRoundingTest, ToSteps) {
         {"up to a step", "=OBERGRENZE(4,2;0,5)", Expect::Num(4.5), "formulajs", ""},
         {"up, both negative", "=OBERGRENZE(-4,2;-0,5)", Expect::Num(-4.5), "formulajs", ""},
         {"up, signs differ", "=OBERGRENZE(-4,2;0,5)", Expect::Err(TXERR_BADVALUE), "hand", "502 [formulajs -4]"},
-        {"up, positive number and negative step", "=OBERGRENZE(4,2;-0,5)", Expect::Err(TXERR_BADVALUE), "hand",
-         "502"},
-        {"up from a multiple held short", "=OBERGRENZE(0,3;0,1)", Expect::Num(0.30000000000000004), "formulajs",
-         ""},
+        {"up, positive number and negative step", "=OBERGRENZE(4,2;-0,5)", Expect::Err(TXERR_BADVALUE), "hand", "502"},
+        {"up from a multiple held short", "=OBERGRENZE(0,3;0,1)", Expect::Num(0.30000000000000004), "formulajs", ""},
         {"up with step 0", "=OBERGRENZE(4,2;0)", Expect::Err(TXERR_FLOATINGPOINT), "hand", "503 [formulajs 0]"},
         {"down to a step", "=UNTERGRENZE(4,2;0,5)", Expect::Num(4), "formulajs", ""},
         {"down, both negative", "=UNTERGRENZE(-4,2;-0,5)", Expect::Num(-4), "formulajs", ""},
@@ -117,9 +114,8 @@ TEST_F(TxFuncRoundingTest, DivisorsAndMultiples) {
         {"lcm, one negative", "=KGV(-4;6)", Expect::Num(-12), "hand", "-12 [formulajs 6]"},
         {"lcm of a range", "=KGV(A1:A3)", Expect::Num(180), "formulajs", ""},
         // 3^33 and 2^1000 have no common divisor: the multiple is their product.
-        {"lcm beyond the doubles", "=KGV(5559060566555523;1,0715086071862673E301)",
-         Expect::Err(TXERR_FLOATINGPOINT), "hand",
-         "503, never infinity"},
+        {"lcm beyond the doubles", "=KGV(5559060566555523;1,0715086071862673E301)", Expect::Err(TXERR_FLOATINGPOINT),
+         "hand", "503, never infinity"},
     };
     CheckRows(t, rows, std::size(rows));
 }
@@ -143,8 +139,7 @@ TEST_F(TxFuncRoundingTest, BadArguments) {
     for (const Row& r : rows) {
         FuncResult res = t.Eval(r.formula);
         // A wrong argument count may also be refused when compiling.
-        if (res.compileError != 0 && r.expect.error == TXERR_BADARG)
-            continue;
+        if (res.compileError != 0 && r.expect.error == TXERR_BADARG) continue;
         t.Check(r.name, r.formula, r.expect);
     }
 }

@@ -5,9 +5,9 @@
 // CONCATENATE, CODE, CHAR, EXACT, UPPER, LEN); the others by hand. The
 // column "differs" names where this program answers otherwise on purpose
 // (the usual answer in brackets).
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 
@@ -16,10 +16,10 @@ namespace {
 class TxFuncTextTest : public ::testing::Test {
 protected:
     TxFuncTextTest() {
-        t.Text(0, 0, "abc");        // A1
-        t.Value(0, 1, 12.5);        // A2
-        t.Note(0, 2);               // A3 a note only
-        t.Set(0, 3, "=\"x\"&\"y\"");  // A4 a formula with a text result
+        t.Text(0, 0, "abc");                          // A1
+        t.Value(0, 1, 12.5);                          // A2
+        t.Note(0, 2);                                 // A3 a note only
+        t.Set(0, 3, "=\"x\"&\"y\"");                  // A4 a formula with a text result
         t.Text(0, 4, std::string(200, 'z').c_str());  // A5 200 characters
     }
 
@@ -34,8 +34,7 @@ struct Row {
 };
 
 void RunRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        t.Check(rows[i].name, rows[i].formula, rows[i].expect);
+    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect);
 }
 
 TEST_F(TxFuncTextTest, OneArgument) {
@@ -45,9 +44,18 @@ TEST_F(TxFuncTextTest, OneArgument) {
         {"code of the empty text", "=CODE(\"\")", Expect::Num(0), "0 [#VALUE!]"},
         {"trim", "=KOMPR(\"  a   b \")", Expect::Text("a b"), "formulajs"},
         {"trim of blanks", "=KOMPR(\"   \")", Expect::Text(""), ""},
-        {"upper with umlauts", "=GROSS(\"stra\xDF" "e \xE4\xF6\xFC\")", Expect::Text("STRA\xDF" "E \xC4\xD6\xDC"),
+        {"upper with umlauts",
+         "=GROSS(\"stra\xDF"
+         "e \xE4\xF6\xFC\")",
+         Expect::Text("STRA\xDF"
+                      "E \xC4\xD6\xDC"),
          "\xDF stays [SS]"},
-        {"lower", "=KLEIN(\"\xC4" "Bc\")", Expect::Text("\xE4" "bc"), ""},
+        {"lower",
+         "=KLEIN(\"\xC4"
+         "Bc\")",
+         Expect::Text("\xE4"
+                      "bc"),
+         ""},
         {"proper", "=EIGENNAME(\"mcDONALD aNd co\")", Expect::Text("Mcdonald And Co"), "formulajs"},
         {"proper: only blanks start words", "=EIGENNAME(\"o'neil-smith \xE4x\")", Expect::Text("O'neil-smith \xC4x"),
          "[O'Neil-Smith]"},
@@ -60,7 +68,11 @@ TEST_F(TxFuncTextTest, OneArgument) {
         {"T of a range", "=T(A1:A2)", Expect::Err(TXERR_BADOPCODE), "517"},
         {"value", "=WERT(\"12,5\")", Expect::Num(12.5), ""},
         {"value of no number", "=WERT(\"x1\")", Expect::Err(TXERR_BADVALUE), ""},
-        {"clean keeps letters and digits", "=KL\xC4REN(\"a\tb c\xE4" "1!\")", Expect::Text("abc\xE4" "1"),
+        {"clean keeps letters and digits",
+         "=KL\xC4REN(\"a\tb c\xE4"
+         "1!\")",
+         Expect::Text("abc\xE4"
+                      "1"),
          "class 9 [keeps printable]"},
     };
     RunRows(t, rows, std::size(rows));

@@ -1,10 +1,9 @@
-#include "formula/TxFunctionList.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <set>
 
+#include <gtest/gtest.h>
+
+#include "formula/TxFunctionList.h"
 #include "formula/TxOpCode.h"
 #include "formula/TxSymbolTable.h"
 
@@ -153,11 +152,11 @@ TEST(TxFuncDesc, Parse) {
         {"6|F|d|2|a|da|0|b|db|1|201", true},
         {"6|F|d|30|x|dx|0|224", true},
         {"6|F|d|31|a|da|0|x|dx|0|229", true},
-        {"6|F|d|2|a|da|0|201", false},        // one argument entry short
-        {"6|F|d|1|a|da|0|9|91", false},       // one field too many
-        {"6|F|d|32|a|da|0|224", false},       // argument count above 31
-        {"x|F|d|0|46", false},                // category no number
-        {"6|F|d|1|a|da|ja|91", false},        // optional flag no number
+        {"6|F|d|2|a|da|0|201", false},   // one argument entry short
+        {"6|F|d|1|a|da|0|9|91", false},  // one field too many
+        {"6|F|d|32|a|da|0|224", false},  // argument count above 31
+        {"x|F|d|0|46", false},           // category no number
+        {"6|F|d|1|a|da|ja|91", false},   // optional flag no number
         {"6|F|d|0", false},
         {"", false},
     };

@@ -1,11 +1,10 @@
-#include "formula/TxFormulaInterpreter.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "formula/TxFormulaInterpreter.h"
 #include "formula/TxMatrix.h"
 #include "tests/support/TxTablesTestDocument.h"
 #include "tests/support/TxTestHandlers.h"
@@ -94,12 +93,12 @@ protected:
     TxInterpreterTest() {
         doc.MakeTable(0);
         doc.MakeTable(1);
-        doc.Value(0, 0, 0, 2);       // A1 2
-        doc.Text(1, 0, 0, "abc");    // B1 abc
-        doc.Text(2, 0, 0, "3");      // C1 the text 3
-        doc.Value(0, 1, 0, 1.5);     // A2 1,5
-        doc.Note(1, 1, 0);           // B2 a note
-        doc.Value(0, 0, 1, 9);       // Tabelle2.A1 9
+        doc.Value(0, 0, 0, 2);     // A1 2
+        doc.Text(1, 0, 0, "abc");  // B1 abc
+        doc.Text(2, 0, 0, "3");    // C1 the text 3
+        doc.Value(0, 1, 0, 1.5);   // A2 1,5
+        doc.Note(1, 1, 0);         // B2 a note
+        doc.Value(0, 0, 1, 9);     // Tabelle2.A1 9
     }
     ~TxInterpreterTest() override { g_body = nullptr; }
 
@@ -239,8 +238,8 @@ TEST_F(TxInterpreterTest, StackEntriesAndWrongKinds) {
         {"count from a number", [](auto& in) { in.PushDouble(1); }, [](auto& in) { EXPECT_EQ(in.PopCount(), 0); },
          TXERR_BADOPERAND},
         {"count from nothing", [](auto&) {}, [](auto& in) { EXPECT_EQ(in.PopCount(), 0); }, TXERR_BADOPERAND},
-        {"double from a text", [](auto& in) { in.PushString("1"); },
-         [](auto& in) { EXPECT_EQ(in.PopDouble(), 0.0); }, TXERR_BADSTACKENTRY},
+        {"double from a text", [](auto& in) { in.PushString("1"); }, [](auto& in) { EXPECT_EQ(in.PopDouble(), 0.0); },
+         TXERR_BADSTACKENTRY},
         {"text from a number", [](auto& in) { in.PushDouble(1); },
          [](auto& in) { EXPECT_EQ(in.PopStringEntry(), nullptr); }, TXERR_BADSTACKENTRY},
         {"single ref from a range", [](auto& in) { in.PushDoubleRef(0, 0, 0, 1, 1, 0); },
@@ -435,8 +434,7 @@ TEST_F(TxInterpreterTest, FloatingPointFaults) {
         {"square root of -1", [](auto& in) { in.PushDouble(std::sqrt(in.PopNumber() - 1)); }, TXERR_MATH_DOMAIN},
         {"logarithm of 0", [](auto& in) { in.PushDouble(std::log(in.PopNumber())); }, TXERR_MATH_SINGULARITY},
         {"exp of 1000", [](auto& in) { in.PushDouble(std::exp(1000 + in.PopNumber())); }, TXERR_MATH_OVERFLOW},
-        {"exp of -1000", [](auto& in) { in.PushDouble(std::exp(-1000 + in.PopNumber())); },
-         TXERR_MATH_UNDERFLOW},
+        {"exp of -1000", [](auto& in) { in.PushDouble(std::exp(-1000 + in.PopNumber())); }, TXERR_MATH_UNDERFLOW},
         {"fine: 1 / 4", [](auto& in) { in.PushDouble(1 / (4 + in.PopNumber())); }, 0},
     };
     for (const Row& r : rows) {

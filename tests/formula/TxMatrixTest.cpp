@@ -1,8 +1,8 @@
-#include "formula/TxMatrix.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "formula/TxMatrix.h"
 
 namespace {
 
@@ -11,10 +11,8 @@ std::string Str(const String& s) { return std::string(s.GetStr(), s.Len()); }
 // A 2 x 3 matrix: numbers 1..6 row by row, with texts at the given slots.
 std::unique_ptr<TxMatrix> Make2x3(std::initializer_list<uint32_t> textSlots = {}) {
     auto m = TxMatrix::Make(2, 3);
-    for (uint32_t i = 0; i < 6; ++i)
-        m->SetValueAt(double(i + 1), i);
-    for (uint32_t i : textSlots)
-        m->SetStringAt(String("t") + String(uint16_t(i)), i);
+    for (uint32_t i = 0; i < 6; ++i) m->SetValueAt(double(i + 1), i);
+    for (uint32_t i : textSlots) m->SetStringAt(String("t") + String(uint16_t(i)), i);
     return m;
 }
 
@@ -116,10 +114,10 @@ TEST(TxMatrixTest, CloneIsDeep) {
 TEST(TxMatrixTest, Assignments) {
     struct Row {
         const char* name;
-        uint16_t rows, cols;          // receiver
-        bool withText;                // source has texts at slots 1 and 4
-        bool receiverText;            // receiver held a text before
-        int op;                       // 0 Assign, 1 AssignTransposed, 2 AssignTopLeft
+        uint16_t rows, cols;  // receiver
+        bool withText;        // source has texts at slots 1 and 4
+        bool receiverText;    // receiver held a text before
+        int op;               // 0 Assign, 1 AssignTransposed, 2 AssignTopLeft
         bool changes;
     } rows[] = {
         {"assign same size", 2, 3, false, false, 0, true},
@@ -136,21 +134,24 @@ TEST(TxMatrixTest, Assignments) {
     for (const Row& r : rows) {
         auto src = r.withText ? Make2x3({1, 4}) : Make2x3();
         TxMatrix dst(r.rows, r.cols);
-        for (uint32_t i = 0; i < dst.GetCount(); ++i)
-            dst.SetValueAt(-1.0, i);
-        if (r.receiverText)
-            dst.SetStringAt(String("old"), 0);
+        for (uint32_t i = 0; i < dst.GetCount(); ++i) dst.SetValueAt(-1.0, i);
+        if (r.receiverText) dst.SetStringAt(String("old"), 0);
         switch (r.op) {
-        case 0: dst.Assign(*src); break;
-        case 1: dst.AssignTransposed(*src); break;
-        default: dst.AssignTopLeft(*src); break;
+        case 0:
+            dst.Assign(*src);
+            break;
+        case 1:
+            dst.AssignTransposed(*src);
+            break;
+        default:
+            dst.AssignTopLeft(*src);
+            break;
         }
         for (uint16_t i = 0; i < dst.GetRows(); ++i) {
             for (uint16_t j = 0; j < dst.GetCols(); ++j) {
                 uint16_t si = r.op == 1 ? j : i, sj = r.op == 1 ? i : j;
                 if (!r.changes) {
-                    if (r.receiverText && i == 0 && j == 0)
-                        continue;
+                    if (r.receiverText && i == 0 && j == 0) continue;
                     EXPECT_EQ(dst.GetValue(i, j), -1.0) << r.name;
                     continue;
                 }

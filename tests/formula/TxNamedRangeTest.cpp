@@ -1,12 +1,11 @@
-#include "core/TxNamedRange.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "FormulaTestUtil.h"
+#include "core/TxNamedRange.h"
 #include "formula/TxFormulaCompiler.h"
 #include "formula/TxOpCode.h"
 #include "rtools/ObStream.h"
@@ -98,7 +97,7 @@ TEST_F(NamedRange, NamesThatLeadBackToThemselves) {
     // Names doubling at every level end at the expansion limit.
     FormulaEnv local;
     ASSERT_TRUE(local.Define("Stufe0", "1"));
-    const char* chain[] = {"Stufe1", "Stufe2", "Stufe3", "Stufe4", "Stufe5", "Stufe6",
+    const char* chain[] = {"Stufe1", "Stufe2", "Stufe3", "Stufe4",  "Stufe5",  "Stufe6",
                            "Stufe7", "Stufe8", "Stufe9", "Stufe10", "Stufe11", "Stufe12"};
     std::string previous = "Stufe0";
     for (const char* name : chain) {

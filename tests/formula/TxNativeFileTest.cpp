@@ -1,8 +1,6 @@
 // The native document file: a round trip through a .txd file, damaged and
 // incomplete files, a failed save over an old file, and the file as an
 // outside reader of compound files sees it.
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,8 +94,8 @@ void Fill(TxDocument& doc) {
     ASSERT_TRUE(doc.InsertTable(TXTAB_APPEND, String("Dritte")));
     auto* names = new TxNamedRangeList(4, 4, doc.GetFormulaContext());
     doc.SetRangeName(names);
-    ASSERT_TRUE(names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Preis"), String("$A$1"), 0, 0, 0,
-                                               TXNAME_SINGLEREF)));
+    ASSERT_TRUE(names->Insert(
+        new TxNamedRange(doc.GetFormulaContext(), String("Preis"), String("$A$1"), 0, 0, 0, TXNAME_SINGLEREF)));
 
     doc.SetValue(0, 0, 0, 4.0);
     doc.SetValue(0, 1, 0, -1.5e300);
@@ -486,11 +485,12 @@ TEST_F(TxNativeFileTest, OlefileListsTheTwoStreams) {
     const String path = Saved("ole.txd");
     bool ok = false;
     const std::string out =
-        RunCommand(python + " -c 'import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
-                     "print(sorted(\"/\".join(e) for e in o.listdir())); "
-                     "print(o.get_size(\"TabrixDocument\"), o.openstream(\"TabrixDocument\").read(4).hex())' '" +
-                path.ToUtf8() + "'",
-            ok);
+        RunCommand(python +
+                       " -c 'import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+                       "print(sorted(\"/\".join(e) for e in o.listdir())); "
+                       "print(o.get_size(\"TabrixDocument\"), o.openstream(\"TabrixDocument\").read(4).hex())' '" +
+                       path.ToUtf8() + "'",
+                   ok);
     ASSERT_TRUE(ok) << out;
     ObStorage s(path, STREAM_READ);
     const uint32_t size = s.OpenStream(String(TX_STREAM_DOCUMENT), STREAM_READ)->GetStreamSize();

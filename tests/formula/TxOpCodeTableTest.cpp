@@ -2,10 +2,10 @@
 // marks, refuses and limits by its flags and argument counts, and the
 // interpreter tests the floating-point state after exactly the opcodes whose
 // row does not say that they cannot raise a fault.
-#include <gtest/gtest.h>
-
 #include <cfenv>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
 #include "formula/TxOpCode.h"
@@ -24,8 +24,7 @@ Compiled Compile(FuncTestDocument& t, const std::string& text) {
     TxFormulaCode tokens, rpn;
     TxFormulaCompiler scanner(t.doc.GetFormulaContext(), 5, 5, 0);
     c.error = scanner.CompileText(String(text.c_str()), tokens);
-    if (c.error != 0)
-        return c;
+    if (c.error != 0) return c;
     TxFormulaCompiler parser(t.doc.GetFormulaContext(), 5, 5, 0);
     c.error = parser.CompileRPN(tokens, rpn, &c.subTotal);
     return c;
@@ -43,8 +42,7 @@ TEST(TxOpCodeTable, SubtotalFlagMarksTheFormula) {
     FuncTestDocument t;
     int flagged = 0;
     for (uint16_t op = 0; op < TX_OPCODE_COUNT; ++op) {
-        if (!(TxGetOpCodeInfo(op).flags & TXOPF_SUBTOTAL))
-            continue;
+        if (!(TxGetOpCodeInfo(op).flags & TXOPF_SUBTOTAL)) continue;
         ++flagged;
         const Compiled c = Compile(t, "=" + Name(op) + "(9;A1:A3)");
         EXPECT_EQ(c.error, 0) << Name(op);
@@ -58,8 +56,7 @@ TEST(TxOpCodeTable, SubtotalFlagMarksTheFormula) {
 TEST(TxOpCodeTable, RpnOnlyOpcodeIsRefusedInTokenCode) {
     FuncTestDocument t;
     for (uint16_t op = 0; op < TX_OPCODE_COUNT; ++op) {
-        if (!(TxGetOpCodeInfo(op).flags & TXOPF_RPNONLY))
-            continue;
+        if (!(TxGetOpCodeInfo(op).flags & TXOPF_RPNONLY)) continue;
         TxFormulaCode tokens, rpn;
         uint8_t b[2];
         TxWriteWord(b, op);
@@ -77,8 +74,7 @@ TEST(TxOpCodeTable, BranchArgumentsUpToTheTablesMaximum) {
     for (uint16_t op : {uint16_t(TXOP_IF), uint16_t(TXOP_CHOOSE)}) {
         const uint8_t most = TxGetOpCodeInfo(op).maxArgs;
         std::string args = "1";
-        for (uint8_t i = 1; i < most; ++i)
-            args += ";" + std::to_string(i);
+        for (uint8_t i = 1; i < most; ++i) args += ";" + std::to_string(i);
         EXPECT_EQ(Compile(t, "=" + Name(op) + "(" + args + ")").error, 0) << Name(op) << " with " << int(most);
         EXPECT_EQ(Compile(t, "=" + Name(op) + "(" + args + ";0)").error, TXERR_BADARG)
             << Name(op) << " with " << int(most) + 1;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "FormulaTestUtil.h"
 #include "formula/TxFormulaCompiler.h"
@@ -32,20 +32,13 @@ TEST_F(ReferenceUpdate, MoveRelRefs) {
         const char* expected;  // text after the move, "" when the RPN code then fails with 524
     };
     const Row rows[] = {
-        {"=A1", 1, 2, 0, "B3"},
-        {"=$A$1", 1, 2, 0, "$A$1"},
-        {"=A$1", 1, 2, 0, "B$1"},
-        {"=A1:$C3+Tabelle2.B2", 1, 1, 0, "B2:$C4+Tabelle2.C3"},
-        {"=B2", -1, -1, 0, "A1"},
-        {"=Tabelle2.A1", 0, 0, 1, "Tabelle3.A1"},
-        {"=IU1", 1, 0, 0, "IV1"},
-        {"=IV1", 1, 0, 0, ""},
-        {"=A1", -1, 0, 0, ""},
-        {"=A8192", 0, 1, 0, ""},
-        {"=A1", 0, -1, 0, ""},
-        {"=Tabelle3.A1", 0, 0, 1, ""},
-        {"=A1:IV1", 1, 0, 0, ""},
-        {"=$A1:IV1", 0, 8191, 0, "$A8192:IV8192"},
+        {"=A1", 1, 2, 0, "B3"},   {"=$A$1", 1, 2, 0, "$A$1"},
+        {"=A$1", 1, 2, 0, "B$1"}, {"=A1:$C3+Tabelle2.B2", 1, 1, 0, "B2:$C4+Tabelle2.C3"},
+        {"=B2", -1, -1, 0, "A1"}, {"=Tabelle2.A1", 0, 0, 1, "Tabelle3.A1"},
+        {"=IU1", 1, 0, 0, "IV1"}, {"=IV1", 1, 0, 0, ""},
+        {"=A1", -1, 0, 0, ""},    {"=A8192", 0, 1, 0, ""},
+        {"=A1", 0, -1, 0, ""},    {"=Tabelle3.A1", 0, 0, 1, ""},
+        {"=A1:IV1", 1, 0, 0, ""}, {"=$A1:IV1", 0, 8191, 0, "$A8192:IV8192"},
     };
     for (const Row& row : rows) {
         Bytes tokens = Code(row.text);

@@ -1,9 +1,9 @@
 // The numerical routines over their whole ranges, against the C library's
 // error functions (erf, erfc), which are exact to the double.
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "formula/TxStatMath.h"
 
@@ -45,8 +45,7 @@ TEST(TxStatMathTest, NormalQuantileInvertsPhi) {
             EXPECT_NEAR(NormalQuantile(upper), -NormalQuantile(1 - upper), 1e-13 * std::fabs(x)) << p;
         }
     }
-    for (double p = 0.01; p < 1; p += 0.01)
-        EXPECT_NEAR(Phi(NormalQuantile(p)), p, 4e-16) << p;
+    for (double p = 0.01; p < 1; p += 0.01) EXPECT_NEAR(Phi(NormalQuantile(p)), p, 4e-16) << p;
 }
 
 // Every routine leaves errno as it was, also where exp underflows inside.

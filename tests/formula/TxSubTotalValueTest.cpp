@@ -36,8 +36,8 @@ TEST(TxSubTotalValues, NestedTotalsSkipInnerTotalsAndFilteredRows) {
         const char* label;
         double value;
     } cases[] = {
-        {3, "a Summe", 3},  {5, "b Summe", 3},  {6, "X Summe", 6},
-        {9, "c Summe", 4},  {10, "Y Summe", 4}, {11, "Gesamtergebnis", 10},
+        {3, "a Summe", 3}, {5, "b Summe", 3},  {6, "X Summe", 6},
+        {9, "c Summe", 4}, {10, "Y Summe", 4}, {11, "Gesamtergebnis", 10},
     };
     for (const Case& c : cases) {
         String label;

@@ -1,12 +1,11 @@
-#include "formula/TxSymbolTable.h"
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAddress.h"
 #include "formula/TxOpCode.h"
+#include "formula/TxSymbolTable.h"
 #include "rtools/LocaleSettings.h"
 
 namespace {
@@ -15,18 +14,14 @@ namespace {
 // letters for a column up to IV, then the digits of a row 1..8192.
 bool ReadsAsCellReference(const String& s) {
     uint16_t letters = 0;
-    while (letters < s.Len() && s[letters] >= 'A' && s[letters] <= 'Z')
-        ++letters;
-    if (letters == 0 || letters > 2 || letters == s.Len())
-        return false;
+    while (letters < s.Len() && s[letters] >= 'A' && s[letters] <= 'Z') ++letters;
+    if (letters == 0 || letters > 2 || letters == s.Len()) return false;
     int col = letters == 1 ? s[0] - 'A' : 26 * (s[0] - 'A' + 1) + (s[1] - 'A');
     long row = 0;
     for (uint16_t i = letters; i < s.Len(); ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return false;
+        if (s[i] < '0' || s[i] > '9') return false;
         row = row * 10 + (s[i] - '0');
-        if (row > 8192)
-            return false;
+        if (row > 8192) return false;
     }
     return col <= TX_MAXCOL && row >= 1;
 }
@@ -45,12 +40,7 @@ TEST(TxSymbolTable, PiecesLessOne) {
         const char* last;  // text of the last entry
     };
     const Row rows[] = {
-        {"", 0, ""},
-        {"A", 0, ""},
-        {"A\r", 1, "A"},
-        {"A\rB", 1, "A"},
-        {"A\r\rC\r", 3, "C"},
-        {"\r\r", 2, ""},
+        {"", 0, ""}, {"A", 0, ""}, {"A\r", 1, "A"}, {"A\rB", 1, "A"}, {"A\r\rC\r", 3, "C"}, {"\r\r", 2, ""},
     };
     for (const Row& r : rows) {
         TxSymbolTable t;
@@ -83,22 +73,99 @@ TEST_F(ProgramNames, OneEntryPerOpcode) { EXPECT_EQ(table.GetCount(), TX_OPCODE_
 // import writes the same texts.
 TEST_F(ProgramNames, FixedNames) {
     const std::map<uint16_t, const char*> fixed = {
-        {5, "WENN"}, {6, "WAHL"}, {7, "("}, {8, ")"}, {9, ";"}, {21, "+"}, {22, "-"}, {23, "*"},
-        {24, "/"}, {26, "^"}, {27, "="}, {28, "<>"}, {29, "<"}, {30, ">"}, {31, "<="}, {32, ">="},
-        {33, "UND"}, {34, "ODER"}, {41, "NICHT"}, {46, "PI"}, {47, "ZUFALLSZAHL"}, {48, "WAHR"},
-        {49, "FALSCH"}, {50, "HEUTE"}, {52, "NV"}, {63, "SIN"}, {64, "COS"}, {65, "TAN"}, {67, "ARCSIN"},
-        {68, "ARCCOS"}, {69, "ARCTAN"}, {79, "EXP"}, {80, "LN"}, {81, "WURZEL"}, {83, "JAHR"},
-        {84, "MONAT"}, {85, "TAG"}, {87, "STUNDE"}, {88, "MINUTE"}, {89, "SEKUNDE"}, {91, "ABS"},
-        {92, "GANZZAHL"}, {96, "ISTTEXT"}, {101, "ISTZAHL"}, {103, "ISTNV"}, {105, "ISTFEHLER"},
-        {109, "DATWERT"}, {110, "ZEITWERT"}, {111, "CODE"}, {112, "KOMPR"}, {113, "GROSS"},
-        {114, "EIGENNAME"}, {115, "KLEIN"}, {116, "LAENGE"}, {118, "WERT"}, {119, "KL\xC4REN"},
-        {120, "ZEICHEN"}, {201, "ARCTAN2"}, {204, "RUNDEN"}, {208, "LOG"}, {212, "REST"}, {218, "DATUM"},
-        {219, "ZEIT"}, {222, "MIN"}, {223, "MAX"}, {224, "SUMME"}, {226, "MITTELWERT"}, {227, "ANZAHL"},
-        {229, "NBW"}, {230, "INTZINS"}, {231, "VARIANZ"}, {233, "STABW"}, {244, "BW"}, {245, "DIA"},
-        {246, "GDA"}, {249, "CTERM"}, {250, "LIA"}, {251, "RMZ"}, {252, "SPALTEN"}, {253, "ZEILEN"},
-        {256, "RATE"}, {257, "ZW"}, {279, "INDIREKT"}, {286, "VVERWEIS"}, {287, "HVERWEIS"},
-        {290, "INDEX"}, {293, "ERSETZEN"}, {295, "FINDEN"}, {296, "GLEICH"}, {297, "LINKS"},
-        {298, "RECHTS"}, {300, "MITTE"}, {303, "WIEDERHOLEN"},
+        {5, "WENN"},
+        {6, "WAHL"},
+        {7, "("},
+        {8, ")"},
+        {9, ";"},
+        {21, "+"},
+        {22, "-"},
+        {23, "*"},
+        {24, "/"},
+        {26, "^"},
+        {27, "="},
+        {28, "<>"},
+        {29, "<"},
+        {30, ">"},
+        {31, "<="},
+        {32, ">="},
+        {33, "UND"},
+        {34, "ODER"},
+        {41, "NICHT"},
+        {46, "PI"},
+        {47, "ZUFALLSZAHL"},
+        {48, "WAHR"},
+        {49, "FALSCH"},
+        {50, "HEUTE"},
+        {52, "NV"},
+        {63, "SIN"},
+        {64, "COS"},
+        {65, "TAN"},
+        {67, "ARCSIN"},
+        {68, "ARCCOS"},
+        {69, "ARCTAN"},
+        {79, "EXP"},
+        {80, "LN"},
+        {81, "WURZEL"},
+        {83, "JAHR"},
+        {84, "MONAT"},
+        {85, "TAG"},
+        {87, "STUNDE"},
+        {88, "MINUTE"},
+        {89, "SEKUNDE"},
+        {91, "ABS"},
+        {92, "GANZZAHL"},
+        {96, "ISTTEXT"},
+        {101, "ISTZAHL"},
+        {103, "ISTNV"},
+        {105, "ISTFEHLER"},
+        {109, "DATWERT"},
+        {110, "ZEITWERT"},
+        {111, "CODE"},
+        {112, "KOMPR"},
+        {113, "GROSS"},
+        {114, "EIGENNAME"},
+        {115, "KLEIN"},
+        {116, "LAENGE"},
+        {118, "WERT"},
+        {119, "KL\xC4REN"},
+        {120, "ZEICHEN"},
+        {201, "ARCTAN2"},
+        {204, "RUNDEN"},
+        {208, "LOG"},
+        {212, "REST"},
+        {218, "DATUM"},
+        {219, "ZEIT"},
+        {222, "MIN"},
+        {223, "MAX"},
+        {224, "SUMME"},
+        {226, "MITTELWERT"},
+        {227, "ANZAHL"},
+        {229, "NBW"},
+        {230, "INTZINS"},
+        {231, "VARIANZ"},
+        {233, "STABW"},
+        {244, "BW"},
+        {245, "DIA"},
+        {246, "GDA"},
+        {249, "CTERM"},
+        {250, "LIA"},
+        {251, "RMZ"},
+        {252, "SPALTEN"},
+        {253, "ZEILEN"},
+        {256, "RATE"},
+        {257, "ZW"},
+        {279, "INDIREKT"},
+        {286, "VVERWEIS"},
+        {287, "HVERWEIS"},
+        {290, "INDEX"},
+        {293, "ERSETZEN"},
+        {295, "FINDEN"},
+        {296, "GLEICH"},
+        {297, "LINKS"},
+        {298, "RECHTS"},
+        {300, "MITTE"},
+        {303, "WIEDERHOLEN"},
     };
     for (const auto& [op, name] : fixed) {
         EXPECT_EQ(table.GetText(op), String(name)) << "opcode " << op;
@@ -118,8 +185,7 @@ TEST_F(ProgramNames, EveryFunctionNamed) {
             EXPECT_TRUE(name.IsEmpty()) << "opcode " << op;
             continue;
         }
-        if (!TxIsFunctionOpCode(op))
-            continue;
+        if (!TxIsFunctionOpCode(op)) continue;
         ASSERT_FALSE(name.IsEmpty()) << what;
         auto [it, fresh] = seen.emplace(name.GetStr(), op);
         EXPECT_TRUE(fresh) << what << " shares its name with opcode " << it->second;

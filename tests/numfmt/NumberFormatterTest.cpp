@@ -1,12 +1,11 @@
-#include "numfmt/NumberFormatter.h"
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstring>
-#include <vector>
-#include <limits>
-
+#include "numfmt/NumberFormatter.h"
 #include "rtools/Date.h"
 #include "rtools/ObStream.h"
 
@@ -84,7 +83,7 @@ TEST_F(Formatter, BuiltinNumberFormats) {
     } rows[] = {
         {2.5, 1, "3", FORMATCOLOR_NONE},
         {-2.5, 1, "-3", FORMATCOLOR_NONE},
-        {-0.4, 1, "0", FORMATCOLOR_NONE},  // rounded to zero: no sign
+        {-0.4, 1, "0", FORMATCOLOR_NONE},      // rounded to zero: no sign
         {1.005, 2, "1,01", FORMATCOLOR_NONE},  // rounding of the 15-digit value
         {2.675, 2, "2,68", FORMATCOLOR_NONE},
         {1234.5, 2, "1234,50", FORMATCOLOR_NONE},
@@ -110,7 +109,7 @@ TEST_F(Formatter, BuiltinNumberFormats) {
         {0.000123, 60, "1,23E-04", FORMATCOLOR_NONE},
         {9.999, 60, "1,00E+01", FORMATCOLOR_NONE},  // rounding moves the exponent
         {1234.5, 61, "1,23E+003", FORMATCOLOR_NONE},
-        {12345, 62, "12,3E+3", FORMATCOLOR_NONE},   // engineering: multiples of 3
+        {12345, 62, "12,3E+3", FORMATCOLOR_NONE},  // engineering: multiples of 3
         {0.0012345, 62, "1,2E-3", FORMATCOLOR_NONE},
         {1.5, 70, "1 1/2", FORMATCOLOR_NONE},
         {1.25, 70, "1 1/4", FORMATCOLOR_NONE},
@@ -164,8 +163,8 @@ TEST_F(Formatter, BuiltinDateAndTimeFormats) {
         {d + 0.5, 52, "21.12.2026 12:00:00"},
         {d + 0.9999999, 52, "22.12.2026 00:00:00"},  // the rounding carries into the date
         {-1, 31, "29.12.1899"},
-        {1e7, 31, "###"},     // past 31.12.9999
-        {-700000, 31, "###"}, // before 1.1.0001
+        {1e7, 31, "###"},      // past 31.12.9999
+        {-700000, 31, "###"},  // before 1.1.0001
         {1e300, 41, "###"},
         {NaN, 31, "###"},
         {Inf, 52, "###"},
@@ -184,7 +183,7 @@ TEST_F(Formatter, GermanCodeElements) {
         {"0,0\" kg\"", 2.25, "2,3 kg", FORMATCOLOR_NONE},
         {"\\#0", 5, "#5", FORMATCOLOR_NONE},
         {"000", 5, "005", FORMATCOLOR_NONE},
-        {"0.000", 5, "0.005", FORMATCOLOR_NONE},       // leading zeros with grouping
+        {"0.000", 5, "0.005", FORMATCOLOR_NONE},         // leading zeros with grouping
         {"#.##0.", 1234567, "1.235", FORMATCOLOR_NONE},  // trailing dot: thousands
         {"0,0#", 1.5, "1,5", FORMATCOLOR_NONE},
         {"0,0#", 1.256, "1,26", FORMATCOLOR_NONE},
@@ -228,9 +227,9 @@ TEST_F(Formatter, GermanCodeElements) {
         {"MMMM", d, "Dezember", FORMATCOLOR_NONE},
         {"MMMMM", d, "D", FORMATCOLOR_NONE},
         {"M", d, "12", FORMATCOLOR_NONE},
-        {"H:M", d, "13:5", FORMATCOLOR_NONE},          // M next to H: minutes
+        {"H:M", d, "13:5", FORMATCOLOR_NONE},  // M next to H: minutes
         {"HH:MM:SS", d, "13:05:09", FORMATCOLOR_NONE},
-        {"MM:SS", d, "05:09", FORMATCOLOR_NONE},        // MM before SS: minutes
+        {"MM:SS", d, "05:09", FORMATCOLOR_NONE},  // MM before SS: minutes
         {"S", d, "9", FORMATCOLOR_NONE},
         {"HH:MM AM/PM", d, "01:05 PM", FORMATCOLOR_NONE},
         {"H A/P", d, "1 P", FORMATCOLOR_NONE},
@@ -301,7 +300,7 @@ TEST_F(Formatter, TextSection) {
         {"0;-0;0;\"Text: \"@", "x", "Text: x", FORMATCOLOR_NONE},
         {"0;[BLAU]@", "x", "x", FORMATCOLOR_BLUE},
         {"0;-0;0;\"fest\"", "x", "fest", FORMATCOLOR_NONE},  // a fourth section without @
-        {"0,00", "abc", "abc", FORMATCOLOR_NONE},           // no text section
+        {"0,00", "abc", "abc", FORMATCOLOR_NONE},            // no text section
         {"\"<\"@\">\"", "a", "<a>", FORMATCOLOR_NONE},
     };
     for (const Row& r : rows) {
@@ -321,19 +320,19 @@ TEST_F(Formatter, MalformedCodesAreRefusedWithTheirPosition) {
         const char* code;
         uint16_t pos;
     } rows[] = {
-        {"0,00\"abc", 4},   // unclosed quote
-        {"[GRAU]0", 0},     // unknown bracket
-        {"[ROT0", 0},       // unclosed bracket
-        {"0;0;0;0;0", 7},   // a fifth section
-        {"0,00E", 4},       // E without a sign
-        {"0E+", 1},         // exponent without digits
+        {"0,00\"abc", 4},  // unclosed quote
+        {"[GRAU]0", 0},    // unknown bracket
+        {"[ROT0", 0},      // unclosed bracket
+        {"0;0;0;0;0", 7},  // a fifth section
+        {"0,00E", 4},      // E without a sign
+        {"0E+", 1},        // exponent without digits
         {"TT.MM.JJ 0,00", 9},
         {"0\\", 1},
         {"X", 0},
         {"0;@;@", 4},
         {"0,0,0", 3},
         {"#/", 1},
-        {"0 Stk", 4},       // letters must be quoted: "St" reads as seconds and day
+        {"0 Stk", 4},  // letters must be quoted: "St" reads as seconds and day
         {"[<]0", 0},
         {"[>1]0;[<2]0[=3]", 11},  // two conditions in one section
         {"@ 0", 0},
@@ -351,8 +350,9 @@ TEST_F(Formatter, MalformedCodesAreRefusedWithTheirPosition) {
 }
 
 TEST_F(Formatter, FormattingNeverFailsOnExtremeValues) {
-    const char* codes[] = {"0", "#.##0,00", "0,00E+00", "# ?/?", "TT.MM.JJJJ", "[HH]:MM:SS", "0%", "Standard",
-                           "0,000000000000000000000000000000"};
+    const char* codes[] = {"0",     "#.##0,00",   "0,00E+00",
+                           "# ?/?", "TT.MM.JJJJ", "[HH]:MM:SS",
+                           "0%",    "Standard",   "0,000000000000000000000000000000"};
     const double values[] = {NaN, Inf, -Inf, 1e308, -1e308, 4.9e-324, -0.0, 1e-300, 9.999999999999999e22};
     for (const char* c : codes) {
         uint32_t key = Put(fmt, c);
@@ -408,10 +408,10 @@ TEST_F(Formatter, StandardKeys) {
         uint16_t type;
         uint32_t key;
     } rows[] = {
-        {NUMBERFORMAT_NUMBER, 0},   {NUMBERFORMAT_DATE, 31},       {NUMBERFORMAT_TIME, 41},
-        {NUMBERFORMAT_DATETIME, 52}, {NUMBERFORMAT_CURRENCY, 23},  {NUMBERFORMAT_PERCENT, 11},
+        {NUMBERFORMAT_NUMBER, 0},      {NUMBERFORMAT_DATE, 31},     {NUMBERFORMAT_TIME, 41},
+        {NUMBERFORMAT_DATETIME, 52},   {NUMBERFORMAT_CURRENCY, 23}, {NUMBERFORMAT_PERCENT, 11},
         {NUMBERFORMAT_SCIENTIFIC, 60}, {NUMBERFORMAT_FRACTION, 70}, {NUMBERFORMAT_TEXT, 80},
-        {NUMBERFORMAT_LOGICAL, 99}, {NUMBERFORMAT_ALL, 0},         {3, 0},
+        {NUMBERFORMAT_LOGICAL, 99},    {NUMBERFORMAT_ALL, 0},       {3, 0},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(fmt.GetStandardFormatKey(r.type, GERMAN, 49), r.key) << r.type;
@@ -430,9 +430,9 @@ TEST_F(Formatter, CompatibleTypes) {
         bool compatible;
     } rows[] = {
         {NUMBERFORMAT_DATE, NUMBERFORMAT_DATE, true},
-        {NUMBERFORMAT_DATE, NUMBERFORMAT_NUMBER, true},       // date + 1 stays a date
+        {NUMBERFORMAT_DATE, NUMBERFORMAT_NUMBER, true},  // date + 1 stays a date
         {NUMBERFORMAT_CURRENCY, NUMBERFORMAT_NUMBER, true},
-        {NUMBERFORMAT_NUMBER, NUMBERFORMAT_DATE, false},      // a date result needs a date format
+        {NUMBERFORMAT_NUMBER, NUMBERFORMAT_DATE, false},  // a date result needs a date format
         {NUMBERFORMAT_NUMBER, NUMBERFORMAT_LOGICAL, false},
         {NUMBERFORMAT_DATETIME, NUMBERFORMAT_DATE, true},
         {NUMBERFORMAT_DATETIME, NUMBERFORMAT_TIME, true},
@@ -556,10 +556,21 @@ TEST_F(Formatter, ParseRecognisesGermanInput) {
 }
 
 TEST_F(Formatter, ParseAnswersNotANumber) {
-    const char* rows[] = {"", "   ", "abc", "1.23.4", "31.2.2026", "0.1.2026", "1.13.2026", "12:60", "12:30:60",
-                          "1,2,3", "1e99999", "1E400", "--5", "DM", ",", "1.2345", "1.234.5", "5-", "12 34",
-                          "21.12.202", "13:00 PM", "24:00 AM", "1,5E", "E3", "%", "21.12.2026 25:00",
-                          "\xE4", "1.000.00", "WAHRE"};
+    const char* rows[] = {"",          "   ",
+                          "abc",       "1.23.4",
+                          "31.2.2026", "0.1.2026",
+                          "1.13.2026", "12:60",
+                          "12:30:60",  "1,2,3",
+                          "1e99999",   "1E400",
+                          "--5",       "DM",
+                          ",",         "1.2345",
+                          "1.234.5",   "5-",
+                          "12 34",     "21.12.202",
+                          "13:00 PM",  "24:00 AM",
+                          "1,5E",      "E3",
+                          "%",         "21.12.2026 25:00",
+                          "\xE4",      "1.000.00",
+                          "WAHRE"};
     for (const char* t : rows) {
         uint32_t key = 7;
         double v = 42;
@@ -582,11 +593,11 @@ TEST_F(Formatter, ParseKeepsASuitableKey) {
         {4, "5", 4},             // a plain number fits every format
         {31, "5", 31},
         {0, "5", 0},
-        {2, "1.234", 2},         // thousands only change "Standard"
+        {2, "1.234", 2},  // thousands only change "Standard"
         {11, "5%", 11},
         {euro3, "5 DM", euro3},
         {0, "5 DM", 20},
-        {9, "5%", 10},           // an unknown key takes the recognised one
+        {9, "5%", 10},  // an unknown key takes the recognised one
     };
     for (const Row& r : rows) {
         uint32_t key = r.keyIn;
@@ -669,14 +680,10 @@ TEST_F(Formatter, GenerateFormatCode) {
         uint16_t decimals, leading;
         const char* code;
     } rows[] = {
-        {23, true, false, 2, 1, "#.##0,00 DM"},
-        {0, true, false, 3, 1, "#.##0,000"},
-        {0, false, false, 0, 1, "0"},
-        {0, false, true, 2, 0, "#,00;[ROT]-#,00"},
-        {11, false, false, 1, 1, "0,0%"},
-        {0, true, false, 0, 5, "00.000"},
-        {60, false, false, 2, 1, "0,00E+00"},
-        {31, false, false, 1, 1, "0,0"},  // a date key gives a number code
+        {23, true, false, 2, 1, "#.##0,00 DM"}, {0, true, false, 3, 1, "#.##0,000"},
+        {0, false, false, 0, 1, "0"},           {0, false, true, 2, 0, "#,00;[ROT]-#,00"},
+        {11, false, false, 1, 1, "0,0%"},       {0, true, false, 0, 5, "00.000"},
+        {60, false, false, 2, 1, "0,00E+00"},   {31, false, false, 1, 1, "0,0"},  // a date key gives a number code
     };
     for (const Row& r : rows) {
         String code = fmt.GenerateFormatCode(r.key, r.thousands, r.red, r.decimals, r.leading);
@@ -687,8 +694,7 @@ TEST_F(Formatter, GenerateFormatCode) {
         EXPECT_TRUE(fmt.PutEntry(code, pos, type, key, GERMAN, 49)) << code.GetStr();
     }
     NumberFormatter en(ENGLISH, 1);
-    EXPECT_EQ(std::string(en.GenerateFormatCode(23, true, true, 2, 1).GetStr()),
-              "#,##0.00 [$DM];[Red]-#,##0.00 [$DM]");
+    EXPECT_EQ(std::string(en.GenerateFormatCode(23, true, true, 2, 1).GetStr()), "#,##0.00 [$DM];[Red]-#,##0.00 [$DM]");
 }
 
 TEST_F(Formatter, FormatWithCode) {
@@ -698,10 +704,8 @@ TEST_F(Formatter, FormatWithCode) {
         bool ok;
         const char* text;
     } rows[] = {
-        {"0,0", 2.25, true, "2,3"},
-        {"#.##0,00 DM", 1234.5, true, "1.234,50 DM"},
-        {"0,0\"", 2, false, ""},
-        {"TT.MM.JJJJ", 46377, true, "21.12.2026"},
+        {"0,0", 2.25, true, "2,3"}, {"#.##0,00 DM", 1234.5, true, "1.234,50 DM"},
+        {"0,0\"", 2, false, ""},    {"TT.MM.JJJJ", 46377, true, "21.12.2026"},
         {"0,0", 3, true, "3,0"},
     };
     for (const Row& r : rows) {
@@ -816,8 +820,10 @@ TEST(FormatterStream, DamagedRecordsAreRefused) {
     };
     for (const Row& r : rows) {
         std::vector<uint8_t> b = bytes;
-        if (r.cut) b.resize(r.offset);
-        else b[r.offset] = r.value;
+        if (r.cut)
+            b.resize(r.offset);
+        else
+            b[r.offset] = r.value;
         MemoryStream in(b.data(), uint32_t(b.size()));
         NumberFormatter f(GERMAN, 49);
         uint32_t mine = Put(f, "0,0");

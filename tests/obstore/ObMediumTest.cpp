@@ -1,10 +1,9 @@
-#include "obstore/ObMedium.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "ObstoreTestUtil.h"
+#include "obstore/ObMedium.h"
 
 namespace {
 

@@ -1,5 +1,3 @@
-#include "obstore/ObStorage.h"
-
 #include <csignal>
 #include <string>
 
@@ -9,6 +7,7 @@
 #include <unistd.h>
 
 #include "ObstoreTestUtil.h"
+#include "obstore/ObStorage.h"
 
 namespace {
 
@@ -242,7 +241,9 @@ TEST(ObStorageTest, BadNamesAreRefused) {
 TEST(ObStorageTest, NamesOutsideAsciiSurviveTheFile) {
     TempDir dir;
     String path = dir.Name("umlaut.txd");
-    String name("B\xFC" "cher");  // Bücher
+    String name(
+        "B\xFC"
+        "cher");  // Bücher
     {
         ObStorage storage(path, MODE_READWRITE);
         *storage.OpenStream(name, MODE_READWRITE) << uint8_t(7);

@@ -1,8 +1,8 @@
-#include "rtools/String.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "rtools/String.h"
 
 namespace {
 
@@ -82,7 +82,10 @@ TEST(CharSetTest, Utf8EdgeConversions) {
         {"ascii", "Tabelle 1", "Tabelle 1"},
         {"umlauts", "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", "\xE4\xF6\xFC\xDF"},
         {"euro and quotes", "\xE2\x82\xAC\xE2\x80\x9E\xE2\x80\x9C", "\x80\x84\x93"},
-        {"lacking in 1252", "a\xE2\x88\x9E" "b", "a?b"},          // infinity sign
+        {"lacking in 1252",
+         "a\xE2\x88\x9E"
+         "b",
+         "a?b"},  // infinity sign
         {"outside the BMP", "\xF0\x9F\x98\x80", "?"},
         {"stray continuation", "a\x80z", "a?z"},
         {"cut sequence", "a\xE2\x82z", "a?z"},
@@ -130,8 +133,7 @@ TEST(CharSetTest, Utf8ResultStopsAtTheLimitBetweenCharacters) {
     s.Fill(30000, '\x80');  // the euro sign, three bytes in UTF-8
     s.ConvertCharSet(CHARSET_ANSI, CHARSET_UTF8);
     EXPECT_EQ(s.Len(), 65535 / 3 * 3);
-    EXPECT_EQ(Bytes(String::FromUtf8(std::string(s.GetStr(), s.Len()))),
-              std::string(65535 / 3, '\x80'));
+    EXPECT_EQ(Bytes(String::FromUtf8(std::string(s.GetStr(), s.Len()))), std::string(65535 / 3, '\x80'));
     EXPECT_EQ(String::FromUtf8(std::string(70000, 'a')).Len(), STRING_MAXLEN);
 }
 

@@ -1,12 +1,11 @@
-#include "rtools/FilePath.h"
-#include "rtools/Memory.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "rtools/FilePath.h"
+#include "rtools/Memory.h"
 
 namespace {
 
@@ -55,9 +54,8 @@ TEST(FilePath, SetExtension) {
         const char* ext;
         const char* result;
     } rows[] = {
-        {"/d/tab.txd", "afv", "/d/tab.afv"},   {"/d/tab", "txd", "/d/tab.txd"},
-        {"/d/tab.txd", ".csv", "/d/tab.csv"},  {"/d/tab.txd", "", "/d/tab"},
-        {"/d.x/tab", "dbt", "/d.x/tab.dbt"},   {"/d/.rc", "bak", "/d/.rc.bak"},
+        {"/d/tab.txd", "afv", "/d/tab.afv"}, {"/d/tab", "txd", "/d/tab.txd"},     {"/d/tab.txd", ".csv", "/d/tab.csv"},
+        {"/d/tab.txd", "", "/d/tab"},        {"/d.x/tab", "dbt", "/d.x/tab.dbt"}, {"/d/.rc", "bak", "/d/.rc.bak"},
     };
     for (const Row& r : rows) {
         FilePath p{String(r.path)};

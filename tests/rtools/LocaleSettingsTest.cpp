@@ -1,13 +1,12 @@
-#include "rtools/LocaleSettings.h"
-
-#include "rtools/Date.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rtools/Date.h"
+#include "rtools/LocaleSettings.h"
 
 namespace {
 
@@ -67,16 +66,20 @@ TEST(LocaleSettingsTest, NormalizeString) {
     };
     const Row rows[] = {
         {"summe", LOCALE_CAPITALS, "SUMME"},
-        {"\xE4\xF6\xFC", LOCALE_CAPITALS, "\xC4\xD6\xDC"},            // äöü -> ÄÖÜ
-        {"Stra\xDF" "e", LOCALE_CAPITALS, "STRA\xDF" "E"},            // ß has no 1252 capital
+        {"\xE4\xF6\xFC", LOCALE_CAPITALS, "\xC4\xD6\xDC"},  // äöü -> ÄÖÜ
+        {"Stra\xDF"
+         "e",
+         LOCALE_CAPITALS,
+         "STRA\xDF"
+         "E"},  // ß has no 1252 capital
         {"a1b2-3,5 ;$", LOCALE_CAPITALS, "A1B2-3,5 ;$"},
         {"\xE9\xE8\xE0\xE7\xF1\xF8\xE6", LOCALE_CAPITALS, "\xC9\xC8\xC0\xC7\xD1\xD8\xC6"},
-        {"\xFF", LOCALE_CAPITALS, "\x9F"},                            // ÿ -> Ÿ
-        {"\x9A\x9C\x9E", LOCALE_CAPITALS, "\x8A\x8C\x8E"},            // š œ ž
-        {"\xB5\xAA\xBA", LOCALE_CAPITALS, "\xB5\xAA\xBA"},            // µ ª º stay
+        {"\xFF", LOCALE_CAPITALS, "\x9F"},                  // ÿ -> Ÿ
+        {"\x9A\x9C\x9E", LOCALE_CAPITALS, "\x8A\x8C\x8E"},  // š œ ž
+        {"\xB5\xAA\xBA", LOCALE_CAPITALS, "\xB5\xAA\xBA"},  // µ ª º stay
         {"", LOCALE_CAPITALS, ""},
         {"SUMME(A1)", LOCALE_CAPITALS, "SUMME(A1)"},
-        {"m\xE4rz", LOCALE_IGNORECASE, "M\xE4RZ"},                    // A..Z only
+        {"m\xE4rz", LOCALE_IGNORECASE, "M\xE4RZ"},  // A..Z only
         {"m\xE4rz", 0, "m\xE4rz"},
         {"\xC4pfel \xE9t\xE9", LOCALE_IGNOREACCENTS | LOCALE_NATIONAL, "Apfel ete"},
         {"\xE4pfel \xE9t\xE9", LOCALE_IGNOREACCENTS | LOCALE_CAPITALS, "APFEL ETE"},
@@ -87,8 +90,8 @@ TEST(LocaleSettingsTest, NormalizeString) {
         const uint16_t len = s.Len();
         Locale().NormalizeString(s, r.flags);
         EXPECT_EQ(s.Len(), len) << Show(r.in) << " flags " << r.flags;
-        EXPECT_TRUE(s == String(r.want))
-            << Show(r.in) << " flags " << r.flags << ": " << Show(s) << ", want " << Show(r.want);
+        EXPECT_TRUE(s == String(r.want)) << Show(r.in) << " flags " << r.flags << ": " << Show(s) << ", want "
+                                         << Show(r.want);
     }
 }
 
@@ -109,7 +112,10 @@ TEST(LocaleSettingsTest, LowerString) {
         {"ABC", "abc"},
         {"\xC4\xD6\xDC", "\xE4\xF6\xFC"},
         {"\x9F\x8A\x8C\x8E", "\xFF\x9A\x9C\x9E"},
-        {"STRA\xDF" "E", "stra\xDF" "e"},
+        {"STRA\xDF"
+         "E",
+         "stra\xDF"
+         "e"},
         {"1,5 DM", "1,5 dm"},
         {"\xC9T\xC9", "\xE9t\xE9"},
         {"", ""},
@@ -175,12 +181,11 @@ TEST(LocaleSettingsTest, Compare) {
 
 TEST(LocaleSettingsTest, SortsInGermanOrder) {
     std::vector<String> words = {
-        String("Zebra"), String("\xC4rger"), String("birne"), String("Apfel"),
-        String("\xC4pfel"), String("Ofen"), String("\xD6l"), String("Abend"),
+        String("Zebra"),    String("\xC4rger"), String("birne"), String("Apfel"),
+        String("\xC4pfel"), String("Ofen"),     String("\xD6l"), String("Abend"),
     };
-    std::stable_sort(words.begin(), words.end(), [](const String& a, const String& b) {
-        return Locale().Compare(a, b) == LOCALE_COMPARE_FIRST;
-    });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const String& a, const String& b) { return Locale().Compare(a, b) == LOCALE_COMPARE_FIRST; });
     const char* const want[] = {
         "Abend", "Apfel", "\xC4pfel", "\xC4rger", "birne", "Ofen", "\xD6l", "Zebra",
     };
@@ -202,19 +207,19 @@ TEST(LocaleSettingsTest, CharClasses) {
         {'\x8A', CHARCLASS_ALPHA | CHARCLASS_UPPER},  // Š
         {'\xAA', CHARCLASS_ALPHA},                    // ª
         {'5', CHARCLASS_DIGIT},
-        {'\xB2', 0},                                  // ² is no digit
+        {'\xB2', 0},  // ² is no digit
         {' ', CHARCLASS_BLANK},
         {'\t', CHARCLASS_BLANK},
         {'\xA0', CHARCLASS_BLANK},
         {'-', CHARCLASS_PUNCT},
         {'_', CHARCLASS_PUNCT},
-        {'\x96', CHARCLASS_PUNCT},                    // en dash
+        {'\x96', CHARCLASS_PUNCT},  // en dash
         {'+', CHARCLASS_SYMBOL},
-        {'\x88', CHARCLASS_SYMBOL},                   // spacing circumflex
-        {'\x80', CHARCLASS_SYMBOL},                   // €
-        {'\xA7', CHARCLASS_PUNCT},                    // §
+        {'\x88', CHARCLASS_SYMBOL},  // spacing circumflex
+        {'\x80', CHARCLASS_SYMBOL},  // €
+        {'\xA7', CHARCLASS_PUNCT},   // §
         {'\x01', CHARCLASS_CONTROL},
-        {'\x81', CHARCLASS_CONTROL},                  // unassigned in 1252
+        {'\x81', CHARCLASS_CONTROL},  // unassigned in 1252
     };
     for (const Row& r : rows) {
         const String s(r.c);
@@ -232,8 +237,12 @@ TEST(LocaleSettingsTest, TableNameClasses) {
     };
     const Row rows[] = {
         {"Tabelle1", true, true},
-        {"\xDC" "bersicht", true, true},
-        {"Stra\xDF" "e", true, true},
+        {"\xDC"
+         "bersicht",
+         true, true},
+        {"Stra\xDF"
+         "e",
+         true, true},
         {"caf\xE9", true, true},
         {"1Quartal", true, true},
         {"Tabelle 1", true, false},
@@ -254,20 +263,21 @@ TEST(LocaleSettingsTest, TableNameClasses) {
 
 TEST(LocaleSettingsTest, DayAndMonthNames) {
     const char* const days[7][2] = {
-        {"Montag", "Mo"}, {"Dienstag", "Di"}, {"Mittwoch", "Mi"}, {"Donnerstag", "Do"},
-        {"Freitag", "Fr"}, {"Samstag", "Sa"}, {"Sonntag", "So"},
+        {"Montag", "Mo"},  {"Dienstag", "Di"}, {"Mittwoch", "Mi"}, {"Donnerstag", "Do"},
+        {"Freitag", "Fr"}, {"Samstag", "Sa"},  {"Sonntag", "So"},
     };
     for (uint16_t i = 0; i < 7; ++i) {
         EXPECT_TRUE(Locale().GetDayName(i) == String(days[i][0])) << i << ": " << Show(Locale().GetDayName(i));
         EXPECT_TRUE(Locale().GetAbbrevDayName(i) == String(days[i][1])) << i;
     }
     const char* const months[12][2] = {
-        {"Januar", "Jan"}, {"Februar", "Feb"}, {"M\xE4rz", "M\xE4r"}, {"April", "Apr"},
-        {"Mai", "Mai"}, {"Juni", "Jun"}, {"Juli", "Jul"}, {"August", "Aug"},
-        {"September", "Sep"}, {"Oktober", "Okt"}, {"November", "Nov"}, {"Dezember", "Dez"},
+        {"Januar", "Jan"},    {"Februar", "Feb"}, {"M\xE4rz", "M\xE4r"}, {"April", "Apr"},
+        {"Mai", "Mai"},       {"Juni", "Jun"},    {"Juli", "Jul"},       {"August", "Aug"},
+        {"September", "Sep"}, {"Oktober", "Okt"}, {"November", "Nov"},   {"Dezember", "Dez"},
     };
     for (uint16_t m = 1; m <= 12; ++m) {
-        EXPECT_TRUE(Locale().GetMonthName(m) == String(months[m - 1][0])) << m << ": " << Show(Locale().GetMonthName(m));
+        EXPECT_TRUE(Locale().GetMonthName(m) == String(months[m - 1][0]))
+            << m << ": " << Show(Locale().GetMonthName(m));
         EXPECT_TRUE(Locale().GetAbbrevMonthName(m) == String(months[m - 1][1])) << m;
     }
     EXPECT_TRUE(Locale().GetDayName(7).IsEmpty());
@@ -283,17 +293,15 @@ TEST(LocaleSettingsTest, DateTexts) {
         const char* shortYear;
     };
     const Row rows[] = {
-        {20261221, "21.12.2026", "21.12.26"},
-        {19990101, "01.01.1999", "01.01.99"},
-        {20000229, "29.02.2000", "29.02.00"},
-        {20230231, "31.02.2023", "31.02.23"},  // not normalised: printed as held
-        {50709, "09.07.0005", "09.07.05"},
-        {99991231, "31.12.9999", "31.12.99"},
+        {20261221, "21.12.2026", "21.12.26"}, {19990101, "01.01.1999", "01.01.99"},
+        {20000229, "29.02.2000", "29.02.00"}, {20230231, "31.02.2023", "31.02.23"},  // not normalised: printed as held
+        {50709, "09.07.0005", "09.07.05"},    {99991231, "31.12.9999", "31.12.99"},
     };
     for (const Row& r : rows) {
         const Date d(r.packed);
         EXPECT_TRUE(Locale().GetDate(d) == String(r.longYear)) << r.packed << ": " << Show(Locale().GetDate(d));
-        EXPECT_TRUE(Locale().GetDate(d, false) == String(r.shortYear)) << r.packed << ": " << Show(Locale().GetDate(d, false));
+        EXPECT_TRUE(Locale().GetDate(d, false) == String(r.shortYear))
+            << r.packed << ": " << Show(Locale().GetDate(d, false));
     }
 }
 
@@ -304,12 +312,8 @@ TEST(LocaleSettingsTest, TimeTexts) {
         const char* want;
     };
     const Row rows[] = {
-        {8050345, true, false, "08:05:03"},
-        {8050345, false, false, "08:05"},
-        {8050345, true, true, "08:05:03,45"},
-        {8050345, false, true, "08:05"},
-        {0, true, false, "00:00:00"},
-        {23595999, true, true, "23:59:59,99"},
+        {8050345, true, false, "08:05:03"},    {8050345, false, false, "08:05"}, {8050345, true, true, "08:05:03,45"},
+        {8050345, false, true, "08:05"},       {0, true, false, "00:00:00"},     {23595999, true, true, "23:59:59,99"},
         {123000000, true, false, "123:00:00"},  // a span of more than 99 hours
         {-1300000, true, false, "-01:30:00"},
     };

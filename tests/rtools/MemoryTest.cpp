@@ -1,10 +1,10 @@
 // The out-of-memory rule: an std::bad_alloc that nothing catches ends the
 // program with a clear message.
-#include <gtest/gtest.h>
-
 #include <exception>
 #include <new>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "rtools/Memory.h"
 

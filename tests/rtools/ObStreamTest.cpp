@@ -1,7 +1,3 @@
-#include "rtools/ObStream.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -10,8 +6,11 @@
 #include <variant>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "rtools/ObStream.h"
 
 namespace {
 
@@ -62,7 +61,8 @@ const std::vector<ValueRow>& ValueRows() {
         {"double huge", std::numeric_limits<double>::max()},
         {"double inf", std::numeric_limits<double>::infinity()},
         {"empty String", String()},
-        {"String 1252", String("Gr\xF6\xDF" "e \xE4\x80\xFF")},
+        {"String 1252", String("Gr\xF6\xDF"
+                               "e \xE4\x80\xFF")},
         {"long String", String().Fill(20000, 'x')},
         {"String of CR LF", String("\r\n")},
     };
@@ -74,11 +74,13 @@ void WriteValue(ObStream& s, const Value& v) {
 }
 
 Value ReadLike(ObStream& s, const Value& like) {
-    return std::visit([&](const auto& x) -> Value {
-        std::decay_t<decltype(x)> y{};
-        s >> y;
-        return y;
-    }, like);
+    return std::visit(
+        [&](const auto& x) -> Value {
+            std::decay_t<decltype(x)> y{};
+            s >> y;
+            return y;
+        },
+        like);
 }
 
 bool SameValue(const Value& a, const Value& b) {
@@ -93,8 +95,8 @@ bool SameValue(const Value& a, const Value& b) {
 // Every value type through every kind of buffer: none, smaller than a value,
 // odd sizes that split values, and the default.
 TEST(ObStream, EveryTypeRoundTripsAtEveryBufferSize) {
-    for (uint16_t bufSize : {uint16_t(0), uint16_t(1), uint16_t(3), uint16_t(7), uint16_t(64),
-                             ObStream::DEFAULT_BUFFER_SIZE}) {
+    for (uint16_t bufSize :
+         {uint16_t(0), uint16_t(1), uint16_t(3), uint16_t(7), uint16_t(64), ObStream::DEFAULT_BUFFER_SIZE}) {
         MemoryStream s;
         s.SetBufferSize(bufSize);
         for (int round = 0; round < 3; ++round)
@@ -122,8 +124,7 @@ TEST(ObStream, StoresTheFixedByteForm) {
         0x80,                                            // int8 -128
     };
     MemoryStream w;
-    w << uint32_t(0x12345678) << String("Ab\xE4") << uint16_t(0xBEEF) << int16_t(-2) << 1.0 << String()
-      << int8_t(-128);
+    w << uint32_t(0x12345678) << String("Ab\xE4") << uint16_t(0xBEEF) << int16_t(-2) << 1.0 << String() << int8_t(-128);
     EXPECT_EQ(Bytes(w), expected);
 
     MemoryStream r(expected.data(), uint32_t(expected.size()));
@@ -152,7 +153,10 @@ TEST(ObStream, ReadPastTheEndGivesZerosAndTheError) {
         const char* name;
         Value like;
     } rows[] = {
-        {"uint32", uint32_t(0)}, {"int32", int32_t(0)}, {"double", 0.0}, {"String", String()},
+        {"uint32", uint32_t(0)},
+        {"int32", int32_t(0)},
+        {"double", 0.0},
+        {"String", String()},
     };
     for (uint16_t bufSize : {uint16_t(0), uint16_t(2), ObStream::DEFAULT_BUFFER_SIZE}) {
         for (const Row& r : rows) {
@@ -298,8 +302,8 @@ TEST(ObStream, WriteAfterSeekOverwritesAndPastTheEndGrows) {
     s.Seek(10);
     s << uint32_t(0xBBBBBBBB);
     EXPECT_EQ(s.GetEndOfData(), 14u);
-    const std::vector<uint8_t> expected = {0x11, 0x11, 0x11, 0x11, 0xAA, 0xAA, 0x22, 0x22,
-                                           0x33, 0x33, 0xBB, 0xBB, 0xBB, 0xBB};
+    const std::vector<uint8_t> expected = {0x11, 0x11, 0x11, 0x11, 0xAA, 0xAA, 0x22,
+                                           0x22, 0x33, 0x33, 0xBB, 0xBB, 0xBB, 0xBB};
     EXPECT_EQ(Bytes(s), expected);
 }
 
@@ -376,7 +380,11 @@ TEST(ObStream, ReadLineKnowsCrLfAndCrLf) {
         {"empty lines", "\r\n\r\n\n\r", {"", "", "", ""}},
         {"LF CR is two ends", "a\n\rb", {"a", "", "b"}},
         {"nothing", "", {}},
-        {"1252 text", "gr\xF6\xDF" "e\r\n", {"gr\xF6\xDF" "e"}},
+        {"1252 text",
+         "gr\xF6\xDF"
+         "e\r\n",
+         {"gr\xF6\xDF"
+          "e"}},
     };
     for (uint16_t bufSize : {uint16_t(0), uint16_t(1), uint16_t(2), uint16_t(3), ObStream::DEFAULT_BUFFER_SIZE}) {
         for (const Row& r : rows) {
@@ -405,7 +413,9 @@ TEST(ObStream, WriteLineEndsWithCrLfOrTheChosenDelimiter) {
 TEST(FileStream, WritesAndReadsBack) {
     TempDir dir;
     // A 1252 name reaches the file system in UTF-8.
-    String name1252 = String(dir.File("").c_str()) + "gr\xF6\xDF" "e.dat";
+    String name1252 = String(dir.File("").c_str()) +
+                      "gr\xF6\xDF"
+                      "e.dat";
     {
         FileStream w(name1252, STREAM_WRITE | STREAM_TRUNC);
         ASSERT_TRUE(w.IsOpen());
@@ -413,7 +423,11 @@ TEST(FileStream, WritesAndReadsBack) {
         EXPECT_EQ(w.GetError(), 0u);
     }
     struct stat st;
-    ASSERT_EQ(::stat(dir.File("gr\xC3\xB6\xC3\x9F" "e.dat").c_str(), &st), 0);
+    ASSERT_EQ(::stat(dir.File("gr\xC3\xB6\xC3\x9F"
+                              "e.dat")
+                         .c_str(),
+                     &st),
+              0);
     EXPECT_EQ(st.st_size, 5000 * (4 + 8 + 7));
 
     FileStream r(name1252, STREAM_READ);
@@ -438,7 +452,11 @@ TEST(FileStream, WritesAndReadsBack) {
     ro << uint32_t(7);
     ro.Flush();
     EXPECT_EQ(ro.GetError(), uint32_t(ERRCODE_IO_CANTWRITE));
-    ASSERT_EQ(::stat(dir.File("gr\xC3\xB6\xC3\x9F" "e.dat").c_str(), &st), 0);
+    ASSERT_EQ(::stat(dir.File("gr\xC3\xB6\xC3\x9F"
+                              "e.dat")
+                         .c_str(),
+                     &st),
+              0);
     EXPECT_EQ(st.st_size, 5000 * (4 + 8 + 7));
 }
 

@@ -1,10 +1,10 @@
-#include "rtools/PointerContainer.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <random>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rtools/PointerContainer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "rtools/Rectangle.h"
-
 #include <gtest/gtest.h>
+
+#include "rtools/Rectangle.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
-#include "rtools/ResourceManager.h"
-
 #include <gtest/gtest.h>
+
+#include "rtools/ResourceManager.h"
 
 namespace {
 
 TEST(ResourceManager, ReadsStringsInCodePage1252) {
     ResourceManager rm("rsctest");
     ASSERT_TRUE(rm.IsAvailable());
-    EXPECT_EQ(rm.GetString(1), String("Gr\xF6\xDF" "e"));
+    EXPECT_EQ(rm.GetString(1), String("Gr\xF6\xDF"
+                                      "e"));
     EXPECT_EQ(rm.GetString(2), String(" beginnt mit Blank\ttab"));
     EXPECT_EQ(rm.GetString(40000), String("Zuviele Bedingungen"));
     EXPECT_TRUE(rm.HasString(1));
@@ -15,7 +16,10 @@ TEST(ResourceManager, ReadsStringsInCodePage1252) {
 
 TEST(ResourceManager, UnknownIdsGiveEmptyTexts) {
     ResourceManager rm("rsctest");
-    struct Row { const char* name; String text; } rows[] = {
+    struct Row {
+        const char* name;
+        String text;
+    } rows[] = {
         {"unknown string", rm.GetString(3)},
         {"unknown list", rm.GetListString(9, 1)},
         {"gap in list", rm.GetListString(25015, 2)},

@@ -1,9 +1,9 @@
-#include "rtools/String.h"
+#include <string>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <unordered_set>
+#include "rtools/String.h"
 
 namespace {
 
@@ -44,16 +44,16 @@ TEST(StringTest, CompareToAnswersWhereTheArgumentSorts) {
         {"", "", STRING_LEN, COMPARE_EQUAL},
         {"abd", "abc", STRING_LEN, COMPARE_LESS},
         {"abc", "abd", STRING_LEN, COMPARE_GREATER},
-        {"abc", "ab", STRING_LEN, COMPARE_LESS},      // a shorter prefix sorts first
+        {"abc", "ab", STRING_LEN, COMPARE_LESS},  // a shorter prefix sorts first
         {"ab", "abc", STRING_LEN, COMPARE_GREATER},
         {"", "a", STRING_LEN, COMPARE_GREATER},
         {"a", "", STRING_LEN, COMPARE_LESS},
-        {"abc", "abd", 2, COMPARE_EQUAL},             // only two characters count
+        {"abc", "abd", 2, COMPARE_EQUAL},  // only two characters count
         {"ab", "abc", 2, COMPARE_EQUAL},
         {"a", "abc", 2, COMPARE_GREATER},
         {"abc", "xyz", 0, COMPARE_EQUAL},
-        {"a", "B", STRING_LEN, COMPARE_LESS},         // case-sensitive: 'B' < 'a'
-        {"\xE4", "z", STRING_LEN, COMPARE_LESS},      // unsigned bytes: 0xE4 > 'z'
+        {"a", "B", STRING_LEN, COMPARE_LESS},     // case-sensitive: 'B' < 'a'
+        {"\xE4", "z", STRING_LEN, COMPARE_LESS},  // unsigned bytes: 0xE4 > 'z'
         {"z", "\xE4", STRING_LEN, COMPARE_GREATER},
         {"\x80", "\x7F", STRING_LEN, COMPARE_LESS},
     };
@@ -99,10 +99,18 @@ TEST(StringTest, SearchAnswers0xFFFFWhenAbsent) {
         uint16_t from;
         uint16_t expected;
     } rows[] = {
-        {"b", 0, 1},       {"b", 1, 1},     {"b", 2, 4},   {"b", 5, STRING_NOTFOUND},
-        {"bc", 2, 4},      {"abc", 1, 3},   {"cab", 0, 2}, {"abcd", 0, STRING_NOTFOUND},
-        {"c", 6, STRING_NOTFOUND},          {"c", 0xFFFF, STRING_NOTFOUND},
-        {"", 0, STRING_NOTFOUND},           {"x", 0, STRING_NOTFOUND},
+        {"b", 0, 1},
+        {"b", 1, 1},
+        {"b", 2, 4},
+        {"b", 5, STRING_NOTFOUND},
+        {"bc", 2, 4},
+        {"abc", 1, 3},
+        {"cab", 0, 2},
+        {"abcd", 0, STRING_NOTFOUND},
+        {"c", 6, STRING_NOTFOUND},
+        {"c", 0xFFFF, STRING_NOTFOUND},
+        {"", 0, STRING_NOTFOUND},
+        {"x", 0, STRING_NOTFOUND},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(s.Search(String(r.what), r.from), r.expected) << r.what << " from " << r.from;
@@ -136,12 +144,8 @@ TEST(StringTest, SearchAndReplaceAllCountsAndReplaces) {
         uint16_t count;
         const char* expected;
     } rows[] = {
-        {"a.b.c", ".", ";", 2, "a;b;c"},
-        {"aaaa", "aa", "b", 2, "bb"},
-        {"abc", "x", "y", 0, "abc"},
-        {"abc", "", "y", 0, "abc"},
-        {"abcabc", "abc", "", 2, ""},
-        {"xax", "a", "aa", 1, "xaax"},
+        {"a.b.c", ".", ";", 2, "a;b;c"}, {"aaaa", "aa", "b", 2, "bb"}, {"abc", "x", "y", 0, "abc"},
+        {"abc", "", "y", 0, "abc"},      {"abcabc", "abc", "", 2, ""}, {"xax", "a", "aa", 1, "xaax"},
     };
     for (const Row& r : rows) {
         String s(r.text);
@@ -157,15 +161,9 @@ TEST(StringTest, PartsWithEndAndPastEndIndices) {
         const char* part;
         const char* rest;  // after Cut and Erase
     } rows[] = {
-        {0, STRING_LEN, "hello", ""},
-        {1, 3, "ell", "ho"},
-        {2, STRING_LEN, "llo", "he"},
-        {3, 100, "lo", "hel"},
-        {4, 1, "o", "hell"},
-        {5, 1, "", "hello"},
-        {6, 1, "", "hello"},
-        {0xFFFF, 0xFFFF, "", "hello"},
-        {1, 0, "", "hello"},
+        {0, STRING_LEN, "hello", ""}, {1, 3, "ell", "ho"},           {2, STRING_LEN, "llo", "he"},
+        {3, 100, "lo", "hel"},        {4, 1, "o", "hell"},           {5, 1, "", "hello"},
+        {6, 1, "", "hello"},          {0xFFFF, 0xFFFF, "", "hello"}, {1, 0, "", "hello"},
     };
     for (const Row& r : rows) {
         String s("hello");
@@ -209,8 +207,7 @@ TEST(StringTest, ReplaceTheCharacterAtAnIndex) {
         const char* by;
         const char* expected;
     } rows[] = {
-        {0, "XY", "XYbc"}, {1, "", "ac"}, {2, "Z", "abZ"},
-        {3, "Z", "abc"},   {STRING_LEN, "Z", "abc"},
+        {0, "XY", "XYbc"}, {1, "", "ac"}, {2, "Z", "abZ"}, {3, "Z", "abc"}, {STRING_LEN, "Z", "abc"},
     };
     for (const Row& r : rows) {
         String s("abc");
@@ -269,12 +266,8 @@ TEST(StringTest, TokensBetweenSeparators) {
         uint16_t count;
         const char* tokens[4];  // tokens 0..3; past the last is empty
     } rows[] = {
-        {"", 1, {"", "", "", ""}},
-        {"a", 1, {"a", "", "", ""}},
-        {"a;b", 2, {"a", "b", "", ""}},
-        {"a;;b", 3, {"a", "", "b", ""}},
-        {";", 2, {"", "", "", ""}},
-        {"a;b;", 3, {"a", "b", "", ""}},
+        {"", 1, {"", "", "", ""}},          {"a", 1, {"a", "", "", ""}}, {"a;b", 2, {"a", "b", "", ""}},
+        {"a;;b", 3, {"a", "", "b", ""}},    {";", 2, {"", "", "", ""}},  {"a;b;", 3, {"a", "b", "", ""}},
         {";x;y;z", 4, {"", "x", "y", "z"}},
     };
     for (const Row& r : rows) {
@@ -324,9 +317,9 @@ TEST(StringTest, ToUpperAndToLowerKnowThe1252Letters) {
         const char* upper;
     } rows[] = {
         {"abcxyz", "ABCXYZ"},
-        {"\xE4\xF6\xFC", "\xC4\xD6\xDC"},           // äöü
-        {"\xE0\xE9\xF1\xFE", "\xC0\xC9\xD1\xDE"},   // àéñþ
-        {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},   // šœžÿ
+        {"\xE4\xF6\xFC", "\xC4\xD6\xDC"},          // äöü
+        {"\xE0\xE9\xF1\xFE", "\xC0\xC9\xD1\xDE"},  // àéñþ
+        {"\x9A\x9C\x9E\xFF", "\x8A\x8C\x8E\x9F"},  // šœžÿ
         {"1-;", "1-;"},
     };
     for (const Row& r : rows) {

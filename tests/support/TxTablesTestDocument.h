@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "tests/support/TxTestDocument.h"
 #include "core/TxFormulaContext.h"
 #include "core/TxTable.h"
+#include "tests/support/TxTestDocument.h"
 
 class TxTablesTestDocument : public TxTestDocument {
 public:

@@ -33,8 +33,7 @@ public:
             entered_ = true;
     }
     ~TxStandInOpHandler() {
-        if (entered_)
-            TxReplaceOpHandler(op_, nullptr);
+        if (entered_) TxReplaceOpHandler(op_, nullptr);
     }
     TxStandInOpHandler(const TxStandInOpHandler&) = delete;
     TxStandInOpHandler& operator=(const TxStandInOpHandler&) = delete;

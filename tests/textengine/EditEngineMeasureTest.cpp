@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "obgui/OutputDevice.h"
 #include "obitems/FontItem.h"

@@ -2,15 +2,14 @@
 // text, and the character attributes stay on the characters they were set
 // on (runs grow over text typed inside or at their end, shift with text
 // typed before them, shrink with deletions, follow splits and joins).
-#include "textengine/EditView.h"
+#include <string>
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "obitems/FontItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
+#include "textengine/EditView.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ std::string BoldRuns(const EditEngine& rEngine, uint16_t nPara) {
     std::string s;
     if (const auto* p = rEngine.GetCharAttribs(nPara))
         for (const EditCharAttrib& a : *p)
-            if (a.Which() == EE_CHAR_WEIGHT)
-                s += std::to_string(a.GetStart()) + "-" + std::to_string(a.GetEnd()) + " ";
+            if (a.Which() == EE_CHAR_WEIGHT) s += std::to_string(a.GetStart()) + "-" + std::to_string(a.GetEnd()) + " ";
     return s;
 }
 
