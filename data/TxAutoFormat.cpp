@@ -1,14 +1,14 @@
 #include "data/TxAutoFormat.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxGlobal.h"
@@ -26,9 +26,10 @@
 namespace {
 
 constexpr uint16_t kWhich[TXAF_ITEMCOUNT] = {
-    ATTR_FONT,        ATTR_FONT_HEIGHT, ATTR_FONT_WEIGHT, ATTR_FONT_POSTURE, ATTR_FONT_UNDERLINE, ATTR_FONT_CROSSEDOUT,
-    ATTR_FONT_CONTOUR, ATTR_FONT_SHADOWED, ATTR_FONT_COLOR, ATTR_HOR_JUSTIFY, ATTR_VER_JUSTIFY,   ATTR_ORIENTATION,
-    ATTR_LINEBREAK,   ATTR_MARGIN,      ATTR_BORDER,      ATTR_BACKGROUND,
+    ATTR_FONT,           ATTR_FONT_HEIGHT,     ATTR_FONT_WEIGHT,  ATTR_FONT_POSTURE,
+    ATTR_FONT_UNDERLINE, ATTR_FONT_CROSSEDOUT, ATTR_FONT_CONTOUR, ATTR_FONT_SHADOWED,
+    ATTR_FONT_COLOR,     ATTR_HOR_JUSTIFY,     ATTR_VER_JUSTIFY,  ATTR_ORIENTATION,
+    ATTR_LINEBREAK,      ATTR_MARGIN,          ATTR_BORDER,       ATTR_BACKGROUND,
 };
 
 // The autoformat file is small; anything far larger is not one.
@@ -47,23 +48,38 @@ bool StreamOk(const ObStream& stream) { return stream.GetError() == ERRCODE_NONE
 
 PlxPoolItem* MakeDefaultItem(uint16_t kind) {
     switch (kind) {
-        case TXAF_FONT:
-            return new FontItem(ATTR_FONT, FAMILY_SWISS, String("Arial"), String("Standard"), PITCH_DONTKNOW, 0);
-        case TXAF_HEIGHT: return new FontHeightItem(ATTR_FONT_HEIGHT, 240, 100);
-        case TXAF_WEIGHT: return new WeightItem(ATTR_FONT_WEIGHT, WEIGHT_NORMAL);
-        case TXAF_POSTURE: return new PostureItem(ATTR_FONT_POSTURE, ITALIC_NONE);
-        case TXAF_UNDERLINE: return new UnderlineItem(ATTR_FONT_UNDERLINE, UNDERLINE_NONE);
-        case TXAF_CROSSEDOUT: return new CrossedOutItem(ATTR_FONT_CROSSEDOUT, STRIKEOUT_NONE);
-        case TXAF_CONTOUR: return new FontEffectItemA(ATTR_FONT_CONTOUR, false);
-        case TXAF_SHADOWED: return new FontEffectItemB(ATTR_FONT_SHADOWED, false);
-        case TXAF_COLOR: return new ColorItem(ATTR_FONT_COLOR);
-        case TXAF_HORJUSTIFY: return new HorJustifyItem(ATTR_HOR_JUSTIFY, HOR_JUSTIFY_STANDARD);
-        case TXAF_VERJUSTIFY: return new VerJustifyItem(ATTR_VER_JUSTIFY, VER_JUSTIFY_STANDARD);
-        case TXAF_ORIENTATION: return new PlxEnumItem(ATTR_ORIENTATION, 0);
-        case TXAF_LINEBREAK: return new PlxBoolItem(ATTR_LINEBREAK, false);
-        case TXAF_MARGIN: return new TxMarginItem(ATTR_MARGIN);
-        case TXAF_BOX: return new BoxItem(ATTR_BORDER);
-        default: return new BrushItem(ATTR_BACKGROUND);
+    case TXAF_FONT:
+        return new FontItem(ATTR_FONT, FAMILY_SWISS, String("Arial"), String("Standard"), PITCH_DONTKNOW, 0);
+    case TXAF_HEIGHT:
+        return new FontHeightItem(ATTR_FONT_HEIGHT, 240, 100);
+    case TXAF_WEIGHT:
+        return new WeightItem(ATTR_FONT_WEIGHT, WEIGHT_NORMAL);
+    case TXAF_POSTURE:
+        return new PostureItem(ATTR_FONT_POSTURE, ITALIC_NONE);
+    case TXAF_UNDERLINE:
+        return new UnderlineItem(ATTR_FONT_UNDERLINE, UNDERLINE_NONE);
+    case TXAF_CROSSEDOUT:
+        return new CrossedOutItem(ATTR_FONT_CROSSEDOUT, STRIKEOUT_NONE);
+    case TXAF_CONTOUR:
+        return new FontEffectItemA(ATTR_FONT_CONTOUR, false);
+    case TXAF_SHADOWED:
+        return new FontEffectItemB(ATTR_FONT_SHADOWED, false);
+    case TXAF_COLOR:
+        return new ColorItem(ATTR_FONT_COLOR);
+    case TXAF_HORJUSTIFY:
+        return new HorJustifyItem(ATTR_HOR_JUSTIFY, HOR_JUSTIFY_STANDARD);
+    case TXAF_VERJUSTIFY:
+        return new VerJustifyItem(ATTR_VER_JUSTIFY, VER_JUSTIFY_STANDARD);
+    case TXAF_ORIENTATION:
+        return new PlxEnumItem(ATTR_ORIENTATION, 0);
+    case TXAF_LINEBREAK:
+        return new PlxBoolItem(ATTR_LINEBREAK, false);
+    case TXAF_MARGIN:
+        return new TxMarginItem(ATTR_MARGIN);
+    case TXAF_BOX:
+        return new BoxItem(ATTR_BORDER);
+    default:
+        return new BrushItem(ATTR_BACKGROUND);
     }
 }
 
@@ -129,10 +145,10 @@ void TxAutoFormatData::PutNumFormat(uint16_t n, const TxNumFormatCode& in) {
 
 // The typed pairs copy the value through the item's own assignment; an item
 // of another class in the field (never made here) is left alone.
-#define TXAF_ITEM_PAIR(Name, Class, Kind)                                               \
-    void TxAutoFormatData::Get##Name(uint16_t n, Class& out) const {                    \
+#define TXAF_ITEM_PAIR(Name, Class, Kind)                                                 \
+    void TxAutoFormatData::Get##Name(uint16_t n, Class& out) const {                      \
         if (const auto* item = dynamic_cast<const Class*>(GetItem(n, Kind))) out = *item; \
-    }                                                                                   \
+    }                                                                                     \
     void TxAutoFormatData::Put##Name(uint16_t n, const Class& in) { PutItem(n, Kind, in); }
 
 TXAF_ITEM_PAIR(Font, FontItem, TXAF_FONT)
@@ -235,9 +251,12 @@ int TxAutoFormat::Compare(const TxDataObject* a, const TxDataObject* b) const {
     if (nameB.CompareIgnoreCase(standard) == 0) return 1;
     // Ascending by name.
     switch (nameA.CompareIgnoreCase(nameB)) {
-        case COMPARE_EQUAL: return 0;
-        case COMPARE_LESS: return 1;  // b sorts before a
-        default: return -1;
+    case COMPARE_EQUAL:
+        return 0;
+    case COMPARE_LESS:
+        return 1;  // b sorts before a
+    default:
+        return -1;
     }
 }
 
@@ -285,8 +304,7 @@ TxAutoFormatLoadResult TxAutoFormat::LoadFrom(ObStream& stream) {
     stream >> count;
     const uint32_t pos = stream.Tell();
     const uint32_t size = stream.GetStreamSize();
-    if (!StreamOk(stream) || count > TXCOLL_MAXCOUNT || size < pos ||
-        uint64_t(count) * kMinRecordSize > size - pos)
+    if (!StreamOk(stream) || count > TXCOLL_MAXCOUNT || size < pos || uint64_t(count) * kMinRecordSize > size - pos)
         return fail(TXAF_LOAD_DAMAGED);
     for (uint16_t i = 0; i < count; ++i) {
         auto* data = new (std::nothrow) TxAutoFormatData;
@@ -333,11 +351,20 @@ bool TxAutoFormat::Load() {
 String TxAutoFormat::GetLoadMessage() const {
     uint16_t id = 0;
     switch (loadResult_) {
-        case TXAF_LOAD_UNREADABLE: id = kStrUnreadable; break;
-        case TXAF_LOAD_EMPTY: id = kStrEmpty; break;
-        case TXAF_LOAD_NEWER: id = kStrNewer; break;
-        case TXAF_LOAD_DAMAGED: id = kStrDamaged; break;
-        default: return String();
+    case TXAF_LOAD_UNREADABLE:
+        id = kStrUnreadable;
+        break;
+    case TXAF_LOAD_EMPTY:
+        id = kStrEmpty;
+        break;
+    case TXAF_LOAD_NEWER:
+        id = kStrNewer;
+        break;
+    case TXAF_LOAD_DAMAGED:
+        id = kStrDamaged;
+        break;
+    default:
+        return String();
     }
     String text = ResourceManager(String("tabrix3")).GetString(id);
     text.SearchAndReplaceAll(String("%1"), fileName_);

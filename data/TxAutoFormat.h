@@ -169,10 +169,10 @@ private:
 // Why the file was not taken (TxAutoFormat::Load).
 enum TxAutoFormatLoadResult : uint16_t {
     TXAF_LOAD_OK = 0,
-    TXAF_LOAD_MISSING = 1,  // no file: the defaults, nothing to report
+    TXAF_LOAD_MISSING = 1,     // no file: the defaults, nothing to report
     TXAF_LOAD_UNREADABLE = 2,  // a folder, no permission, an I/O error
     TXAF_LOAD_EMPTY = 3,
-    TXAF_LOAD_NEWER = 4,  // an unknown file version or item version
+    TXAF_LOAD_NEWER = 4,    // an unknown file version or item version
     TXAF_LOAD_DAMAGED = 5,  // truncated or a bad record
 };
 
@@ -181,8 +181,7 @@ enum TxAutoFormatLoadResult : uint16_t {
 class TxAutoFormat : public TxSortedCollection {
 public:
     // fileName: the autoformat file; empty for GetDefaultFileName.
-    TxAutoFormat(uint16_t limit = 4, uint16_t delta = 4, bool duplicates = false,
-                 const String& fileName = String());
+    TxAutoFormat(uint16_t limit = 4, uint16_t delta = 4, bool duplicates = false, const String& fileName = String());
     TxAutoFormat(const TxAutoFormat& other) = default;
     TxAutoFormat* Clone() const override { return new (std::nothrow) TxAutoFormat(*this); }
 

@@ -27,8 +27,8 @@ String NumberedName(const char* prefix, uint32_t number) {
 // ---------------------------------------------------------------------------
 // TxChartRange
 
-TxChartRange::TxChartRange(TxDocument* doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2,
-                           uint16_t row2, const String& name)
+TxChartRange::TxChartRange(TxDocument* doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
+                           const String& name)
     : doc_(doc), tab_(std::min(tab, TX_MAXTAB)), name_(name) {
     if (col1 > col2) std::swap(col1, col2);
     if (row1 > row2) std::swap(row1, row2);
@@ -40,23 +40,16 @@ TxChartRange::TxChartRange(TxDocument* doc, uint16_t tab, uint16_t col1, uint16_
 }
 
 TxChartRange::TxChartRange(const TxChartRange& other)
-    : TxChartData(),
-      doc_(other.doc_),
-      tab_(other.tab_),
-      col1_(other.col1_),
-      row1_(other.row1_),
-      col2_(other.col2_),
-      row2_(other.row2_),
-      name_(other.name_),
-      valid_(other.valid_) {
+    : TxChartData(), doc_(other.doc_), tab_(other.tab_), col1_(other.col1_), row1_(other.row1_), col2_(other.col2_),
+      row2_(other.row2_), name_(other.name_), valid_(other.valid_) {
     BuildChartData();
 }
 
 TxChartRange::TxChartRange(TxDocument* doc, ObStream& stream) : doc_(doc) {
     stream >> tab_ >> col1_ >> row1_ >> col2_ >> row2_ >> name_;
     // A wrapped or outside area is a damaged record, not a chart to draw.
-    if (StreamOk(stream) && (tab_ > TX_MAXTAB || col1_ > col2_ || row1_ > row2_ || col2_ > TX_MAXCOL ||
-                             row2_ > TX_MAXROW))
+    if (StreamOk(stream) &&
+        (tab_ > TX_MAXTAB || col1_ > col2_ || row1_ > row2_ || col2_ > TX_MAXCOL || row2_ > TX_MAXROW))
         stream.SetError(ERRCODE_IO_WRONGFORMAT);
     valid_ = StreamOk(stream);
     BuildChartData();
@@ -125,8 +118,8 @@ void TxChartRange::UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1
     if (!valid_) return;
     uint16_t col1 = col1_, row1 = row1_, tab1 = tab_, col2 = col2_, row2 = row2_, tab2 = tab_;
     bool allDeleted = false;
-    if (!UpdateAreaReference(doc_, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz, col1, row1, tab1,
-                             col2, row2, tab2, &allDeleted))
+    if (!UpdateAreaReference(doc_, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz, col1, row1, tab1, col2,
+                             row2, tab2, &allDeleted))
         return;
     if (allDeleted) {
         valid_ = false;
@@ -234,7 +227,8 @@ bool TxChartList::Store(ObStream& stream) const {
 void TxChartList::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                                   uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
     for (uint16_t i = 0; i < GetCount(); ++i)
-        if (TxChartRange* range = GetRange(i)) range->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
+        if (TxChartRange* range = GetRange(i))
+            range->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
 }
 
 void TxChartList::UpdateInsertTab(uint16_t tab) {

@@ -78,8 +78,8 @@ public:
 
     // The area follows inserted, deleted and moved cells (the rule of
     // UpdateAreaReference); the data is read again when the area changed.
-    void UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1, uint16_t cCol2,
-                         uint16_t cRow2, uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz);
+    void UpdateReference(uint16_t mode, uint16_t cCol1, uint16_t cRow1, uint16_t cTab1, uint16_t cCol2, uint16_t cRow2,
+                         uint16_t cTab2, int16_t dx, int16_t dy, int16_t dz);
 
     // The range's table moved (its data read anew), or was deleted (the
     // range becomes invalid).
@@ -144,8 +144,8 @@ public:
     bool Load(TxDocument& doc, ObStream& stream) override;
     // The count of the valid ranges, then their records.
     bool Store(ObStream& stream) const override;
-    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
-                         uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) override;
+    void UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
+                         uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) override;
     // A range lies on its table and goes with it; one on a deleted table
     // becomes invalid.
     void UpdateInsertTab(uint16_t tab) override;

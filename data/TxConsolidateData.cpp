@@ -18,18 +18,29 @@ constexpr uint16_t kStrError = 118;  // a result without a valid value
 // numbers, so both counts count numbers.
 uint16_t MaskOf(uint16_t function) {
     switch (function) {
-        case TX_SUBTOTAL_AVERAGE: return TX_PIVOT_FUNC_AVERAGE;
-        case TX_SUBTOTAL_COUNT:
-        case TX_SUBTOTAL_COUNTA: return TX_PIVOT_FUNC_COUNTNUM;
-        case TX_SUBTOTAL_MAX: return TX_PIVOT_FUNC_MAX;
-        case TX_SUBTOTAL_MIN: return TX_PIVOT_FUNC_MIN;
-        case TX_SUBTOTAL_PRODUCT: return TX_PIVOT_FUNC_PRODUCT;
-        case TX_SUBTOTAL_STDDEV: return TX_PIVOT_FUNC_STDDEV;
-        case TX_SUBTOTAL_STDDEVP: return TX_PIVOT_FUNC_STDDEVP;
-        case TX_SUBTOTAL_SUM: return TX_PIVOT_FUNC_SUM;
-        case TX_SUBTOTAL_VAR: return TX_PIVOT_FUNC_VAR;
-        case TX_SUBTOTAL_VARP: return TX_PIVOT_FUNC_VARP;
-        default: return 0;
+    case TX_SUBTOTAL_AVERAGE:
+        return TX_PIVOT_FUNC_AVERAGE;
+    case TX_SUBTOTAL_COUNT:
+    case TX_SUBTOTAL_COUNTA:
+        return TX_PIVOT_FUNC_COUNTNUM;
+    case TX_SUBTOTAL_MAX:
+        return TX_PIVOT_FUNC_MAX;
+    case TX_SUBTOTAL_MIN:
+        return TX_PIVOT_FUNC_MIN;
+    case TX_SUBTOTAL_PRODUCT:
+        return TX_PIVOT_FUNC_PRODUCT;
+    case TX_SUBTOTAL_STDDEV:
+        return TX_PIVOT_FUNC_STDDEV;
+    case TX_SUBTOTAL_STDDEVP:
+        return TX_PIVOT_FUNC_STDDEVP;
+    case TX_SUBTOTAL_SUM:
+        return TX_PIVOT_FUNC_SUM;
+    case TX_SUBTOTAL_VAR:
+        return TX_PIVOT_FUNC_VAR;
+    case TX_SUBTOTAL_VARP:
+        return TX_PIVOT_FUNC_VARP;
+    default:
+        return 0;
     }
 }
 
@@ -91,8 +102,8 @@ void TxConsolidateData::SetOptions(uint16_t function, bool labelsTop, bool label
     if (labelsLeft_) rows_ = 0;
 }
 
-void TxConsolidateData::CollectLabels(const TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1,
-                                      uint16_t col2, uint16_t row2) {
+void TxConsolidateData::CollectLabels(const TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2,
+                                      uint16_t row2) {
     Order(col1, col2);
     Order(row1, row2);
     ++areaCount_;
@@ -258,8 +269,8 @@ TxConsolidateError TxConsolidateData::Write(TxDocument& doc, uint16_t col, uint1
                 any = true;
                 String text("=");
                 String ref;
-                MakeRefText(ref, &doc, tab, TxRefAddress(list[i].GetCol(), list[i].GetRow(), list[i].GetTab(), false,
-                                                         false, false));
+                MakeRefText(ref, &doc, tab,
+                            TxRefAddress(list[i].GetCol(), list[i].GetRow(), list[i].GetTab(), false, false, false));
                 text += ref;
                 doc.SetString(dc, uint16_t(pos + i), tab, text);
             }
@@ -337,9 +348,9 @@ TxConsolidateError TxConsolidate(TxDocument& doc, const TxConsolidateParams& par
     }
 }
 
-void TxUpdateConsolidateReference(TxConsolidateParams& params, const TxDocument* doc, uint16_t mode,
-                                  uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
-                                  uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) {
+void TxUpdateConsolidateReference(TxConsolidateParams& params, const TxDocument* doc, uint16_t mode, uint16_t col1,
+                                  uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dx,
+                                  int16_t dy, int16_t dz) {
     std::vector<TxArea> areas;
     for (TxArea a : params.GetAreas()) {
         uint16_t c1 = std::min(a.nCol1, a.nCol2), c2 = std::max(a.nCol1, a.nCol2);

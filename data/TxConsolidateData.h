@@ -44,8 +44,7 @@ public:
     void SetSize(uint16_t cols, uint16_t rows);
     void GetSize(uint16_t& cols, uint16_t& rows) const;
     void SetOptions(uint16_t function, bool labelsTop, bool labelsLeft, bool link);
-    void CollectLabels(const TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2,
-                       uint16_t row2);
+    void CollectLabels(const TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2);
     void Allocate();
     void AddArea(const TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2);
     void FinishLinkArea(const String& areaText);
@@ -69,9 +68,9 @@ private:
     bool labelsLeft_ = false;
     uint16_t cols_ = 0;
     uint16_t rows_ = 0;
-    std::vector<uint8_t> used_;                 // cols_ x rows_
-    std::vector<TxPivotAccumulator> values_;    // cols_ x rows_, without link
-    std::vector<std::vector<TxAddress>> links_; // cols_ x rows_, link mode; kHole entries pad
+    std::vector<uint8_t> used_;                  // cols_ x rows_
+    std::vector<TxPivotAccumulator> values_;     // cols_ x rows_, without link
+    std::vector<std::vector<TxAddress>> links_;  // cols_ x rows_, link mode; kHole entries pad
     std::vector<String> colLabels_;
     std::vector<String> rowLabels_;
     // Label text to its index, for the look-ups of every area's cells.
@@ -88,9 +87,9 @@ private:
 // loses deleted rows and columns and keeps the rest; an area whose cells are
 // all deleted is dropped. A destination cell that was deleted stays where it
 // was.
-void TxUpdateConsolidateReference(TxConsolidateParams& params, const TxDocument* doc, uint16_t mode,
-                                  uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
-                                  uint16_t tab2, int16_t dx, int16_t dy, int16_t dz);
+void TxUpdateConsolidateReference(TxConsolidateParams& params, const TxDocument* doc, uint16_t mode, uint16_t col1,
+                                  uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dx,
+                                  int16_t dy, int16_t dz);
 
 // A whole consolidation by the record: the areas in order, the result at its
 // destination. Areas on missing tables are passed over.

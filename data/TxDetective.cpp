@@ -14,10 +14,10 @@
 namespace {
 
 // Results of the trace walks.
-constexpr int kLimit = 0;   // the level limit stopped the walk
-constexpr int kDrawn = 1;   // an arrow was made
+constexpr int kLimit = 0;  // the level limit stopped the walk
+constexpr int kDrawn = 1;  // an arrow was made
 constexpr int kNothing = 2;
-constexpr int kCycle = 3;   // only cycles were met
+constexpr int kCycle = 3;  // only cycles were met
 
 constexpr uint16_t kMaxLevel = 999;
 constexpr uint16_t kErrorLevel = 1000;
@@ -216,8 +216,8 @@ bool TxDetective::InsertArrow(uint16_t col, uint16_t row, const Ref& ref, Attr& 
     uint16_t ec = 0, er = 0;
     attr.arrow.lineColor =
         FindErrorCell(ref.col1, ref.row1, ref.col2, ref.row2, ec, er) ? TXDETECTIVE_ERRORCOLOR : TXDETECTIVE_COLOR;
-    auto line = std::make_unique<TxDrawObject>(
-        TXDRAW_LINE, std::vector<Point>{GetAnchor(ref.col1, ref.row1), target}, TXLAYER_INTERN);
+    auto line = std::make_unique<TxDrawObject>(TXDRAW_LINE, std::vector<Point>{GetAnchor(ref.col1, ref.row1), target},
+                                               TXLAYER_INTERN);
     line->SetAttr(attr.arrow);
     page->InsertObject(std::move(line));
     return true;
@@ -302,8 +302,7 @@ bool TxDetective::RemovePred(uint16_t col, uint16_t row) {
 // ---------------------------------------------------------------------------
 // Dependents
 
-int TxDetective::TraceSucc(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, Attr& attr,
-                           uint16_t depth) {
+int TxDetective::TraceSucc(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, Attr& attr, uint16_t depth) {
     int result = kNothing;
     ForEachFormula(0, 0, TX_MAXCOL, TX_MAXROW, [&](uint16_t col, uint16_t row) {
         TxFormulaCell* cell = GetFormula(col, row);

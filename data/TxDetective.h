@@ -23,8 +23,8 @@ class TxDocument;
 class TxFormulaCell;
 
 // Colour names of the arrows and frames.
-constexpr uint16_t TXDETECTIVE_COLOR = 9;         // arrows and frames
-constexpr uint16_t TXDETECTIVE_ERRORCOLOR = 12;   // arrows from ranges that hold an error
+constexpr uint16_t TXDETECTIVE_COLOR = 9;        // arrows and frames
+constexpr uint16_t TXDETECTIVE_ERRORCOLOR = 12;  // arrows from ranges that hold an error
 // Start decoration of the arrow that marks a reference to another table.
 constexpr uint16_t TXDETECTIVE_OTHERTABLE_SHAPE = 1;
 

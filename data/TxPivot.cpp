@@ -36,11 +36,11 @@
 namespace {
 
 // Strings of the program's string list.
-constexpr uint16_t kStrResultTitle = 133;   // "Ergebnis": the default subtotal
+constexpr uint16_t kStrResultTitle = 133;  // "Ergebnis": the default subtotal
 constexpr uint16_t kStrGrandTotal = 95;
-constexpr uint16_t kStrDataField = 96;      // the data pseudo-field's name
-constexpr uint16_t kStrColumn = 99;         // a data field without a header text
-constexpr uint16_t kStrError = 118;         // a result that overflowed
+constexpr uint16_t kStrDataField = 96;  // the data pseudo-field's name
+constexpr uint16_t kStrColumn = 99;     // a data field without a header text
+constexpr uint16_t kStrError = 118;     // a result that overflowed
 constexpr uint16_t kStrEmptyItem = 141;
 constexpr const char* kFilterText = "Filter";
 
@@ -143,21 +143,10 @@ const String& TxPivotItemList::GetText(uint16_t index) const {
 TxPivot::TxPivot(TxDocument* doc) : doc_(doc) {}
 
 TxPivot::TxPivot(const TxPivot& other)
-    : TxDataObject(other),
-      doc_(other.doc_),
-      query_(other.query_),
-      hasHeader_(other.hasHeader_),
-      ignoreEmpty_(other.ignoreEmpty_),
-      repeatItems_(other.repeatItems_),
-      srcCol1_(other.srcCol1_),
-      srcRow1_(other.srcRow1_),
-      srcCol2_(other.srcCol2_),
-      srcRow2_(other.srcRow2_),
-      srcTab_(other.srcTab_),
-      outCol_(other.outCol_),
-      outRow_(other.outRow_),
-      outEndCol_(other.outCol_),
-      outEndRow_(other.outRow_),
+    : TxDataObject(other), doc_(other.doc_), query_(other.query_), hasHeader_(other.hasHeader_),
+      ignoreEmpty_(other.ignoreEmpty_), repeatItems_(other.repeatItems_), srcCol1_(other.srcCol1_),
+      srcRow1_(other.srcRow1_), srcCol2_(other.srcCol2_), srcRow2_(other.srcRow2_), srcTab_(other.srcTab_),
+      outCol_(other.outCol_), outRow_(other.outRow_), outEndCol_(other.outCol_), outEndRow_(other.outRow_),
       outTab_(other.outTab_) {}
 
 TxPivot::~TxPivot() = default;
@@ -503,7 +492,8 @@ bool TxPivot::PlanSide(bool rows) {
             const size_t endLine = out.size() - 1;
             if (rows)
                 blocks_.push_back(Block{uint16_t(outCol_ + level), uint16_t(dataRow_ + startLine),
-                                        uint16_t(outCol_ + level), uint16_t(dataRow_ + std::min(endLine, limit)), true});
+                                        uint16_t(outCol_ + level), uint16_t(dataRow_ + std::min(endLine, limit)),
+                                        true});
             else
                 blocks_.push_back(Block{uint16_t(dataCol_ + startLine), uint16_t(outRow_ + 3 + level),
                                         uint16_t(dataCol_ + std::min(endLine, limit)), uint16_t(outRow_ + 3 + level),
@@ -526,8 +516,8 @@ bool TxPivot::PlanSide(bool rows) {
                     // An item without combinations below it covers nothing
                     // (first > last).
                     const bool none = leaf == startLeaf;
-                    out.push_back(Line{LINE_SUBTOTAL, level, bit, int16_t(side.hasData ? k : -1),
-                                       none ? 1u : startLeaf, none ? 0u : leaf - 1});
+                    out.push_back(Line{LINE_SUBTOTAL, level, bit, int16_t(side.hasData ? k : -1), none ? 1u : startLeaf,
+                                       none ? 0u : leaf - 1});
                 }
             }
         }
@@ -710,14 +700,14 @@ bool TxPivot::CellResult(const Line& c, const Line& r, TxPivotAccumulator& acc, 
 
 void TxPivot::WriteResult(uint16_t col, uint16_t row, const TxPivotAccumulator& acc, uint16_t mask) {
     switch (acc.GetState(mask)) {
-        case 1:
-            doc_->SetValue(col, row, outTab_, acc.GetResult(mask));
-            break;
-        case 0:
-            doc_->SetString(col, row, outTab_, GetStringResource(kStrError));
-            break;
-        default:
-            break;
+    case 1:
+        doc_->SetValue(col, row, outTab_, acc.GetResult(mask));
+        break;
+    case 0:
+        doc_->SetString(col, row, outTab_, GetStringResource(kStrError));
+        break;
+    default:
+        break;
     }
 }
 
@@ -746,8 +736,8 @@ TxPivotWriteError TxPivot::WriteCells() {
             if (hadOutput && c >= writtenCol1_ && c <= writtenCol2_ && r >= writtenRow1_ && r <= writtenRow2_) continue;
             occupied = doc_->GetCellType(uint16_t(c), uint16_t(r), outTab_) != CELLTYPE_NONE;
         }
-    if (occupied && !(gOverwriteQuery && gOverwriteQuery->MayOverwrite(*doc_, outCol_, outRow_, outEndCol_,
-                                                                       outEndRow_, outTab_)))
+    if (occupied &&
+        !(gOverwriteQuery && gOverwriteQuery->MayOverwrite(*doc_, outCol_, outRow_, outEndCol_, outEndRow_, outTab_)))
         return TX_PIVOT_WRITE_REFUSED;
 
     // A smaller output than the last one leaves nothing of it behind.
@@ -815,7 +805,8 @@ TxPivotWriteError TxPivot::WriteCells() {
         Bold(*doc_, first, uint16_t(outRow_ + 2), outEndCol_, outEndRow_, outTab_);
         Frame(*table, first, uint16_t(outRow_ + 3), outEndCol_, outEndRow_, kItemFrame, false);
     }
-    if (outEndRow_ >= outRow_ + 3) Frame(*table, outCol_, uint16_t(outRow_ + 3), outEndCol_, outEndRow_, kTableFrame, false);
+    if (outEndRow_ >= outRow_ + 3)
+        Frame(*table, outCol_, uint16_t(outRow_ + 3), outEndCol_, outEndRow_, kTableFrame, false);
     return TX_PIVOT_WRITE_OK;
 }
 

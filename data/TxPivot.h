@@ -221,7 +221,7 @@ private:
     uint32_t dataPlace_ = 1;                // place value of the data index
     std::vector<int32_t> accIndex_;         // colCombs_ x rowCombs_, -1 for none
     std::vector<TxPivotAccumulator> accs_;
-    std::vector<Line> outCols_, outRows_;   // the output column map and its rows
+    std::vector<Line> outCols_, outRows_;  // the output column map and its rows
     std::vector<Title> titles_;
     struct Block {
         uint16_t col1, row1, col2, row2;

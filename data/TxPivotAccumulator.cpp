@@ -70,22 +70,22 @@ int16_t TxPivotAccumulator::GetState(uint16_t mask) const {
     const int32_t n = numbers_;
     double squares = 0.0;
     switch (mask) {
-        case TX_PIVOT_FUNC_SUM:
-        case TX_PIVOT_FUNC_AVERAGE:
-            return n > 0 ? (sumValid_ ? 1 : 0) : -1;
-        case TX_PIVOT_FUNC_MAX:
-        case TX_PIVOT_FUNC_MIN:
-            return n > 0 ? 1 : -1;
-        case TX_PIVOT_FUNC_PRODUCT:
-            return n > 0 ? (productValid_ ? 1 : 0) : -1;
-        case TX_PIVOT_FUNC_STDDEV:
-        case TX_PIVOT_FUNC_VAR:
-            return n < 2 ? -1 : (GetDeviation(squares) ? 1 : 0);
-        case TX_PIVOT_FUNC_STDDEVP:
-        case TX_PIVOT_FUNC_VARP:
-            return n > 0 ? (GetDeviation(squares) ? 1 : 0) : -1;
-        default:
-            return 1;
+    case TX_PIVOT_FUNC_SUM:
+    case TX_PIVOT_FUNC_AVERAGE:
+        return n > 0 ? (sumValid_ ? 1 : 0) : -1;
+    case TX_PIVOT_FUNC_MAX:
+    case TX_PIVOT_FUNC_MIN:
+        return n > 0 ? 1 : -1;
+    case TX_PIVOT_FUNC_PRODUCT:
+        return n > 0 ? (productValid_ ? 1 : 0) : -1;
+    case TX_PIVOT_FUNC_STDDEV:
+    case TX_PIVOT_FUNC_VAR:
+        return n < 2 ? -1 : (GetDeviation(squares) ? 1 : 0);
+    case TX_PIVOT_FUNC_STDDEVP:
+    case TX_PIVOT_FUNC_VARP:
+        return n > 0 ? (GetDeviation(squares) ? 1 : 0) : -1;
+    default:
+        return 1;
     }
 }
 
@@ -93,29 +93,29 @@ double TxPivotAccumulator::GetResult(uint16_t mask) const {
     const double n = numbers_;
     double squares = 0.0;
     switch (mask) {
-        case TX_PIVOT_FUNC_SUM:
-            return sum_;
-        case TX_PIVOT_FUNC_COUNT:
-            return entries_;
-        case TX_PIVOT_FUNC_AVERAGE:
-            return numbers_ > 0 ? sum_ / n : 0.0;
-        case TX_PIVOT_FUNC_MAX:
-            return numbers_ > 0 ? max_ : 0.0;
-        case TX_PIVOT_FUNC_MIN:
-            return numbers_ > 0 ? min_ : 0.0;
-        case TX_PIVOT_FUNC_PRODUCT:
-            return product_;
-        case TX_PIVOT_FUNC_COUNTNUM:
-            return n;
-        case TX_PIVOT_FUNC_STDDEV:
-            return numbers_ >= 2 && GetDeviation(squares) ? std::sqrt(squares / (n - 1.0)) : 0.0;
-        case TX_PIVOT_FUNC_STDDEVP:
-            return numbers_ > 0 && GetDeviation(squares) ? std::sqrt(squares / n) : 0.0;
-        case TX_PIVOT_FUNC_VAR:
-            return numbers_ >= 2 && GetDeviation(squares) ? squares / (n - 1.0) : 0.0;
-        case TX_PIVOT_FUNC_VARP:
-            return numbers_ > 0 && GetDeviation(squares) ? squares / n : 0.0;
-        default:
-            return 0.0;
+    case TX_PIVOT_FUNC_SUM:
+        return sum_;
+    case TX_PIVOT_FUNC_COUNT:
+        return entries_;
+    case TX_PIVOT_FUNC_AVERAGE:
+        return numbers_ > 0 ? sum_ / n : 0.0;
+    case TX_PIVOT_FUNC_MAX:
+        return numbers_ > 0 ? max_ : 0.0;
+    case TX_PIVOT_FUNC_MIN:
+        return numbers_ > 0 ? min_ : 0.0;
+    case TX_PIVOT_FUNC_PRODUCT:
+        return product_;
+    case TX_PIVOT_FUNC_COUNTNUM:
+        return n;
+    case TX_PIVOT_FUNC_STDDEV:
+        return numbers_ >= 2 && GetDeviation(squares) ? std::sqrt(squares / (n - 1.0)) : 0.0;
+    case TX_PIVOT_FUNC_STDDEVP:
+        return numbers_ > 0 && GetDeviation(squares) ? std::sqrt(squares / n) : 0.0;
+    case TX_PIVOT_FUNC_VAR:
+        return numbers_ >= 2 && GetDeviation(squares) ? squares / (n - 1.0) : 0.0;
+    case TX_PIVOT_FUNC_VARP:
+        return numbers_ > 0 && GetDeviation(squares) ? squares / n : 0.0;
+    default:
+        return 0.0;
     }
 }

@@ -69,8 +69,8 @@ bool TxPivot::Load(ObStream& stream) {
     // Source: first column, first row, last column, last row, table.
     ok = ok && header <= 1 && src[0] <= src[2] && src[2] <= TX_MAXCOL && src[1] <= src[3] && src[3] <= TX_MAXROW &&
          src[4] <= TX_MAXTAB;
-    ok = ok && out[0] <= out[2] && out[2] <= TX_MAXCOL && out[1] <= out[3] && out[3] <= TX_MAXROW &&
-         out[4] <= TX_MAXTAB;
+    ok =
+        ok && out[0] <= out[2] && out[2] <= TX_MAXCOL && out[1] <= out[3] && out[3] <= TX_MAXROW && out[4] <= TX_MAXTAB;
     uint16_t pseudo = 0;
     ok = ok && FieldsFit(rows, rowCount, src[0], src[2], true, pseudo) &&
          FieldsFit(cols, colCount, src[0], src[2], true, pseudo) &&
@@ -146,8 +146,8 @@ bool TxPivot::UpdateReference(const TxDocument* doc, uint16_t mode, uint16_t cCo
         uint16_t w1 = writtenCol1_, x1 = writtenRow1_, y1 = writtenTab_, w2 = writtenCol2_, x2 = writtenRow2_,
                  y2 = writtenTab_;
         bool writtenGone = false;
-        if (UpdateAreaReference(doc, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz, w1, x1, y1, w2, x2,
-                                y2, &writtenGone)) {
+        if (UpdateAreaReference(doc, mode, cCol1, cRow1, cTab1, cCol2, cRow2, cTab2, dx, dy, dz, w1, x1, y1, w2, x2, y2,
+                                &writtenGone)) {
             if (writtenGone) {
                 written_ = false;
             } else {
@@ -167,9 +167,8 @@ bool TxPivot::UpdateReference(const TxDocument* doc, uint16_t mode, uint16_t cCo
     // The fields follow their columns: a column at or after the change moves
     // by dx; one in deleted columns, or outside the new area, goes.
     const bool insDel = mode == TX_UPDATE_INSDEL;
-    const bool shiftCols = insDel ? dx != 0 && srcTab_ >= cTab1 && srcTab_ <= cTab2 && srcRow1_ >= cRow1 &&
-                                        srcRow2_ <= cRow2
-                                  : true;
+    const bool shiftCols =
+        insDel ? dx != 0 && srcTab_ >= cTab1 && srcTab_ <= cTab2 && srcRow1_ >= cRow1 && srcRow2_ <= cRow2 : true;
     const int32_t moveBy = insDel ? dx : int32_t(c1) - int32_t(srcCol1_);
     bool changed = false;
     auto follow = [&](TxPivotField* fields, uint16_t& count) {
@@ -179,8 +178,10 @@ bool TxPivot::UpdateReference(const TxDocument* doc, uint16_t mode, uint16_t cCo
             if (f.nCol != TX_PIVOT_DATAFIELD && shiftCols && moveBy != 0) {
                 int32_t col = f.nCol;
                 if (insDel) {
-                    if (dx < 0 && col < cCol1 && col >= int32_t(cCol1) + dx) col = -1;
-                    else if (col >= cCol1) col += dx;
+                    if (dx < 0 && col < cCol1 && col >= int32_t(cCol1) + dx)
+                        col = -1;
+                    else if (col >= cCol1)
+                        col += dx;
                 } else {
                     col += moveBy;
                 }

@@ -80,8 +80,8 @@ void TxTableAutoFormat::AutoFormat(uint16_t col1, uint16_t row1, uint16_t col2, 
     }
 }
 
-void TxTableAutoFormat::ApplyAutoFormatField(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
-                                             uint16_t field, const TxAutoFormatData& data) {
+void TxTableAutoFormat::ApplyAutoFormatField(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t field,
+                                             const TxAutoFormatData& data) {
     PlxItemPool* pool = doc_.GetPool();
     if (!pool || field >= TXAF_FIELDCOUNT) return;
     TxCellPattern pattern(pool);
@@ -204,7 +204,8 @@ void TxDocAutoFormat(TxDocument& doc, uint16_t col1, uint16_t row1, uint16_t col
     }
 }
 
-void TxDocGetAutoFormatData(TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2,
-                            uint16_t row2, TxAutoFormatData& data) {
-    if (tab <= TX_MAXTAB && doc.GetTable(tab)) TxTableAutoFormat(doc, tab).GetAutoFormatData(col1, row1, col2, row2, data);
+void TxDocGetAutoFormatData(TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
+                            TxAutoFormatData& data) {
+    if (tab <= TX_MAXTAB && doc.GetTable(tab))
+        TxTableAutoFormat(doc, tab).GetAutoFormatData(col1, row1, col2, row2, data);
 }

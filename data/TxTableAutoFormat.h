@@ -51,5 +51,5 @@ private:
 // The document's forms: an autoformat to every selected table (every table
 // of an undo document), and the capture from one table.
 void TxDocAutoFormat(TxDocument& doc, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2, uint16_t index);
-void TxDocGetAutoFormatData(TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2,
-                            uint16_t row2, TxAutoFormatData& data);
+void TxDocGetAutoFormatData(TxDocument& doc, uint16_t tab, uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2,
+                            TxAutoFormatData& data);

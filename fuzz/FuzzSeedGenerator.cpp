@@ -3,12 +3,12 @@
 // that every target starts past the ids, magic numbers and counts of its
 // input. Usage: fuzz_seed_generator <corpus folder>; each target gets the
 // folder <corpus folder>/<target> with files seed-N.
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -74,8 +74,8 @@ void Build(TxDocument& doc) {
         doc.ApplyPatternArea(0, uint16_t(i * 2), 0, uint16_t(i * 2 + 1), 0, pattern);
     }
     if (TxNamedRangeList* names = doc.GetRangeName())
-        names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Betrag"), String("$Tabelle1.$A$1:$A$6"), 0,
-                                       0, 0, TXNAME_AREA));
+        names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Betrag"), String("$Tabelle1.$A$1:$A$6"), 0, 0,
+                                       0, TXNAME_AREA));
     doc.SetTableVisible(1, false);
     doc.SetRowFlags(3, 0, CR_HIDDEN | CR_MANUALSIZE);
     doc.CalcAll();
@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
     TxDocument filled;
     BuildFilledPool(filled);
 
-    Write("fuzz_column_load", {Join({{0}, ColumnRecord(doc, 0, 0)}), Join({{0}, ColumnRecord(doc, 0, 1)}),
-                               Join({{1}, TableRecord(doc, 0)}), Join({{3}, contentAfterId}),
-                               Join({{4}, ColumnRecord(filled, 0, 0)})});
+    Write("fuzz_column_load",
+          {Join({{0}, ColumnRecord(doc, 0, 0)}), Join({{0}, ColumnRecord(doc, 0, 1)}), Join({{1}, TableRecord(doc, 0)}),
+           Join({{3}, contentAfterId}), Join({{4}, ColumnRecord(filled, 0, 0)})});
     Write("fuzz_document_pool", {pool, PoolStream(filled)});
     Write("fuzz_native_streams", {Join({Le32(uint32_t(pool.size())), pool, content})});
     Write("fuzz_txd_file", {FileBytes(doc), FileBytes(filled)});
@@ -182,21 +182,25 @@ int main(int argc, char** argv) {
     }
     Write("fuzz_formula_compile",
           {Text("=SUMME(A1:B3;Tabelle2.C4)*2"), Text("=WENN(A1<>\"x\";1,5E3;-$B$2%)"), Text("=Betrag+A2")});
-    Write("fuzz_interpreter", {Join({Text("SUMME(A1:A5)*2"), {0}, Text("WENN(A3=\"Text\";A4;A1/0)"), {0},
-                                     Text("B1+MITTELWERT(A1:A2)"), {0}, Text("Tabelle2.A1^2&\"x\"")}),
+    Write("fuzz_interpreter", {Join({Text("SUMME(A1:A5)*2"),
+                                     {0},
+                                     Text("WENN(A3=\"Text\";A4;A1/0)"),
+                                     {0},
+                                     Text("B1+MITTELWERT(A1:A2)"),
+                                     {0},
+                                     Text("Tabelle2.A1^2&\"x\"")}),
                                Text("A1:A3"), Text("MIN(A1;A2;A4)<>MAX(A1:A4)")});
-    Write("fuzz_cell_input", {Join({{0}, Text("1,5")}), Join({{1}, Text("12.03.2024")}),
-                              Join({{2}, Text("=A1*2")}), Join({{3}, Text("50%")}), Join({{0}, Text("'0815")}),
-                              Join({{1}, Text("-1.234,5E2")})});
+    Write("fuzz_cell_input", {Join({{0}, Text("1,5")}), Join({{1}, Text("12.03.2024")}), Join({{2}, Text("=A1*2")}),
+                              Join({{3}, Text("50%")}), Join({{0}, Text("'0815")}), Join({{1}, Text("-1.234,5E2")})});
     Write("fuzz_text_search", {Join({{1}, Text("(a|b)+c\\d*"), {0}, Text("xxabbc12 \xE4pfel")}),
                                Join({{6}, Text("\xC4pfel"), {0}, Text("Ein \xE4pfel, zwei \xC4PFEL")}),
                                Join({{1}, Text("\\x{20AC}\\s?\\w+$"), {0}, Text("Preis \x80 12")})});
     Write("fuzz_reftext_parse", {Join({{0}, Text("Tabelle2.$B$3")}), Join({{1}, Text("A1:C5")}),
                                  Join({{2}, Text("Tabelle1.A1:Tabelle3.B2")}), Join({{0}, Text("$IV$8192")})});
     Write("fuzz_reftext", {Text("Tabelle2.$B$3"), Text("A1:C5"), Text("Tabelle1.A1:Tabelle3.B2")});
-    Write("fuzz_filter_criteria", {Join({{0}, {0x00}, Text("Apfel")}), Join({{1}, {0x00}, Text("[AB].*"), {0},
-                                                                       {0x11}, Text(">100")}),
-                                   Join({{8}, {0x21}, Text("<>2"), {0}, {0x02}, Text(">=200")})});
+    Write("fuzz_filter_criteria",
+          {Join({{0}, {0x00}, Text("Apfel")}), Join({{1}, {0x00}, Text("[AB].*"), {0}, {0x11}, Text(">100")}),
+           Join({{8}, {0x21}, Text("<>2"), {0}, {0x02}, Text(">=200")})});
     Write("fuzz_numfmt_code", {Join({{0}, Text("#.##0,00 \"EUR\""), {0}, Text("1234,5")}),
                                Join({{1}, Text("TT.MM.JJJJ"), {0}, Text("3.4.2024")})});
     return 0;

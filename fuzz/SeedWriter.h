@@ -2,12 +2,12 @@
 // Used by the make_<target>_seeds programs beside it.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "rtools/ObStream.h"
 

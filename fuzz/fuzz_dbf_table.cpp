@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
 #include <unistd.h>
 
 #include "filters/dbase/TxDbfTableCursor.h"
@@ -20,8 +21,7 @@ std::string Folder() {
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
+    if (!f) return;
     std::fwrite(data, 1, size, f);
     std::fclose(f);
 }
@@ -29,25 +29,20 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 0x20000)
-        return 0;
+    if (size < 1 || size > 0x20000) return 0;
     size_t memo = size_t(data[0]) * 16;
-    if (memo > size - 1)
-        memo = size - 1;
+    if (memo > size - 1) memo = size - 1;
     std::string table = Folder() + "/t.dbf";
     Write(table, data + 1 + memo, size - 1 - memo);
     Write(Folder() + "/t.dbt", data + 1, memo);
     TxTableDriver driver(String("PWDBF"), String("DBF"), String("*.dbf"), String());
     for (int pass = 0; pass < 2; ++pass) {
         TxTableDef def(&driver, String("t"), String::FromUtf8(table));
-        if (pass == 1)
-            def.SetFlags(def.GetFlags() & ~TXTABLEDEF_DELETED);
+        if (pass == 1) def.SetFlags(def.GetFlags() & ~TXTABLEDEF_DELETED);
         TxDbfTableCursor c(def, String::FromUtf8(Folder()), false);
-        if (c.GetStatus() != TXTABLESTATUS_OK)
-            continue;
+        if (c.GetStatus() != TXTABLESTATUS_OK) continue;
         uint32_t rows = 0;
-        for (const TxFieldList* r = c.First(); r && rows < 5000; r = c.Next())
-            ++rows;
+        for (const TxFieldList* r = c.First(); r && rows < 5000; r = c.Next()) ++rows;
         const TxFieldList* names = c.GetFieldNames();
         if (names && !names->empty()) {
             TxTableSortKeys keys;

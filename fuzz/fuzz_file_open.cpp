@@ -3,12 +3,12 @@
 // filter's import reads it. Every failure must show its message (answered
 // by the script) and leave the shell without tables; a file that opens must
 // save to a native file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "app/TxDocShell.h"
 #include "app/TxFileDetect.h"

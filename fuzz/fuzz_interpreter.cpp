@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const void* zero = start < size ? std::memchr(data + start, 0, size - start) : nullptr;
         const size_t end = zero ? size_t(static_cast<const uint8_t*>(zero) - data) : size;
         String text("=");
-        text.Append(String(reinterpret_cast<const char*>(data + start), static_cast<uint16_t>(std::min<size_t>(end - start, 2000))));
+        text.Append(String(reinterpret_cast<const char*>(data + start),
+                           static_cast<uint16_t>(std::min<size_t>(end - start, 2000))));
         doc.SetString(1, row, 0, text);
         start = end + 1;
     }

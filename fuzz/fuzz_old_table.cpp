@@ -10,8 +10,7 @@
 #include "rtools/ObStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 0x40000)
-        return 0;
+    if (size > 0x40000) return 0;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size < 14 || std::memcmp(data, "Quarne-Tabelle", 14) != 0) {
         std::string head(64 + 960 + 64 + 19 + 1 + 6 + 4 * 64, '\0');

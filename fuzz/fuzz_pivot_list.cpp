@@ -17,7 +17,10 @@ TxDocument& Document() {
         auto* d = new TxDocument();
         d->MakeTable(0);
         d->MakeTable(1);
-        const char* texts[] = {"Region", "Nord", "S\xFC" "d", "", "Nord"};
+        const char* texts[] = {"Region", "Nord",
+                               "S\xFC"
+                               "d",
+                               "", "Nord"};
         for (uint16_t r = 0; r < 5; ++r) {
             d->SetString(0, r, 0, String(texts[r]));
             d->SetValue(1, r, 0, r * 1.5);

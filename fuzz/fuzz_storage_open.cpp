@@ -28,8 +28,7 @@ bool CanCreate(const String& name) {
 // Collects the elements seen, streams as "path=size", storages as "path/".
 // Names that only differ in case (or in characters the code page lacks) are
 // one name to the storage: such elements are read but not checked or copied.
-void Walk(ObStorage& storage, ObStorage* copy, std::vector<std::string>& seen, const std::string& prefix,
-          int depth) {
+void Walk(ObStorage& storage, ObStorage* copy, std::vector<std::string>& seen, const std::string& prefix, int depth) {
     if (depth > 70) abort();  // the storage refuses deeper nesting
     std::vector<ObStorageInfo> list = storage.GetElementList();
     for (const ObStorageInfo& info : list) {

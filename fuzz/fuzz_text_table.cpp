@@ -3,13 +3,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+
 #include <unistd.h>
 
 #include "filters/dbase/TxTextTableCursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 0x20000)
-        return 0;
+    if (size < 1 || size > 0x20000) return 0;
     char delimiter = char(data[0]);
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     size_t pos = 0;
@@ -17,8 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TxFieldList values;
         bool valid;
         size_t next = TxTextTableCursor::ParseRecord(text, pos, delimiter, CHARSET_IBMPC, &values, valid);
-        if (next <= pos)
-            __builtin_trap();
+        if (next <= pos) __builtin_trap();
         pos = next;
     }
     static std::string path = [] {
@@ -26,16 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return std::string(mkdtemp(t) ? t : "/tmp") + "/t.csv";
     }();
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return 0;
+    if (!f) return 0;
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     TxTableDriver driver(String("PWSDF"), String("SDF"), String("*.sdf"), String());
     for (int pass = 0; pass < 2; ++pass) {
         TxTableDef def(&driver, String("t"), String::FromUtf8(path));
         def.SetDelimiter(delimiter);
-        if (pass)
-            def.SetFlags(def.GetFlags() & ~TXTABLEDEF_NAMES);
+        if (pass) def.SetFlags(def.GetFlags() & ~TXTABLEDEF_NAMES);
         TxTextTableCursor c(def);
         for (const TxFieldList* r = c.First(); r; r = c.Next()) {
         }

@@ -3,12 +3,12 @@
 // pool stream and its content stream). A damaged file must fail cleanly and
 // leave a usable document; one that loads must compute, save to a second
 // file and load from there again.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <unistd.h>
 
 #include "core/TxDocument.h"
 #include "core/TxNativeFile.h"
@@ -17,9 +17,7 @@
 
 namespace {
 
-std::string TempPath(const char* what) {
-    return "/tmp/fuzz_txd_" + std::to_string(getpid()) + "_" + what + ".txd";
-}
+std::string TempPath(const char* what) { return "/tmp/fuzz_txd_" + std::to_string(getpid()) + "_" + what + ".txd"; }
 
 }  // namespace
 

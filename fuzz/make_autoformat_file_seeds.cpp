@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "SeedWriter.h"
 #include "core/TxAttrItems.h"
 #include "core/TxDocument.h"
 #include "data/TxAutoFormat.h"
 #include "data/TxChartRange.h"
 #include "obitems/FontItem.h"
 #include "rtools/ObStream.h"
-#include "SeedWriter.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // (native, Lotus and CSV) from a small document of every cell kind, so that
 // the detection and each loader are reached from the first run. Usage:
 // make_file_open_seeds <folder>.
-#include <unistd.h>
-
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -11,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "SeedWriter.h"
 #include "app/TxDocShell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -18,7 +19,6 @@
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
 #include "rtools/String.h"
-#include "SeedWriter.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "SeedWriter.h"
 #include "plxcore/MdxBase.h"
 #include "plxcore/MdxObject.h"
 #include "plxcore/MdxVariable.h"
 #include "rtools/ObStream.h"
-#include "SeedWriter.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ int main(int argc, char** argv) {
     number->PUTDOUBLE(2.5);
     seeds.push_back(Stored(*number));
     MDXREF<MDXVARIABLE> text(new MDXVARIABLE(MDXSTRING));
-    text->PUTSTRING(String("Gr\xFC\xDF" "e"));
+    text->PUTSTRING(
+        String("Gr\xFC\xDF"
+               "e"));
     seeds.push_back(Stored(*text));
 
     MDXREF<MDXARRAY> dims(new MDXARRAY(MDXDOUBLE));

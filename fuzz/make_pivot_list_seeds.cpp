@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "SeedWriter.h"
 #include "core/TxDocument.h"
 #include "core/TxParams.h"
 #include "data/TxPivot.h"
 #include "rtools/ObStream.h"
-#include "SeedWriter.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,18 +36,15 @@ void Put16(unsigned char* p, uint16_t v) {
     p[1] = uint8_t(v >> 8);
 }
 void Put32(unsigned char* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        p[i] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[i] = uint8_t(v >> (8 * i));
 }
 
 bool ReadAt(int fd, void* data, size_t count, off_t pos) {
     auto* p = static_cast<char*>(data);
     while (count > 0) {
         ssize_t n = ::pread(fd, p, count, pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         pos += n;
         count -= size_t(n);
@@ -58,10 +56,8 @@ bool WriteAt(int fd, const void* data, size_t count, off_t pos) {
     auto* p = static_cast<const char*>(data);
     while (count > 0) {
         ssize_t n = ::pwrite(fd, p, count, pos);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         p += n;
         pos += n;
         count -= size_t(n);
@@ -89,25 +85,22 @@ String MemoPath(const String& path) {
     std::string p = path.ToUtf8();
     size_t slash = p.rfind('/');
     size_t dot = p.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
-        p.resize(dot);
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.resize(dot);
     return String::FromUtf8(p + ".dbt");
 }
 
 std::string BaseName(const String& path) {
     std::string p = path.ToUtf8();
     size_t slash = p.rfind('/');
-    if (slash != std::string::npos)
-        p.erase(0, slash + 1);
+    if (slash != std::string::npos) p.erase(0, slash + 1);
     size_t dot = p.rfind('.');
-    if (dot != std::string::npos && dot > 0)
-        p.resize(dot);
+    if (dot != std::string::npos && dot > 0) p.resize(dot);
     return p;
 }
 
 void TodayInto(unsigned char* p) {
     std::time_t now = std::time(nullptr);
-    std::tm tm {};
+    std::tm tm{};
     localtime_r(&now, &tm);
     p[0] = uint8_t(tm.tm_year);
     p[1] = uint8_t(tm.tm_mon + 1);
@@ -116,8 +109,7 @@ void TodayInto(unsigned char* p) {
 
 // The system's date text ("dd.mm.yyyy", day-month-year) as YYYYMMDD.
 std::string DateToDbf(const String& text) {
-    if (text.Len() < 10)
-        return std::string();
+    if (text.Len() < 10) return std::string();
     const char* t = text.GetStr();
     std::string out;
     out.append(t + 6, 4);
@@ -134,16 +126,13 @@ TxDbfTableCursor::TxDbfTableCursor(const TxTableDef& def, const String& indexDir
 }
 
 TxDbfTableCursor::~TxDbfTableCursor() {
-    if (changed_ && !def_.IncludesDeleted() && fd_ >= 0)
-        WriteIndex(list_.empty());
+    if (changed_ && !def_.IncludesDeleted() && fd_ >= 0) WriteIndex(list_.empty());
     Close();
 }
 
 void TxDbfTableCursor::Close() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (memoFd_ >= 0)
-        ::close(memoFd_);
+    if (fd_ >= 0) ::close(fd_);
+    if (memoFd_ >= 0) ::close(memoFd_);
     fd_ = memoFd_ = -1;
     writable_ = false;
 }
@@ -162,8 +151,7 @@ bool TxDbfTableCursor::Open() {
         fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         writable_ = fd_ >= 0;
     }
-    if (fd_ < 0)
-        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         status_ = TXTABLESTATUS_OPEN;
         return false;
@@ -173,12 +161,10 @@ bool TxDbfTableCursor::Open() {
         Close();
         return false;
     }
-    if (version_ & 0x80)
-        memoFd_ = ::open(MemoPath(def_.GetPath()).ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+    if (version_ & 0x80) memoFd_ = ::open(MemoPath(def_.GetPath()).ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
     for (const TxDbfField& f : fields_) {
         String name = f.name;
-        if (charSet_ != CHARSET_SYSTEM)
-            name.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
+        if (charSet_ != CHARSET_SYSTEM) name.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
         names_.push_back(String("X") + name);
     }
     BuildRecordList(true);
@@ -188,48 +174,39 @@ bool TxDbfTableCursor::Open() {
 
 bool TxDbfTableCursor::ReadHeader() {
     struct stat st {};
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 32)
-        return false;
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 32) return false;
     unsigned char head[32];
-    if (!ReadAt(fd_, head, 32, 0))
-        return false;
+    if (!ReadAt(fd_, head, 32, 0)) return false;
     version_ = head[0];
-    if ((version_ & 3) != 2 && (version_ & 3) != 3)
-        return false;
+    if ((version_ & 3) != 2 && (version_ & 3) != 3) return false;
     records_ = Get32(head + 4);
     headerLength_ = Get16(head + 8);
     recordLength_ = Get16(head + 10);
-    if (def_.GetCharSet() == CHARSET_SYSTEM)
-        charSet_ = CharSetOfLanguageByte(head[29], CHARSET_SYSTEM);
+    if (def_.GetCharSet() == CHARSET_SYSTEM) charSet_ = CharSetOfLanguageByte(head[29], CHARSET_SYSTEM);
     // At least one field descriptor and the terminator.
     if (headerLength_ < 32 + 32 + 1 || recordLength_ < 2 || uint64_t(headerLength_) > uint64_t(st.st_size))
         return false;
     uint32_t count = (uint32_t(headerLength_) - 1) / 32 - 1;
     std::string descriptors(size_t(count) * 32, '\0');
-    if (!ReadAt(fd_, descriptors.data(), descriptors.size(), 32))
-        return false;
+    if (!ReadAt(fd_, descriptors.data(), descriptors.size(), 32)) return false;
     uint32_t offset = 1;
     for (uint32_t i = 0; i < count; ++i) {
         const auto* d = reinterpret_cast<const unsigned char*>(descriptors.data()) + 32 * i;
         // Some writers end the descriptors early with the terminator.
-        if (d[0] == 0x0D)
-            break;
+        if (d[0] == 0x0D) break;
         TxDbfField f;
         size_t len = strnlen(reinterpret_cast<const char*>(d), 11);
         f.name = String(reinterpret_cast<const char*>(d), uint16_t(len));
         f.type = char(d[11]);
         f.length = d[16];
         f.decimals = d[17];
-        if (f.length == 0)
-            return false;
+        if (f.length == 0) return false;
         f.offset = uint16_t(offset);
         offset += f.length;
-        if (offset > recordLength_)
-            return false;
+        if (offset > recordLength_) return false;
         fields_.push_back(f);
     }
-    if (fields_.empty() || offset != recordLength_)
-        return false;
+    if (fields_.empty() || offset != recordLength_) return false;
     uint64_t needed = uint64_t(headerLength_) + uint64_t(records_) * recordLength_;
     return needed <= uint64_t(st.st_size);
 }
@@ -237,8 +214,7 @@ bool TxDbfTableCursor::ReadHeader() {
 const TxFieldList* TxDbfTableCursor::GetFieldNames() { return fd_ >= 0 ? &names_ : nullptr; }
 
 bool TxDbfTableCursor::ReadRecord(uint32_t recordNumber, std::string& out) {
-    if (fd_ < 0 || recordNumber >= records_)
-        return false;
+    if (fd_ < 0 || recordNumber >= records_) return false;
     out.resize(recordLength_);
     return ReadAt(fd_, out.data(), recordLength_, off_t(headerLength_) + off_t(recordNumber) * recordLength_);
 }
@@ -246,8 +222,7 @@ bool TxDbfTableCursor::ReadRecord(uint32_t recordNumber, std::string& out) {
 // Rows are mostly read in order: the records around the one asked for are
 // read in one go and kept until a write.
 const char* TxDbfTableCursor::CachedRecord(uint32_t recordNumber) {
-    if (fd_ < 0 || recordNumber >= records_)
-        return nullptr;
+    if (fd_ < 0 || recordNumber >= records_) return nullptr;
     if (recordNumber < cacheFirst_ || recordNumber >= cacheFirst_ + cacheCount_) {
         uint32_t count = std::max<uint32_t>(1, kCacheBytes / recordLength_);
         count = std::min(count, records_ - recordNumber);
@@ -267,11 +242,9 @@ String TxDbfTableCursor::ReadMemo(uint32_t block) {
     off_t pos = off_t(block) * kMemoBlock;
     unsigned char buf[kMemoBlock];
     struct stat st {};
-    if (::fstat(memoFd_, &st) != 0 || pos >= st.st_size)
-        return String();
+    if (::fstat(memoFd_, &st) != 0 || pos >= st.st_size) return String();
     size_t first = size_t(std::min<off_t>(kMemoBlock, st.st_size - pos));
-    if (!ReadAt(memoFd_, buf, first, pos))
-        return String();
+    if (!ReadAt(memoFd_, buf, first, pos)) return String();
     // A dBase IV memo begins FF FF 08 00 and its length (header included);
     // a dBase III memo runs to the first 0x1A, over as many blocks as it
     // takes. Either way a String holds at most 65535 characters.
@@ -280,11 +253,9 @@ String TxDbfTableCursor::ReadMemo(uint32_t block) {
         uint64_t want = len > 8 ? len - 8 : 0;
         want = std::min<uint64_t>({want, 65534, uint64_t(st.st_size - pos - 8)});
         text.resize(size_t(want));
-        if (want && !ReadAt(memoFd_, text.data(), size_t(want), pos + 8))
-            return String();
+        if (want && !ReadAt(memoFd_, text.data(), size_t(want), pos + 8)) return String();
         size_t end = text.find('\x1A');
-        if (end != std::string::npos)
-            text.resize(end);
+        if (end != std::string::npos) text.resize(end);
     } else {
         size_t start = 0;
         size_t have = first;
@@ -297,16 +268,13 @@ String TxDbfTableCursor::ReadMemo(uint32_t block) {
             }
             text.append(reinterpret_cast<const char*>(buf) + start, have - start);
             pos += off_t(have);
-            if (text.size() >= 65534 || pos >= st.st_size)
-                break;
+            if (text.size() >= 65534 || pos >= st.st_size) break;
             have = size_t(std::min<off_t>(kMemoBlock, st.st_size - pos));
-            if (!ReadAt(memoFd_, buf, have, pos))
-                break;
+            if (!ReadAt(memoFd_, buf, have, pos)) break;
             start = 0;
         }
     }
-    if (text.size() > 65534)
-        text.resize(65534);
+    if (text.size() > 65534) text.resize(65534);
     return String(text.data(), uint16_t(text.size()));
 }
 
@@ -345,8 +313,7 @@ bool TxDbfTableCursor::ReadBaseRow(uint32_t row) {
             ++p;
             --len;
         }
-        while (len > 0 && p[len - 1] == ' ')
-            --len;
+        while (len > 0 && p[len - 1] == ' ') --len;
         char type;
         switch (f.type) {
         case 'C':
@@ -384,19 +351,16 @@ bool TxDbfTableCursor::ReadBaseRow(uint32_t row) {
         }
         if (f.type == 'M' && memoFd_ >= 0 && len > 0) {
             bool digits = true;
-            for (uint16_t k = 0; k < len; ++k)
-                digits = digits && p[k] >= '0' && p[k] <= '9';
+            for (uint16_t k = 0; k < len; ++k) digits = digits && p[k] >= '0' && p[k] <= '9';
             if (digits) {
                 String memo = ReadMemo(uint32_t(std::strtoul(std::string(p, len).c_str(), nullptr, 10)));
-                if (charSet_ != CHARSET_SYSTEM)
-                    memo.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
+                if (charSet_ != CHARSET_SYSTEM) memo.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
                 record_[i] = Tagged(type, memo.GetStr(), memo.Len());
                 continue;
             }
         }
         record_[i] = Tagged(type, p, len);
-        if (charSet_ != CHARSET_SYSTEM && type != 'N')
-            ConvertTagged(record_[i]);
+        if (charSet_ != CHARSET_SYSTEM && type != 'N') ConvertTagged(record_[i]);
     }
     return true;
 }
@@ -418,8 +382,7 @@ void TxDbfTableCursor::BuildRecordList(bool useIndex) {
         if (keys.mode != 0) {
             hasList_ = true;
             list_.resize(records_);
-            for (uint32_t i = 0; i < records_; ++i)
-                list_[i] = i;
+            for (uint32_t i = 0; i < records_; ++i) list_[i] = i;
             SortList();
         }
         return;
@@ -430,8 +393,7 @@ void TxDbfTableCursor::BuildRecordList(bool useIndex) {
         return;
     }
     for (uint32_t i = 0; i < records_; ++i)
-        if (const char* rec = CachedRecord(i); rec && rec[0] != '*')
-            list_.push_back(i);
+        if (const char* rec = CachedRecord(i); rec && rec[0] != '*') list_.push_back(i);
     SortList();
     WriteIndex(false);
 }
@@ -439,31 +401,24 @@ void TxDbfTableCursor::BuildRecordList(bool useIndex) {
 String TxDbfTableCursor::KeyText(const std::string& record, int16_t field) {
     const TxDbfField& f = fields_[size_t(field)];
     String text(record.data() + f.offset, f.length);
-    if (charSet_ != CHARSET_SYSTEM)
-        text.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
+    if (charSet_ != CHARSET_SYSTEM) text.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
     return text;
 }
 
 int TxDbfTableCursor::CompareRecords(uint32_t a, uint32_t b) {
     const TxTableSortKeys& keys = def_.GetSortKeys();
     std::string ra, rb;
-    if (!ReadRecord(a, ra) || !ReadRecord(b, rb))
-        return 0;
+    if (!ReadRecord(a, ra) || !ReadRecord(b, rb)) return 0;
     const LocaleSettings& locale = GetGlobalLocaleSettings();
     for (int k = 0; k < 3; ++k) {
-        if (keys.keys[k].IsEmpty())
-            continue;
+        if (keys.keys[k].IsEmpty()) continue;
         bool earlier = false;
-        for (int j = 0; j < k; ++j)
-            earlier = earlier || keys.keys[j] == keys.keys[k];
-        if (earlier)
-            continue;
+        for (int j = 0; j < k; ++j) earlier = earlier || keys.keys[j] == keys.keys[k];
+        if (earlier) continue;
         int16_t field = GetFieldIndex(names_, keys.keys[k]);
-        if (field < 0)
-            continue;
+        if (field < 0) continue;
         LocaleCompare r = locale.Compare(KeyText(ra, field), KeyText(rb, field), LOCALE_NATIONAL);
-        if (r == LOCALE_COMPARE_EQUAL)
-            continue;
+        if (r == LOCALE_COMPARE_EQUAL) continue;
         int order = r == LOCALE_COMPARE_FIRST ? -1 : 1;
         return keys.mode == 1 ? order : -order;
     }
@@ -472,47 +427,37 @@ int TxDbfTableCursor::CompareRecords(uint32_t a, uint32_t b) {
 
 void TxDbfTableCursor::SortList() {
     const TxTableSortKeys& keys = def_.GetSortKeys();
-    if (keys.mode == 0 || list_.size() > kMaxSortRows)
-        return;
+    if (keys.mode == 0 || list_.size() > kMaxSortRows) return;
     // The key texts of every record, read once.
     std::vector<int16_t> fields;
     for (int k = 0; k < 3; ++k) {
-        if (keys.keys[k].IsEmpty())
-            continue;
+        if (keys.keys[k].IsEmpty()) continue;
         bool earlier = false;
-        for (int j = 0; j < k; ++j)
-            earlier = earlier || keys.keys[j] == keys.keys[k];
+        for (int j = 0; j < k; ++j) earlier = earlier || keys.keys[j] == keys.keys[k];
         int16_t field = earlier ? -1 : GetFieldIndex(names_, keys.keys[k]);
-        if (field >= 0)
-            fields.push_back(field);
+        if (field >= 0) fields.push_back(field);
     }
-    if (fields.empty())
-        return;
+    if (fields.empty()) return;
     std::vector<std::vector<String>> texts(list_.size());
     std::string rec;
     for (size_t i = 0; i < list_.size(); ++i) {
-        if (!ReadRecord(list_[i], rec))
-            rec.assign(recordLength_, ' ');
-        for (int16_t f : fields)
-            texts[i].push_back(KeyText(rec, f));
+        if (!ReadRecord(list_[i], rec)) rec.assign(recordLength_, ' ');
+        for (int16_t f : fields) texts[i].push_back(KeyText(rec, f));
     }
     std::vector<uint32_t> order(list_.size());
-    for (uint32_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
     const LocaleSettings& locale = GetGlobalLocaleSettings();
     bool ascending = keys.mode == 1;
     std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
         for (size_t k = 0; k < fields.size(); ++k) {
             LocaleCompare r = locale.Compare(texts[a][k], texts[b][k], LOCALE_NATIONAL);
-            if (r == LOCALE_COMPARE_EQUAL)
-                continue;
+            if (r == LOCALE_COMPARE_EQUAL) continue;
             return ascending ? r == LOCALE_COMPARE_FIRST : r == LOCALE_COMPARE_SECOND;
         }
         return false;
     });
     std::vector<uint32_t> sorted(list_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = list_[order[i]];
+    for (size_t i = 0; i < order.size(); ++i) sorted[i] = list_[order[i]];
     list_.swap(sorted);
 }
 
@@ -521,8 +466,7 @@ void TxDbfTableCursor::SetSortKeys(const TxTableSortKeys& keys) {
     if (!hasList_) {
         hasList_ = true;
         list_.resize(records_);
-        for (uint32_t i = 0; i < records_; ++i)
-            list_[i] = i;
+        for (uint32_t i = 0; i < records_; ++i) list_[i] = i;
         SortList();
         ApplyFilter();
         MoveTo(0);
@@ -532,19 +476,15 @@ void TxDbfTableCursor::SetSortKeys(const TxTableSortKeys& keys) {
         BuildRecordList(false);
     } else {
         SortList();
-        if (!def_.IncludesDeleted())
-            WriteIndex(false);
+        if (!def_.IncludesDeleted()) WriteIndex(false);
     }
     ApplyFilter();
-    if (currentValid_)
-        MoveTo(currentRow_);
+    if (currentValid_) MoveTo(currentRow_);
 }
 
 bool TxDbfTableCursor::Refresh() {
-    if (!def_.IncludesDeleted())
-        WriteIndex(true);
-    if (fd_ < 0 && !Open())
-        return false;
+    if (!def_.IncludesDeleted()) WriteIndex(true);
+    if (fd_ < 0 && !Open()) return false;
     cacheCount_ = 0;
     fields_.clear();
     names_.clear();
@@ -554,8 +494,7 @@ bool TxDbfTableCursor::Refresh() {
     }
     for (const TxDbfField& f : fields_) {
         String name = f.name;
-        if (charSet_ != CHARSET_SYSTEM)
-            name.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
+        if (charSet_ != CHARSET_SYSTEM) name.ConvertCharSet(CharSet(charSet_), CHARSET_SYSTEM);
         names_.push_back(String("X") + name);
     }
     BuildRecordList(false);
@@ -563,43 +502,35 @@ bool TxDbfTableCursor::Refresh() {
     return First() != nullptr;
 }
 
-bool TxDbfTableCursor::SetFilter(const TxTableConditions& conditions) {
-    return TxTableCursor::SetFilter(conditions);
-}
+bool TxDbfTableCursor::SetFilter(const TxTableConditions& conditions) { return TxTableCursor::SetFilter(conditions); }
 
 // --- Index file
 
 String TxDbfTableCursor::IndexPath() const {
-    if (indexDir_.IsEmpty())
-        return String();
+    if (indexDir_.IsEmpty()) return String();
     std::string dir = indexDir_.ToUtf8();
-    if (dir.back() != '/')
-        dir += '/';
+    if (dir.back() != '/') dir += '/';
     std::string base = dir + BaseName(def_.GetPath()) + ".";
     for (int n = 0; n <= 999; ++n) {
         std::string path = base + std::to_string(n);
         int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) {
-            if (errno == ENOENT)
-                return String::FromUtf8(path);
+            if (errno == ENOENT) return String::FromUtf8(path);
             continue;
         }
         char head[sizeof kIndexMagic] = {};
         bool ours = ReadAt(fd, head, sizeof kIndexMagic, 0) && std::memcmp(head, kIndexMagic, sizeof kIndexMagic) == 0;
         ::close(fd);
-        if (ours)
-            return String::FromUtf8(path);
+        if (ours) return String::FromUtf8(path);
     }
     return String();
 }
 
 bool TxDbfTableCursor::ReadIndex() {
     String path = IndexPath();
-    if (path.IsEmpty())
-        return false;
+    if (path.IsEmpty()) return false;
     int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     unsigned char head[kIndexHeader];
     bool ok = ReadAt(fd, head, kIndexHeader, 0);
     uint32_t entries = 0;
@@ -637,25 +568,20 @@ bool TxDbfTableCursor::ReadIndex() {
             ok = seen[i];
         }
     }
-    if (!ok || live != entries)
-        return false;
+    if (!ok || live != entries) return false;
     list_.swap(list);
     return true;
 }
 
 void TxDbfTableCursor::WriteIndex(bool outOfDate) {
     // The file holds 16-bit record numbers.
-    if (records_ > 0xFFFF)
-        return;
+    if (records_ > 0xFFFF) return;
     String path = IndexPath();
-    if (path.IsEmpty())
-        return;
+    if (path.IsEmpty()) return;
     std::string p = path.ToUtf8();
     int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST)
-        fd = ::open(p.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    if (fd < 0 && errno == EEXIST) fd = ::open(p.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
     std::string out(kIndexHeader + 2 * list_.size(), '\0');
     auto* b = reinterpret_cast<unsigned char*>(out.data());
     std::memcpy(b, kIndexMagic, sizeof kIndexMagic);
@@ -664,8 +590,7 @@ void TxDbfTableCursor::WriteIndex(bool outOfDate) {
     Put32(b + 32, records_);
     Put32(b + 36, uint32_t(list_.size()));
     Put16(b + 40, uint16_t(fields_.size()));
-    for (size_t i = 0; i < list_.size(); ++i)
-        Put16(b + kIndexHeader + 2 * i, uint16_t(list_[i]));
+    for (size_t i = 0; i < list_.size(); ++i) Put16(b + kIndexHeader + 2 * i, uint16_t(list_[i]));
     WriteAt(fd, out.data(), out.size(), 0);
     ::close(fd);
 }
@@ -674,8 +599,7 @@ void TxDbfTableCursor::WriteIndex(bool outOfDate) {
 
 bool TxDbfTableCursor::WriteHeader() {
     unsigned char head[8];
-    if (!ReadAt(fd_, head, 8, 0))
-        return false;
+    if (!ReadAt(fd_, head, 8, 0)) return false;
     TodayInto(head + 1);
     Put32(head + 4, records_);
     return WriteAt(fd_, head, 8, 0);
@@ -690,12 +614,10 @@ bool TxDbfTableCursor::WriteRecord(uint32_t recordNumber, const TxFieldList& fie
         if (f.type == 'D') {
             bytes = DateToDbf(text);
         } else {
-            if (charSet_ != CHARSET_SYSTEM)
-                text.ConvertCharSet(CHARSET_SYSTEM, CharSet(charSet_));
+            if (charSet_ != CHARSET_SYSTEM) text.ConvertCharSet(CHARSET_SYSTEM, CharSet(charSet_));
             bytes.assign(text.GetStr(), text.Len());
         }
-        if (bytes.size() > f.length)
-            bytes.resize(f.length);
+        if (bytes.size() > f.length) bytes.resize(f.length);
         std::memcpy(buf.data() + f.offset, bytes.data(), bytes.size());
     }
     cacheCount_ = 0;
@@ -703,8 +625,7 @@ bool TxDbfTableCursor::WriteRecord(uint32_t recordNumber, const TxFieldList& fie
 }
 
 bool TxDbfTableCursor::Append(const TxFieldList& fields) {
-    if (!writable_ || IsFiltered())
-        return false;
+    if (!writable_ || IsFiltered()) return false;
     record_ = fields;
     uint32_t recordNumber = records_;
     const char end = 0x1A;
@@ -744,14 +665,12 @@ bool TxDbfTableCursor::Append(const TxFieldList& fields) {
 }
 
 bool TxDbfTableCursor::Delete(uint32_t row) {
-    if (!writable_ || row >= GetRowCount())
-        return false;
+    if (!writable_ || row >= GetRowCount()) return false;
     uint32_t base = BaseRowOf(row);
     uint32_t recordNumber = hasList_ ? list_[base] : base;
     const char mark = '*';
     cacheCount_ = 0;
-    if (!WriteAt(fd_, &mark, 1, off_t(headerLength_) + off_t(recordNumber) * recordLength_))
-        return false;
+    if (!WriteAt(fd_, &mark, 1, off_t(headerLength_) + off_t(recordNumber) * recordLength_)) return false;
     changed_ = true;
     if (!def_.IncludesDeleted() && hasList_) {
         list_.erase(list_.begin() + long(base));
@@ -759,8 +678,7 @@ bool TxDbfTableCursor::Delete(uint32_t row) {
             std::vector<uint32_t>& rows = FilterRows();
             rows.erase(rows.begin() + long(row));
             for (uint32_t& r : rows)
-                if (r > base)
-                    --r;
+                if (r > base) --r;
         }
     }
     uint32_t n = GetRowCount();
@@ -773,30 +691,25 @@ bool TxDbfTableCursor::Delete(uint32_t row) {
 }
 
 bool TxDbfTableCursor::Undelete(uint32_t recordNumber) {
-    if (!writable_ || recordNumber >= records_)
-        return false;
+    if (!writable_ || recordNumber >= records_) return false;
     const char mark = ' ';
     cacheCount_ = 0;
-    if (!WriteAt(fd_, &mark, 1, off_t(headerLength_) + off_t(recordNumber) * recordLength_))
-        return false;
+    if (!WriteAt(fd_, &mark, 1, off_t(headerLength_) + off_t(recordNumber) * recordLength_)) return false;
     changed_ = true;
     return true;
 }
 
 bool TxDbfTableCursor::Update(const TxFieldList& fields, uint32_t row) {
-    if (!writable_ || row >= GetRowCount())
-        return false;
+    if (!writable_ || row >= GetRowCount()) return false;
     uint32_t base = BaseRowOf(row);
     uint32_t recordNumber = hasList_ ? list_[base] : base;
-    if (!WriteRecord(recordNumber, fields))
-        return false;
+    if (!WriteRecord(recordNumber, fields)) return false;
     changed_ = true;
     return true;
 }
 
 bool TxDbfTableCursor::UpdateCurrent(const TxFieldList& fields) {
-    if (!currentValid_)
-        return false;
+    if (!currentValid_) return false;
     return Update(fields, currentRow_);
 }
 
@@ -821,8 +734,7 @@ bool TxDbfTableCursor::Create(const std::vector<TxTableFieldDef>& defs) {
     for (const TxTableFieldDef& d : defs) {
         unsigned char desc[32] = {};
         String name = d.name;
-        if (charSet_ != CHARSET_SYSTEM)
-            name.ConvertCharSet(CHARSET_SYSTEM, CharSet(charSet_));
+        if (charSet_ != CHARSET_SYSTEM) name.ConvertCharSet(CHARSET_SYSTEM, CharSet(charSet_));
         std::memcpy(desc, name.GetStr(), std::min<size_t>(name.Len(), 10));
         desc[11] = uint8_t(d.type == 'D' ? 'D' : (d.type == 'N' ? 'N' : 'C'));
         desc[16] = d.length ? d.length : 1;

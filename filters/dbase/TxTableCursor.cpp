@@ -10,21 +10,18 @@ TxTableCursor::TxTableCursor(const TxTableDef& def) : def_(def), conditions_(def
 TxTableCursor::~TxTableCursor() = default;
 
 String TxTableCursor::GetFieldText(const TxFieldList& list, uint16_t index) {
-    if (index >= list.size())
-        return String();
+    if (index >= list.size()) return String();
     return list[index].Copy(1);
 }
 
 char TxTableCursor::GetFieldType(const TxFieldList& list, uint16_t index) {
-    if (index >= list.size() || list[index].IsEmpty())
-        return 0;
+    if (index >= list.size() || list[index].IsEmpty()) return 0;
     return list[index][0];
 }
 
 int16_t TxTableCursor::GetFieldIndex(const TxFieldList& list, const String& name) {
     for (size_t i = 0; i < list.size() && i < 0x7FFF; ++i)
-        if (list[i].Copy(1) == name)
-            return int16_t(i);
+        if (list[i].Copy(1) == name) return int16_t(i);
     return -1;
 }
 
@@ -55,10 +52,8 @@ const TxFieldList* TxTableCursor::Last() {
 }
 
 const TxFieldList* TxTableCursor::Next() {
-    if (!moved_)
-        return First();
-    if (!currentValid_)
-        return nullptr;
+    if (!moved_) return First();
+    if (!currentValid_) return nullptr;
     return MoveTo(currentRow_ + 1);
 }
 
@@ -85,31 +80,24 @@ namespace {
 bool ReadNumber(const String& text, double& out) {
     std::string s(text.GetStr(), text.Len());
     for (char& c : s)
-        if (c == ',')
-            c = '.';
+        if (c == ',') c = '.';
     const char* p = s.c_str();
-    while (*p == ' ')
-        ++p;
+    while (*p == ' ') ++p;
     char* end = nullptr;
     out = std::strtod(p, &end);
-    if (end == p)
-        return false;
-    while (*end == ' ')
-        ++end;
+    if (end == p) return false;
+    while (*end == ' ') ++end;
     return *end == 0;
 }
 
 // dd.mm.yyyy as one comparable number.
 bool ReadDate(const String& text, long& out) {
-    if (text.Len() != 10 || text[2] != '.' || text[5] != '.')
-        return false;
+    if (text.Len() != 10 || text[2] != '.' || text[5] != '.') return false;
     for (uint16_t i : {0, 1, 3, 4, 6, 7, 8, 9})
-        if (text[i] < '0' || text[i] > '9')
-            return false;
+        if (text[i] < '0' || text[i] > '9') return false;
     auto num = [&](uint16_t from, uint16_t len) {
         long v = 0;
-        for (uint16_t i = from; i < from + len; ++i)
-            v = v * 10 + (text[i] - '0');
+        for (uint16_t i = from; i < from + len; ++i) v = v * 10 + (text[i] - '0');
         return v;
     };
     out = num(6, 4) * 10000 + num(3, 2) * 100 + num(0, 2);
@@ -134,8 +122,7 @@ bool WildcardMatch(const char* text, const char* pattern) {
             return false;
         }
     }
-    while (*pattern == '*')
-        ++pattern;
+    while (*pattern == '*') ++pattern;
     return *pattern == 0;
 }
 
@@ -168,26 +155,24 @@ bool Test(int16_t op, int order) {
 
 bool TxTableCursor::Matches(const TxTableCondition& c) {
     int16_t index = GetFieldIndex(names_, c.field);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     char type = GetFieldType(record_, uint16_t(index));
     String text = GetFieldText(record_, uint16_t(index));
     if (type == 'N') {
         double a, b;
-        if (ReadNumber(text, a) && ReadNumber(c.value, b))
-            return Test(c.op, Order(a, b));
+        if (ReadNumber(text, a) && ReadNumber(c.value, b)) return Test(c.op, Order(a, b));
         return false;
     }
     if (type == 'D') {
         long a, b;
-        if (ReadDate(text, a) && ReadDate(c.value, b))
-            return Test(c.op, Order(a, b));
+        if (ReadDate(text, a) && ReadDate(c.value, b)) return Test(c.op, Order(a, b));
         return false;
     }
     const LocaleSettings& locale = GetGlobalLocaleSettings();
     if (c.op == TXTABLEOP_EQUAL || c.op == TXTABLEOP_NOTEQUAL) {
         bool equal;
-        if (c.op == TXTABLEOP_EQUAL && (c.value.Search('*') != STRING_NOTFOUND || c.value.Search('?') != STRING_NOTFOUND)) {
+        if (c.op == TXTABLEOP_EQUAL &&
+            (c.value.Search('*') != STRING_NOTFOUND || c.value.Search('?') != STRING_NOTFOUND)) {
             String t = text, p = c.value;
             locale.NormalizeString(t);
             locale.NormalizeString(p);
@@ -204,14 +189,11 @@ bool TxTableCursor::Matches(const TxTableCondition& c) {
 void TxTableCursor::ApplyFilter() {
     filtered_ = false;
     filterRows_.clear();
-    if (conditions_.empty())
-        return;
-    if (names_.empty())
-        GetFieldNames();
+    if (conditions_.empty()) return;
+    if (names_.empty()) GetFieldNames();
     uint32_t n = GetBaseRowCount();
     for (uint32_t row = 0; row < n; ++row) {
-        if (!ReadBaseRow(row))
-            continue;
+        if (!ReadBaseRow(row)) continue;
         // Terms joined by OR, each a run of conditions joined by AND.
         bool any = false;
         bool term = true;
@@ -222,29 +204,23 @@ void TxTableCursor::ApplyFilter() {
                 continue;
             }
             term = term && Matches(c);
-            if (c.conjunction == TXTABLECONJ_AND)
-                continue;
-            if (c.conjunction != TXTABLECONJ_OR)
-                skipNext = true;
+            if (c.conjunction == TXTABLECONJ_AND) continue;
+            if (c.conjunction != TXTABLECONJ_OR) skipNext = true;
             any = any || term;
             term = true;
         }
-        if (any)
-            filterRows_.push_back(row);
+        if (any) filterRows_.push_back(row);
     }
     filtered_ = true;
     currentValid_ = false;
 }
 
 void TxTableCursor::FillFromConditions(TxFieldList& record, const TxTableConditions& conditions) {
-    if (names_.empty())
-        GetFieldNames();
+    if (names_.empty()) GetFieldNames();
     for (const TxTableCondition& c : conditions) {
         int16_t index = GetFieldIndex(names_, c.field);
-        if (index < 0)
-            continue;
-        if (record.size() <= size_t(index))
-            record.resize(size_t(index) + 1, String("S"));
+        if (index < 0) continue;
+        if (record.size() <= size_t(index)) record.resize(size_t(index) + 1, String("S"));
         record[size_t(index)] = String("S") + c.value;
     }
 }
@@ -257,17 +233,14 @@ void TxTableCursor::SelectAll(bool all) {
 }
 
 bool TxTableCursor::IsSelected(uint32_t row) const {
-    if (allSelected_)
-        return true;
+    if (allSelected_) return true;
     bool listed = selection_.count(row) != 0;
     return inverted_ ? !listed : listed;
 }
 
 void TxTableCursor::ToggleCurrentSelection() {
-    if (!currentValid_)
-        return;
-    if (!selection_.erase(currentRow_))
-        selection_.insert(currentRow_);
+    if (!currentValid_) return;
+    if (!selection_.erase(currentRow_)) selection_.insert(currentRow_);
 }
 
 bool TxTableCursor::IsCurrentSelected() { return currentValid_ && IsSelected(currentRow_); }
@@ -275,48 +248,40 @@ bool TxTableCursor::IsCurrentSelected() { return currentValid_ && IsSelected(cur
 const TxFieldList* TxTableCursor::FirstSelected() {
     uint32_t n = GetRowCount();
     for (uint32_t row = 0; row < n; ++row)
-        if (IsSelected(row))
-            return MoveTo(row);
+        if (IsSelected(row)) return MoveTo(row);
     currentValid_ = false;
     return nullptr;
 }
 
 const TxFieldList* TxTableCursor::LastSelected() {
     for (uint32_t row = GetRowCount(); row-- > 0;)
-        if (IsSelected(row))
-            return MoveTo(row);
+        if (IsSelected(row)) return MoveTo(row);
     currentValid_ = false;
     return nullptr;
 }
 
 const TxFieldList* TxTableCursor::NextSelected() {
-    if (!currentValid_)
-        return nullptr;
+    if (!currentValid_) return nullptr;
     uint32_t n = GetRowCount();
     for (uint32_t row = currentRow_ + 1; row < n; ++row)
-        if (IsSelected(row))
-            return MoveTo(row);
+        if (IsSelected(row)) return MoveTo(row);
     currentValid_ = false;
     return nullptr;
 }
 
 const TxFieldList* TxTableCursor::PreviousSelected() {
-    if (!currentValid_)
-        return nullptr;
+    if (!currentValid_) return nullptr;
     for (uint32_t row = currentRow_; row-- > 0;)
-        if (IsSelected(row))
-            return MoveTo(row);
+        if (IsSelected(row)) return MoveTo(row);
     currentValid_ = false;
     return nullptr;
 }
 
 uint32_t TxTableCursor::GetSelectedCount() {
     uint32_t n = GetRowCount();
-    if (allSelected_)
-        return n;
+    if (allSelected_) return n;
     uint32_t listed = 0;
     for (uint32_t row : selection_)
-        if (row < n)
-            ++listed;
+        if (row < n) ++listed;
     return inverted_ ? n - listed : listed;
 }

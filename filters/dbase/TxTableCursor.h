@@ -76,8 +76,7 @@ public:
     // The record of the current row; before any move the names (the header
     // record).
     const TxFieldList* GetCurrent() const {
-        if (!moved_)
-            return names_.empty() ? nullptr : &names_;
+        if (!moved_) return names_.empty() ? nullptr : &names_;
         return currentValid_ ? &record_ : nullptr;
     }
     uint16_t GetStatus() const { return status_; }

@@ -1,6 +1,7 @@
 #include "filters/dbase/TxTextTableCursor.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,21 +11,17 @@ namespace {
 // Reads the whole file; false when it cannot be opened or read.
 bool ReadFile(const String& path, std::string& out) {
     int fd = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && st.st_size > 0xFFFFFFFFLL)
-        ok = false;  // record starts are 32-bit offsets
+    if (ok && st.st_size > 0xFFFFFFFFLL) ok = false;  // record starts are 32-bit offsets
     if (ok) {
         out.resize(size_t(st.st_size));
         size_t done = 0;
         while (done < out.size()) {
             ssize_t n = ::read(fd, out.data() + done, out.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
             done += size_t(n);
         }
         out.resize(done);
@@ -34,8 +31,7 @@ bool ReadFile(const String& path, std::string& out) {
 }
 
 char TypeOf(const std::string& value, bool quoted) {
-    if (quoted)
-        return 'S';
+    if (quoted) return 'S';
     if (value.size() == 10 && ((value[2] == '.' && value[5] == '.') || (value[2] == '-' && value[5] == '-')))
         return 'D';
     return 'N';
@@ -43,15 +39,13 @@ char TypeOf(const std::string& value, bool quoted) {
 
 void AddValue(TxFieldList* values, std::string& value, bool quoted, uint16_t charSet) {
     if (!quoted) {
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.pop_back();
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
     }
     if (values) {
         // The type letter and the text in one String of at most 65535
         // characters; a longer value is cut.
         char type = TypeOf(value, quoted);
-        if (value.size() > 65534)
-            value.resize(65534);
+        if (value.size() > 65534) value.resize(65534);
         value.insert(value.begin(), type);
         String text(value.data(), uint16_t(value.size()));
         if (charSet != CHARSET_SYSTEM) {
@@ -83,19 +77,15 @@ size_t TxTextTableCursor::ParseRecord(const std::string& data, size_t pos, char 
             size_t run = pos;
             while (run < n && d[run] != '"') {
                 unsigned char c = static_cast<unsigned char>(d[run]);
-                if (c < 32 && c != '\t' && c != '\r' && c != '\n')
-                    valid = false;
+                if (c < 32 && c != '\t' && c != '\r' && c != '\n') valid = false;
                 ++run;
             }
-            if (keep)
-                value.append(d + pos, run - pos);
+            if (keep) value.append(d + pos, run - pos);
             pos = run;
-            if (pos >= n)
-                break;
+            if (pos >= n) break;
             ++pos;  // the quote
             if (pos < n && d[pos] == '"') {
-                if (keep)
-                    value += '"';
+                if (keep) value += '"';
                 ++pos;
             } else {
                 state = AFTERQUOTE;
@@ -103,10 +93,8 @@ size_t TxTextTableCursor::ParseRecord(const std::string& data, size_t pos, char 
             continue;
         }
         unsigned char c = static_cast<unsigned char>(d[pos++]);
-        if (c == '\n')
-            break;
-        if (c == '\r' && (pos == n || d[pos] == '\n'))
-            continue;
+        if (c == '\n') break;
+        if (c == '\r' && (pos == n || d[pos] == '\n')) continue;
         if (c < 32 && c != '\t') {
             valid = false;
             continue;
@@ -121,8 +109,7 @@ size_t TxTextTableCursor::ParseRecord(const std::string& data, size_t pos, char 
         pending = false;
         switch (state) {
         case BETWEEN:
-            if (c == ' ' || c == '\t')
-                break;
+            if (c == ' ' || c == '\t') break;
             if (c == '"') {
                 state = QUOTED;
                 quoted = true;
@@ -135,26 +122,21 @@ size_t TxTextTableCursor::ParseRecord(const std::string& data, size_t pos, char 
             size_t start = pos - 1;
             while (pos < n) {
                 unsigned char k = static_cast<unsigned char>(d[pos]);
-                if (k == delim || k < 32)
-                    break;
+                if (k == delim || k < 32) break;
                 ++pos;
             }
-            if (keep)
-                value.append(d + start, pos - start);
+            if (keep) value.append(d + start, pos - start);
             break;
         }
         case AFTERQUOTE:
-            if (c != ' ' && c != '\t' && keep)
-                value += char(c);
+            if (c != ' ' && c != '\t' && keep) value += char(c);
             break;
         case QUOTED:
             break;
         }
     }
-    if (state != BETWEEN || pending)
-        AddValue(values, value, quoted, charSet);
-    if (!valid && values)
-        values->clear();
+    if (state != BETWEEN || pending) AddValue(values, value, quoted, charSet);
+    if (!valid && values) values->clear();
     return pos;
 }
 
@@ -174,10 +156,8 @@ void TxTextTableCursor::Open() {
 }
 
 const TxFieldList* TxTextTableCursor::GetFieldNames() {
-    if (status_ == TXTABLESTATUS_OPEN)
-        return nullptr;
-    if (namesRead_)
-        return &names_;
+    if (status_ == TXTABLESTATUS_OPEN) return nullptr;
+    if (namesRead_) return &names_;
     namesRead_ = true;
     size_t pos = 0;
     TxFieldList first;
@@ -187,10 +167,8 @@ const TxFieldList* TxTextTableCursor::GetFieldNames() {
         size_t start = pos;
         bool valid = false;
         pos = ParseRecord(data_, pos, def_.GetDelimiter(), def_.GetCharSet(), &first, valid);
-        if (ContentLength(start, pos) == 0)
-            continue;
-        if (!def_.HasNamesLine())
-            pos = start;
+        if (ContentLength(start, pos) == 0) continue;
+        if (!def_.HasNamesLine()) pos = start;
         break;
     }
     for (size_t i = 0; i < first.size(); ++i) {
@@ -203,8 +181,7 @@ const TxFieldList* TxTextTableCursor::GetFieldNames() {
         size_t start = pos;
         bool valid;
         pos = ParseRecord(data_, pos, def_.GetDelimiter(), def_.GetCharSet(), nullptr, valid);
-        if (ContentLength(start, pos) > 0)
-            starts_.push_back(uint32_t(start));
+        if (ContentLength(start, pos) > 0) starts_.push_back(uint32_t(start));
     }
     ApplyFilter();
     return &names_;
@@ -212,17 +189,14 @@ const TxFieldList* TxTextTableCursor::GetFieldNames() {
 
 size_t TxTextTableCursor::ContentLength(size_t start, size_t end) const {
     size_t len = end - start;
-    if (len > 0 && data_[start + len - 1] == '\n')
-        --len;
-    if (len > 0 && data_[start + len - 1] == '\r')
-        --len;
+    if (len > 0 && data_[start + len - 1] == '\n') --len;
+    if (len > 0 && data_[start + len - 1] == '\r') --len;
     return len;
 }
 
 bool TxTextTableCursor::ReadBaseRow(uint32_t row) {
     record_.clear();
-    if (row >= starts_.size())
-        return false;
+    if (row >= starts_.size()) return false;
     bool valid = false;
     ParseRecord(data_, starts_[row], def_.GetDelimiter(), def_.GetCharSet(), &record_, valid);
     if (!valid) {
@@ -245,6 +219,4 @@ bool TxTextTableCursor::Refresh() {
     return status_ != TXTABLESTATUS_OPEN;
 }
 
-bool TxTextTableCursor::SetFilter(const TxTableConditions& conditions) {
-    return TxTableCursor::SetFilter(conditions);
-}
+bool TxTextTableCursor::SetFilter(const TxTableConditions& conditions) { return TxTableCursor::SetFilter(conditions); }

@@ -7,9 +7,10 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <string>
+
+#include <dirent.h>
 #include <unistd.h>
 
 #include "core/TxCell.h"
@@ -30,12 +31,10 @@ public:
     PrivateFolder() {
         const char* base = std::getenv("TMPDIR");
         std::string templ = std::string(base && *base ? base : "/tmp") + "/tabrix-import-XXXXXX";
-        if (::mkdtemp(templ.data()))
-            path_ = templ;
+        if (::mkdtemp(templ.data())) path_ = templ;
     }
     ~PrivateFolder() {
-        if (path_.empty())
-            return;
+        if (path_.empty()) return;
         if (DIR* dir = ::opendir(path_.c_str())) {
             while (dirent* e = ::readdir(dir))
                 if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
@@ -66,11 +65,9 @@ private:
 // The format key of a number with decimals ("0,00"); the standard format
 // for none.
 uint32_t DecimalsFormat(NumberFormatter* f, uint8_t decimals) {
-    if (!f || decimals == 0)
-        return 0;
+    if (!f || decimals == 0) return 0;
     String code("0,");
-    for (uint8_t i = 0; i < decimals && i < 15; ++i)
-        code += '0';
+    for (uint8_t i = 0; i < decimals && i < 15; ++i) code += '0';
     uint16_t checkPos = 0, type = 0;
     uint32_t key = 0;
     return f->PutEntry(code, checkPos, type, key, 0, 0) ? key : 0;
@@ -80,31 +77,26 @@ uint32_t DecimalsFormat(NumberFormatter* f, uint8_t decimals) {
 bool ReadDbfNumber(const char* text, uint16_t len, double& out) {
     const char* end = text + len;
     // from_chars takes no plus sign.
-    if (len > 1 && *text == '+')
-        ++text;
+    if (len > 1 && *text == '+') ++text;
     auto [ptr, ec] = std::from_chars(text, end, out);
     return ec == std::errc() && ptr == end;
 }
 
 // "dd.mm.yyyy" as the day count from the formatter's null date.
 bool ReadDate(const char* t, uint16_t len, NumberFormatter* f, double& out) {
-    if (!f || len != 10)
-        return false;
+    if (!f || len != 10) return false;
     auto num = [&](int from, int n) {
         int v = 0;
         for (int k = from; k < from + n; ++k) {
-            if (t[k] < '0' || t[k] > '9')
-                return -1;
+            if (t[k] < '0' || t[k] > '9') return -1;
             v = v * 10 + (t[k] - '0');
         }
         return v;
     };
     int d = num(0, 2), m = num(3, 2), y = num(6, 4);
-    if (d < 1 || m < 1 || y < 1)
-        return false;
+    if (d < 1 || m < 1 || y < 1) return false;
     Date date{uint16_t(d), uint16_t(m), uint16_t(y)};
-    if (!date.IsValid())
-        return false;
+    if (!date.IsValid()) return false;
     out = double(date.GetDayNumber() - f->GetNullDate().GetDayNumber());
     return true;
 }
@@ -118,8 +110,7 @@ void PutTypedRecord(TxDocument& doc, const TxFieldList& record, const std::vecto
         const char* text = record[i].GetStr() + 1;
         uint16_t len = uint16_t(record[i].Len() - 1);
         char type = i < fields.size() ? fields[i].type : 'C';
-        if (len == 0)
-            continue;
+        if (len == 0) continue;
         double value = 0.0;
         if (type == 'N' && ReadDbfNumber(text, len, value)) {
             if (formats[i])
@@ -139,8 +130,7 @@ void PutTypedRecord(TxDocument& doc, const TxFieldList& record, const std::vecto
 
 uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, char separator, bool tilde,
                        TxImportFeedback& feedback) {
-    if (kind != TXIMPORT_TEXT && kind != TXIMPORT_DBASE)
-        return TXIMPORT_BADKIND;
+    if (kind != TXIMPORT_TEXT && kind != TXIMPORT_DBASE) return TXIMPORT_BADKIND;
     std::unique_ptr<TxTableDriver> driver;
     std::unique_ptr<TxTableCursor> cursor;
     TxDbfTableCursor* dbf = nullptr;
@@ -163,8 +153,7 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
         feedback.ShowError(String(kTxImportErrorText));
         return TXIMPORT_FAILED;
     }
-    if (!doc.HasTable(0))
-        doc.MakeTable(0);
+    if (!doc.HasTable(0)) doc.MakeTable(0);
 
     WaitState wait(feedback);
     std::vector<uint32_t> formats;
@@ -186,8 +175,7 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
             for (size_t i = 0; i < record->size() && i < 256; ++i) {
                 const String& entry = (*record)[i];
                 String text(entry.GetStr() + 1, uint16_t(entry.Len() - 1));
-                if (tilde && text.Search('~') != STRING_NOTFOUND)
-                    text.SearchAndReplaceAll(String("~"), String("\""));
+                if (tilde && text.Search('~') != STRING_NOTFOUND) text.SearchAndReplaceAll(String("~"), String("\""));
                 if (dbf)
                     doc.PutCell(uint16_t(i), uint16_t(row), 0, new TxStringCell(text));
                 else
@@ -209,8 +197,7 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
     }
     if (cursor->GetStatus() != TXTABLESTATUS_OK) {
         String text(kTxImportErrorText);
-        if (!cursor->GetErrorText().IsEmpty())
-            text += String(" (") + cursor->GetErrorText() + ")";
+        if (!cursor->GetErrorText().IsEmpty()) text += String(" (") + cursor->GetErrorText() + ")";
         feedback.ShowError(text);
         return TXIMPORT_FAILED;
     }

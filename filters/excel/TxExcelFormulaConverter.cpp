@@ -29,30 +29,42 @@ enum Level : uint8_t {
 
 uint8_t LevelOf(uint16_t op) {
     switch (op) {
-        case TXOP_AND: case TXOP_OR: return L_ANDOR;
-        case TXOP_ADD: case TXOP_SUB: case TXOP_CONCAT: return L_ADD;
-        case TXOP_MUL: case TXOP_DIV: return L_MUL;
-        case TXOP_POW: return L_POW;
-        case TXOP_INTERSECT: return L_ISECT;
-        default: return L_COMPARE;
+    case TXOP_AND:
+    case TXOP_OR:
+        return L_ANDOR;
+    case TXOP_ADD:
+    case TXOP_SUB:
+    case TXOP_CONCAT:
+        return L_ADD;
+    case TXOP_MUL:
+    case TXOP_DIV:
+        return L_MUL;
+    case TXOP_POW:
+        return L_POW;
+    case TXOP_INTERSECT:
+        return L_ISECT;
+    default:
+        return L_COMPARE;
     }
 }
 
 // Argument counts of Excel's functions of fixed count (the Func token);
 // every index not listed takes none.
 uint8_t FixedArgCount(uint16_t index) {
-    static const uint16_t one[] = {2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 20, 21, 22, 23, 24, 25, 26, 32, 33,
-                                   38, 67, 68, 69, 70, 71, 72, 73, 75, 76, 77, 83, 84, 86, 98, 99, 105, 109,
-                                   111, 112, 113, 114, 118, 121, 126, 127, 128, 129, 130, 131, 140, 141, 162,
-                                   163, 164, 165, 184, 190, 197, 198, 229, 230, 231, 232, 233, 234, 244, 261,
-                                   271, 279, 283, 284, 294, 296, 298, 342, 343, 354};
-    static const uint16_t two[] = {13, 27, 30, 39, 48, 82, 97, 115, 116, 117, 124, 148, 212, 213, 220, 252, 255,
-                                   274, 275, 276, 288, 299, 303, 304, 305, 306, 307, 308, 310, 312, 314, 327,
-                                   328, 329, 331, 332, 337, 346};
-    static const uint16_t three[] = {14, 31, 59, 61, 65, 66, 142, 277, 278, 280, 281, 282, 287, 290, 291, 292,
-                                     295, 297, 300, 301};
+    static const uint16_t one[] = {2,   3,   4,   5,   6,   7,   8,   9,   15,  16,  17,  18,  20,  21,  22,  23,
+                                   24,  25,  26,  32,  33,  38,  67,  68,  69,  70,  71,  72,  73,  75,  76,  77,
+                                   83,  84,  86,  98,  99,  105, 109, 111, 112, 113, 114, 118, 121, 126, 127, 128,
+                                   129, 130, 131, 140, 141, 162, 163, 164, 165, 184, 190, 197, 198, 229, 230, 231,
+                                   232, 233, 234, 244, 261, 271, 279, 283, 284, 294, 296, 298, 342, 343, 354};
+    static const uint16_t two[] = {13,  27,  30,  39,  48,  82,  97,  115, 116, 117, 124, 148, 212,
+                                   213, 220, 252, 255, 274, 275, 276, 288, 299, 303, 304, 305, 306,
+                                   307, 308, 310, 312, 314, 327, 328, 329, 331, 332, 337, 346};
+    static const uint16_t three[] = {14,  31,  59,  61,  65,  66,  142, 277, 278, 280,
+                                     281, 282, 287, 290, 291, 292, 295, 297, 300, 301};
     static const uint16_t four[] = {50, 119, 120, 143, 273, 286, 289, 293, 302, 316};
-    auto in = [index](const auto& list) { return std::find(std::begin(list), std::end(list), index) != std::end(list); };
+    auto in = [index](const auto& list) {
+        return std::find(std::begin(list), std::end(list), index) != std::end(list);
+    };
     if (in(one)) return 1;
     if (in(two)) return 2;
     if (in(three)) return 3;
@@ -62,14 +74,22 @@ uint8_t FixedArgCount(uint16_t index) {
 
 const char* ErrorConstant(uint8_t code) {
     switch (code) {
-        case 0x00: return "#NULL!#";
-        case 0x07: return "#DIV/0!#";
-        case 0x0F: return "#VALUE!#";
-        case 0x17: return "#REF!#";
-        case 0x1D: return "#NAME?#";
-        case 0x24: return "#NUM!#";
-        case 0x2A: return "#NV!#";
-        default: return "#UNKNOWN!#";
+    case 0x00:
+        return "#NULL!#";
+    case 0x07:
+        return "#DIV/0!#";
+    case 0x0F:
+        return "#VALUE!#";
+    case 0x17:
+        return "#REF!#";
+    case 0x1D:
+        return "#NAME?#";
+    case 0x24:
+        return "#NUM!#";
+    case 0x2A:
+        return "#NV!#";
+    default:
+        return "#UNKNOWN!#";
     }
 }
 
@@ -90,9 +110,7 @@ void Wrap(std::vector<uint8_t>& out, const std::vector<uint8_t>& code, bool pare
 
 }  // namespace
 
-TxExcelFormulaConverter::TxExcelFormulaConverter(TxExcelContext& context) : ctx_(context) {
-    stack_.reserve(32);
-}
+TxExcelFormulaConverter::TxExcelFormulaConverter(TxExcelContext& context) : ctx_(context) { stack_.reserve(32); }
 TxExcelFormulaConverter::~TxExcelFormulaConverter() = default;
 
 void TxExcelFormulaConverter::Reset(uint32_t length, uint16_t col, uint16_t row, uint16_t tab) {
@@ -113,8 +131,7 @@ void TxExcelFormulaConverter::EmptyCode(std::vector<uint8_t>& code) {
     AppendOp(code, TXOP_END);
 }
 
-TxCell* TxExcelFormulaConverter::MakeBoolCell(TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab,
-                                              bool value) {
+TxCell* TxExcelFormulaConverter::MakeBoolCell(TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab, bool value) {
     std::vector<uint8_t> code;
     AppendOp(code, value ? TXOP_TRUE : TXOP_FALSE);
     AppendOp(code, TXOP_OPEN);
@@ -256,242 +273,286 @@ bool TxExcelFormulaConverter::Token(uint8_t ptg, TxExcelRecordReader& r) {
     const uint8_t base = ptg >= 0x20 ? uint8_t((ptg & 0x1F) | 0x20) : ptg;
     if (ptg > 0x7D) return false;
     switch (base) {
-        case 0x01: {  // Exp: a cell of a shared formula, inside a formula
-            r.U16();
-            colWord();
-            PushText("<EXP>");
+    case 0x01: {  // Exp: a cell of a shared formula, inside a formula
+        r.U16();
+        colWord();
+        PushText("<EXP>");
+        return true;
+    }
+    case 0x02:
+        r.U16();
+        colWord();
+        PushText("_DATENTABELLE_");
+        return true;
+    case 0x03:
+        return Binary(TXOP_ADD), true;
+    case 0x04:
+        return Binary(TXOP_SUB), true;
+    case 0x05:
+        return Binary(TXOP_MUL), true;
+    case 0x06:
+        return Binary(TXOP_DIV), true;
+    case 0x07:
+        return Binary(TXOP_POW), true;
+    case 0x08:
+        return Call(TXOP_CONCATENATE, 2), true;
+    case 0x09:
+        return Binary(TXOP_LESS), true;
+    case 0x0A:
+        return Binary(TXOP_LESSEQUAL), true;
+    case 0x0B:
+        return Binary(TXOP_EQUAL), true;
+    case 0x0C:
+        return Binary(TXOP_GREATEREQUAL), true;
+    case 0x0D:
+        return Binary(TXOP_GREATER), true;
+    case 0x0E:
+        return Binary(TXOP_NOTEQUAL), true;
+    case 0x0F:
+        return Binary(TXOP_INTERSECT), true;
+    case 0x10:
+    case 0x11: {
+        // Union and range: this program has no such operator.
+        Piece a, b;
+        Pop(a), Pop(b);
+        PushText(base == 0x10 ? "<UNION>" : "<RANGE>");
+        return true;
+    }
+    case 0x12:
+        return true;  // unary plus
+    case 0x13: {
+        Piece x;
+        if (!Pop(x)) return true;
+        Piece p;
+        p.level = L_SIGN;
+        AppendOp(p.code, TXOP_MINUS);
+        Wrap(p.code, x.code, x.level < L_SIGN);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x14: {  // percent: x / 100
+        Piece x;
+        if (!Pop(x)) return true;
+        Push(std::move(x));
+        PushNumber(100.0);
+        Binary(TXOP_DIV);
+        return true;
+    }
+    case 0x15: {
+        Piece x;
+        if (!Pop(x)) return true;
+        Piece p;
+        Wrap(p.code, x.code, true);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x16:
+        PushText("#ARGUMENT#");
+        return true;
+    case 0x17: {
+        const uint8_t len = r.U8();
+        uint32_t got;
+        const uint8_t* p = r.Bytes(len, got);
+        String s(reinterpret_cast<const char*>(p), uint16_t(got));
+        if (ctx_.fileCharSet != ctx_.sysCharSet) s.ConvertCharSet(CharSet(ctx_.fileCharSet), CharSet(ctx_.sysCharSet));
+        TxFormulaToken t;
+        t.SetString(s);
+        Piece piece;
+        AppendToken(piece.code, t);
+        Push(std::move(piece));
+        return true;
+    }
+    case 0x19: {  // attributes
+        const uint8_t options = r.U8();
+        const uint16_t data = biff2 ? r.U8() : r.U16();
+        if (options & 0x04) r.Skip((uint32_t(data) + 1) * (biff2 ? 1 : 2));
+        if (options & 0x10) Call(TXOP_SUM, 1);
+        return true;
+    }
+    case 0x1A:
+        r.Skip(biff2 ? 7 : biff5 ? 0 : 10);
+        return true;
+    case 0x1B:
+        r.Skip(biff2 ? 3 : biff5 ? 0 : 4);
+        return true;
+    case 0x1C:
+        PushText(ErrorConstant(r.U8()));
+        return true;
+    case 0x1D: {
+        const bool v = r.U8() != 0;
+        Piece p;
+        AppendOp(p.code, v ? TXOP_TRUE : TXOP_FALSE);
+        AppendOp(p.code, TXOP_OPEN);
+        AppendOp(p.code, TXOP_CLOSE);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x1E:
+        PushNumber(r.U16());
+        return true;
+    case 0x1F:
+        PushNumber(r.F64());
+        return true;
+    case 0x20:
+        r.Skip(7);
+        PushText("<0x20: ARRAY CONSTANT>");
+        return true;
+    case 0x21: {
+        const uint16_t index = colWord() & 0x7FFF;
+        Call(TxExcelIndexToOpCode(index), FixedArgCount(index));
+        return true;
+    }
+    case 0x22: {
+        const uint8_t count = r.U8() & 0x7F;
+        const uint16_t index = colWord() & 0x7FFF;
+        Call(TxExcelIndexToOpCode(index), count);
+        return true;
+    }
+    case 0x23: {
+        const uint16_t index = r.U16();
+        r.Skip(biff2 ? 5 : biff5 ? 12 : 8);
+        const int32_t range = index >= 1 && index <= ctx_.nameMap.size() ? ctx_.nameMap[index - 1] : -1;
+        if (range < 0) {
+            PushText("<NAME>");
             return true;
         }
-        case 0x02:
-            r.U16();
-            colWord();
-            PushText("_DATENTABELLE_");
-            return true;
-        case 0x03: return Binary(TXOP_ADD), true;
-        case 0x04: return Binary(TXOP_SUB), true;
-        case 0x05: return Binary(TXOP_MUL), true;
-        case 0x06: return Binary(TXOP_DIV), true;
-        case 0x07: return Binary(TXOP_POW), true;
-        case 0x08: return Call(TXOP_CONCATENATE, 2), true;
-        case 0x09: return Binary(TXOP_LESS), true;
-        case 0x0A: return Binary(TXOP_LESSEQUAL), true;
-        case 0x0B: return Binary(TXOP_EQUAL), true;
-        case 0x0C: return Binary(TXOP_GREATEREQUAL), true;
-        case 0x0D: return Binary(TXOP_GREATER), true;
-        case 0x0E: return Binary(TXOP_NOTEQUAL), true;
-        case 0x0F: return Binary(TXOP_INTERSECT), true;
-        case 0x10:
-        case 0x11: {
-            // Union and range: this program has no such operator.
-            Piece a, b;
-            Pop(a), Pop(b);
-            PushText(base == 0x10 ? "<UNION>" : "<RANGE>");
+        TxFormulaToken t;
+        t.SetRangeName(uint16_t(range));
+        Piece p;
+        AppendToken(p.code, t);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x24:
+    case 0x2C: {
+        const uint16_t rowWord = r.U16();
+        const uint8_t col = r.U8();
+        TxRefData ref;
+        if (!Ref(rowWord, col, base == 0x2C, tab_, false, ref, false)) {
+            PushText("Overflow in Cell Reference");
             return true;
         }
-        case 0x12: return true;  // unary plus
-        case 0x13: {
-            Piece x;
-            if (!Pop(x)) return true;
-            Piece p;
-            p.level = L_SIGN;
-            AppendOp(p.code, TXOP_MINUS);
-            Wrap(p.code, x.code, x.level < L_SIGN);
-            Push(std::move(p));
+        TxFormulaToken t;
+        t.SetSingleRef(ref);
+        Piece p;
+        AppendToken(p.code, t);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x25:
+    case 0x2D: {
+        const uint16_t row1 = r.U16(), row2 = r.U16();
+        const uint8_t col1 = r.U8(), col2 = r.U8();
+        TxRefData ref;
+        if (!Ref(row1, col1, base == 0x2D, tab_, false, ref, false) ||
+            !Ref(row2, col2, base == 0x2D, tab_, false, ref, true)) {
+            PushText("Overflow in Area Reference");
             return true;
         }
-        case 0x14: {  // percent: x / 100
-            Piece x;
-            if (!Pop(x)) return true;
-            Push(std::move(x));
-            PushNumber(100.0);
-            Binary(TXOP_DIV);
-            return true;
+        TxFormulaToken t;
+        t.SetDoubleRef(ref);
+        Piece p;
+        AppendToken(p.code, t);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x26: {
+        r.Skip(4);
+        const uint16_t len = r.U16();
+        r.Skip(len);
+        const uint16_t count = r.U16();
+        r.Skip(uint32_t(count) * 6);
+        PushText("<CONST REF SUBEXPR>");
+        return true;
+    }
+    case 0x27:
+    case 0x28: {
+        uint32_t len;
+        if (biff2) {
+            r.Skip(3);
+            len = r.U8();
+        } else {
+            r.Skip(4);
+            len = r.U16();
         }
-        case 0x15: {
-            Piece x;
-            if (!Pop(x)) return true;
-            Piece p;
-            Wrap(p.code, x.code, true);
-            Push(std::move(p));
-            return true;
-        }
-        case 0x16: PushText("#ARGUMENT#"); return true;
-        case 0x17: {
-            const uint8_t len = r.U8();
-            uint32_t got;
-            const uint8_t* p = r.Bytes(len, got);
-            String s(reinterpret_cast<const char*>(p), uint16_t(got));
-            if (ctx_.fileCharSet != ctx_.sysCharSet)
-                s.ConvertCharSet(CharSet(ctx_.fileCharSet), CharSet(ctx_.sysCharSet));
-            TxFormulaToken t;
-            t.SetString(s);
-            Piece piece;
-            AppendToken(piece.code, t);
-            Push(std::move(piece));
-            return true;
-        }
-        case 0x19: {  // attributes
-            const uint8_t options = r.U8();
-            const uint16_t data = biff2 ? r.U8() : r.U16();
-            if (options & 0x04) r.Skip((uint32_t(data) + 1) * (biff2 ? 1 : 2));
-            if (options & 0x10) Call(TXOP_SUM, 1);
-            return true;
-        }
-        case 0x1A: r.Skip(biff2 ? 7 : biff5 ? 0 : 10); return true;
-        case 0x1B: r.Skip(biff2 ? 3 : biff5 ? 0 : 4); return true;
-        case 0x1C: PushText(ErrorConstant(r.U8())); return true;
-        case 0x1D: {
-            const bool v = r.U8() != 0;
-            Piece p;
-            AppendOp(p.code, v ? TXOP_TRUE : TXOP_FALSE);
-            AppendOp(p.code, TXOP_OPEN);
-            AppendOp(p.code, TXOP_CLOSE);
-            Push(std::move(p));
-            return true;
-        }
-        case 0x1E: PushNumber(r.U16()); return true;
-        case 0x1F: PushNumber(r.F64()); return true;
-        case 0x20: r.Skip(7); PushText("<0x20: ARRAY CONSTANT>"); return true;
-        case 0x21: {
-            const uint16_t index = colWord() & 0x7FFF;
-            Call(TxExcelIndexToOpCode(index), FixedArgCount(index));
-            return true;
-        }
-        case 0x22: {
-            const uint8_t count = r.U8() & 0x7F;
-            const uint16_t index = colWord() & 0x7FFF;
-            Call(TxExcelIndexToOpCode(index), count);
-            return true;
-        }
-        case 0x23: {
-            const uint16_t index = r.U16();
-            r.Skip(biff2 ? 5 : biff5 ? 12 : 8);
-            const int32_t range = index >= 1 && index <= ctx_.nameMap.size() ? ctx_.nameMap[index - 1] : -1;
-            if (range < 0) {
-                PushText("<NAME>");
-                return true;
-            }
-            TxFormulaToken t;
-            t.SetRangeName(uint16_t(range));
-            Piece p;
-            AppendToken(p.code, t);
-            Push(std::move(p));
-            return true;
-        }
-        case 0x24:
-        case 0x2C: {
+        r.Skip(len);
+        PushText(base == 0x27 ? "<ERR CONST REF SUBEXPR>" : "<INCOMPL CONST REF SUBEXPR>");
+        return true;
+    }
+    case 0x29:
+    case 0x2E:
+    case 0x2F: {
+        const uint32_t len = biff2 ? r.U8() : r.U16();
+        r.Skip(len);
+        PushText(base == 0x29   ? "<VAR REF SUBEXPR>"
+                 : base == 0x2E ? "<2Eh:REF SUBEXPR WITHIN A NAME>"
+                                : "<2Eh:INCOMPL REF SUBEXPR>");
+        return true;
+    }
+    case 0x2A:
+        r.Skip(3);
+        PushText("<DEL CELL REFERENCE>");
+        return true;
+    case 0x2B:
+        r.Skip(6);
+        PushText("<DEL AREA REFERENCE>");
+        return true;
+    case 0x38: {  // command-equivalent function of a macro sheet
+        const uint8_t count = r.U8();
+        r.U8();
+        for (uint8_t i = 0; i < count && !stack_.empty(); ++i) stack_.pop_back();
+        PushText("COMM_EQU_FUNC");
+        return true;
+    }
+    case 0x39:
+        r.Skip(24);
+        PushText("<39h:NAME OR EXT NAME>");
+        return true;
+    case 0x3A:
+    case 0x3B: {
+        const auto external = int16_t(r.U16());
+        r.Skip(8);
+        const uint16_t tab1 = r.U16(), tab2 = r.U16();
+        TxRefData ref;
+        bool ok;
+        if (base == 0x3A) {
             const uint16_t rowWord = r.U16();
             const uint8_t col = r.U8();
-            TxRefData ref;
-            if (!Ref(rowWord, col, base == 0x2C, tab_, false, ref, false)) {
-                PushText("Overflow in Cell Reference");
-                return true;
-            }
-            TxFormulaToken t;
-            t.SetSingleRef(ref);
-            Piece p;
-            AppendToken(p.code, t);
-            Push(std::move(p));
-            return true;
-        }
-        case 0x25:
-        case 0x2D: {
+            ok = Ref(rowWord, col, false, tab1, true, ref, false) && Ref(rowWord, col, false, tab2, true, ref, true);
+        } else {
             const uint16_t row1 = r.U16(), row2 = r.U16();
             const uint8_t col1 = r.U8(), col2 = r.U8();
-            TxRefData ref;
-            if (!Ref(row1, col1, base == 0x2D, tab_, false, ref, false) ||
-                !Ref(row2, col2, base == 0x2D, tab_, false, ref, true)) {
-                PushText("Overflow in Area Reference");
-                return true;
-            }
-            TxFormulaToken t;
+            ok = Ref(row1, col1, false, tab1, true, ref, false) && Ref(row2, col2, false, tab2, true, ref, true);
+        }
+        if (external >= 0) {
+            PushText(base == 0x3A ? "EXTERN 3D CELL REF" : "EXTERN 3D AREA REFERENCE");
+            return true;
+        }
+        if (!ok || tab1 > 255 || tab2 > 255) {
+            PushText(base == 0x3A ? "Overflow in Cell Reference" : "Overflow in 3D Area Reference");
+            return true;
+        }
+        if (tab1 == tab2) ref.bTabNamed2 = 0;  // the table is written once
+        TxFormulaToken t;
+        if (base == 0x3A && tab1 == tab2)
+            t.SetSingleRef(ref);
+        else
             t.SetDoubleRef(ref);
-            Piece p;
-            AppendToken(p.code, t);
-            Push(std::move(p));
-            return true;
-        }
-        case 0x26: {
-            r.Skip(4);
-            const uint16_t len = r.U16();
-            r.Skip(len);
-            const uint16_t count = r.U16();
-            r.Skip(uint32_t(count) * 6);
-            PushText("<CONST REF SUBEXPR>");
-            return true;
-        }
-        case 0x27:
-        case 0x28: {
-            uint32_t len;
-            if (biff2) {
-                r.Skip(3);
-                len = r.U8();
-            } else {
-                r.Skip(4);
-                len = r.U16();
-            }
-            r.Skip(len);
-            PushText(base == 0x27 ? "<ERR CONST REF SUBEXPR>" : "<INCOMPL CONST REF SUBEXPR>");
-            return true;
-        }
-        case 0x29:
-        case 0x2E:
-        case 0x2F: {
-            const uint32_t len = biff2 ? r.U8() : r.U16();
-            r.Skip(len);
-            PushText(base == 0x29 ? "<VAR REF SUBEXPR>" : base == 0x2E ? "<2Eh:REF SUBEXPR WITHIN A NAME>"
-                                                                        : "<2Eh:INCOMPL REF SUBEXPR>");
-            return true;
-        }
-        case 0x2A: r.Skip(3); PushText("<DEL CELL REFERENCE>"); return true;
-        case 0x2B: r.Skip(6); PushText("<DEL AREA REFERENCE>"); return true;
-        case 0x38: {  // command-equivalent function of a macro sheet
-            const uint8_t count = r.U8();
-            r.U8();
-            for (uint8_t i = 0; i < count && !stack_.empty(); ++i) stack_.pop_back();
-            PushText("COMM_EQU_FUNC");
-            return true;
-        }
-        case 0x39: r.Skip(24); PushText("<39h:NAME OR EXT NAME>"); return true;
-        case 0x3A:
-        case 0x3B: {
-            const auto external = int16_t(r.U16());
-            r.Skip(8);
-            const uint16_t tab1 = r.U16(), tab2 = r.U16();
-            TxRefData ref;
-            bool ok;
-            if (base == 0x3A) {
-                const uint16_t rowWord = r.U16();
-                const uint8_t col = r.U8();
-                ok = Ref(rowWord, col, false, tab1, true, ref, false) && Ref(rowWord, col, false, tab2, true, ref, true);
-            } else {
-                const uint16_t row1 = r.U16(), row2 = r.U16();
-                const uint8_t col1 = r.U8(), col2 = r.U8();
-                ok = Ref(row1, col1, false, tab1, true, ref, false) && Ref(row2, col2, false, tab2, true, ref, true);
-            }
-            if (external >= 0) {
-                PushText(base == 0x3A ? "EXTERN 3D CELL REF" : "EXTERN 3D AREA REFERENCE");
-                return true;
-            }
-            if (!ok || tab1 > 255 || tab2 > 255) {
-                PushText(base == 0x3A ? "Overflow in Cell Reference" : "Overflow in 3D Area Reference");
-                return true;
-            }
-            if (tab1 == tab2) ref.bTabNamed2 = 0;  // the table is written once
-            TxFormulaToken t;
-            if (base == 0x3A && tab1 == tab2)
-                t.SetSingleRef(ref);
-            else
-                t.SetDoubleRef(ref);
-            Piece p;
-            AppendToken(p.code, t);
-            Push(std::move(p));
-            return true;
-        }
-        case 0x3C: r.Skip(17); PushText("<3Ch:DEL 3-D CELL REF>"); return true;
-        case 0x3D: r.Skip(20); PushText("<3Dh:DEL 3-D AREA REF>"); return true;
-        default:
-            return false;
+        Piece p;
+        AppendToken(p.code, t);
+        Push(std::move(p));
+        return true;
+    }
+    case 0x3C:
+        r.Skip(17);
+        PushText("<3Ch:DEL 3-D CELL REF>");
+        return true;
+    case 0x3D:
+        r.Skip(20);
+        PushText("<3Dh:DEL 3-D AREA REF>");
+        return true;
+    default:
+        return false;
     }
 }
 

@@ -80,8 +80,7 @@ private:
     void PushOp(uint16_t op, uint8_t level);
     bool Binary(uint16_t op);
     bool Call(uint16_t op, uint16_t count);
-    bool Ref(uint16_t rowWord, uint8_t colByte, bool offsets, uint16_t tab, bool tabNamed, TxRefData& ref,
-             bool second);
+    bool Ref(uint16_t rowWord, uint8_t colByte, bool offsets, uint16_t tab, bool tabNamed, TxRefData& ref, bool second);
     uint16_t Fail(uint16_t result, const char* text, std::vector<uint8_t>& code);
 
     TxExcelContext& ctx_;

@@ -108,12 +108,30 @@ void TxExcelImport::BeginBiff5Substream(int16_t kind) {
 
 bool TxExcelImport::IsCellRecord(uint16_t id) const {
     switch (id) {
-        case 0x0001: case 0x0201: case 0x0002: case 0x0003: case 0x0203: case 0x0004: case 0x0204:
-        case 0x0005: case 0x0205: case 0x0006: case 0x0206: case 0x0406: case 0x001C: case 0x0021:
-        case 0x0221: case 0x00BD: case 0x00BE: case 0x00D6: case 0x007E: case 0x027E: case 0x04BC:
-            return true;
-        default:
-            return false;
+    case 0x0001:
+    case 0x0201:
+    case 0x0002:
+    case 0x0003:
+    case 0x0203:
+    case 0x0004:
+    case 0x0204:
+    case 0x0005:
+    case 0x0205:
+    case 0x0006:
+    case 0x0206:
+    case 0x0406:
+    case 0x001C:
+    case 0x0021:
+    case 0x0221:
+    case 0x00BD:
+    case 0x00BE:
+    case 0x00D6:
+    case 0x007E:
+    case 0x027E:
+    case 0x04BC:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -171,152 +189,152 @@ void TxExcelImport::Dispatch(uint16_t id, TxExcelRecordReader& r) {
     const int16_t kind = ctx_.bofKind;
 
     switch (state_) {
-        case S_START:
-            if (!isBof) return;
+    case S_START:
+        if (!isBof) return;
+        if (kind == K_BIFF8) {
+            result_ = TX_EXCEL_BIFF8;
+            state_ = S_END;
+        } else if (id == R_BOF2 && kind == K_BIFF2_SHEET) {
+            ResetBuffers();
+            ctx_.workbookKind = TX_XLKIND_BIFF2;
+            state_ = S_BIFF2;
+        } else if (id == R_BOF3 && kind == K_BIFF3_SHEET) {
+            ResetBuffers();
+            ctx_.workbookKind = TX_XLKIND_BIFF3;
+            state_ = S_BIFF3;
+        } else if (id == R_BOF4 && kind == K_BIFF4_SHEET) {
+            ResetBuffers();
+            ctx_.workbookKind = TX_XLKIND_BIFF4;
+            state_ = S_BIFF4;
+        } else if (id == R_BOF4 && kind == K_BIFF4_BOOK) {
+            ctx_.workbookKind = TX_XLKIND_BIFF4W;
+            state_ = S_BIFF4W_GLOBALS;
+        } else if (id == R_BOF5 && kind == K_BIFF5_BOOK) {
+            ctx_.workbookKind = TX_XLKIND_BIFF5;
+            state_ = S_BIFF5_GLOBALS;
+        }
+        return;
+
+    case S_BIFF2:
+    case S_BIFF3:
+    case S_BIFF4:
+        if (id == R_EOF) {
+            FinishSheet();
+            state_ = S_END;
+            return;
+        }
+        DispatchSheetRecord(id, r) || DispatchGlobalsRecord(id, r);
+        return;
+
+    case S_BIFF4W_GLOBALS:
+        if (id == R_BOF4) {
+            if (kind == K_BIFF4_SHEET) {
+                ResetBuffers();
+                state_ = S_BIFF4W_SHEET;
+            } else {
+                state_ = S_END;
+            }
+            return;
+        }
+        if (id == R_EOF) {
+            state_ = S_END;
+            return;
+        }
+        DispatchGlobalsRecord(id, r);
+        return;
+
+    case S_BIFF4W_SHEET:
+    case S_BIFF4W_CELLS:
+        if (id == R_EOF) {
+            if (state_ == S_BIFF4W_CELLS) {
+                FinishSheet();
+                ++table_;
+            }
+            state_ = S_BIFF4W_BETWEEN;
+            return;
+        }
+        if (state_ == S_BIFF4W_SHEET && IsCellRecord(id)) {
+            if (table_ > TX_MAXTAB) {
+                ++info_.sheetsLeftOut;
+                sheetPastLimit_ = true;
+                SkipSubstream(S_BIFF4W_BETWEEN);
+                return;
+            }
+            sheetPastLimit_ = false;
+            anyPosition_ = true;
+            lastPosition_ = table_;
+            MakeTable();
+            state_ = S_BIFF4W_CELLS;
+        }
+        DispatchSheetRecord(id, r) || DispatchGlobalsRecord(id, r);
+        return;
+
+    case S_BIFF4W_BETWEEN:
+        if (id == R_BOF4) {
+            if (kind == K_BIFF4_SHEET) {
+                ResetBuffers();
+                state_ = S_BIFF4W_SHEET;
+            } else {
+                SkipSubstream(S_BIFF4W_BETWEEN);
+            }
+        } else if (id == R_EOF) {
+            state_ = S_END;
+        }
+        return;
+
+    case S_BIFF5_GLOBALS:
+        if (isBof) {
             if (kind == K_BIFF8) {
                 result_ = TX_EXCEL_BIFF8;
                 state_ = S_END;
-            } else if (id == R_BOF2 && kind == K_BIFF2_SHEET) {
-                ResetBuffers();
-                ctx_.workbookKind = TX_XLKIND_BIFF2;
-                state_ = S_BIFF2;
-            } else if (id == R_BOF3 && kind == K_BIFF3_SHEET) {
-                ResetBuffers();
-                ctx_.workbookKind = TX_XLKIND_BIFF3;
-                state_ = S_BIFF3;
-            } else if (id == R_BOF4 && kind == K_BIFF4_SHEET) {
-                ResetBuffers();
-                ctx_.workbookKind = TX_XLKIND_BIFF4;
-                state_ = S_BIFF4;
-            } else if (id == R_BOF4 && kind == K_BIFF4_BOOK) {
-                ctx_.workbookKind = TX_XLKIND_BIFF4W;
-                state_ = S_BIFF4W_GLOBALS;
-            } else if (id == R_BOF5 && kind == K_BIFF5_BOOK) {
-                ctx_.workbookKind = TX_XLKIND_BIFF5;
-                state_ = S_BIFF5_GLOBALS;
             }
             return;
+        }
+        if (id == R_EOF) {
+            state_ = S_BIFF5_BETWEEN;
+            return;
+        }
+        DispatchGlobalsRecord(id, r);
+        return;
 
-        case S_BIFF2:
-        case S_BIFF3:
-        case S_BIFF4:
-            if (id == R_EOF) {
-                FinishSheet();
+    case S_BIFF5_SHEET:
+    case S_BIFF5_CELLS:
+        if (isBof) {
+            if (kind == K_BIFF5_CHART) SkipSubstream(state_);
+            return;
+        }
+        if (id == R_EOF) {
+            // A worksheet without cells keeps its (empty) table.
+            FinishSheet();
+            ++table_;
+            state_ = S_BIFF5_BETWEEN;
+            return;
+        }
+        if (IsCellRecord(id)) state_ = S_BIFF5_CELLS;
+        DispatchSheetRecord(id, r) || DispatchGlobalsRecord(id, r);
+        return;
+
+    case S_BIFF5_BETWEEN:
+        if (isBof) {
+            if (kind == K_BIFF8) {
+                result_ = TX_EXCEL_BIFF8;
                 state_ = S_END;
                 return;
             }
-            DispatchSheetRecord(id, r) || DispatchGlobalsRecord(id, r);
-            return;
+            BeginBiff5Substream(kind);
+        }
+        return;
 
-        case S_BIFF4W_GLOBALS:
-            if (id == R_BOF4) {
-                if (kind == K_BIFF4_SHEET) {
-                    ResetBuffers();
-                    state_ = S_BIFF4W_SHEET;
-                } else {
-                    state_ = S_END;
-                }
-                return;
-            }
-            if (id == R_EOF) {
-                state_ = S_END;
-                return;
-            }
-            DispatchGlobalsRecord(id, r);
-            return;
+    case S_SKIP:
+        if (id == R_EOF) {
+            state_ = returnState_;
+            // A whole substream read over takes its position.
+            if (state_ == S_BIFF5_BETWEEN) ++table_;
+        }
+        return;
 
-        case S_BIFF4W_SHEET:
-        case S_BIFF4W_CELLS:
-            if (id == R_EOF) {
-                if (state_ == S_BIFF4W_CELLS) {
-                    FinishSheet();
-                    ++table_;
-                }
-                state_ = S_BIFF4W_BETWEEN;
-                return;
-            }
-            if (state_ == S_BIFF4W_SHEET && IsCellRecord(id)) {
-                if (table_ > TX_MAXTAB) {
-                    ++info_.sheetsLeftOut;
-                    sheetPastLimit_ = true;
-                    SkipSubstream(S_BIFF4W_BETWEEN);
-                    return;
-                }
-                sheetPastLimit_ = false;
-                anyPosition_ = true;
-                lastPosition_ = table_;
-                MakeTable();
-                state_ = S_BIFF4W_CELLS;
-            }
-            DispatchSheetRecord(id, r) || DispatchGlobalsRecord(id, r);
-            return;
-
-        case S_BIFF4W_BETWEEN:
-            if (id == R_BOF4) {
-                if (kind == K_BIFF4_SHEET) {
-                    ResetBuffers();
-                    state_ = S_BIFF4W_SHEET;
-                } else {
-                    SkipSubstream(S_BIFF4W_BETWEEN);
-                }
-            } else if (id == R_EOF) {
-                state_ = S_END;
-            }
-            return;
-
-        case S_BIFF5_GLOBALS:
-            if (isBof) {
-                if (kind == K_BIFF8) {
-                    result_ = TX_EXCEL_BIFF8;
-                    state_ = S_END;
-                }
-                return;
-            }
-            if (id == R_EOF) {
-                state_ = S_BIFF5_BETWEEN;
-                return;
-            }
-            DispatchGlobalsRecord(id, r);
-            return;
-
-        case S_BIFF5_SHEET:
-        case S_BIFF5_CELLS:
-            if (isBof) {
-                if (kind == K_BIFF5_CHART) SkipSubstream(state_);
-                return;
-            }
-            if (id == R_EOF) {
-                // A worksheet without cells keeps its (empty) table.
-                FinishSheet();
-                ++table_;
-                state_ = S_BIFF5_BETWEEN;
-                return;
-            }
-            if (IsCellRecord(id)) state_ = S_BIFF5_CELLS;
-            DispatchSheetRecord(id, r) || DispatchGlobalsRecord(id, r);
-            return;
-
-        case S_BIFF5_BETWEEN:
-            if (isBof) {
-                if (kind == K_BIFF8) {
-                    result_ = TX_EXCEL_BIFF8;
-                    state_ = S_END;
-                    return;
-                }
-                BeginBiff5Substream(kind);
-            }
-            return;
-
-        case S_SKIP:
-            if (id == R_EOF) {
-                state_ = returnState_;
-                // A whole substream read over takes its position.
-                if (state_ == S_BIFF5_BETWEEN) ++table_;
-            }
-            return;
-
-        case S_END:
-            return;
+    case S_END:
+        return;
     }
 }
 
@@ -432,11 +450,16 @@ String WithNumber(uint16_t id, uint32_t n) {
 
 String GetExcelImportMessage(int16_t result) {
     switch (result) {
-        case 0: return String();
-        case TX_EXCEL_NO_BOOK: return Resource(STR_XL_NO_BOOK);
-        case TX_EXCEL_ENCRYPTED: return Resource(STR_XL_ENCRYPTED);
-        case TX_EXCEL_BIFF8: return Resource(STR_XL_BIFF8);
-        default: return Resource(STR_XL_NO_STREAM);
+    case 0:
+        return String();
+    case TX_EXCEL_NO_BOOK:
+        return Resource(STR_XL_NO_BOOK);
+    case TX_EXCEL_ENCRYPTED:
+        return Resource(STR_XL_ENCRYPTED);
+    case TX_EXCEL_BIFF8:
+        return Resource(STR_XL_BIFF8);
+    default:
+        return Resource(STR_XL_NO_STREAM);
     }
 }
 

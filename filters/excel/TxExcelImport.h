@@ -33,10 +33,10 @@ class NumberFormatter;
 int16_t ImportExcel(ObMedium& medium, TxDocument& doc, uint16_t mode, uint16_t charSet);
 
 // Results of the Excel import besides 0.
-constexpr int16_t TX_EXCEL_NO_STREAM = -1;     // no storage, no plain stream
-constexpr int16_t TX_EXCEL_NO_BOOK = -7;       // no "Book" stream (a BIFF8 "Workbook" too)
-constexpr int16_t TX_EXCEL_ENCRYPTED = -9;     // FILEPASS with a key
-constexpr int16_t TX_EXCEL_BIFF8 = -10;        // a BIFF8 workbook in a "Book" stream
+constexpr int16_t TX_EXCEL_NO_STREAM = -1;  // no storage, no plain stream
+constexpr int16_t TX_EXCEL_NO_BOOK = -7;    // no "Book" stream (a BIFF8 "Workbook" too)
+constexpr int16_t TX_EXCEL_ENCRYPTED = -9;  // FILEPASS with a key
+constexpr int16_t TX_EXCEL_BIFF8 = -10;     // a BIFF8 workbook in a "Book" stream
 
 // What an import met that the user should hear of, beside its result.
 struct TxExcelImportInfo {
@@ -172,11 +172,11 @@ private:
     State state_ = S_START;
     State returnState_ = S_START;
     int16_t result_ = 0;
-    uint16_t table_ = 0;            // current table position
-    uint16_t lastPosition_ = 0;     // highest position a substream reached
+    uint16_t table_ = 0;         // current table position
+    uint16_t lastPosition_ = 0;  // highest position a substream reached
     bool anyPosition_ = false;
-    bool sheetPastLimit_ = false;   // the current substream has no table
-    uint16_t defaultXf_ = 0;        // IXFE
+    bool sheetPastLimit_ = false;  // the current substream has no table
+    uint16_t defaultXf_ = 0;       // IXFE
     // Cells of shared formulas whose SHRFMLA has not come yet.
     struct PendingShared {
         uint16_t col, row, sharedRow, sharedCol;

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr uint32_t kTextBuffer = 0x4000;  // cell texts are cut to 16383 bytes
+constexpr uint32_t kTextBuffer = 0x4000;              // cell texts are cut to 16383 bytes
 constexpr double kWidthFactor = 0.41515395220588236;  // 1/256 character -> twips
 constexpr double kCharWidth = 106.27941176470588;     // one character -> twips
 
@@ -24,9 +24,8 @@ constexpr double kCharWidth = 106.27941176470588;     // one character -> twips
 void CleanIdentifier(String& s) {
     for (uint16_t i = 0; i < s.Len(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == 0xC4 || c == 0xD6 || c == 0xDC || c == 0xDF || c == 0xE4 || c == 0xF6 ||
-                          c == 0xFC;
+        const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == 0xC4 ||
+                          c == 0xD6 || c == 0xDC || c == 0xDF || c == 0xE4 || c == 0xF6 || c == 0xFC;
         if (!keep) s.SetChar(i, '_');
     }
 }
@@ -46,20 +45,28 @@ double RkValue(uint32_t v) {
 // Excel's error codes as the cells of a workbook show them.
 const char* ErrorText(uint8_t code) {
     switch (code) {
-        case 0x00: return "#NULL!";
-        case 0x07: return "#DIV/0!";
-        case 0x0F: return "#VALUE!";
-        case 0x17: return "#REF!";
-        case 0x1D: return "#NAME?";
-        case 0x24: return "#NUM!";
-        case 0x2A: return "#N/A";
-        default: return "#UNKNOWN!";
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    default:
+        return "#UNKNOWN!";
     }
 }
 
 const char* const kBuiltinNames[13] = {
-    "BI_Consolidate_Area", "BI_Auto_Open", "BI_Auto_Close", "BI_Extract",      "BI_Database",
-    "BI_Criteria",         "BI_Print_Area", "BI_Print_Titles", "BI_Recorder",  "BI_Data_Form",
+    "BI_Consolidate_Area", "BI_Auto_Open",       "BI_Auto_Close",   "BI_Extract",  "BI_Database",
+    "BI_Criteria",         "BI_Print_Area",      "BI_Print_Titles", "BI_Recorder", "BI_Data_Form",
     "BI_Auto_Activate",    "BI_Auto_Deactivate", "BI_SheetTitle",
 };
 
@@ -67,13 +74,12 @@ struct CountryCodes {
     uint16_t country, first, second;
 };
 constexpr CountryCodes kCountries[] = {
-    {1, 0x0419, 0x0409},   {2, 0x0005, 0x1009},   {3, 0x00FF, 0x040A},   {31, 0x040F, 0x0413},
-    {32, 0x0003, 0x0813},  {33, 0x0408, 0x040C},  {34, 0x0414, 0x040A},  {39, 0x040C, 0x0410},
-    {41, 0x0016, 0x0807},  {44, 0x0418, 0x0809},  {45, 0x0406, 0x0406},  {46, 0x0415, 0x041D},
-    {47, 0x0411, 0x0014},  {49, 0x0409, 0x0407},  {52, 0x040E, 0x080A},  {55, 0x0404, 0x0416},
-    {61, 0x0401, 0x0C09},  {64, 0x0410, 0x1409},  {81, 0x040D, 0x0411},  {82, 0x0413, 0x0412},
-    {351, 0x0412, 0x0816}, {354, 0x040A, 0x040F}, {358, 0x0407, 0x040B}, {785, 0x00FF, 0x0401},
-    {886, 0x00FF, 0x0004}, {972, 0x00FF, 0x040D},
+    {1, 0x0419, 0x0409},   {2, 0x0005, 0x1009},   {3, 0x00FF, 0x040A},   {31, 0x040F, 0x0413},  {32, 0x0003, 0x0813},
+    {33, 0x0408, 0x040C},  {34, 0x0414, 0x040A},  {39, 0x040C, 0x0410},  {41, 0x0016, 0x0807},  {44, 0x0418, 0x0809},
+    {45, 0x0406, 0x0406},  {46, 0x0415, 0x041D},  {47, 0x0411, 0x0014},  {49, 0x0409, 0x0407},  {52, 0x040E, 0x080A},
+    {55, 0x0404, 0x0416},  {61, 0x0401, 0x0C09},  {64, 0x0410, 0x1409},  {81, 0x040D, 0x0411},  {82, 0x0413, 0x0412},
+    {351, 0x0412, 0x0816}, {354, 0x040A, 0x040F}, {358, 0x0407, 0x040B}, {785, 0x00FF, 0x0401}, {886, 0x00FF, 0x0004},
+    {972, 0x00FF, 0x040D},
 };
 
 }  // namespace
@@ -143,27 +149,27 @@ void TxExcelImport::ReadBof(uint16_t id, TxExcelRecordReader& r) {
         type = r.U16();
     }
     switch (id) {
-        case 0x0009:
-            version = TX_BIFF2;
-            kind = type == 0x0010 ? 0 : type == 0x0020 ? 256 : type == 0x0040 ? 257 : -1;
-            break;
-        case 0x0209:
-            version = TX_BIFF3;
-            kind = (type == 0x0010 || type == 0x0100) ? 2 : type == 0x0020 ? 258 : type == 0x0040 ? 259 : -1;
-            break;
-        case 0x0409:
-            version = TX_BIFF4;
-            kind = type == 0x0010 ? 4 : type == 0x0100 ? 5 : type == 0x0020 ? 260 : type == 0x0040 ? 261 : -1;
-            break;
-        default:
-            version = TX_BIFF5;
-            kind = (type == 0x0005 || type == 0x0100) ? 9
-                   : type == 0x0010                   ? 8
-                   : type == 0x0006                   ? 262
-                   : type == 0x0020                   ? 263
-                   : type == 0x0040                   ? 264
-                                                      : -1;
-            break;
+    case 0x0009:
+        version = TX_BIFF2;
+        kind = type == 0x0010 ? 0 : type == 0x0020 ? 256 : type == 0x0040 ? 257 : -1;
+        break;
+    case 0x0209:
+        version = TX_BIFF3;
+        kind = (type == 0x0010 || type == 0x0100) ? 2 : type == 0x0020 ? 258 : type == 0x0040 ? 259 : -1;
+        break;
+    case 0x0409:
+        version = TX_BIFF4;
+        kind = type == 0x0010 ? 4 : type == 0x0100 ? 5 : type == 0x0020 ? 260 : type == 0x0040 ? 261 : -1;
+        break;
+    default:
+        version = TX_BIFF5;
+        kind = (type == 0x0005 || type == 0x0100) ? 9
+               : type == 0x0010                   ? 8
+               : type == 0x0006                   ? 262
+               : type == 0x0020                   ? 263
+               : type == 0x0040                   ? 264
+                                                  : -1;
+        break;
     }
     if (kind < 0 || r.Failed()) version = TX_BIFF_NONE, kind = -1;
     ctx_.bofKind = kind;
@@ -175,45 +181,128 @@ void TxExcelImport::ReadBof(uint16_t id, TxExcelRecordReader& r) {
 bool TxExcelImport::DispatchSheetRecord(uint16_t id, TxExcelRecordReader& r) {
     const bool biff2 = ctx_.biff == TX_BIFF2;
     switch (id) {
-        case 0x0001: case 0x0201: ReadBlank(id, r); return true;
-        case 0x0002: if (biff2) ReadInteger(r); return true;
-        case 0x0003: case 0x0203: ReadNumber(id, r); return true;
-        case 0x0004: case 0x0204: ReadLabel(id, r); return true;
-        case 0x0005: case 0x0205: ReadBoolErr(id, r); return true;
-        case 0x0006: case 0x0206: case 0x0406: ReadFormula(id, r); return true;
-        case 0x0007: case 0x0207: ReadString(id, r); return true;
-        case 0x0008: case 0x0208: ReadRow(id, r); return true;
-        case 0x0020: if (biff2) ReadColumnDefault(r); return true;
-        case 0x0021: ReadArray(r); return true;
-        case 0x0024: if (biff2) ReadColWidth(r); return true;
-        case 0x007D: ReadColInfo(r); return true;
-        case 0x007E: case 0x027E: ReadRk(r); return true;
-        case 0x0099: ReadStandardWidth(r); return true;
-        case 0x00BD: ReadMulRk(r); return true;
-        case 0x00BE: ReadMulBlank(r); return true;
-        case 0x00D6: ReadRString(r); return true;
-        case 0x04BC: ReadSharedFormula(r); return true;
-        default: return false;
+    case 0x0001:
+    case 0x0201:
+        ReadBlank(id, r);
+        return true;
+    case 0x0002:
+        if (biff2) ReadInteger(r);
+        return true;
+    case 0x0003:
+    case 0x0203:
+        ReadNumber(id, r);
+        return true;
+    case 0x0004:
+    case 0x0204:
+        ReadLabel(id, r);
+        return true;
+    case 0x0005:
+    case 0x0205:
+        ReadBoolErr(id, r);
+        return true;
+    case 0x0006:
+    case 0x0206:
+    case 0x0406:
+        ReadFormula(id, r);
+        return true;
+    case 0x0007:
+    case 0x0207:
+        ReadString(id, r);
+        return true;
+    case 0x0008:
+    case 0x0208:
+        ReadRow(id, r);
+        return true;
+    case 0x0020:
+        if (biff2) ReadColumnDefault(r);
+        return true;
+    case 0x0021:
+        ReadArray(r);
+        return true;
+    case 0x0024:
+        if (biff2) ReadColWidth(r);
+        return true;
+    case 0x007D:
+        ReadColInfo(r);
+        return true;
+    case 0x007E:
+    case 0x027E:
+        ReadRk(r);
+        return true;
+    case 0x0099:
+        ReadStandardWidth(r);
+        return true;
+    case 0x00BD:
+        ReadMulRk(r);
+        return true;
+    case 0x00BE:
+        ReadMulBlank(r);
+        return true;
+    case 0x00D6:
+        ReadRString(r);
+        return true;
+    case 0x04BC:
+        ReadSharedFormula(r);
+        return true;
+    default:
+        return false;
     }
 }
 
 bool TxExcelImport::DispatchGlobalsRecord(uint16_t id, TxExcelRecordReader& r) {
     switch (id) {
-        case 0x0017: ReadExternSheet(r); return true;
-        case 0x0018: case 0x0218: ReadName(id, r); return true;
-        case 0x001E: case 0x041E: ReadFormat(id, r); return true;
-        case 0x0023: case 0x0223: ReadExternName(id, r); return true;
-        case 0x0025: case 0x0225: ReadDefaultRowHeight(id, r); return true;
-        case 0x0031: case 0x0231: ReadFont(id, r); return true;
-        case 0x0042: ReadCodePage(r); return true;
-        case 0x0043: case 0x0243: case 0x0443: case 0x00E0: ReadXf(id, r); return true;
-        case 0x0044: ReadIxfe(r); return true;
-        case 0x0055: ReadDefColWidth(r); return true;
-        case 0x0085: ReadBoundSheet(r); return true;
-        case 0x008C: ReadCountry(r); return true;
-        case 0x0092: ReadPalette(r); return true;
-        case 0x0099: ReadStandardWidth(r); return true;
-        default: return false;
+    case 0x0017:
+        ReadExternSheet(r);
+        return true;
+    case 0x0018:
+    case 0x0218:
+        ReadName(id, r);
+        return true;
+    case 0x001E:
+    case 0x041E:
+        ReadFormat(id, r);
+        return true;
+    case 0x0023:
+    case 0x0223:
+        ReadExternName(id, r);
+        return true;
+    case 0x0025:
+    case 0x0225:
+        ReadDefaultRowHeight(id, r);
+        return true;
+    case 0x0031:
+    case 0x0231:
+        ReadFont(id, r);
+        return true;
+    case 0x0042:
+        ReadCodePage(r);
+        return true;
+    case 0x0043:
+    case 0x0243:
+    case 0x0443:
+    case 0x00E0:
+        ReadXf(id, r);
+        return true;
+    case 0x0044:
+        ReadIxfe(r);
+        return true;
+    case 0x0055:
+        ReadDefColWidth(r);
+        return true;
+    case 0x0085:
+        ReadBoundSheet(r);
+        return true;
+    case 0x008C:
+        ReadCountry(r);
+        return true;
+    case 0x0092:
+        ReadPalette(r);
+        return true;
+    case 0x0099:
+        ReadStandardWidth(r);
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -270,8 +359,8 @@ void TxExcelImport::ReadBoolErr(uint16_t id, TxExcelRecordReader& r) {
     const uint16_t xf = id == 0x0005 && ctx_.biff == TX_BIFF2 ? ReadBiff2Xf(r) : r.U16();
     const uint8_t value = r.U8(), isError = r.U8();
     if (r.Failed()) return;
-    TxCell* cell = isError ? CreateStringOrEditCell(String(ErrorText(value))) : converter_->MakeBoolCell(
-                                                                                   doc_, col, row, table_, value != 0);
+    TxCell* cell = isError ? CreateStringOrEditCell(String(ErrorText(value)))
+                           : converter_->MakeBoolCell(doc_, col, row, table_, value != 0);
     PutCell(col, row, xf, cell);
 }
 
@@ -349,20 +438,20 @@ void TxExcelImport::ReadFormula(uint16_t id, TxExcelRecordReader& r) {
     // Not converted: the cell keeps the result the file cached.
     if (result[6] == 0xFF && result[7] == 0xFF) {
         switch (result[0]) {
-            case 0:  // a text; it follows in a STRING record
-                pendingString_ = true;
-                pendingCol_ = col, pendingRow_ = row, pendingXf_ = xf;
-                PutCell(col, row, xf, nullptr);
-                return;
-            case 1:
-                PutCell(col, row, xf, converter_->MakeBoolCell(doc_, col, row, table_, result[2] != 0));
-                return;
-            case 2:
-                PutCell(col, row, xf, CreateStringOrEditCell(String(ErrorText(result[2]))));
-                return;
-            default:
-                PutCell(col, row, xf, nullptr);
-                return;
+        case 0:  // a text; it follows in a STRING record
+            pendingString_ = true;
+            pendingCol_ = col, pendingRow_ = row, pendingXf_ = xf;
+            PutCell(col, row, xf, nullptr);
+            return;
+        case 1:
+            PutCell(col, row, xf, converter_->MakeBoolCell(doc_, col, row, table_, result[2] != 0));
+            return;
+        case 2:
+            PutCell(col, row, xf, CreateStringOrEditCell(String(ErrorText(result[2]))));
+            return;
+        default:
+            PutCell(col, row, xf, nullptr);
+            return;
         }
     }
     double v;
@@ -470,9 +559,12 @@ void TxExcelImport::ReadDefaultRowHeight(uint16_t id, TxExcelRecordReader& r) {
 void TxExcelImport::ReadCodePage(TxExcelRecordReader& r) {
     const uint16_t cp = r.U16();
     if (r.Failed()) return;
-    if (cp == 437) ctx_.fileCharSet = CHARSET_IBMPC;
-    else if (cp == 1252 || cp == 0x8001) ctx_.fileCharSet = CHARSET_ANSI;
-    else if (cp == 10000 || cp == 0x8000) ctx_.fileCharSet = CHARSET_MAC;
+    if (cp == 437)
+        ctx_.fileCharSet = CHARSET_IBMPC;
+    else if (cp == 1252 || cp == 0x8001)
+        ctx_.fileCharSet = CHARSET_ANSI;
+    else if (cp == 10000 || cp == 0x8000)
+        ctx_.fileCharSet = CHARSET_MAC;
 }
 
 void TxExcelImport::ReadCountry(TxExcelRecordReader& r) {
@@ -537,74 +629,74 @@ void TxExcelImport::ReadXf(uint16_t id, TxExcelRecordReader& r) {
         xf.backColor = c >> 11;
     };
     switch (id) {
-        case 0x0043: {
-            xf.font = r.U8();
-            r.Skip(1);
-            const uint8_t f = r.U8(), o = r.U8();
-            if (r.Failed()) return;
-            xf.formatKey = formats_->Get(f & 0x3F);
-            xf.locked = (f & 0x40) != 0;
-            xf.hidden = (f & 0x80) != 0;
-            xf.horJustify = o & 7;
-            xf.hasBorder = true;
-            // left, right, top, bottom in bits 3..6; stored top, left, bottom, right
-            xf.lineStyle[1] = (o & 0x08) ? 1 : 0;
-            xf.lineStyle[3] = (o & 0x10) ? 1 : 0;
-            xf.lineStyle[0] = (o & 0x20) ? 1 : 0;
-            xf.lineStyle[2] = (o & 0x40) ? 1 : 0;
-            for (uint16_t& c : xf.lineColor) c = 8;
+    case 0x0043: {
+        xf.font = r.U8();
+        r.Skip(1);
+        const uint8_t f = r.U8(), o = r.U8();
+        if (r.Failed()) return;
+        xf.formatKey = formats_->Get(f & 0x3F);
+        xf.locked = (f & 0x40) != 0;
+        xf.hidden = (f & 0x80) != 0;
+        xf.horJustify = o & 7;
+        xf.hasBorder = true;
+        // left, right, top, bottom in bits 3..6; stored top, left, bottom, right
+        xf.lineStyle[1] = (o & 0x08) ? 1 : 0;
+        xf.lineStyle[3] = (o & 0x10) ? 1 : 0;
+        xf.lineStyle[0] = (o & 0x20) ? 1 : 0;
+        xf.lineStyle[2] = (o & 0x40) ? 1 : 0;
+        for (uint16_t& c : xf.lineColor) c = 8;
+        xf.verJustify = 0;
+        xf.orientation = 0;
+        break;
+    }
+    case 0x0243:
+    case 0x0443: {
+        xf.font = r.U8();
+        const uint8_t format = r.U8();
+        const uint16_t p = r.U16(), a = r.U16(), c = r.U16(), b1 = r.U16(), b2 = r.U16();
+        if (r.Failed()) return;
+        xf.formatKey = formats_->Get(format);
+        xf.locked = (p & 1) != 0;
+        xf.hidden = (p & 2) != 0;
+        xf.cellXf = (p & 4) == 0;
+        xf.horJustify = a & 7;
+        if (id == 0x0243) {
+            xf.parent = a >> 4;
             xf.verJustify = 0;
             xf.orientation = 0;
-            break;
-        }
-        case 0x0243:
-        case 0x0443: {
-            xf.font = r.U8();
-            const uint8_t format = r.U8();
-            const uint16_t p = r.U16(), a = r.U16(), c = r.U16(), b1 = r.U16(), b2 = r.U16();
-            if (r.Failed()) return;
-            xf.formatKey = formats_->Get(format);
-            xf.locked = (p & 1) != 0;
-            xf.hidden = (p & 2) != 0;
-            xf.cellXf = (p & 4) == 0;
-            xf.horJustify = a & 7;
-            if (id == 0x0243) {
-                xf.parent = a >> 4;
-                xf.verJustify = 0;
-                xf.orientation = 0;
-            } else {
-                xf.parent = p >> 4;
-                xf.verJustify = (a >> 4) & 3;
-                xf.orientation = (a >> 6) & 3;
-            }
-            pattern(c);
-            borders(b1, b2);
-            break;
-        }
-        default: {  // 0x00E0, BIFF5
-            xf.font = r.U16();
-            const uint16_t format = r.U16();
-            const uint16_t p = r.U16(), a = r.U16(), c = r.U16(), d = r.U16(), e = r.U16(), g = r.U16();
-            if (r.Failed()) return;
-            xf.formatKey = formats_->Get(format);
-            xf.locked = (p & 1) != 0;
-            xf.hidden = (p & 2) != 0;
-            xf.cellXf = (p & 4) == 0;
+        } else {
             xf.parent = p >> 4;
-            xf.horJustify = a & 7;
-            xf.verJustify = (a >> 4) & 7;
-            xf.orientation = (a >> 8) & 3;
-            xf.hasPattern = true;
-            xf.foreColor = c & 0x7F;
-            xf.backColor = (c >> 7) & 0x7F;
-            xf.patternCode = d & 0x3F;
-            xf.hasBorder = true;
-            xf.lineStyle[2] = (d >> 6) & 7, xf.lineColor[2] = d >> 9;
-            xf.lineStyle[0] = e & 7, xf.lineStyle[1] = (e >> 3) & 7, xf.lineStyle[3] = (e >> 6) & 7;
-            xf.lineColor[0] = e >> 9;
-            xf.lineColor[1] = g & 0x7F, xf.lineColor[3] = (g >> 7) & 0x7F;
-            break;
+            xf.verJustify = (a >> 4) & 3;
+            xf.orientation = (a >> 6) & 3;
         }
+        pattern(c);
+        borders(b1, b2);
+        break;
+    }
+    default: {  // 0x00E0, BIFF5
+        xf.font = r.U16();
+        const uint16_t format = r.U16();
+        const uint16_t p = r.U16(), a = r.U16(), c = r.U16(), d = r.U16(), e = r.U16(), g = r.U16();
+        if (r.Failed()) return;
+        xf.formatKey = formats_->Get(format);
+        xf.locked = (p & 1) != 0;
+        xf.hidden = (p & 2) != 0;
+        xf.cellXf = (p & 4) == 0;
+        xf.parent = p >> 4;
+        xf.horJustify = a & 7;
+        xf.verJustify = (a >> 4) & 7;
+        xf.orientation = (a >> 8) & 3;
+        xf.hasPattern = true;
+        xf.foreColor = c & 0x7F;
+        xf.backColor = (c >> 7) & 0x7F;
+        xf.patternCode = d & 0x3F;
+        xf.hasBorder = true;
+        xf.lineStyle[2] = (d >> 6) & 7, xf.lineColor[2] = d >> 9;
+        xf.lineStyle[0] = e & 7, xf.lineStyle[1] = (e >> 3) & 7, xf.lineStyle[3] = (e >> 6) & 7;
+        xf.lineColor[0] = e >> 9;
+        xf.lineColor[1] = g & 0x7F, xf.lineColor[3] = (g >> 7) & 0x7F;
+        break;
+    }
     }
     xfTable_->Add(xf);
 }
@@ -648,57 +740,71 @@ void TxExcelImport::ReadExternSheet(TxExcelRecordReader& r) {
     String text;
     const uint32_t rest = n ? n - 1u : 0u;
     switch (type) {
-        case 3:
-            text = ReadText(r, std::min<uint32_t>(n, r.Left()));
-            break;
-        case 1: {
-            uint32_t left = rest;
-            while (left > 0 && !r.Failed()) {
-                const uint8_t c = r.U8();
-                --left;
-                if (c >= 32) {
-                    text += static_cast<char>(c);
-                    continue;
-                }
-                switch (c) {
-                    case 1:
-                        if (left > 0) {
-                            text += static_cast<char>(r.U8());
-                            --left;
-                            text += ':';
-                        }
-                        break;
-                    case 2: case 3: text += '\\'; break;
-                    case 4: text += "..\\"; break;
-                    case 5: {
-                        if (left == 0) break;
-                        uint32_t len = std::min<uint32_t>(r.U8(), left - 1);
-                        --left;
-                        uint32_t got;
-                        const uint8_t* p = r.Bytes(len, got);
-                        text.Append(reinterpret_cast<const char*>(p), static_cast<uint16_t>(got));
-                        left -= got;
-                        text += ':';
-                        break;
-                    }
-                    case 6: text += "STARTUPDIR\\"; break;
-                    case 7: text += "ALTSTARTUPDIR\\"; break;
-                    case 8: text += "LIBDIR\\"; break;
-                    case 9: break;
-                    default: text += "UNKNOWN_LOC"; break;
-                }
+    case 3:
+        text = ReadText(r, std::min<uint32_t>(n, r.Left()));
+        break;
+    case 1: {
+        uint32_t left = rest;
+        while (left > 0 && !r.Failed()) {
+            const uint8_t c = r.U8();
+            --left;
+            if (c >= 32) {
+                text += static_cast<char>(c);
+                continue;
             }
-            text = ConvertText(reinterpret_cast<const uint8_t*>(text.GetStr()), text.Len());
-            break;
+            switch (c) {
+            case 1:
+                if (left > 0) {
+                    text += static_cast<char>(r.U8());
+                    --left;
+                    text += ':';
+                }
+                break;
+            case 2:
+            case 3:
+                text += '\\';
+                break;
+            case 4:
+                text += "..\\";
+                break;
+            case 5: {
+                if (left == 0) break;
+                uint32_t len = std::min<uint32_t>(r.U8(), left - 1);
+                --left;
+                uint32_t got;
+                const uint8_t* p = r.Bytes(len, got);
+                text.Append(reinterpret_cast<const char*>(p), static_cast<uint16_t>(got));
+                left -= got;
+                text += ':';
+                break;
+            }
+            case 6:
+                text += "STARTUPDIR\\";
+                break;
+            case 7:
+                text += "ALTSTARTUPDIR\\";
+                break;
+            case 8:
+                text += "LIBDIR\\";
+                break;
+            case 9:
+                break;
+            default:
+                text += "UNKNOWN_LOC";
+                break;
+            }
         }
-        case 4:
-            text = "SHEET_04H_";
-            text += ReadText(r, std::min<uint32_t>(rest, r.Left()));
-            break;
-        default:
-            text = "UNKNOWN_SHEETTYPE_";
-            text += ReadText(r, std::min<uint32_t>(rest, r.Left()));
-            break;
+        text = ConvertText(reinterpret_cast<const uint8_t*>(text.GetStr()), text.Len());
+        break;
+    }
+    case 4:
+        text = "SHEET_04H_";
+        text += ReadText(r, std::min<uint32_t>(rest, r.Left()));
+        break;
+    default:
+        text = "UNKNOWN_SHEETTYPE_";
+        text += ReadText(r, std::min<uint32_t>(rest, r.Left()));
+        break;
     }
     CleanIdentifier(text);
     ctx_.externSheets.push_back(text);
@@ -756,9 +862,12 @@ void TxExcelImport::ReadName(uint16_t id, TxExcelRecordReader& r) {
     }
 
     uint16_t functionBits;
-    if (biff == TX_BIFF5 && id == 0x0018) functionBits = 0x100E;
-    else if (id == 0x0218) functionBits = 0x2E;
-    else functionBits = 0x02;
+    if (biff == TX_BIFF5 && id == 0x0018)
+        functionBits = 0x100E;
+    else if (id == 0x0218)
+        functionBits = 0x2E;
+    else
+        functionBits = 0x02;
     std::vector<uint8_t> code;
     if (options & functionBits) {
         r.Skip(formulaLen);
@@ -773,8 +882,8 @@ void TxExcelImport::ReadName(uint16_t id, TxExcelRecordReader& r) {
     if (!isBiff2 && ((options & 0x21) != 0 || builtin)) return;
     TxNamedRangeList* names = doc_.GetRangeName();
     if (!names || name.IsEmpty()) return;
-    auto* range = ObNew<TxNamedRange>(doc_.GetFormulaContext(), name, code.data(),
-                                      static_cast<uint16_t>(code.size()), 0, 0, 0, 0);
+    auto* range = ObNew<TxNamedRange>(doc_.GetFormulaContext(), name, code.data(), static_cast<uint16_t>(code.size()),
+                                      0, 0, 0, 0);
     if (!range) return;
     if (!names->Insert(range)) {
         delete range;

@@ -76,12 +76,56 @@ bool TxExcelPalette::Get(uint16_t index, TxExcelRgb& out) const {
 namespace {
 // Excel's built-in formats 0..49 of BIFF5 workbooks (empty: none).
 const char* const kBuiltinFormats[50] = {
-    "", "0", "0.00", "#,##0", "#,##0.00", "", "", "", "", "0%",
-    "0.00%", "0.00E+00", "# ?/?", "# ?\?/?\?", "DD.MM.YYYY", "DD. MMM YY", "DD. MMM", "MMM YY", "h:mm AM/PM",
-    "h:mm:ss AM/PM", "hh:mm", "hh:mm:ss", "DD.MM.YYYY hh:mm", "", "", "", "", "", "", "",
-    "", "", "", "", "", "", "", "#,##0 _$;-#,##0 _$", "#,##0 _$;[Red]-#,##0 _$",
-    "#,##0.00 _$;-#,##0.00 _$", "#,##0.00 _$;[Red]-#,##0.00 _$", "", "", "", "", "mm:ss", "[h]:mm:ss",
-    "mm:ss,0", "##0.0E+0", "@",
+    "",
+    "0",
+    "0.00",
+    "#,##0",
+    "#,##0.00",
+    "",
+    "",
+    "",
+    "",
+    "0%",
+    "0.00%",
+    "0.00E+00",
+    "# ?/?",
+    "# ?\?/?\?",
+    "DD.MM.YYYY",
+    "DD. MMM YY",
+    "DD. MMM",
+    "MMM YY",
+    "h:mm AM/PM",
+    "h:mm:ss AM/PM",
+    "hh:mm",
+    "hh:mm:ss",
+    "DD.MM.YYYY hh:mm",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "#,##0 _$;-#,##0 _$",
+    "#,##0 _$;[Red]-#,##0 _$",
+    "#,##0.00 _$;-#,##0.00 _$",
+    "#,##0.00 _$;[Red]-#,##0.00 _$",
+    "",
+    "",
+    "",
+    "",
+    "mm:ss",
+    "[h]:mm:ss",
+    "mm:ss,0",
+    "##0.0E+0",
+    "@",
 };
 }  // namespace
 
@@ -122,12 +166,24 @@ void TxExcelFormatList::Add(const String& code) {
     }
     // The order in which Excel 5 writes its own formats before the user's.
     switch (next_) {
-        case 8: next_ = 42; break;
-        case 42: next_ = 41; break;
-        case 41: next_ = 44; break;
-        case 44: next_ = 43; break;
-        case 43: next_ = 164; break;
-        default: ++next_; break;
+    case 8:
+        next_ = 42;
+        break;
+    case 42:
+        next_ = 41;
+        break;
+    case 41:
+        next_ = 44;
+        break;
+    case 44:
+        next_ = 43;
+        break;
+    case 43:
+        next_ = 164;
+        break;
+    default:
+        ++next_;
+        break;
     }
 }
 
@@ -173,8 +229,8 @@ namespace {
 // Brush styles of Excel's pattern codes 0..18.
 constexpr uint16_t kBrushStyles[19] = {0, 1, 9, 10, 8, 2, 3, 7, 6, 9, 10, 2, 3, 7, 6, 4, 9, 8, 8};
 // Line widths (outer, inner, distance) of Excel's line styles 1..7.
-constexpr uint16_t kLineWidths[8][3] = {{0, 0, 0},  {20, 0, 0}, {50, 0, 0},   {20, 0, 0},
-                                        {1, 0, 0},  {80, 0, 0}, {20, 20, 20}, {1, 0, 0}};
+constexpr uint16_t kLineWidths[8][3] = {{0, 0, 0}, {20, 0, 0}, {50, 0, 0},   {20, 0, 0},
+                                        {1, 0, 0}, {80, 0, 0}, {20, 20, 20}, {1, 0, 0}};
 constexpr uint16_t kHorJustify[8] = {0, 1, 2, 3, 5, 4, 0, 0};
 constexpr uint16_t kVerJustify[5] = {1, 2, 3, 0, 1};
 constexpr uint16_t kOrientation[5] = {0, 3, 2, 1, 0};
@@ -238,8 +294,10 @@ std::unique_ptr<TxCellPattern> TxExcelXfTable::Convert(const TxExcelXf& xf) cons
         if (fallback) backColor = Color(COL_WHITE);
         const Color foreColor = PaletteColor(back.foreColor, fallback);
         BrushItem brush(ATTR_BACKGROUND, backColor, foreColor, 0, false);
-        if (back.patternCode < 19) brush.SetStyle(kBrushStyles[back.patternCode]);
-        else brush.SetStyle(BrushItem(ATTR_BACKGROUND, backColor).GetStyle());
+        if (back.patternCode < 19)
+            brush.SetStyle(kBrushStyles[back.patternCode]);
+        else
+            brush.SetStyle(BrushItem(ATTR_BACKGROUND, backColor).GetStyle());
         set.Put(brush);
     }
 

@@ -83,8 +83,8 @@ struct TxExcelXf {
     bool locked = true;
     bool hidden = false;
     bool hasFormat = false, hasFont = false, hasProtection = false;
-    uint16_t horJustify = 7;  // 7: not set
-    uint16_t verJustify = 4;  // 4: not set
+    uint16_t horJustify = 7;   // 7: not set
+    uint16_t verJustify = 4;   // 4: not set
     uint16_t orientation = 4;  // 4: not set
     uint16_t parent = 0;
     bool hasPattern = false;

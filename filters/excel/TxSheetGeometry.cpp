@@ -23,8 +23,7 @@ void TxOutlineBuffer::SetLevel(uint16_t index, uint8_t level, bool collapsed) {
 }
 
 void TxOutlineBuffer::SetLevels(uint16_t first, uint16_t last, uint8_t level, bool collapsed) {
-    for (uint32_t i = first; i <= last && i < levels_.size(); ++i)
-        SetLevel(static_cast<uint16_t>(i), level, collapsed);
+    for (uint32_t i = first; i <= last && i < levels_.size(); ++i) SetLevel(static_cast<uint16_t>(i), level, collapsed);
 }
 
 void TxOutlineBuffer::Clear() {
@@ -62,15 +61,9 @@ void TxOutlineBuffer::Flush(TxOutlineArray& array) {
 // ---- geometry
 
 TxSheetGeometry::TxSheetGeometry(TxDocument& doc, uint16_t defaultColWidth, uint16_t defaultRowHeight)
-    : doc_(doc),
-      colWidths_(kCols, -1),
-      rowHeights_(kRows, -1),
-      colUsed_(kCols, 0),
-      rowHidden_(kRows, 0),
-      colHidden_(kCols, 0),
-      rowUsed_(kRows, 0),
-      defaultColWidth_(defaultColWidth),
-      defaultRowHeight_(defaultRowHeight) {}
+    : doc_(doc), colWidths_(kCols, -1), rowHeights_(kRows, -1), colUsed_(kCols, 0), rowHidden_(kRows, 0),
+      colHidden_(kCols, 0), rowUsed_(kRows, 0), defaultColWidth_(defaultColWidth), defaultRowHeight_(defaultRowHeight) {
+}
 
 void TxSheetGeometry::Reset(uint16_t tab) {
     if (tab < 256) tab_ = tab;
@@ -187,8 +180,8 @@ void TxXfRuns::Flush() {
             while (end + 1 <= column->highest && column->xf[static_cast<size_t>(end + 1)] == xf) ++end;
             if (xf != kNoXf) {
                 if (const TxCellPattern* pattern = xfTable_.GetPattern(xf))
-                    doc_.ApplyPatternArea(static_cast<uint16_t>(c), static_cast<uint16_t>(r),
-                                          static_cast<uint16_t>(c), static_cast<uint16_t>(end), tab_, *pattern);
+                    doc_.ApplyPatternArea(static_cast<uint16_t>(c), static_cast<uint16_t>(r), static_cast<uint16_t>(c),
+                                          static_cast<uint16_t>(end), tab_, *pattern);
             }
             r = end + 1;
         }

@@ -25,8 +25,7 @@ public:
 
     void Record(uint16_t opcode, const std::string& body) {
         out_ << opcode << uint16_t(body.size());
-        if (!body.empty())
-            out_.Write(body.data(), uint32_t(body.size()));
+        if (!body.empty()) out_.Write(body.data(), uint32_t(body.size()));
     }
     static void Put16(std::string& s, uint16_t v) {
         s += char(v & 0xFF);
@@ -51,10 +50,9 @@ private:
 
 }  // namespace
 
-int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t fileCharSet,
-                    uint16_t systemCharSet, TxLotusExportReport* report) {
-    if (selector != 0)
-        return -6;
+int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t fileCharSet, uint16_t systemCharSet,
+                    TxLotusExportReport* report) {
+    if (selector != 0) return -6;
     TxLotusExportReport counts;
     Writer w(out);
     std::string body;
@@ -67,8 +65,7 @@ int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t 
         w.Record(0x08, body);
     }
     auto label = [&](uint16_t col, uint16_t row, String text) {
-        if (fileCharSet != systemCharSet)
-            text.ConvertCharSet(CharSet(systemCharSet), CharSet(fileCharSet));
+        if (fileCharSet != systemCharSet) text.ConvertCharSet(CharSet(systemCharSet), CharSet(fileCharSet));
         if (text.Len() > kMaxLabel) {
             text = text.Copy(0, kMaxLabel);
             ++counts.cutTexts;
@@ -136,11 +133,9 @@ int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t 
         }
     }
     for (uint16_t tab = 1; tab <= 255; ++tab)
-        if (doc.HasTable(tab))
-            ++counts.otherTables;
+        if (doc.HasTable(tab)) ++counts.otherTables;
     w.Record(0x01, std::string());
     out.Flush();
-    if (report)
-        *report = counts;
+    if (report) *report = counts;
     return w.Failed() ? -7 : 0;
 }

@@ -16,8 +16,8 @@ int16_t ImportLotus(ObStream& in, TxDocument& doc, uint16_t fileCharSet, uint16_
 
 // What the export could not write in the WK1 format.
 struct TxLotusExportReport {
-    uint32_t otherTables = 0;   // tables after the first, not written
-    uint32_t cutTexts = 0;      // texts cut to 240 characters
+    uint32_t otherTables = 0;       // tables after the first, not written
+    uint32_t cutTexts = 0;          // texts cut to 240 characters
     uint32_t formulasAsValues = 0;  // formulas written as their values
 };
 
@@ -25,5 +25,5 @@ struct TxLotusExportReport {
 // and 9 as for the import). 0 on success, -6 for a selector other than 0
 // (nothing written), -7 when the stream failed. report, when given,
 // receives what the file could not hold.
-int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t fileCharSet,
-                    uint16_t systemCharSet, TxLotusExportReport* report = nullptr);
+int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t fileCharSet, uint16_t systemCharSet,
+                    TxLotusExportReport* report = nullptr);

@@ -148,9 +148,8 @@ struct Entry {
 };
 
 std::array<Entry, 256> MakeTable() {
-    std::array<Entry, 256> t {};
-    for (uint8_t c = 0; c <= 6; ++c)
-        t[c].kind = kOperand;
+    std::array<Entry, 256> t{};
+    for (uint8_t c = 0; c <= 6; ++c) t[c].kind = kOperand;
     for (uint8_t c = 0x09; c <= 0x13; ++c) {
         t[c].kind = kBinary;
         t[c].name = kOperators[c - 0x09];
@@ -172,15 +171,13 @@ class TextStack {
 public:
     void Push(String s) {
         size_t need = size_t(s.Len()) + 2;
-        if (bytes_ + need > 8192)
-            return;
+        if (bytes_ + need > 8192) return;
         bytes_ += need;
         texts_.push_back(std::move(s));
     }
     // A pop of an empty stack yields the empty text.
     String Pop() {
-        if (texts_.empty())
-            return String();
+        if (texts_.empty()) return String();
         String s = std::move(texts_.back());
         texts_.pop_back();
         bytes_ -= size_t(s.Len()) + 2;
@@ -196,16 +193,13 @@ private:
 // loads it).
 String Word(uint16_t op) {
     TxSymbolTable& table = TxSymbolTable::Program();
-    if (table.GetCount() == 0)
-        TxFormulaCompiler::InitSymbolTable();
+    if (table.GetCount() == 0) TxFormulaCompiler::InitSymbolTable();
     return table.GetText(op);
 }
 
 // The function's name and bracket, from the name table where the program
 // knows the function.
-String Prefix(const Entry& e) {
-    return (e.op == kNoOp ? String(e.name) : Word(e.op)) + "(";
-}
+String Prefix(const Entry& e) { return (e.op == kNoOp ? String(e.name) : Word(e.op)) + "("; }
 
 String Number(double v) {
     char buf[64];
@@ -225,23 +219,20 @@ uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 }  // namespace
 
 bool TxLotusNameTable::Add(const TxLotusName& name) {
-    if (names_.size() >= kMaxNames)
-        return false;
+    if (names_.size() >= kMaxNames) return false;
     names_.push_back(name);
     return true;
 }
 
 const String* TxLotusNameTable::Find(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2) const {
     for (const TxLotusName& n : names_)
-        if (n.col1 == col1 && n.row1 == row1 && n.col2 == col2 && n.row2 == row2)
-            return &n.name;
+        if (n.col1 == col1 && n.row1 == row1 && n.col2 == col2 && n.row2 == row2) return &n.name;
     return nullptr;
 }
 
 String TxLotusColumnText(uint16_t col) {
     String s;
-    if (col / 26)
-        s += char(64 + col / 26);
+    if (col / 26) s += char(64 + col / 26);
     s += char(65 + col % 26);
     return s;
 }
@@ -258,7 +249,7 @@ struct Reference {
 Reference ReadReference(const uint8_t* p, uint16_t baseCol, uint16_t baseRow, uint16_t kind) {
     uint16_t c = Get16(p);
     uint16_t r = Get16(p + 2);
-    Reference ref {};
+    Reference ref{};
     if (c & 0x8000) {
         ref.col = int32_t(baseCol) + int8_t(c & 0xFF);
     } else {
@@ -267,8 +258,7 @@ Reference ReadReference(const uint8_t* p, uint16_t baseCol, uint16_t baseRow, ui
     }
     if (r & 0x8000) {
         int32_t offset = r & 0x7FF;
-        if (offset & 0x400)
-            offset -= 0x800;
+        if (offset & 0x400) offset -= 0x800;
         ref.row = int32_t(baseRow) + offset;
     } else {
         ref.row = r & (kind == 0 ? 0x7FF : 0x1FFF);
@@ -281,11 +271,9 @@ bool Valid(const Reference& r) { return r.col >= 0 && r.col <= 255 && r.row >= 0
 
 String RefText(const Reference& r) {
     String s;
-    if (r.absCol)
-        s += '$';
+    if (r.absCol) s += '$';
     s += TxLotusColumnText(uint16_t(r.col));
-    if (r.absRow)
-        s += '$';
+    if (r.absRow) s += '$';
     s += String(uint32_t(r.row + 1));
     return s;
 }
@@ -308,8 +296,7 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
         case kOperand:
             switch (code) {
             case 0x00: {
-                if (length - pos < 8)
-                    return fail();
+                if (length - pos < 8) return fail();
                 double v;
                 std::memcpy(&v, bytes + pos, 8);
                 pos = uint16_t(pos + 8);
@@ -317,25 +304,23 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
                 break;
             }
             case 0x01: {
-                if (length - pos < 4)
-                    return fail();
+                if (length - pos < 4) return fail();
                 Reference r = ReadReference(bytes + pos, col, row, kind);
                 pos = uint16_t(pos + 4);
-                if (!Valid(r))
-                    return fail();
-                const String* name = names ? names->Find(uint16_t(r.col), uint16_t(r.row), uint16_t(r.col), uint16_t(r.row)) : nullptr;
+                if (!Valid(r)) return fail();
+                const String* name =
+                    names ? names->Find(uint16_t(r.col), uint16_t(r.row), uint16_t(r.col), uint16_t(r.row)) : nullptr;
                 stack.Push(name ? *name : RefText(r));
                 break;
             }
             case 0x02: {
-                if (length - pos < 8)
-                    return fail();
+                if (length - pos < 8) return fail();
                 Reference a = ReadReference(bytes + pos, col, row, kind);
                 Reference b = ReadReference(bytes + pos + 4, col, row, kind);
                 pos = uint16_t(pos + 8);
-                if (!Valid(a) || !Valid(b))
-                    return fail();
-                const String* name = names ? names->Find(uint16_t(a.col), uint16_t(a.row), uint16_t(b.col), uint16_t(b.row)) : nullptr;
+                if (!Valid(a) || !Valid(b)) return fail();
+                const String* name =
+                    names ? names->Find(uint16_t(a.col), uint16_t(a.row), uint16_t(b.col), uint16_t(b.row)) : nullptr;
                 stack.Push(name ? *name : RefText(a) + ":" + RefText(b));
                 break;
             }
@@ -346,8 +331,7 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
             case 0x04:
                 break;
             case 0x05: {
-                if (length - pos < 2)
-                    return fail();
+                if (length - pos < 2) return fail();
                 int16_t v = int16_t(Get16(bytes + pos));
                 pos = uint16_t(pos + 2);
                 stack.Push(String(int32_t(v)));
@@ -355,18 +339,15 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
             }
             case 0x06: {
                 const void* end = std::memchr(bytes + pos, 0, length - pos);
-                if (!end)
-                    return fail();
+                if (!end) return fail();
                 uint16_t len = uint16_t(static_cast<const uint8_t*>(end) - (bytes + pos));
                 String text(reinterpret_cast<const char*>(bytes + pos), len);
                 pos = uint16_t(pos + len + 1);
-                if (charSet != CHARSET_SYSTEM)
-                    text.ConvertCharSet(CharSet(charSet), CHARSET_SYSTEM);
+                if (charSet != CHARSET_SYSTEM) text.ConvertCharSet(CharSet(charSet), CHARSET_SYSTEM);
                 // A text constant ends at the next quote in this formula
                 // language: a quote inside becomes an apostrophe.
                 for (uint16_t i = 0; i < text.Len(); ++i)
-                    if (text[i] == '"')
-                        text.SetChar(i, '\'');
+                    if (text[i] == '"') text.SetChar(i, '\'');
                 stack.Push(String("\"") + text + "\"");
                 break;
             }
@@ -402,17 +383,14 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
         case kList: {
             uint16_t n = e.kind == kTernary ? 3 : (e.kind == kQuaternary ? 4 : 0);
             if (e.kind == kList) {
-                if (pos >= length)
-                    return fail();
+                if (pos >= length) return fail();
                 n = bytes[pos++];
             }
             std::vector<String> args(n);
-            for (uint16_t i = n; i-- > 0;)
-                args[i] = stack.Pop();
+            for (uint16_t i = n; i-- > 0;) args[i] = stack.Pop();
             String s = Prefix(e);
             for (uint16_t i = 0; i < n; ++i) {
-                if (i)
-                    s += ";";
+                if (i) s += ";";
                 s += args[i];
             }
             stack.Push(s + ")");
@@ -420,7 +398,6 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
         }
         }
     }
-    if (!done)
-        return stack.Pop();
+    if (!done) return stack.Pop();
     return out;
 }

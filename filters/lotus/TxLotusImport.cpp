@@ -63,8 +63,7 @@ private:
     uint32_t FormatKey(uint8_t format, uint8_t kind);
     void PutLabel(uint16_t col, uint16_t row, uint16_t tab, String text, bool convert);
     String ToSystem(String s) const {
-        if (fileCharSet_ != systemCharSet_)
-            s.ConvertCharSet(CharSet(fileCharSet_), CharSet(systemCharSet_));
+        if (fileCharSet_ != systemCharSet_) s.ConvertCharSet(CharSet(fileCharSet_), CharSet(systemCharSet_));
         return s;
     }
 
@@ -86,28 +85,26 @@ struct HandlerRow {
 };
 
 constexpr HandlerRow kHandlerRows[] = {
-    {0x00, 2, &LotusImport::Skip},       // BOF
-    {0x01, 2, &LotusImport::Eof},        // EOF
-    {0x07, 0, &LotusImport::Window1},    // WINDOW1
-    {0x08, 0, &LotusImport::ColWidth},   // COLW1
-    {0x0B, 0, &LotusImport::Name},       // NAME
-    {0x0D, 0, &LotusImport::Integer},    // INTEGER
-    {0x0E, 0, &LotusImport::Number},     // NUMBER
-    {0x0F, 0, &LotusImport::Label},      // LABEL
-    {0x10, 0, &LotusImport::Formula},    // FORMULA
-    {0x16, 1, &LotusImport::SheetLabel}, // LABEL of the 0x1000 format
-    {0x47, 0, &LotusImport::NRange},     // NRANGE
-    {0x64, 0, &LotusImport::HideColumns},// HIDCOL
+    {0x00, 2, &LotusImport::Skip},         // BOF
+    {0x01, 2, &LotusImport::Eof},          // EOF
+    {0x07, 0, &LotusImport::Window1},      // WINDOW1
+    {0x08, 0, &LotusImport::ColWidth},     // COLW1
+    {0x0B, 0, &LotusImport::Name},         // NAME
+    {0x0D, 0, &LotusImport::Integer},      // INTEGER
+    {0x0E, 0, &LotusImport::Number},       // NUMBER
+    {0x0F, 0, &LotusImport::Label},        // LABEL
+    {0x10, 0, &LotusImport::Formula},      // FORMULA
+    {0x16, 1, &LotusImport::SheetLabel},   // LABEL of the 0x1000 format
+    {0x47, 0, &LotusImport::NRange},       // NRANGE
+    {0x64, 0, &LotusImport::HideColumns},  // HIDCOL
 };
 
 std::array<Handler, 512> MakeHandlers() {
     std::array<Handler, 512> t;
     t.fill(&LotusImport::Skip);
     for (const HandlerRow& r : kHandlerRows) {
-        if (r.column != 1)
-            t[2 * r.opcode] = r.handler;
-        if (r.column != 0)
-            t[2 * r.opcode + 1] = r.handler;
+        if (r.column != 1) t[2 * r.opcode] = r.handler;
+        if (r.column != 0) t[2 * r.opcode + 1] = r.handler;
     }
     return t;
 }
@@ -156,17 +153,14 @@ bool LotusImport::ReadBof(ObStream& in, int16_t& result) {
 
 int16_t LotusImport::Run(ObStream& in) {
     int16_t result = 0;
-    if (!ReadBof(in, result))
-        return result;
-    if (!doc_.HasTable(0))
-        doc_.MakeTable(0);
+    if (!ReadBof(in, result)) return result;
+    if (!doc_.HasTable(0)) doc_.MakeTable(0);
     std::vector<uint8_t> body;
     while (!end_) {
         uint16_t opcode = 0, length = 0;
         uint8_t head[4];
         uint32_t got = in.Read(head, 4);
-        if (got == 0)
-            break;
+        if (got == 0) break;
         if (got < 4) {
             result = -5;
             break;
@@ -195,33 +189,27 @@ int16_t LotusImport::Run(ObStream& in) {
 }
 
 bool LotusImport::Window1(const uint8_t* b, uint16_t len) {
-    if (len < 7)
-        return false;
+    if (len < 7) return false;
     uint16_t width = uint16_t(double(b[6]) * kTwipsPerChar);
-    for (uint16_t col = 0; col <= 255; ++col)
-        doc_.SetColWidth(col, 0, width);
+    for (uint16_t col = 0; col <= 255; ++col) doc_.SetColWidth(col, 0, width);
     return true;
 }
 
 bool LotusImport::ColWidth(const uint8_t* b, uint16_t len) {
-    if (len < 3)
-        return false;
+    if (len < 3) return false;
     uint16_t col = Get16(b);
-    if (col <= 255)
-        doc_.SetColWidth(col, 0, uint16_t(double(b[2]) * kTwipsPerChar));
+    if (col <= 255) doc_.SetColWidth(col, 0, uint16_t(double(b[2]) * kTwipsPerChar));
     return true;
 }
 
 bool LotusImport::Name(const uint8_t* b, uint16_t len) {
-    if (len < 24)
-        return false;
+    if (len < 24) return false;
     AddName(b, false);
     return true;
 }
 
 bool LotusImport::NRange(const uint8_t* b, uint16_t len) {
-    if (len < 25)
-        return false;
+    if (len < 25) return false;
     AddName(b, true);
     return true;
 }
@@ -236,20 +224,16 @@ bool LotusImport::AddName(const uint8_t* b, bool rangeRecord) {
         c1 = c2;
         r1 = r2;
     }
-    if (c1 > 255 || r1 > 8191 || c2 > 255 || r2 > 8191 || name.IsEmpty())
-        return false;
+    if (c1 > 255 || r1 > 8191 || c2 > 255 || r2 > 8191 || name.IsEmpty()) return false;
     String area = String("$") + TxLotusColumnText(c1) + "$" + String(uint32_t(r1 + 1));
-    if (c2 != c1 || r2 != r1)
-        area += String(":$") + TxLotusColumnText(c2) + "$" + String(uint32_t(r2 + 1));
-    if (name[0] >= '0' && name[0] <= '9')
-        name.Insert('A', 0);
+    if (c2 != c1 || r2 != r1) area += String(":$") + TxLotusColumnText(c2) + "$" + String(uint32_t(r2 + 1));
+    if (name[0] >= '0' && name[0] <= '9') name.Insert('A', 0);
     name = ToSystem(name);
     TxNamedRangeList* list = doc_.GetRangeName();
     if (list) {
         auto range = std::make_unique<TxNamedRange>(doc_.GetFormulaContext(), name, area, 0, 0, 0,
                                                     c2 != c1 || r2 != r1 ? TXNAME_AREA : TXNAME_SINGLEREF);
-        if (list->Insert(range.get()))
-            range.release();
+        if (list->Insert(range.get())) range.release();
     }
     TxLotusName entry;
     entry.name = name.Copy(0, 15);
@@ -262,8 +246,7 @@ bool LotusImport::AddName(const uint8_t* b, bool rangeRecord) {
 }
 
 bool LotusImport::Integer(const uint8_t* b, uint16_t len) {
-    if (len < 7)
-        return false;
+    if (len < 7) return false;
     uint16_t col = Get16(b + 1), row = Get16(b + 3);
     doc_.PutCell(col, row, 0, new TxValueCell(double(int16_t(Get16(b + 5)))));
     ApplyFormat(col, row, b[0], 0);
@@ -271,8 +254,7 @@ bool LotusImport::Integer(const uint8_t* b, uint16_t len) {
 }
 
 bool LotusImport::Number(const uint8_t* b, uint16_t len) {
-    if (len < 13)
-        return false;
+    if (len < 13) return false;
     uint16_t col = Get16(b + 1), row = Get16(b + 3);
     double v;
     std::memcpy(&v, b + 5, 8);
@@ -303,18 +285,15 @@ void LotusImport::PutLabel(uint16_t col, uint16_t row, uint16_t tab, String text
         default:
             break;
         }
-        if (justify != HOR_JUSTIFY_STANDARD)
-            text.Erase(0, 1);
+        if (justify != HOR_JUSTIFY_STANDARD) text.Erase(0, 1);
     }
-    if (convert)
-        text = ToSystem(text);
+    if (convert) text = ToSystem(text);
     doc_.ApplyAttr(col, row, tab, HorJustifyItem(ATTR_HOR_JUSTIFY, justify));
     doc_.PutCell(col, row, tab, new TxStringCell(text));
 }
 
 bool LotusImport::Label(const uint8_t* b, uint16_t len) {
-    if (len < 5)
-        return false;
+    if (len < 5) return false;
     uint16_t col = Get16(b + 1), row = Get16(b + 3);
     size_t n = strnlen(reinterpret_cast<const char*>(b + 5), len - 5u);
     PutLabel(col, row, 0, String(reinterpret_cast<const char*>(b + 5), uint16_t(n)), true);
@@ -323,36 +302,30 @@ bool LotusImport::Label(const uint8_t* b, uint16_t len) {
 }
 
 bool LotusImport::SheetLabel(const uint8_t* b, uint16_t len) {
-    if (len < 4)
-        return false;
+    if (len < 4) return false;
     uint16_t row = Get16(b);
     uint16_t tab = b[2], col = b[3];
-    if (tab <= 255 && !doc_.HasTable(tab))
-        doc_.MakeTable(tab);
+    if (tab <= 255 && !doc_.HasTable(tab)) doc_.MakeTable(tab);
     size_t n = strnlen(reinterpret_cast<const char*>(b + 4), len - 4u);
     PutLabel(col, row, tab, String(reinterpret_cast<const char*>(b + 4), uint16_t(n)), false);
     return true;
 }
 
 bool LotusImport::Formula(const uint8_t* b, uint16_t len) {
-    if (len < 15)
-        return false;
+    if (len < 15) return false;
     uint16_t col = Get16(b + 1), row = Get16(b + 3);
     uint16_t formulaLength = Get16(b + 13);
-    if (formulaLength > len - 15)
-        return false;
-    if (formulaLength > kMaxFormula)
-        formulaLength = kMaxFormula;
+    if (formulaLength > len - 15) return false;
+    if (formulaLength > kMaxFormula) formulaLength = kMaxFormula;
     String text = ConvertLotusFormula(col, row, b + 15, formulaLength, kind_, fileCharSet_, &names_);
     if (col <= 255 && row <= 8191)
-        doc_.PutCell(col, row, 0, new TxFormulaCell(&doc_, col, row, 0, text, 0, TxUncompiled {}));
+        doc_.PutCell(col, row, 0, new TxFormulaCell(&doc_, col, row, 0, text, 0, TxUncompiled{}));
     ApplyFormat(col, row, b[0], 2);
     return true;
 }
 
 bool LotusImport::HideColumns(const uint8_t* b, uint16_t len) {
-    if (len < 32)
-        return false;
+    if (len < 32) return false;
     for (uint16_t j = 0; j < 32; ++j)
         for (uint16_t i = 0; i < 8; ++i)
             if (b[j] & (1u << i)) {
@@ -367,8 +340,7 @@ bool LotusImport::HideColumns(const uint8_t* b, uint16_t len) {
 uint32_t LotusImport::FormatKey(uint8_t format, uint8_t kind) {
     uint16_t key = uint16_t(((format & 0x7F) * 16 + kind) % 2048);
     auto found = formats_.find(key);
-    if (found != formats_.end())
-        return found->second;
+    if (found != formats_.end()) return found->second;
     NumberFormatter* f = doc_.GetFormatTable();
     uint32_t result = 0;
     if (f) {
@@ -444,19 +416,16 @@ uint32_t LotusImport::FormatKey(uint8_t format, uint8_t kind) {
         }
         uint16_t checkPos = 0;
         uint32_t k = 0;
-        if (f->PutEntry(code, checkPos, codeType, k, 0, 0))
-            result = k;
+        if (f->PutEntry(code, checkPos, codeType, k, 0, 0)) result = k;
     }
     formats_[key] = result;
     return result;
 }
 
 void LotusImport::ApplyFormat(uint16_t col, uint16_t row, uint8_t format, uint8_t kind) {
-    if (col > 255 || row > 8191)
-        return;
+    if (col > 255 || row > 8191) return;
     uint32_t key = FormatKey(format, kind);
-    if (key)
-        doc_.ApplyAttr(col, row, 0, TxNumberFormatItem(key));
+    if (key) doc_.ApplyAttr(col, row, 0, TxNumberFormatItem(key));
 }
 
 }  // namespace

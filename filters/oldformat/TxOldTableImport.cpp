@@ -44,15 +44,12 @@ Color ColorOfCode(unsigned code) { return Color(ColorName(kColorOfCode[code & 0x
 // integer bit) as a double.
 double ExtendedToDouble(const uint8_t* p) {
     uint64_t mantissa = 0;
-    for (int i = 7; i >= 0; --i)
-        mantissa = (mantissa << 8) | p[i];
+    for (int i = 7; i >= 0; --i) mantissa = (mantissa << 8) | p[i];
     uint16_t se = uint16_t(p[8] | (p[9] << 8));
     bool negative = (se & 0x8000) != 0;
     int exponent = se & 0x7FFF;
-    if (exponent == 0 && mantissa == 0)
-        return negative ? -0.0 : 0.0;
-    if (exponent == 0x7FFF)
-        return 0.0;  // infinities and NaNs are no cell values
+    if (exponent == 0 && mantissa == 0) return negative ? -0.0 : 0.0;
+    if (exponent == 0x7FFF) return 0.0;  // infinities and NaNs are no cell values
     double v = std::ldexp(double(mantissa), exponent - 16383 - 63);
     return negative ? -v : v;
 }
@@ -135,8 +132,7 @@ public:
     }
     // True at the end of the stream, without an error.
     bool AtEnd() {
-        if (error_)
-            return false;
+        if (error_) return false;
         return in_.Tell() >= in_.GetStreamSize();
     }
     uint16_t GetError() const { return error_; }
@@ -155,18 +151,15 @@ public:
 
 private:
     bool Fail(uint16_t code) {
-        if (!result_)
-            result_ = code;
+        if (!result_) result_ = code;
         return false;
     }
     bool Ok() {
-        if (!result_ && in_.GetError())
-            result_ = in_.GetError();
+        if (!result_ && in_.GetError()) result_ = in_.GetError();
         return result_ == 0;
     }
     String Convert(String s) const {
-        if (fileCharSet_ != systemCharSet_)
-            s.ConvertCharSet(CharSet(fileCharSet_), CharSet(systemCharSet_));
+        if (fileCharSet_ != systemCharSet_) s.ConvertCharSet(CharSet(fileCharSet_), CharSet(systemCharSet_));
         return s;
     }
     bool ReadHeader();
@@ -205,11 +198,9 @@ private:
 bool OldTableImport::ReadHeader() {
     uint8_t head[64];
     in_.Get(head, sizeof head);
-    if (!Ok())
-        return false;
+    if (!Ok()) return false;
     uint16_t version = uint16_t(head[30] | (head[31] << 8));
-    if (std::memcmp(head, kMagic, 17) != 0 || (version != 101 && version != 102))
-        return Fail(TXOLDTABLE_BADFILE);
+    if (std::memcmp(head, kMagic, 17) != 0 || (version != 101 && version != 102)) return Fail(TXOLDTABLE_BADFILE);
     // Blocks A to E and the four texts: nothing of them is used.
     in_.Skip(960 + 64 + 19 + 1 + 6 + 4 * 64);
     return Ok();
@@ -217,10 +208,8 @@ bool OldTableImport::ReadHeader() {
 
 bool OldTableImport::ListHead(uint16_t type, uint16_t& count, uint32_t skipAfterType) {
     uint16_t got = in_.U16();
-    if (!Ok())
-        return false;
-    if (got != type)
-        return Fail(TXOLDTABLE_BADSECTION);
+    if (!Ok()) return false;
+    if (got != type) return Fail(TXOLDTABLE_BADSECTION);
     in_.Skip(skipAfterType);
     count = in_.U16();
     return Ok();
@@ -228,8 +217,7 @@ bool OldTableImport::ListHead(uint16_t type, uint16_t& count, uint32_t skipAfter
 
 bool OldTableImport::ReadFonts() {
     uint16_t count = 0;
-    if (!ListHead(5, count))
-        return false;
+    if (!ListHead(5, count)) return false;
     for (uint16_t i = 0; i < count && Ok(); ++i) {
         FontEntry f;
         f.height = in_.U16();
@@ -245,8 +233,7 @@ bool OldTableImport::ReadFonts() {
 
 bool OldTableImport::ReadNames() {
     uint16_t count = 0;
-    if (!ListHead(6, count))
-        return false;
+    if (!ListHead(6, count)) return false;
     for (uint16_t i = 0; i < count && Ok(); ++i) {
         NameEntry n;
         uint8_t len = in_.U8();
@@ -261,14 +248,14 @@ bool OldTableImport::ReadNames() {
 
 bool OldTableImport::ReadStyles() {
     uint16_t count = 0;
-    if (!ListHead(9, count))
-        return false;
+    if (!ListHead(9, count)) return false;
     for (uint16_t i = 0; i < count && Ok(); ++i) {
         uint8_t e[108];
         in_.Get(e, sizeof e);
         auto w = [&](int at) { return uint16_t(e[at] | (e[at + 1] << 8)); };
         StyleEntry s;
-        s.name = Convert(String(reinterpret_cast<const char*>(e), uint16_t(strnlen(reinterpret_cast<const char*>(e), 32))));
+        s.name =
+            Convert(String(reinterpret_cast<const char*>(e), uint16_t(strnlen(reinterpret_cast<const char*>(e), 32))));
         s.kind = e[32];
         s.subType = e[33];
         s.height = int16_t(w(34));
@@ -277,7 +264,8 @@ bool OldTableImport::ReadStyles() {
         s.underline = e[45];
         s.strikeout = e[46];
         s.family = uint8_t(e[51] >> 4);
-        s.face = Convert(String(reinterpret_cast<const char*>(e + 52), uint16_t(strnlen(reinterpret_cast<const char*>(e + 52), 32))));
+        s.face = Convert(String(reinterpret_cast<const char*>(e + 52),
+                                uint16_t(strnlen(reinterpret_cast<const char*>(e + 52), 32))));
         s.alignment = w(86);
         s.borderWidth = w(88);
         s.pattern = w(90);
@@ -287,30 +275,26 @@ bool OldTableImport::ReadStyles() {
         s.options = e[98];
         styles_.push_back(s);
     }
-    if (Ok())
-        MakeStyles();
+    if (Ok()) MakeStyles();
     return Ok();
 }
 
 bool OldTableImport::ReadDatabaseRanges() {
     uint16_t count = 0;
-    if (!ListHead(10, count, 32))
-        return false;
+    if (!ListHead(10, count, 32)) return false;
     TxDatabaseRangeList* list = doc_.GetDBCollection();
     for (uint16_t i = 0; i < count && Ok(); ++i) {
         uint8_t e[294];
         in_.Get(e, sizeof e);
-        if (!Ok())
-            break;
+        if (!Ok()) break;
         auto w = [&](int at) { return uint16_t(e[at] | (e[at + 1] << 8)); };
-        String name = Convert(String(reinterpret_cast<const char*>(e), uint16_t(strnlen(reinterpret_cast<const char*>(e), 32))));
+        String name =
+            Convert(String(reinterpret_cast<const char*>(e), uint16_t(strnlen(reinterpret_cast<const char*>(e), 32))));
         uint16_t tab = w(32), c1 = w(34), r1 = w(36), c2 = w(38), r2 = w(40);
         bool header = w(42) != 0;
-        if (!list || name.IsEmpty() || tab > 255 || c1 > c2 || r1 > r2 || c2 > 255 || r2 > kMaxRow)
-            continue;
+        if (!list || name.IsEmpty() || tab > 255 || c1 > c2 || r1 > r2 || c2 > 255 || r2 > kMaxRow) continue;
         auto range = std::make_unique<TxDatabaseRange>(name, tab, c1, r1, c2, r2, true, header);
-        if (list->Insert(range.get()))
-            range.release();
+        if (list->Insert(range.get())) range.release();
     }
     return Ok();
 }
@@ -332,16 +316,11 @@ uint32_t OldTableImport::FormatKey(uint8_t kind, uint8_t sub) {
     case 13:
         return 60;
     case 6:
-        if (sub == 1 || sub == 7 || sub > 13)
-            return 30;
-        if (sub == 2 || sub == 8)
-            return 32;
-        if (sub == 4 || sub == 10)
-            return 33;
-        if (sub == 5 || sub == 11)
-            return 34;
-        if (sub == 12 || sub == 13)
-            return 35;
+        if (sub == 1 || sub == 7 || sub > 13) return 30;
+        if (sub == 2 || sub == 8) return 32;
+        if (sub == 4 || sub == 10) return 33;
+        if (sub == 5 || sub == 11) return 34;
+        if (sub == 12 || sub == 13) return 35;
         return 31;
     case 7:
         return sub == 1 ? 40 : (sub == 2 ? 43 : (sub == 3 ? 42 : 41));
@@ -361,18 +340,15 @@ void OldTableImport::PutFont(PlxItemSet& set, uint8_t family, const String& face
 
 void OldTableImport::PutAlignment(PlxItemSet& set, uint16_t word) {
     uint16_t hor = word & 0x0F, ver = (word >> 4) & 0x0F;
-    if (hor >= 1 && hor <= 3)
-        set.Put(HorJustifyItem(ATTR_HOR_JUSTIFY, hor));
-    if (ver >= 1 && ver <= 3)
-        set.Put(VerJustifyItem(ATTR_VER_JUSTIFY, ver));
+    if (hor >= 1 && hor <= 3) set.Put(HorJustifyItem(ATTR_HOR_JUSTIFY, hor));
+    if (ver >= 1 && ver <= 3) set.Put(VerJustifyItem(ATTR_VER_JUSTIFY, ver));
     bool turned = (word & 0x0200) != 0;
     if (turned)
         set.Put(PlxEnumItem(ATTR_ORIENTATION, 2));
     else if (word & 0x0400)
         set.Put(PlxEnumItem(ATTR_ORIENTATION, 1));
     uint16_t m = uint16_t(((word >> 12) & 0x0F) * 20);
-    if (m < 20)
-        m = 20;
+    if (m < 20) m = 20;
     if (turned)
         set.Put(TxMarginItem(ATTR_MARGIN, 20, m, 20, m));
     else
@@ -385,8 +361,7 @@ void OldTableImport::PutBorder(PlxItemSet& set, uint16_t widths, uint16_t colors
     const BoxLine sides[4] = {BOX_LINE_LEFT, BOX_LINE_TOP, BOX_LINE_RIGHT, BOX_LINE_BOTTOM};
     for (int i = 0; i < 4; ++i) {
         uint16_t nibble = (widths >> (4 * i)) & 0x0F;
-        if (nibble == 0)
-            continue;
+        if (nibble == 0) continue;
         BorderLine line(ColorOfCode((colors >> (4 * i)) & 0x0F), nibble == 1 ? 20 : 40);
         box.SetLine(&line, sides[i]);
     }
@@ -400,8 +375,7 @@ bool OldTableImport::PutBrush(PlxItemSet& set, uint16_t p, uint16_t colors) {
     uint16_t style;
     Color first = c2, second = c1;
     if (p == 0) {
-        if (a == 0)
-            return false;
+        if (a == 0) return false;
         first = c1;
         second = c2;
         style = 1;
@@ -412,8 +386,7 @@ bool OldTableImport::PutBrush(PlxItemSet& set, uint16_t p, uint16_t colors) {
     } else if (p == 4) {
         style = 10;
     } else {
-        if (b >= 15)
-            return false;
+        if (b >= 15) return false;
         style = 1;
     }
     set.Put(BrushItem(ATTR_BACKGROUND, first, second, style, false));
@@ -422,45 +395,32 @@ bool OldTableImport::PutBrush(PlxItemSet& set, uint16_t p, uint16_t colors) {
 
 void OldTableImport::MakeStyles() {
     TxStyleSheetPool* pool = doc_.GetStyleSheetPool();
-    if (!pool)
-        return;
+    if (!pool) return;
     for (StyleEntry& s : styles_) {
-        if (s.name.IsEmpty())
-            continue;
-        if (pool->Find(s.name, PLX_STYLE_FAMILY_PARA))
-            s.name = s.name.Copy(0, 27) + "_Old";
+        if (s.name.IsEmpty()) continue;
+        if (pool->Find(s.name, PLX_STYLE_FAMILY_PARA)) s.name = s.name.Copy(0, 27) + "_Old";
         PlxStyleSheet& sheet = pool->Make(s.name, PLX_STYLE_FAMILY_PARA);
         PlxItemSet& set = sheet.GetItemSet();
-        if ((s.options & 0x01) && s.kind != 0)
-            set.Put(TxNumberFormatItem(FormatKey(s.kind, s.subType)));
+        if ((s.options & 0x01) && s.kind != 0) set.Put(TxNumberFormatItem(FormatKey(s.kind, s.subType)));
         if (s.options & 0x02) {
             PutFont(set, s.family, s.face, s.height);
             set.Put(ColorItem(ATTR_FONT_COLOR, ColorOfCode(s.colors & 0x0F)));
-            if (s.weight != 400)
-                set.Put(WeightItem(ATTR_FONT_WEIGHT, 8));
-            if (s.italic)
-                set.Put(PostureItem(ATTR_FONT_POSTURE, 2));
-            if (s.underline)
-                set.Put(UnderlineItem(ATTR_FONT_UNDERLINE, 1));
-            if (s.strikeout)
-                set.Put(CrossedOutItem(ATTR_FONT_CROSSEDOUT, 1));
+            if (s.weight != 400) set.Put(WeightItem(ATTR_FONT_WEIGHT, 8));
+            if (s.italic) set.Put(PostureItem(ATTR_FONT_POSTURE, 2));
+            if (s.underline) set.Put(UnderlineItem(ATTR_FONT_UNDERLINE, 1));
+            if (s.strikeout) set.Put(CrossedOutItem(ATTR_FONT_CROSSEDOUT, 1));
         }
-        if (s.options & 0x04)
-            PutAlignment(set, s.alignment);
-        if ((s.options & 0x08) && s.borderWidth)
-            PutBorder(set, s.borderWidth, s.borderColors);
-        if ((s.options & 0x10) && s.pattern)
-            PutBrush(set, s.pattern, s.colors);
+        if (s.options & 0x04) PutAlignment(set, s.alignment);
+        if ((s.options & 0x08) && s.borderWidth) PutBorder(set, s.borderWidth, s.borderColors);
+        if ((s.options & 0x10) && s.pattern) PutBrush(set, s.pattern, s.colors);
         if ((s.options & 0x20) && s.protection)
             set.Put(TxProtectionItem(s.protection & 1, s.protection & 2, s.protection & 4, s.protection & 8));
     }
 }
 
 void OldTableImport::ApplyItems(uint16_t tab, uint16_t col, uint16_t row1, uint16_t row2, const PlxItemSet& items) {
-    if (row2 < row1 || row1 > kMaxRow)
-        return;
-    if (row2 > kMaxRow)
-        row2 = kMaxRow;
+    if (row2 < row1 || row1 > kMaxRow) return;
+    if (row2 > kMaxRow) row2 = kMaxRow;
     TxCellPattern pattern(doc_.GetAttrPool());
     pattern.GetItemSet().Put(items);
     doc_.ApplyPatternArea(col, row1, col, row2, tab, pattern);
@@ -468,8 +428,7 @@ void OldTableImport::ApplyItems(uint16_t tab, uint16_t col, uint16_t row1, uint1
 
 bool OldTableImport::ReadRunList(std::vector<ValueRun>& runs) {
     uint16_t count = in_.U16();
-    if (!Ok())
-        return false;
+    if (!Ok()) return false;
     runs.clear();
     for (uint16_t i = 0; i < count && Ok(); ++i) {
         ValueRun r;
@@ -483,8 +442,7 @@ bool OldTableImport::ReadRunList(std::vector<ValueRun>& runs) {
 bool OldTableImport::ReadColumn(uint16_t tab, uint16_t col) {
     std::vector<ValueRun> lists[10];
     for (auto& l : lists)
-        if (!ReadRunList(l))
-            return false;
+        if (!ReadRunList(l)) return false;
     PlxItemPool* pool = doc_.GetAttrPool();
     // The single lists: 1 font, 2 effects, 3 alignment, 6 number format,
     // 7 font colour, 9 protection, 10 style.
@@ -493,12 +451,10 @@ bool OldTableImport::ReadColumn(uint16_t tab, uint16_t col) {
         for (const ValueRun& r : lists[li]) {
             uint16_t first = start;
             start = uint16_t(r.last + 1);
-            if (r.value == 0 || r.last < first)
-                continue;
+            if (r.value == 0 || r.last < first) continue;
             if (li == 9) {
                 size_t pos = size_t(r.value & 0xFF);
-                if (pos == 0 || pos > styles_.size())
-                    continue;
+                if (pos == 0 || pos > styles_.size()) continue;
                 TxStyleSheetPool* sp = doc_.GetStyleSheetPool();
                 PlxStyleSheet* sheet = sp ? sp->Find(styles_[pos - 1].name, PLX_STYLE_FAMILY_PARA) : nullptr;
                 if (sheet)
@@ -510,19 +466,14 @@ bool OldTableImport::ReadColumn(uint16_t tab, uint16_t col) {
             PlxItemSet& set = pattern.GetItemSet();
             switch (li) {
             case 0:
-                if (r.value >= fonts_.size())
-                    continue;
+                if (r.value >= fonts_.size()) continue;
                 PutFont(set, fonts_[r.value].family, fonts_[r.value].face, fonts_[r.value].height);
                 break;
             case 1:
-                if (r.value & 1)
-                    set.Put(WeightItem(ATTR_FONT_WEIGHT, 8));
-                if (r.value & 2)
-                    set.Put(PostureItem(ATTR_FONT_POSTURE, 2));
-                if (r.value & 4)
-                    set.Put(UnderlineItem(ATTR_FONT_UNDERLINE, 1));
-                if (r.value & 8)
-                    set.Put(CrossedOutItem(ATTR_FONT_CROSSEDOUT, 1));
+                if (r.value & 1) set.Put(WeightItem(ATTR_FONT_WEIGHT, 8));
+                if (r.value & 2) set.Put(PostureItem(ATTR_FONT_POSTURE, 2));
+                if (r.value & 4) set.Put(UnderlineItem(ATTR_FONT_UNDERLINE, 1));
+                if (r.value & 8) set.Put(CrossedOutItem(ATTR_FONT_CROSSEDOUT, 1));
                 break;
             case 2:
                 PutAlignment(set, r.value);
@@ -542,8 +493,7 @@ bool OldTableImport::ReadColumn(uint16_t tab, uint16_t col) {
     }
     // The paired lists: 4 widths with 8 colours, 5 pattern with 7 colours.
     auto paired = [&](const std::vector<ValueRun>& a, const std::vector<ValueRun>& b, bool border) {
-        if (a.empty() || b.empty())
-            return;
+        if (a.empty() || b.empty()) return;
         size_t i = 0, j = 0;
         uint32_t start = 0;
         for (;;) {
@@ -556,19 +506,14 @@ bool OldTableImport::ReadColumn(uint16_t tab, uint16_t col) {
                     PutBorder(set, a[i].value, b[j].value);
                 else if (!border)
                     apply = PutBrush(set, a[i].value, b[j].value);
-                if (apply)
-                    ApplyItems(tab, col, uint16_t(start), end, set);
+                if (apply) ApplyItems(tab, col, uint16_t(start), end, set);
                 start = uint32_t(end) + 1;
             }
             bool lastA = i + 1 >= a.size(), lastB = j + 1 >= b.size();
-            if ((lastA || a[i].last > end) && (lastB || b[j].last > end))
-                break;
-            if (!lastA && a[i].last == end)
-                ++i;
-            if (!lastB && b[j].last == end)
-                ++j;
-            if (start > kMaxRow)
-                break;
+            if ((lastA || a[i].last > end) && (lastB || b[j].last > end)) break;
+            if (!lastA && a[i].last == end) ++i;
+            if (!lastB && b[j].last == end) ++j;
+            if (start > kMaxRow) break;
         }
     };
     paired(lists[3], lists[7], true);
@@ -578,10 +523,8 @@ bool OldTableImport::ReadColumn(uint16_t tab, uint16_t col) {
 
 bool OldTableImport::ReadCells(uint16_t tab, uint16_t col) {
     uint16_t count = in_.U16();
-    if (!Ok())
-        return false;
-    if (count > 255)
-        return Fail(TXOLDTABLE_BADFILE);
+    if (!Ok()) return false;
+    if (count > 255) return Fail(TXOLDTABLE_BADFILE);
     for (uint16_t i = 0; i < count && Ok(); ++i) {
         uint8_t type = in_.U8();
         uint16_t row = in_.U16();
@@ -589,8 +532,7 @@ bool OldTableImport::ReadCells(uint16_t tab, uint16_t col) {
         case 1: {
             uint8_t real[10];
             in_.Get(real, 10);
-            if (!Ok())
-                return false;
+            if (!Ok()) return false;
             double v = ExtendedToDouble(real);
             const auto* format = static_cast<const TxNumberFormatItem*>(doc_.GetAttr(col, row, tab, ATTR_VALUE_FORMAT));
             if (format && format->GetValue() >= 40 && format->GetValue() <= 45)
@@ -601,8 +543,7 @@ bool OldTableImport::ReadCells(uint16_t tab, uint16_t col) {
         case 2: {
             uint8_t len = in_.U8();
             String text = Convert(in_.Field(len));
-            if (!Ok())
-                return false;
+            if (!Ok()) return false;
             // Stored as a text, it stays one: never read as a number or formula.
             doc_.PutCell(col, row, tab, new TxStringCell(text));
             break;
@@ -611,10 +552,9 @@ bool OldTableImport::ReadCells(uint16_t tab, uint16_t col) {
             in_.Skip(10);
             uint8_t len = in_.U8();
             String text = String("=") + Convert(in_.Field(len));
-            if (!Ok())
-                return false;
+            if (!Ok()) return false;
             if (col <= 255 && row <= kMaxRow)
-                doc_.PutCell(col, row, tab, new TxFormulaCell(&doc_, col, row, tab, text, 0, TxUncompiled {}));
+                doc_.PutCell(col, row, tab, new TxFormulaCell(&doc_, col, row, tab, text, 0, TxUncompiled{}));
             break;
         }
         case 4:
@@ -625,8 +565,7 @@ bool OldTableImport::ReadCells(uint16_t tab, uint16_t col) {
         uint16_t noteLength = in_.U16();
         if (noteLength) {
             String note = in_.Field(noteLength, kMaxNote);
-            if (!Ok())
-                return false;
+            if (!Ok()) return false;
             doc_.SetNote(col, row, tab, TxNote(Convert(note)));
         }
     }
@@ -635,8 +574,7 @@ bool OldTableImport::ReadCells(uint16_t tab, uint16_t col) {
 
 bool OldTableImport::ReadRunSection(uint16_t tab, uint16_t section) {
     std::vector<ValueRun> runs;
-    if (!ReadRunList(runs))
-        return false;
+    if (!ReadRunList(runs)) return false;
     uint32_t start = 0;
     for (const ValueRun& r : runs) {
         for (uint32_t k = start; k <= r.last && k <= (section <= 2 ? 255u : uint32_t(kMaxRow)); ++k) {
@@ -647,9 +585,9 @@ bool OldTableImport::ReadRunSection(uint16_t tab, uint16_t section) {
                 break;
             case 2:
             case 4: {
-                if (r.value == 0)
-                    break;
-                uint8_t flags = uint8_t(((r.value & 1) ? 0x04 : 0) | ((r.value & 2) ? 0x08 : 0) | ((r.value & 4) ? 0x01 : 0));
+                if (r.value == 0) break;
+                uint8_t flags =
+                    uint8_t(((r.value & 1) ? 0x04 : 0) | ((r.value & 2) ? 0x08 : 0) | ((r.value & 4) ? 0x01 : 0));
                 if (section == 2)
                     doc_.SetColFlags(i, tab, flags);
                 else
@@ -676,11 +614,9 @@ bool OldTableImport::ReadTable() {
     String name = Convert(in_.Field(127, nameLength));
     in_.U16();
     uint8_t visible = in_.U8();
-    if (!Ok())
-        return false;
+    if (!Ok()) return false;
     if (number == 0) {
-        if (!doc_.HasTable(0))
-            doc_.MakeTable(0);
+        if (!doc_.HasTable(0)) doc_.MakeTable(0);
         doc_.RenameTable(0, name, false);
     } else if (!doc_.InsertTable(TXTAB_APPEND, name)) {
         // A name the document refuses (twice, or not a table name): the table
@@ -690,67 +626,54 @@ bool OldTableImport::ReadTable() {
     // The settings that follow belong to the table just made, whatever its
     // number says.
     uint16_t tab = number == 0 ? 0 : uint16_t(doc_.GetTableCount() - 1);
-    if (visible == 0)
-        doc_.SetTableVisible(tab, false);
+    if (visible == 0) doc_.SetTableVisible(tab, false);
     static constexpr uint16_t kOrder[] = {1, 2, 3, 4, 7};
     for (uint16_t expected : kOrder) {
         uint16_t section = in_.U16();
-        if (!Ok())
-            return false;
-        if (section != expected)
-            return Fail(TXOLDTABLE_BADSECTION);
+        if (!Ok()) return false;
+        if (section != expected) return Fail(TXOLDTABLE_BADSECTION);
         if (section == 7) {
             for (uint16_t col = 0; col <= 255 && Ok(); ++col)
-                if (in_.U16() != 0 && Ok())
-                    ReadColumn(tab, col);
+                if (in_.U16() != 0 && Ok()) ReadColumn(tab, col);
         } else {
             ReadRunSection(tab, section);
         }
-        if (!Ok())
-            return false;
+        if (!Ok()) return false;
     }
     return Ok();
 }
 
 bool OldTableImport::ReadTables() {
     uint16_t count = in_.U16();
-    for (uint16_t i = 0; i < count && Ok(); ++i)
-        ReadTable();
+    for (uint16_t i = 0; i < count && Ok(); ++i) ReadTable();
     return Ok();
 }
 
 bool OldTableImport::ReadGraphics() {
-    if (in_.AtEnd())
-        return true;
+    if (in_.AtEnd()) return true;
     uint16_t type = in_.U16();
-    if (!Ok())
-        return false;
-    if (type != 8)
-        return Fail(TXOLDTABLE_BADSECTION);
+    if (!Ok()) return false;
+    if (type != 8) return Fail(TXOLDTABLE_BADSECTION);
     uint16_t count = in_.U16();
     in_.Skip(32);
-    if (!Ok())
-        return false;
+    if (!Ok()) return false;
     String name("GraphObjects");
     doc_.InsertTable(TXTAB_APPEND, name);
     uint16_t tab = 0;
-    if (!doc_.GetTableIndex(name, tab))
-        return Ok();
+    if (!doc_.GetTableIndex(name, tab)) return Ok();
     static const char* const kTitles[] = {"ObjectTyp", "Col", "Row", "Tab", "X", "Y", "W", "H"};
-    for (uint16_t c = 0; c < 8; ++c)
-        doc_.PutCell(c, 0, tab, new TxStringCell(String(kTitles[c])));
+    for (uint16_t c = 0; c < 8; ++c) doc_.PutCell(c, 0, tab, new TxStringCell(String(kTitles[c])));
     for (uint16_t n = 1; n <= count && Ok(); ++n) {
         uint8_t objectType = in_.U8();
         uint8_t h[68];
         in_.Get(h, sizeof h);
-        if (!Ok())
-            return false;
+        if (!Ok()) return false;
         auto w = [&](int at) { return uint16_t(h[at] | (h[at + 1] << 8)); };
         auto d = [&](int at) {
             return int32_t(uint32_t(h[at]) | (uint32_t(h[at + 1]) << 8) | (uint32_t(h[at + 2]) << 16) |
                            (uint32_t(h[at + 3]) << 24));
         };
-        const char* typeText = objectType == 1 ? "Ole-Object"
+        const char* typeText = objectType == 1   ? "Ole-Object"
                                : objectType == 2 ? "Image-Object"
                                : objectType == 3 ? "Chart-Object"
                                                  : "ERROR";
@@ -764,17 +687,15 @@ bool OldTableImport::ReadGraphics() {
             doc_.SetValue(6, n, tab, d(15));
             doc_.SetValue(7, n, tab, d(19));
         }
-        if (objectType == 1)
-            break;
+        if (objectType == 1) break;
         if (objectType == 2) {
             uint8_t b[143];
             in_.Get(b, sizeof b);
-            if (!Ok())
-                return false;
+            if (!Ok()) return false;
             uint16_t kind = uint16_t(b[128] | (b[129] << 8));
-            uint32_t len = uint32_t(b[139]) | (uint32_t(b[140]) << 8) | (uint32_t(b[141]) << 16) | (uint32_t(b[142]) << 24);
-            if (kind != 1 && kind != 2)
-                return Fail(TXOLDTABLE_BADFILE);
+            uint32_t len =
+                uint32_t(b[139]) | (uint32_t(b[140]) << 8) | (uint32_t(b[141]) << 16) | (uint32_t(b[142]) << 24);
+            if (kind != 1 && kind != 2) return Fail(TXOLDTABLE_BADFILE);
             in_.Skip(len);
         } else if (objectType == 3) {
             uint8_t b[10];
@@ -791,14 +712,11 @@ bool OldTableImport::ReadGraphics() {
 
 void OldTableImport::MakeNames() {
     TxNamedRangeList* list = doc_.GetRangeName();
-    if (!list)
-        return;
+    if (!list) return;
     for (const NameEntry& n : names_) {
-        if (n.name.IsEmpty())
-            continue;
+        if (n.name.IsEmpty()) continue;
         auto range = std::make_unique<TxNamedRange>(doc_.GetFormulaContext(), n.name, n.reference, 0, 0, 0, 0);
-        if (list->Insert(range.get()))
-            range.release();
+        if (list->Insert(range.get())) range.release();
     }
 }
 
@@ -806,8 +724,7 @@ uint16_t OldTableImport::Run() {
     if (ReadHeader() && ReadFonts() && ReadNames() && ReadStyles() && ReadDatabaseRanges() && ReadTables() &&
         ReadGraphics())
         MakeNames();
-    if (!result_ && in_.GetError())
-        result_ = in_.GetError();
+    if (!result_ && in_.GetError()) result_ = in_.GetError();
     doc_.CompileAll();
     doc_.CalcAll();
     return result_;

@@ -12,8 +12,8 @@ class TxDocument;
 // codes (ERRCODE_IO_EOF for a file that ends inside a section).
 enum TxOldTableResult : uint16_t {
     TXOLDTABLE_OK = 0,
-    TXOLDTABLE_BADFILE = 1,    // magic, version, a cell count, a cell type, an object
-    TXOLDTABLE_BADSECTION = 2, // a list or section of the wrong type or out of order
+    TXOLDTABLE_BADFILE = 1,     // magic, version, a cell count, a cell type, an object
+    TXOLDTABLE_BADSECTION = 2,  // a list or section of the wrong type or out of order
     TXOLDTABLE_NOMEMORY = 3,
 };
 

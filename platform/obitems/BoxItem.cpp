@@ -19,9 +19,7 @@ size_t LineHash(size_t nSeed, const BorderLine* p) {
     return PlxHashCombine(nSeed, (size_t(p->GetOutWidth()) << 32) | (size_t(p->GetInWidth()) << 16) | p->GetDistance());
 }
 
-std::unique_ptr<BorderLine> CopyLine(const BorderLine* p) {
-    return p ? std::make_unique<BorderLine>(*p) : nullptr;
-}
+std::unique_ptr<BorderLine> CopyLine(const BorderLine* p) { return p ? std::make_unique<BorderLine>(*p) : nullptr; }
 
 bool CheckVersion(ObStream& rStream, uint16_t nVersion) {
     if (nVersion <= BOX_VERSION) return true;
@@ -180,9 +178,11 @@ size_t BoxInfoItem::HashCode() const {
 
 PLX_IMPL_TYPEINFO(BorderLineItem, PlxPoolItem)
 
-BorderLineItem::BorderLineItem(uint16_t nWhich, const BorderLine* pLine) : PlxPoolItem(nWhich), pLine_(CopyLine(pLine)) {}
+BorderLineItem::BorderLineItem(uint16_t nWhich, const BorderLine* pLine)
+    : PlxPoolItem(nWhich), pLine_(CopyLine(pLine)) {}
 
-BorderLineItem::BorderLineItem(const BorderLineItem& rItem) : PlxPoolItem(rItem), pLine_(CopyLine(rItem.pLine_.get())) {}
+BorderLineItem::BorderLineItem(const BorderLineItem& rItem)
+    : PlxPoolItem(rItem), pLine_(CopyLine(rItem.pLine_.get())) {}
 
 BorderLineItem::~BorderLineItem() = default;
 

@@ -17,8 +17,7 @@ BrushItem::BrushItem(uint16_t nWhich)
 BrushItem::BrushItem(uint16_t nWhich, const Color& rColor)
     : PlxPoolItem(nWhich), aColor_(rColor), aFillColor_(COL_WHITE), nStyle_(BRUSH_SOLID), bTransparent_(false) {}
 
-BrushItem::BrushItem(uint16_t nWhich, const Color& rColor, const Color& rFillColor, uint16_t nStyle,
-                     bool bTransparent)
+BrushItem::BrushItem(uint16_t nWhich, const Color& rColor, const Color& rFillColor, uint16_t nStyle, bool bTransparent)
     : PlxPoolItem(nWhich), aColor_(rColor), aFillColor_(rFillColor), nStyle_(nStyle), bTransparent_(bTransparent) {}
 
 bool BrushItem::operator==(const PlxPoolItem& rItem) const {

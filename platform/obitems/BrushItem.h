@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
+#include "obgui/Brush.h"
 #include "obitems/ColorItem.h"
 #include "plxcore/PlxPoolItem.h"
-
-#include "obgui/Brush.h"
 
 class BrushItem : public PlxPoolItem {
     PLX_TYPEINFO()

@@ -40,6 +40,4 @@ ObStream& ColorItem::Store(ObStream& rStream) const { return rStream << aColor_.
 
 PlxPoolItem* ColorItem::Clone(PlxItemPool*) const { return new ColorItem(*this); }
 
-size_t ColorItem::HashCode() const {
-    return PlxHashCombine(std::hash<const void*>()(Type()), aColor_.GetRGB());
-}
+size_t ColorItem::HashCode() const { return PlxHashCombine(std::hash<const void*>()(Type()), aColor_.GetRGB()); }

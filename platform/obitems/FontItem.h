@@ -18,7 +18,6 @@
 #include "plxcore/PlxPoolItem.h"
 #include "rtools/String.h"
 
-
 class FontItem : public PlxPoolItem {
     PLX_TYPEINFO()
 public:
@@ -61,7 +60,10 @@ public:
 
     uint16_t GetHeight() const { return nHeight_; }
     uint16_t GetProp() const { return nProp_; }
-    void SetHeight(uint16_t nHeight, uint16_t nProp = 100) { nHeight_ = nHeight; nProp_ = nProp; }
+    void SetHeight(uint16_t nHeight, uint16_t nProp = 100) {
+        nHeight_ = nHeight;
+        nProp_ = nProp;
+    }
 
     bool operator==(const PlxPoolItem& rItem) const override;
     // The height in decimal.
@@ -112,7 +114,8 @@ public:
 class UnderlineItem : public FontEnumItem {
     PLX_TYPEINFO()
 public:
-    explicit UnderlineItem(uint16_t nWhich = 0, uint16_t nUnderline = UNDERLINE_NONE) : FontEnumItem(nWhich, nUnderline) {}
+    explicit UnderlineItem(uint16_t nWhich = 0, uint16_t nUnderline = UNDERLINE_NONE)
+        : FontEnumItem(nWhich, nUnderline) {}
     uint16_t GetUnderline() const { return GetValue(); }
     void SetUnderline(uint16_t n) { SetValue(n); }
     uint16_t GetValueCount() const override { return UNDERLINE_DOTTED + 1; }
@@ -122,7 +125,8 @@ public:
 class CrossedOutItem : public FontEnumItem {
     PLX_TYPEINFO()
 public:
-    explicit CrossedOutItem(uint16_t nWhich = 0, uint16_t nStrikeout = STRIKEOUT_NONE) : FontEnumItem(nWhich, nStrikeout) {}
+    explicit CrossedOutItem(uint16_t nWhich = 0, uint16_t nStrikeout = STRIKEOUT_NONE)
+        : FontEnumItem(nWhich, nStrikeout) {}
     uint16_t GetStrikeout() const { return GetValue(); }
     void SetStrikeout(uint16_t n) { SetValue(n); }
     uint16_t GetValueCount() const override { return STRIKEOUT_DOUBLE + 1; }

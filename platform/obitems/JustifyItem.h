@@ -22,7 +22,8 @@ enum VerJustify : uint16_t {
 class HorJustifyItem : public PlxEnumItem {
     PLX_TYPEINFO()
 public:
-    explicit HorJustifyItem(uint16_t nWhich = 0, uint16_t nJustify = HOR_JUSTIFY_STANDARD) : PlxEnumItem(nWhich, nJustify) {}
+    explicit HorJustifyItem(uint16_t nWhich = 0, uint16_t nJustify = HOR_JUSTIFY_STANDARD)
+        : PlxEnumItem(nWhich, nJustify) {}
     uint16_t GetValueCount() const override { return HOR_JUSTIFY_REPEAT + 1; }
     uint16_t GetVersion() const override;
     PlxPoolItem* Create(ObStream& rStream, uint16_t nVersion) const override;
@@ -32,7 +33,8 @@ public:
 class VerJustifyItem : public PlxEnumItem {
     PLX_TYPEINFO()
 public:
-    explicit VerJustifyItem(uint16_t nWhich = 0, uint16_t nJustify = VER_JUSTIFY_STANDARD) : PlxEnumItem(nWhich, nJustify) {}
+    explicit VerJustifyItem(uint16_t nWhich = 0, uint16_t nJustify = VER_JUSTIFY_STANDARD)
+        : PlxEnumItem(nWhich, nJustify) {}
     uint16_t GetValueCount() const override { return VER_JUSTIFY_BOTTOM + 1; }
     uint16_t GetVersion() const override;
     PlxPoolItem* Create(ObStream& rStream, uint16_t nVersion) const override;

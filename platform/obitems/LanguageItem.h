@@ -9,7 +9,8 @@ constexpr uint16_t LANGUAGE_GERMAN = 1031;
 class LanguageItem : public PlxUInt16Item {
     PLX_TYPEINFO()
 public:
-    explicit LanguageItem(uint16_t nWhich = 0, uint16_t nLanguage = LANGUAGE_GERMAN) : PlxUInt16Item(nWhich, nLanguage) {}
+    explicit LanguageItem(uint16_t nWhich = 0, uint16_t nLanguage = LANGUAGE_GERMAN)
+        : PlxUInt16Item(nWhich, nLanguage) {}
     uint16_t GetLanguage() const { return GetValue(); }
     void SetLanguage(uint16_t n) { SetValue(n); }
     uint16_t GetVersion() const override;

@@ -17,8 +17,8 @@ bool SearchItem::operator==(const PlxPoolItem& rItem) const {
     const SearchItem& r = static_cast<const SearchItem&>(rItem);
     return nCommand_ == r.nCommand_ && aSearch_.Equals(r.aSearch_) && aReplace_.Equals(r.aReplace_) &&
            nCellType_ == r.nCellType_ && nAppFlag_ == r.nAppFlag_ && bEndAnchored_ == r.bEndAnchored_ &&
-           bCase_ == r.bCase_ && bBackward_ == r.bBackward_ && bSelection_ == r.bSelection_ &&
-           bRegExp_ == r.bRegExp_ && bRows_ == r.bRows_;
+           bCase_ == r.bCase_ && bBackward_ == r.bBackward_ && bSelection_ == r.bSelection_ && bRegExp_ == r.bRegExp_ &&
+           bRows_ == r.bRows_;
 }
 
 String SearchItem::GetValueText() const { return String("SearchItem"); }

@@ -2,11 +2,11 @@
 
 #include "obgui/Application.h"
 #include "obgui/StatusBar.h"
+#include "obgui/Timer.h"
 #include "plxapp/PlxProgress.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
-#include "obgui/Timer.h"
 #include "rtools/Date.h"
 #include "rtools/LocaleSettings.h"
 #include "rtools/ResourceManager.h"
@@ -37,8 +37,8 @@ void StateClock(PlxItemSet& rSet, PlxShell&) {
 
 const PlxSlot aAppSlots[] = {
     {PLX_SID_QUITAPP, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecQuit, StateNothing, nullptr, "Quit", 0, 0},
-    {PLX_SID_STARTUP_DONE, 0x7FBC, 0x4411, PLX_NO_MASTER, 0, ExecStartupDone, StateNothing, nullptr, "StartupDone",
-     0, 0},
+    {PLX_SID_STARTUP_DONE, 0x7FBC, 0x4411, PLX_NO_MASTER, 0, ExecStartupDone, StateNothing, nullptr, "StartupDone", 0,
+     0},
     {PLX_SID_STATUS_TIME, 0x7FC0, 0x1411, PLX_NO_MASTER, 0, nullptr, StateClock, nullptr, "StatusTime", 0, 0},
     {PLX_SID_STATUS_DATE, 0x7FC0, 0x1411, PLX_NO_MASTER, 0, nullptr, StateClock, nullptr, "StatusDate", 0, 0},
 };

@@ -141,7 +141,6 @@ public:
     bool QueryClose() override;
 
 private:
-
     class FrameState;
     class StatusState;
     class StatusProgress;

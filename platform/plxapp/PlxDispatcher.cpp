@@ -76,8 +76,10 @@ PlxStateAnswer PlxDispatcher::QueryState(uint16_t nSlot) const {
     PlxItemState eState = aSet.GetItemState(nSlot, false, &pItem);
     if (eState != PLX_ITEM_SET && eState != PLX_ITEM_DISABLED && nWhich != nSlot)
         eState = aSet.GetItemState(nWhich, false, &pItem);
-    if (eState == PLX_ITEM_DISABLED) a.eState = PLX_STATE_DISABLED;
-    else if (eState == PLX_ITEM_SET && pItem) a.pItem.reset(pItem->Clone());
+    if (eState == PLX_ITEM_DISABLED)
+        a.eState = PLX_STATE_DISABLED;
+    else if (eState == PLX_ITEM_SET && pItem)
+        a.pItem.reset(pItem->Clone());
     return a;
 }
 
@@ -85,8 +87,8 @@ PlxExecuteAnswer PlxDispatcher::Execute(uint16_t nSlot, uint16_t nCallMode, cons
     PlxExecuteAnswer a;
     if (PlxProgress::IsRunning()) return a;
     if (nCallMode & PLX_CALL_ASYNCHRON) {
-        aQueue_.push_back({nSlot, uint16_t(nCallMode & ~uint16_t(PLX_CALL_ASYNCHRON)), std::unique_ptr<PlxItemSet>(
-                                                                                 pArgs ? pArgs->Clone(true) : nullptr)});
+        aQueue_.push_back({nSlot, uint16_t(nCallMode & ~uint16_t(PLX_CALL_ASYNCHRON)),
+                           std::unique_ptr<PlxItemSet>(pArgs ? pArgs->Clone(true) : nullptr)});
         if (!bFlushPosted_ && Application::IsInitialized()) {
             bFlushPosted_ = true;
             Application::PostUserEvent([this, pAlive = std::weak_ptr<bool>(pAlive_)] {

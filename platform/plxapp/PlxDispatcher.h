@@ -29,7 +29,7 @@ class PlxItemSet;
 class PlxPoolItem;
 
 enum PlxSlotState : uint16_t {
-    PLX_STATE_UNKNOWN = 0,   // no active shell serves the slot
+    PLX_STATE_UNKNOWN = 0,  // no active shell serves the slot
     PLX_STATE_DISABLED = 1,
     PLX_STATE_ENABLED = 2,
 };

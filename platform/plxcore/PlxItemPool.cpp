@@ -48,8 +48,7 @@ struct PlxItemPool::LoadState {
     uint32_t nDepth = 0;
 };
 
-PlxItemPool::PlxItemPool(const String& rName, uint16_t nWhichFirst, uint16_t nWhichLast,
-                         const PlxItemInfo* pItemInfos)
+PlxItemPool::PlxItemPool(const String& rName, uint16_t nWhichFirst, uint16_t nWhichLast, const PlxItemInfo* pItemInfos)
     : aName_(rName), nFirst_(std::min(nWhichFirst, nWhichLast)), nLast_(std::max(nWhichFirst, nWhichLast)),
       pItemInfos_(pItemInfos) {
     aTables_.resize(size_t(nLast_) - nFirst_ + 1);
@@ -208,14 +207,14 @@ void PlxItemPool::Remove(const PlxPoolItem& rItem) {
     if (bDeleting_) return;
     PlxPoolItem& rMutable = const_cast<PlxPoolItem&>(rItem);
     switch (rItem.nKind_) {
-        case PlxPoolItem::KIND_DEFAULT:
-        case PlxPoolItem::KIND_FREE:
-            return;
-        case PlxPoolItem::KIND_LOOSE:
-            if (rItem.nRefCount_ != PLX_REFCOUNT_MAX && rMutable.ReleaseRef() == 0) delete &rItem;
-            return;
-        default:
-            break;
+    case PlxPoolItem::KIND_DEFAULT:
+    case PlxPoolItem::KIND_FREE:
+        return;
+    case PlxPoolItem::KIND_LOOSE:
+        if (rItem.nRefCount_ != PLX_REFCOUNT_MAX && rMutable.ReleaseRef() == 0) delete &rItem;
+        return;
+    default:
+        break;
     }
     PlxItemPool* pPool = ServingPool(rItem.Which());
     if (!pPool || pPool->bDeleting_) return;

@@ -165,7 +165,7 @@ private:
     const PlxItemInfo* pItemInfos_;
     std::vector<PlxPoolItem*> aDefaults_;  // empty until SetDefaults
     bool bOwnDefaults_ = false;
-    std::vector<WhichTable> aTables_;      // per which-id, index = which - first
+    std::vector<WhichTable> aTables_;  // per which-id, index = which - first
     PlxItemPool* pSecondary_ = nullptr;
     PlxItemPool* pMaster_ = nullptr;
     bool bOwnSecondary_ = false;

@@ -322,52 +322,52 @@ bool PlxItemSet::Load(ObStream& rStream, bool bTakeRefs) {
         Find(nWhich, bTwice);
         if (bUse && bTwice) return Fail();  // a which-id stored twice
         switch (nKind) {
-            case KIND_DONTCARE:
-            case KIND_DISABLED:
-                if (bUse) SetState(nWhich, nKind == KIND_DONTCARE ? PLX_ITEM_DONTCARE : PLX_ITEM_DISABLED);
-                break;
-            case KIND_DEFAULT: {
-                if (!bUse) break;
-                const PlxPoolItem* pDefault = pPool_->GetDefaultItemPtr(nWhich);
-                if (!pDefault) return Fail();
-                Put(*pDefault, nWhich);
-                break;
-            }
-            case KIND_POOLED: {
-                uint16_t nIndex = 0;
-                rStream >> nIndex;
-                if (rStream.GetError() != ERRCODE_NONE) return Drop();
-                if (!bUse) break;
-                const PlxPoolItem* pItem = pPool_->LoadSurrogate(nWhich, nIndex, bTakeRefs);
-                if (!pItem) return Fail();
-                bool bFound;
-                const size_t nPos = Find(nWhich, bFound);
-                aEntries_.insert(aEntries_.begin() + nPos, Entry{nWhich, PLX_ITEM_SET, pItem});
-                if (!bTakeRefs) aUncounted.push_back(nWhich);
-                break;
-            }
-            case KIND_VALUE: {
-                uint16_t nVersion = 0;
-                uint32_t nLen = 0;
-                rStream >> nVersion >> nLen;
-                if (rStream.GetError() != ERRCODE_NONE) return Drop();
-                const uint32_t nPos = rStream.Tell();
-                const uint32_t nSize = rStream.GetStreamSize();
-                if (nPos > nSize || nLen > nSize - nPos) return Fail();
-                std::unique_ptr<uint8_t[]> pData(new uint8_t[nLen ? nLen : 1]);
-                if (rStream.Read(pData.get(), nLen) != nLen) return Drop();
-                if (!bUse) break;
-                const PlxPoolItem* pFactory = pPool_->GetDefaultItemPtr(nWhich);
-                if (!pFactory) return Fail();
-                MemoryStream aItem(pData.get(), nLen);
-                std::unique_ptr<PlxPoolItem> pNew(pFactory->Create(aItem, nVersion));
-                if (!pNew || aItem.GetError() != ERRCODE_NONE) return Fail();
-                pNew->SetWhich(nWhich);
-                Put(*pNew, nWhich);
-                break;
-            }
-            default:
-                return Fail();
+        case KIND_DONTCARE:
+        case KIND_DISABLED:
+            if (bUse) SetState(nWhich, nKind == KIND_DONTCARE ? PLX_ITEM_DONTCARE : PLX_ITEM_DISABLED);
+            break;
+        case KIND_DEFAULT: {
+            if (!bUse) break;
+            const PlxPoolItem* pDefault = pPool_->GetDefaultItemPtr(nWhich);
+            if (!pDefault) return Fail();
+            Put(*pDefault, nWhich);
+            break;
+        }
+        case KIND_POOLED: {
+            uint16_t nIndex = 0;
+            rStream >> nIndex;
+            if (rStream.GetError() != ERRCODE_NONE) return Drop();
+            if (!bUse) break;
+            const PlxPoolItem* pItem = pPool_->LoadSurrogate(nWhich, nIndex, bTakeRefs);
+            if (!pItem) return Fail();
+            bool bFound;
+            const size_t nPos = Find(nWhich, bFound);
+            aEntries_.insert(aEntries_.begin() + nPos, Entry{nWhich, PLX_ITEM_SET, pItem});
+            if (!bTakeRefs) aUncounted.push_back(nWhich);
+            break;
+        }
+        case KIND_VALUE: {
+            uint16_t nVersion = 0;
+            uint32_t nLen = 0;
+            rStream >> nVersion >> nLen;
+            if (rStream.GetError() != ERRCODE_NONE) return Drop();
+            const uint32_t nPos = rStream.Tell();
+            const uint32_t nSize = rStream.GetStreamSize();
+            if (nPos > nSize || nLen > nSize - nPos) return Fail();
+            std::unique_ptr<uint8_t[]> pData(new uint8_t[nLen ? nLen : 1]);
+            if (rStream.Read(pData.get(), nLen) != nLen) return Drop();
+            if (!bUse) break;
+            const PlxPoolItem* pFactory = pPool_->GetDefaultItemPtr(nWhich);
+            if (!pFactory) return Fail();
+            MemoryStream aItem(pData.get(), nLen);
+            std::unique_ptr<PlxPoolItem> pNew(pFactory->Create(aItem, nVersion));
+            if (!pNew || aItem.GetError() != ERRCODE_NONE) return Fail();
+            pNew->SetWhich(nWhich);
+            Put(*pNew, nWhich);
+            break;
+        }
+        default:
+            return Fail();
         }
     }
     return rStream.GetError() == ERRCODE_NONE || Drop();

@@ -37,6 +37,4 @@ ObStream& PlxSetItem::Store(ObStream& rStream) const {
 
 PlxPoolItem* PlxSetItem::Clone(PlxItemPool* pPool) const { return new PlxSetItem(*this, pPool); }
 
-size_t PlxSetItem::HashCode() const {
-    return PlxHashCombine(std::hash<const void*>()(Type()), pSet_->HashCode());
-}
+size_t PlxSetItem::HashCode() const { return PlxHashCombine(std::hash<const void*>()(Type()), pSet_->HashCode()); }

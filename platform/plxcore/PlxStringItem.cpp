@@ -25,6 +25,4 @@ ObStream& PlxStringItem::Store(ObStream& rStream) const { return rStream << aVal
 
 PlxPoolItem* PlxStringItem::Clone(PlxItemPool*) const { return new PlxStringItem(*this); }
 
-size_t PlxStringItem::HashCode() const {
-    return PlxHashCombine(std::hash<const void*>()(Type()), aValue_.Hash());
-}
+size_t PlxStringItem::HashCode() const { return PlxHashCombine(std::hash<const void*>()(Type()), aValue_.Hash()); }

@@ -8,7 +8,8 @@
 class PlxStringItem : public PlxPoolItem {
     PLX_TYPEINFO()
 public:
-    explicit PlxStringItem(uint16_t nWhich = 0, const String& rValue = String()) : PlxPoolItem(nWhich), aValue_(rValue) {}
+    explicit PlxStringItem(uint16_t nWhich = 0, const String& rValue = String())
+        : PlxPoolItem(nWhich), aValue_(rValue) {}
     const String& GetValue() const { return aValue_; }
     void SetValue(const String& rValue) { aValue_ = rValue; }
 

@@ -10,33 +10,31 @@ struct PlxTypeId {
 using PlxType = const PlxTypeId*;
 
 // The first class of a hierarchy (declares the virtual operations).
-#define PLX_TYPEINFO_ROOT()                 \
-public:                                     \
-    static PlxType StaticType();            \
-    virtual PlxType Type() const;           \
+#define PLX_TYPEINFO_ROOT()       \
+public:                           \
+    static PlxType StaticType();  \
+    virtual PlxType Type() const; \
     virtual bool IsA(PlxType aType) const;
 
 // Every derived class that wants an identity of its own.
-#define PLX_TYPEINFO()                      \
-public:                                     \
-    static PlxType StaticType();            \
-    PlxType Type() const override;          \
+#define PLX_TYPEINFO()             \
+public:                            \
+    static PlxType StaticType();   \
+    PlxType Type() const override; \
     bool IsA(PlxType aType) const override;
 
-#define PLX_IMPL_TYPEINFO_ROOT(Class)                                      \
-    PlxType Class::StaticType() {                                          \
-        static const PlxTypeId aId{#Class};                                \
-        return &aId;                                                       \
-    }                                                                      \
-    PlxType Class::Type() const { return StaticType(); }                   \
+#define PLX_IMPL_TYPEINFO_ROOT(Class)                    \
+    PlxType Class::StaticType() {                        \
+        static const PlxTypeId aId{#Class};              \
+        return &aId;                                     \
+    }                                                    \
+    PlxType Class::Type() const { return StaticType(); } \
     bool Class::IsA(PlxType aType) const { return aType == StaticType(); }
 
-#define PLX_IMPL_TYPEINFO(Class, Base)                                     \
-    PlxType Class::StaticType() {                                          \
-        static const PlxTypeId aId{#Class};                                \
-        return &aId;                                                       \
-    }                                                                      \
-    PlxType Class::Type() const { return StaticType(); }                   \
-    bool Class::IsA(PlxType aType) const {                                 \
-        return aType == StaticType() || Base::IsA(aType);                  \
-    }
+#define PLX_IMPL_TYPEINFO(Class, Base)                   \
+    PlxType Class::StaticType() {                        \
+        static const PlxTypeId aId{#Class};              \
+        return &aId;                                     \
+    }                                                    \
+    PlxType Class::Type() const { return StaticType(); } \
+    bool Class::IsA(PlxType aType) const { return aType == StaticType() || Base::IsA(aType); }

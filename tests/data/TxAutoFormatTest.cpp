@@ -1,8 +1,3 @@
-#include "data/TxAutoFormat.h"
-
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
 #include "core/TxAttrItems.h"
+#include "data/TxAutoFormat.h"
 #include "obitems/BoxItem.h"
 #include "obitems/BrushItem.h"
 #include "obitems/FontItem.h"
@@ -161,7 +160,8 @@ TEST(TxAutoFormatTest, FileRoundTrip) {
     auto* bunt = new TxAutoFormatData;
     bunt->SetName(String("Bunt"));
     bunt->SetFlag(TXAF_FLAG_OPTION, false);
-    for (uint16_t n = 0; n < TXAF_FIELDCOUNT; ++n) bunt->PutHeight(n, FontHeightItem(ATTR_FONT_HEIGHT, uint16_t(200 + n)));
+    for (uint16_t n = 0; n < TXAF_FIELDCOUNT; ++n)
+        bunt->PutHeight(n, FontHeightItem(ATTR_FONT_HEIGHT, uint16_t(200 + n)));
     TxNumFormatCode code;
     bunt->GetNumFormat(3, code);
     bunt->PutWeight(9, WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));

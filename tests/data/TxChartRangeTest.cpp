@@ -1,14 +1,13 @@
-#include "data/TxChartRange.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAreaUpdate.h"
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "data/TxChartRange.h"
 #include "rtools/ObStream.h"
 
 namespace {
@@ -19,8 +18,8 @@ const bool installed = (TxInstallChartList(), true);
 std::string Area(const TxChartRange& r) {
     uint16_t c1, r1, c2, r2;
     r.GetArea(c1, r1, c2, r2);
-    return std::to_string(r.GetTab()) + ":" + std::to_string(c1) + "," + std::to_string(r1) + "-" +
-           std::to_string(c2) + "," + std::to_string(r2);
+    return std::to_string(r.GetTab()) + ":" + std::to_string(c1) + "," + std::to_string(r1) + "-" + std::to_string(c2) +
+           "," + std::to_string(r2);
 }
 
 TxChartList& Charts(TxDocument& doc) { return *dynamic_cast<TxChartList*>(doc.GetChartCollection()); }
@@ -29,9 +28,9 @@ TEST(TxChartRangeTest, AreaGivesSeriesCategoriesAndValues) {
     ASSERT_TRUE(installed);
     TxDocument doc;
     doc.MakeTable(0);
-    doc.SetValue(2, 2, 0, 1.5);               // C3
-    doc.SetString(3, 2, 0, String("Text"));   // D3: a text reads as 0
-    doc.SetValue(4, 9, 0, -7.0);              // E10
+    doc.SetValue(2, 2, 0, 1.5);              // C3
+    doc.SetString(3, 2, 0, String("Text"));  // D3: a text reads as 0
+    doc.SetValue(4, 9, 0, -7.0);             // E10
     // Corners given in reverse are put in order.
     TxChartRange range(&doc, 0, 4, 9, 2, 2, String("Objekt 1"));
     ASSERT_EQ(range.GetColumnCount(), 3);
@@ -78,8 +77,8 @@ TEST(TxChartRangeTest, ListStoresRecordsAndReadsDataAnew) {
     MemoryStream out;
     ASSERT_TRUE(list.Store(out));
     // Hand-written: count 2; table, corners, name of each.
-    const std::vector<uint8_t> expected = {2, 0, 1, 0, 0, 0, 0, 0, 1, 0, 2, 0, 8, 0, 'O', 'b', 'j', 'e', 'k', 't',
-                                           ' ', '1', 0, 0, 2, 0, 3, 0, 2, 0, 3, 0, 1, 0, 'B'};
+    const std::vector<uint8_t> expected = {2,   0,   1,   0,   0, 0, 0, 0, 1, 0, 2, 0, 8, 0, 'O', 'b', 'j', 'e',
+                                           'k', 't', ' ', '1', 0, 0, 2, 0, 3, 0, 2, 0, 3, 0, 1,   0,   'B'};
     ASSERT_EQ(out.GetEndOfData(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetEndOfData()), expected);
 
@@ -214,8 +213,7 @@ std::unique_ptr<TxDocument> MakeChartDocument(const std::vector<const char*>& ra
     auto doc = std::make_unique<TxDocument>();
     doc->MakeTable(0);
     doc->SetValue(1, 1, 0, 3.0);
-    for (const char* name : ranges)
-        Charts(*doc).InsertRange(new TxChartRange(doc.get(), 0, 1, 1, 2, 2, String(name)));
+    for (const char* name : ranges) Charts(*doc).InsertRange(new TxChartRange(doc.get(), 0, 1, 1, 2, 2, String(name)));
     for (const char* name : objects) {
         auto ole = std::make_unique<TxDrawObject>(TXDRAW_OLE, Rectangle(0, 0, 100, 100));
         ole->SetPersistName(String(name));

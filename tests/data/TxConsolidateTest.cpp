@@ -1,9 +1,9 @@
 // Consolidation by position and by labels, every function code, and the link
 // mode that inserts rows of references.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
@@ -56,8 +56,8 @@ protected:
         doc.GetFormula(col, row, tab, s);
         return s.GetStr();
     }
-    static TxConsolidateParams Params(uint16_t function, std::vector<TxArea> areas, bool top = false,
-                                      bool left = false, bool link = false) {
+    static TxConsolidateParams Params(uint16_t function, std::vector<TxArea> areas, bool top = false, bool left = false,
+                                      bool link = false) {
         TxConsolidateParams p;
         p.nCol = 0;
         p.nRow = 0;
@@ -118,9 +118,12 @@ TEST_F(TxConsolidateTest, AverageDeviationsAndVariances) {
     // three one-cell areas instead.
     const std::vector<TxArea> one = {TxArea(0, 0, 0, 0, 0), TxArea(0, 0, 1, 0, 1), TxArea(1, 0, 2, 0, 2)};
     const Case cases[] = {
-        {"Average", TX_SUBTOTAL_AVERAGE, 4.0},       {"StdDev", TX_SUBTOTAL_STDDEV, 2.0},
-        {"StdDevP", TX_SUBTOTAL_STDDEVP, 1.632993161855452}, {"Var", TX_SUBTOTAL_VAR, 4.0},
-        {"VarP", TX_SUBTOTAL_VARP, 2.6666666666666665},      {"Product", TX_SUBTOTAL_PRODUCT, 48.0},
+        {"Average", TX_SUBTOTAL_AVERAGE, 4.0},
+        {"StdDev", TX_SUBTOTAL_STDDEV, 2.0},
+        {"StdDevP", TX_SUBTOTAL_STDDEVP, 1.632993161855452},
+        {"Var", TX_SUBTOTAL_VAR, 4.0},
+        {"VarP", TX_SUBTOTAL_VARP, 2.6666666666666665},
+        {"Product", TX_SUBTOTAL_PRODUCT, 48.0},
     };
     for (const Case& c : cases) {
         doc.DeleteAreaTab(0, 0, 10, 10, 2, 0x3F);
@@ -181,9 +184,9 @@ TEST_F(TxConsolidateTest, ByLabels) {
 TEST_F(TxConsolidateTest, LinkRowsOfReferences) {
     PutValues(0, 0, 0, {{1, 2}, {3, 4}});
     PutValues(0, 0, 1, {{10, 20}});
-    ASSERT_EQ(TxConsolidate(doc, Params(TX_SUBTOTAL_SUM, {TxArea(0, 0, 0, 1, 1), TxArea(1, 0, 0, 1, 0)}, false,
-                                        false, true)),
-              TX_CONSOLIDATE_OK);
+    ASSERT_EQ(
+        TxConsolidate(doc, Params(TX_SUBTOTAL_SUM, {TxArea(0, 0, 0, 1, 1), TxArea(1, 0, 0, 1, 0)}, false, false, true)),
+        TX_CONSOLIDATE_OK);
     EXPECT_EQ(Formula(0, 0, 2), "=$Tabelle1.$A$1");
     EXPECT_EQ(Formula(0, 1, 2), "=$Tabelle2.$A$1");
     EXPECT_EQ(Formula(1, 1, 2), "=$Tabelle2.$B$1");
@@ -210,8 +213,8 @@ TEST_F(TxConsolidateTest, LinkLabelsAndSourcesOnTheDestinationTable) {
     PutValues(1, 20, 2, {{5}, {6}});
     PutTexts(0, 0, 0, {{"B"}, {"A"}});
     PutValues(1, 0, 0, {{1}, {2}});
-    ASSERT_EQ(TxConsolidate(doc, Params(TX_SUBTOTAL_SUM, {TxArea(2, 0, 20, 1, 21), TxArea(0, 0, 0, 1, 1)}, false,
-                                        true, true)),
+    ASSERT_EQ(TxConsolidate(
+                  doc, Params(TX_SUBTOTAL_SUM, {TxArea(2, 0, 20, 1, 21), TxArea(0, 0, 0, 1, 1)}, false, true, true)),
               TX_CONSOLIDATE_OK);
     // Row "A": 5 (this table, row 21 before the two insertions of two rows
     // each above it, so row 25 now) and 2.
@@ -222,7 +225,7 @@ TEST_F(TxConsolidateTest, LinkLabelsAndSourcesOnTheDestinationTable) {
     EXPECT_EQ(Text(0, 1, 2).substr(0, 4), "A / ");
     doc.CalcAll();
     EXPECT_DOUBLE_EQ(doc.GetValue(1, 2, 2), 7);
-    EXPECT_DOUBLE_EQ(doc.GetValue(1, 5, 2), 7);  // "B": 6 + 1
+    EXPECT_DOUBLE_EQ(doc.GetValue(1, 5, 2), 7);   // "B": 6 + 1
     EXPECT_DOUBLE_EQ(doc.GetValue(1, 24, 2), 5);  // the sources themselves, moved down
     EXPECT_DOUBLE_EQ(doc.GetValue(1, 25, 2), 6);
 }

@@ -1,12 +1,11 @@
-#include "data/TxDetective.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "data/TxDetective.h"
 #include "rtools/ObStream.h"
 
 namespace {
@@ -82,9 +81,9 @@ TEST(TxDetectiveTest, RangeGetsFrameAndWideArrow) {
 
 TEST(TxDetectiveTest, ErrorsAreTracedAndColoured) {
     Sheet s;
-    s.Set(0, 9, "=1/0");             // A10: an error
-    s.Set(1, 9, "=SUMME(A10:A11)");  // B10 reads it
-    s.Set(2, 9, "=B10+1");           // C10 reads B10
+    s.Set(0, 9, "=1/0");                        // A10: an error
+    s.Set(1, 9, "=SUMME(A10:A11)");             // B10 reads it
+    s.Set(2, 9, "=B10+1");                      // C10 reads B10
     EXPECT_FALSE(s.detective.ShowError(0, 0));  // no formula with an error
     EXPECT_TRUE(s.detective.ShowError(2, 9));
     // B10 -> C10, then A10 -> B10; A10 reads nothing.
@@ -136,14 +135,14 @@ TEST(TxDetectiveTest, RemovePredTakesTheOutermostLevel) {
 TEST(TxDetectiveTest, DependentsAndTheirRemoval) {
     Sheet s;
     s.Set(0, 0, "1");
-    s.Set(2, 0, "=A1*2");           // C1
-    s.Set(2, 1, "=SUMME(A1:A5)");   // C2
-    s.Set(3, 0, "=C1");             // D1
-    s.Set(3, 5, "=B9");             // D6: reads nothing of A1
+    s.Set(2, 0, "=A1*2");          // C1
+    s.Set(2, 1, "=SUMME(A1:A5)");  // C2
+    s.Set(3, 0, "=C1");            // D1
+    s.Set(3, 5, "=B9");            // D6: reads nothing of A1
     EXPECT_TRUE(s.detective.ShowSucc(0, 0));
     // Cells walk column by column: C1, then C2 (frame and arrow).
-    EXPECT_EQ(s.Objects(), (std::vector<std::string>{"L(499,224)-(4499,224)", "R(0,0,1999,2249)",
-                                                     "L(499,224)-(4499,674)"}));
+    EXPECT_EQ(s.Objects(),
+              (std::vector<std::string>{"L(499,224)-(4499,224)", "R(0,0,1999,2249)", "L(499,224)-(4499,674)"}));
     EXPECT_TRUE(s.detective.ShowSucc(0, 0));  // C1 -> D1
     ASSERT_EQ(s.Objects().size(), 4u);
     EXPECT_EQ(s.Objects()[3], "L(4499,224)-(6499,224)");
@@ -158,7 +157,7 @@ TEST(TxDetectiveTest, DependentsAndTheirRemoval) {
 
 TEST(TxDetectiveTest, OtherTablesAreMarkedNotDrawnAtTheirCoordinates) {
     Sheet s;
-    s.Set(0, 0, "5", 1);                    // Tabelle2.A1
+    s.Set(0, 0, "5", 1);                       // Tabelle2.A1
     s.Set(2, 6, "=Tabelle2.A1+$Tabelle2.B2");  // C7
     EXPECT_TRUE(s.detective.ShowPred(2, 6));
     // One marker for both references, from up left of C7 to its anchor:

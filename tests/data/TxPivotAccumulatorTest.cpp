@@ -1,10 +1,10 @@
 // The pivot accumulator: every function of the mask table over a few sets of
 // numbers, merging, texts, and overflow found without a trap.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxParams.h"
 #include "data/TxPivotAccumulator.h"

@@ -4,21 +4,21 @@
 // Expected outputs are computed by hand from the source tables below (sums
 // and counts of the groups); each grid is the output area from its top-left
 // cell, "" an empty cell, a number a value cell, anything else a text.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "data/TxPivot.h"
 #include "obgui/Font.h"
 #include "obitems/BoxItem.h"
 #include "obitems/FontItem.h"
-#include "data/TxPivot.h"
 #include "plxcore/PlxIntItem.h"
 #include "rtools/ObStream.h"
 
@@ -47,8 +47,7 @@ void Put(TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab, const Grid& 
 
 // Every cell of the grid's extent, and one column to the right and one row
 // below of it, against the document.
-void ExpectGrid(const TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab, const Grid& grid,
-                const char* name) {
+void ExpectGrid(const TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab, const Grid& grid, const char* name) {
     size_t width = 0;
     for (const auto& line : grid) width = std::max(width, line.size());
     for (size_t r = 0; r <= grid.size(); ++r)
@@ -71,12 +70,8 @@ void ExpectGrid(const TxDocument& doc, uint16_t col, uint16_t row, uint16_t tab,
 }
 
 const Grid kSales = {
-    {"Region", "Produkt", "Jahr", "Umsatz"},
-    {"Nord", "Apfel", "2024", "10"},
-    {"Nord", "Birne", "2024", "20"},
-    {"Süd", "Apfel", "2024", "5"},
-    {"Süd", "Apfel", "2025", "7"},
-    {"Nord", "Apfel", "2025", "3"},
+    {"Region", "Produkt", "Jahr", "Umsatz"}, {"Nord", "Apfel", "2024", "10"}, {"Nord", "Birne", "2024", "20"},
+    {"Süd", "Apfel", "2024", "5"},           {"Süd", "Apfel", "2025", "7"},   {"Nord", "Apfel", "2025", "3"},
     {"Süd", "Birne", "2025", "x"},
 };
 
@@ -333,15 +328,21 @@ TEST_F(TxPivotTest, EmptyItemsRepeatedLabelsAndUserLists) {
     };
     Run(make(false));
     ExpectGrid(doc, 4, 0, 0,
-               Latin({{"Filter"}, {}, {"Monat"}, {"Januar", "4"}, {"Februar", "1"}, {"M\xE4rz", "8"},
-                      {"(leer)", "18"}, {"Gesamtergebnis", "31"}}),
+               Latin({{"Filter"},
+                      {},
+                      {"Monat"},
+                      {"Januar", "4"},
+                      {"Februar", "1"},
+                      {"M\xE4rz", "8"},
+                      {"(leer)", "18"},
+                      {"Gesamtergebnis", "31"}}),
                "NoRepeat");
     doc.DeleteAreaTab(4, 0, 10, 10, 0, 0x3F);
     Run(make(true));
-    ExpectGrid(doc, 4, 0, 0,
-               {{"Filter"}, {}, {"Monat"}, {"Januar", "4"}, {"Februar", "3"}, {"M\xE4rz", "24"},
-                {"Gesamtergebnis", "31"}},
-               "Repeat");
+    ExpectGrid(
+        doc, 4, 0, 0,
+        {{"Filter"}, {}, {"Monat"}, {"Januar", "4"}, {"Februar", "3"}, {"M\xE4rz", "24"}, {"Gesamtergebnis", "31"}},
+        "Repeat");
 }
 
 TEST_F(TxPivotTest, FilterAndIgnoredEmptyRows) {
@@ -443,7 +444,14 @@ TEST_F(TxPivotTest, OverwriteOverlapAndShrink) {
     TxPivot& q = Make({F(0)}, {F(2)}, {F(3, TX_PIVOT_FUNC_SUM)}, 2, 3);
     ASSERT_TRUE(q.CollectData());
     EXPECT_EQ(q.WriteOutput(), TX_PIVOT_WRITE_OVERLAP);
-    EXPECT_STREQ([&] { String s; doc.GetString(2, 3, 0, s); return s; }().GetStr(), "2024");
+    EXPECT_STREQ(
+        [&] {
+            String s;
+            doc.GetString(2, 3, 0, s);
+            return s;
+        }()
+            .GetStr(),
+        "2024");
 }
 
 TEST_F(TxPivotTest, PositionsInTheOutput) {
@@ -485,9 +493,9 @@ TEST_F(TxPivotTest, RecordBytes) {
     TxPivot& p = Make({F(0, TX_PIVOT_FUNC_SUM)}, {F(2), kData}, {F(3, TX_PIVOT_FUNC_SUM | TX_PIVOT_FUNC_COUNT)});
     ASSERT_TRUE(p.CollectData());
     Bytes want = {1};
-    for (uint16_t v : {0, 0, 3, 6, 0}) Le16(want, v);       // source
-    for (uint16_t v : {0, 10, 6, 17, 0}) Le16(want, v);     // output and its end
-    for (uint16_t v : {1, 0, 1, 1}) Le16(want, v);          // row fields
+    for (uint16_t v : {0, 0, 3, 6, 0}) Le16(want, v);          // source
+    for (uint16_t v : {0, 10, 6, 17, 0}) Le16(want, v);        // output and its end
+    for (uint16_t v : {1, 0, 1, 1}) Le16(want, v);             // row fields
     for (uint16_t v : {2, 2, 0, 0, 256, 0, 0}) Le16(want, v);  // column fields
     for (uint16_t v : {2, 3, 1, 0, 3, 2, 0}) Le16(want, v);    // data fields, one per function
     EXPECT_EQ(Stored(p), want);
@@ -563,7 +571,7 @@ TEST_F(TxPivotTest, DamagedRecordsFailTheLoad) {
         {"SourceRowsReversed", 3, 0x40},     // first row 64 past last row 6
         {"OutputTablePastLast", 20, 0x01},
         {"RowFieldCountNine", 21, 9},
-        {"FieldOutsideSource", 23, 9},       // row field column 9
+        {"FieldOutsideSource", 23, 9},  // row field column 9
     };
     for (const Case& c : cases) {
         Bytes bytes;

@@ -1,16 +1,15 @@
-#include "data/TxTableAutoFormat.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "core/TxTable.h"
 #include "data/TxAutoFormat.h"
+#include "data/TxTableAutoFormat.h"
 #include "numfmt/NumFormat.h"
 #include "numfmt/NumberFormatter.h"
 #include "obitems/BoxItem.h"
@@ -25,7 +24,8 @@ namespace {
 TxAutoFormatData MarkedEntry(const std::vector<std::pair<uint16_t, uint16_t>>& same = {}) {
     TxAutoFormatData data;
     data.SetName(String("Probe"));
-    for (uint16_t n = 0; n < TXAF_FIELDCOUNT; ++n) data.PutHeight(n, FontHeightItem(ATTR_FONT_HEIGHT, uint16_t(300 + 10 * n)));
+    for (uint16_t n = 0; n < TXAF_FIELDCOUNT; ++n)
+        data.PutHeight(n, FontHeightItem(ATTR_FONT_HEIGHT, uint16_t(300 + 10 * n)));
     for (auto [a, b] : same) data.PutHeight(b, FontHeightItem(ATTR_FONT_HEIGHT, uint16_t(300 + 10 * a)));
     return data;
 }
@@ -67,13 +67,22 @@ TEST(TxTableAutoFormatTest, FieldsReachTheRightCells) {
         std::vector<std::string> grid;
     };
     const Case cases[] = {
-        {"5 x 5, all fields different", 5, 5, {},
+        {"5 x 5, all fields different",
+         5,
+         5,
+         {},
          {". . . . . . .", ". 0 1 2 1 3 .", ". 4 5 6 5 7 .", ". 8 9 10 9 11 .", ". 4 5 6 5 7 .", ". 12 13 14 13 15 .",
           ". . . . . . ."}},
-        {"4 x 6, 5 = 9 and 6 = 10: whole inner columns", 4, 6, {{5, 9}, {6, 10}},
+        {"4 x 6, 5 = 9 and 6 = 10: whole inner columns",
+         4,
+         6,
+         {{5, 9}, {6, 10}},
          {". . . . . .", ". 0 1 2 3 .", ". 4 5 6 7 .", ". 8 5 6 11 .", ". 4 5 6 7 .", ". 8 5 6 11 .", ". 12 13 14 15 .",
           ". . . . . ."}},
-        {"4 x 4, inner fields all equal", 4, 4, {{5, 6}, {5, 9}, {5, 10}},
+        {"4 x 4, inner fields all equal",
+         4,
+         4,
+         {{5, 6}, {5, 9}, {5, 10}},
          {". . . . . .", ". 0 1 2 3 .", ". 4 5 5 7 .", ". 8 5 5 11 .", ". 12 13 14 15 .", ". . . . . ."}},
         {"2 x 2: corners only", 2, 2, {}, {". . . .", ". 0 3 .", ". 12 15 .", ". . . ."}},
         // One row: the last row's fields 12, 13 and 15 come after 0, 1 and 3.
@@ -128,7 +137,7 @@ TEST(TxTableAutoFormatTest, ListEntryByIndexOnSelectedTables) {
     EXPECT_EQ(FieldGrid(f.doc, 0, 0, 5, 0)[0], "0 1 2 1 3 .");
     EXPECT_EQ(FieldGrid(f.doc, 6, 6, 6, 6)[0], ".");
     const auto* other = static_cast<const FontHeightItem*>(f.doc.GetAttr(0, 0, 1, ATTR_FONT_HEIGHT));
-    EXPECT_EQ(other->GetHeight(), 200);  // the pool's default
+    EXPECT_EQ(other->GetHeight(), 200);     // the pool's default
     TxDocAutoFormat(f.doc, 0, 0, 4, 4, 1);  // without a list: nothing, no crash
 }
 
@@ -187,9 +196,9 @@ TEST(TxTableAutoFormatTest, CapturedFramesTakeTheStrongerAdjoiningLine) {
     // Field 0's cell B2 with its own lines, and neighbours with adjoining
     // lines (widths chosen so that each side has one winner).
     f.doc.ApplyAttr(1, 1, 0, Lines(20, 50, 0, 10));
-    f.doc.ApplyAttr(0, 1, 0, Lines(0, 0, 50, 0));   // A2: right 50 beats B2's left 20
-    f.doc.ApplyAttr(1, 0, 0, Lines(0, 0, 0, 10));   // B1: bottom 10 loses to B2's top 50
-    f.doc.ApplyAttr(2, 1, 0, Lines(30, 0, 0, 0));   // C2: left 30 where B2 has no right line
+    f.doc.ApplyAttr(0, 1, 0, Lines(0, 0, 50, 0));  // A2: right 50 beats B2's left 20
+    f.doc.ApplyAttr(1, 0, 0, Lines(0, 0, 0, 10));  // B1: bottom 10 loses to B2's top 50
+    f.doc.ApplyAttr(2, 1, 0, Lines(30, 0, 0, 0));  // C2: left 30 where B2 has no right line
     TxTableAutoFormat table(f.doc, 0);
     TxAutoFormatData data;
     table.GetAutoFormatFrame(1, 1, TXFRAME_ALL, 0, data);

@@ -3,12 +3,12 @@
 // layouts), an import from bytes and readers of the document.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxCell.h"
 #include "core/TxDocument.h"

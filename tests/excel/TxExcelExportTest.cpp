@@ -1,12 +1,11 @@
 // The Excel writer: the bytes of its "Book" stream (the record layouts of
 // BOF, FNGROUPCOUNT and EOF, worked out by hand) and its refusals.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "core/TxDocument.h"

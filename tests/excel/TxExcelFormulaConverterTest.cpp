@@ -62,10 +62,9 @@ TEST(TxExcelFormulaConverterTest, TokensBecomeFormulas) {
         {"FuncVar SUM of three", Bytes({0x1E, 1, 0, 0x1E, 2, 0, 0x1E, 3, 0, 0x42, 3, 4, 0}), "=SUMME(1;2;3)", 6},
         {"Func ROUND (2 fixed arguments)", Bytes({0x1F, 0, 0, 0, 0, 0, 0, 4, 0x40, 0x1E, 0, 0, 0x41, 27, 0}),
          "=RUNDEN(2,5;0)", 3},
-        {"product binds tighter: no parentheses", Bytes({0x1E, 1, 0, 0x1E, 2, 0, 0x1E, 3, 0, 0x05, 0x03}), "=1+2*3",
-         7},
-        {"sum under a product gets parentheses", Bytes({0x1E, 1, 0, 0x1E, 2, 0, 0x03, 0x1E, 3, 0, 0x05}),
-         "=(1+2)*3", 9},
+        {"product binds tighter: no parentheses", Bytes({0x1E, 1, 0, 0x1E, 2, 0, 0x1E, 3, 0, 0x05, 0x03}), "=1+2*3", 7},
+        {"sum under a product gets parentheses", Bytes({0x1E, 1, 0, 0x1E, 2, 0, 0x03, 0x1E, 3, 0, 0x05}), "=(1+2)*3",
+         9},
         {"right operand of a subtraction", Bytes({0x1E, 9, 0, 0x1E, 2, 0, 0x1E, 3, 0, 0x04, 0x04}), "=9-(2-3)", 10},
         {"explicit Paren", Bytes({0x1E, 1, 0, 0x15}), "=(1)", 1},
         {"unary minus is the prefix minus", Bytes({0x44, 1, 0xC0, 0, 0x13, 0x1E, 1, 0, 0x03}), "=-A2+1", -2},
@@ -73,8 +72,8 @@ TEST(TxExcelFormulaConverterTest, TokensBecomeFormulas) {
         {"percent", Bytes({0x1E, 50, 0, 0x14}), "=50/100", 0.5},
         {"power", Bytes({0x1E, 2, 0, 0x1E, 3, 0, 0x07}), "=2^3", 8},
         {"comparison", Bytes({0x44, 0, 0xC0, 0, 0x1E, 1, 0, 0x0D}), "=A1>1", 1},
-        {"IF of three", Bytes({0x44, 0, 0xC0, 0, 0x1E, 1, 0, 0x0D, 0x17, 2, 'j', 'a', 0x17, 4, 'n', 'e', 'i', 'n',
-                               0x42, 3, 1, 0}),
+        {"IF of three",
+         Bytes({0x44, 0, 0xC0, 0, 0x1E, 1, 0, 0x0D, 0x17, 2, 'j', 'a', 0x17, 4, 'n', 'e', 'i', 'n', 0x42, 3, 1, 0}),
          "=WENN(A1>1;\"ja\";\"nein\")", NAN},
         {"AND of three is written infix", Bytes({0x1D, 1, 0x1D, 1, 0x1D, 0, 0x42, 3, 36, 0}),
          "=WAHR() UND WAHR() UND FALSCH()", 0},
@@ -140,8 +139,8 @@ TEST(TxExcelFormulaConverterTest, SharedFormulas) {
     for (uint16_t r = 0; r < 3; ++r) f.Rec(0x0203, Cell(r, 0).F64(r + 1));
     auto exp = Bytes({0x01, 0, 0, 1, 0});
     f.Rec(0x0006, Cell(0, 1).F64(2).U16(0).U32(0).U16(5).Raw(exp));
-    f.Rec(0x04BC, BiffBytes().U16(0).U16(2).U8(1).U8(1).U16(0).U16(8).Raw(
-                      Bytes({0x4C, 0x00, 0xC0, 0xFF, 0x1E, 2, 0, 0x05})));
+    f.Rec(0x04BC,
+          BiffBytes().U16(0).U16(2).U8(1).U8(1).U16(0).U16(8).Raw(Bytes({0x4C, 0x00, 0xC0, 0xFF, 0x1E, 2, 0, 0x05})));
     f.Rec(0x0006, Cell(1, 1).F64(4).U16(0).U32(0).U16(5).Raw(exp));
     f.Rec(0x0006, Cell(2, 1).F64(6).U16(0).U32(0).U16(5).Raw(exp));
     f.Eof();

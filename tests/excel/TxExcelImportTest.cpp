@@ -103,8 +103,8 @@ TEST(TxExcelImportTest, Biff5WorkbookCells) {
     f.Eof();
     f.Bof5(0x0010);
     // MULRK at column 254 with three values: the third is dropped.
-    f.Rec(0x00BD, BiffBytes().U16(0).U16(254).U16(15).U32(4 << 2 | 2).U16(15).U32(5 << 2 | 2).U16(15).U32(
-                      6 << 2 | 2).U16(256));
+    f.Rec(0x00BD,
+          BiffBytes().U16(0).U16(254).U16(15).U32(4 << 2 | 2).U16(15).U32(5 << 2 | 2).U16(15).U32(6 << 2 | 2).U16(256));
     f.Rec(0x00BE, BiffBytes().U16(1).U16(0).U16(15).U16(15).U16(1));
     f.Rec(0x00D6, Cell(2, 0).Text16("reich").U8(1).U16(0));
     // FORMULA with a text result (0xFFFF in the top word), then STRING.
@@ -204,7 +204,7 @@ TEST(TxExcelImportTest, Biff4Workbook) {
     f.Bof(0x0409, 0x0100);
     f.Bof(0x0409, 0x0010).Rec(0x0203, Cell(0, 0).F64(1)).Eof();
     f.Bof(0x0409, 0x0010).Rec(0x0208, BiffBytes().U16(3).U32(0).U16(400).U32(0).U16(0)).Eof();  // no cell
-    f.Bof(0x0409, 0x0020).Rec(0x0203, Cell(0, 0).F64(99)).Eof();                                 // a chart
+    f.Bof(0x0409, 0x0020).Rec(0x0203, Cell(0, 0).F64(99)).Eof();                                // a chart
     f.Bof(0x0409, 0x0010).Rec(0x0203, Cell(0, 0).F64(2)).Eof();
     f.Eof();
     ImportDocument doc;
@@ -225,16 +225,25 @@ TEST(TxExcelImportTest, Results) {
         {"FILEPASS 0 goes on (BIFF4 worksheet)",
          BiffFile().Bof(0x0409, 0x0010).Rec(0x002F, BiffBytes().U32(0)).Rec(0x0203, Cell(0, 0).F64(1)).Eof(), 0, 1},
         {"FILEPASS with a key stops",
-         BiffFile().Bof(0x0209, 0x0010).Rec(0x0203, Cell(0, 0).F64(1)).Rec(0x002F, BiffBytes().U32(0x12345678))
-             .Rec(0x0203, Cell(1, 0).F64(2)).Eof(),
+         BiffFile()
+             .Bof(0x0209, 0x0010)
+             .Rec(0x0203, Cell(0, 0).F64(1))
+             .Rec(0x002F, BiffBytes().U32(0x12345678))
+             .Rec(0x0203, Cell(1, 0).F64(2))
+             .Eof(),
          TX_EXCEL_ENCRYPTED, 1},
-        {"BIFF8 BOF refused", BiffFile().Bof5(0x0005, 0x0600).Eof().Bof5(0x0010, 0x0600)
-             .Rec(0x0203, Cell(0, 0).F64(1)).Eof(), TX_EXCEL_BIFF8, NAN},
+        {"BIFF8 BOF refused",
+         BiffFile().Bof5(0x0005, 0x0600).Eof().Bof5(0x0010, 0x0600).Rec(0x0203, Cell(0, 0).F64(1)).Eof(),
+         TX_EXCEL_BIFF8, NAN},
         {"unknown records skipped",
-         BiffFile().Bof(0x0009, 0x0010).Rec(0x7777, BiffBytes().U32(1).U32(2)).Rec(0x0003, Cell2(0, 0).F64(1)).Eof(),
+         BiffFile().Bof(0x0009, 0x0010).Rec(0x7777, BiffBytes().U32(1).U32(2)).Rec(0x0003, Cell2(0, 0).F64(1)).Eof(), 0,
+         1},
+        {"a record longer than the file",
+         BiffFile()
+             .Bof(0x0009, 0x0010)
+             .Rec(0x0003, Cell2(0, 0).F64(1))
+             .RecWithLength(0x0003, 0xFFFF, Cell2(1, 0).F64(2)),
          0, 1},
-        {"a record longer than the file", BiffFile().Bof(0x0009, 0x0010).Rec(0x0003, Cell2(0, 0).F64(1))
-             .RecWithLength(0x0003, 0xFFFF, Cell2(1, 0).F64(2)), 0, 1},
         {"empty stream", BiffFile(), 0, NAN},
     };
     for (Case& c : cases) {
@@ -301,10 +310,10 @@ TEST(TxExcelImportTest, SizesAreAppliedAtTheEndOfTheSheet) {
 TEST(TxExcelImportTest, WidthsHeightsAndHiddenInBiff5) {
     BiffFile f = Workbook({{"A", 0}});
     f.Bof5(0x0010);
-    f.Rec(0x0099, BiffBytes().U16(2560));                                                 // STANDARDWIDTH
-    f.Rec(0x0225, BiffBytes().U16(1).U16(500));                                           // option 1: standard
-    f.Rec(0x007D, BiffBytes().U16(3).U16(5).U16(512).U16(15).U8(1).U8(0));                // hidden 3..5
-    f.Rec(0x007D, BiffBytes().U16(7).U16(300).U16(256).U16(15).U8(0).U8(0));              // last clamped
+    f.Rec(0x0099, BiffBytes().U16(2560));                                     // STANDARDWIDTH
+    f.Rec(0x0225, BiffBytes().U16(1).U16(500));                               // option 1: standard
+    f.Rec(0x007D, BiffBytes().U16(3).U16(5).U16(512).U16(15).U8(1).U8(0));    // hidden 3..5
+    f.Rec(0x007D, BiffBytes().U16(7).U16(300).U16(256).U16(15).U8(0).U8(0));  // last clamped
     f.Rec(0x0208, BiffBytes().U16(2).U32(0).U16(0x8000 | 600).U32(0).U8(0x20).U8(0).U16(15));
     f.Rec(0x0203, Cell(0, 0).F64(1));
     f.Eof();
@@ -396,10 +405,9 @@ TEST(TxExcelImportTest, EntryFromAMedium) {
     }
     {
         TempFile file(".xls");
-        const std::vector<uint8_t> plain =
-            BiffFile().Bof(0x0009, 0x0010).Rec(0x0003, Cell2(0, 0).F64(3)).Eof().bytes;
-        std::ofstream(file.path, std::ios::binary).write(reinterpret_cast<const char*>(plain.data()),
-                                                          std::streamsize(plain.size()));
+        const std::vector<uint8_t> plain = BiffFile().Bof(0x0009, 0x0010).Rec(0x0003, Cell2(0, 0).F64(3)).Eof().bytes;
+        std::ofstream(file.path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(plain.data()), std::streamsize(plain.size()));
         ObMedium medium(String::FromUtf8(file.path), STREAM_READ);
         ImportDocument doc;
         EXPECT_EQ(ImportExcel(medium, doc, 1, 9), 0);

@@ -59,18 +59,18 @@ std::string Compare(TxDocument& doc, uint16_t tab, const Expected& e) {
     std::ostringstream got;
     got << "text \"" << Utf8(text) << "\" value " << value << " error " << err;
     switch (e.type) {
-        case 1:
-            if (err == 0 && Utf8(text) == e.value) return "";
-            break;
-        case 2:
-        case 4: {
-            const double want = std::stod(e.value);
-            if (err == 0 && std::fabs(value - want) <= 1e-9 * std::max(1.0, std::fabs(want))) return "";
-            break;
-        }
-        case 5:
-            if (err != 0 || Utf8(text) == e.value) return "";
-            break;
+    case 1:
+        if (err == 0 && Utf8(text) == e.value) return "";
+        break;
+    case 2:
+    case 4: {
+        const double want = std::stod(e.value);
+        if (err == 0 && std::fabs(value - want) <= 1e-9 * std::max(1.0, std::fabs(want))) return "";
+        break;
+    }
+    case 5:
+        if (err != 0 || Utf8(text) == e.value) return "";
+        break;
     }
     return got.str() + ", xlrd " + e.value;
 }
@@ -79,9 +79,9 @@ std::string DataPath(const char* name) { return std::string(TABRIX_TEST_DATA) + 
 
 TEST(TxExcelOracleTest, WorkbooksAgreeWithXlrd) {
     struct Case {
-        const char* file;   // in tests/data/excel, with its .expected beside it
+        const char* file;  // in tests/data/excel, with its .expected beside it
         const char* source;
-        bool namedSheets;   // BIFF2 has no sheet names
+        bool namedSheets;  // BIFF2 has no sheet names
         int cells;
     } cases[] = {
         {"workbook5", "gnumeric ssconvert (BIFF5): numbers, texts, formulas, names, 3-D references, a hidden sheet",

@@ -19,8 +19,8 @@ namespace {
 
 // An XF 0x00E0: font, format, protection P, alignment A, colours C,
 // pattern and bottom D, top/left/right E, colours G.
-BiffBytes Xf5(uint16_t font, uint16_t format, uint16_t p, uint16_t a, uint16_t c = 0, uint16_t d = 0,
-              uint16_t e = 0, uint16_t g = 0) {
+BiffBytes Xf5(uint16_t font, uint16_t format, uint16_t p, uint16_t a, uint16_t c = 0, uint16_t d = 0, uint16_t e = 0,
+              uint16_t g = 0) {
     return BiffBytes().U16(font).U16(format).U16(p).U16(a).U16(c).U16(d).U16(e).U16(g);
 }
 

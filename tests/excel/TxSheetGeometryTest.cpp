@@ -1,10 +1,10 @@
 // The per-sheet buffers of the Excel import: outline groups from levels, the
 // growth of the format-run columns, sizes applied at the flush. Expected
 // values are worked out by hand from the level and row lists.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxDocument.h"
 #include "core/TxOutline.h"

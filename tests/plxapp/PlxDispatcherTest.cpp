@@ -1,10 +1,10 @@
 // The dispatcher over a stack of two test shells: which shell serves a slot,
 // call modes, disabled slots, enumeration members, requests without
 // arguments, the refusal while a progress runs, and the bindings.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "plxapp/PlxDispatcher.h"
 #include "plxapp/PlxProgress.h"
@@ -72,8 +72,7 @@ protected:
         : aParent_("Parent", 0, 10, nullptr, nullptr, aParentSlots, 1),
           aTop_("Top", 0, 11, &aParent_, nullptr, aTopSlots, uint16_t(std::size(aTopSlots))),
           aBottom_("Bottom", 0, 12, nullptr, nullptr, aBottomSlots, uint16_t(std::size(aBottomSlots))),
-          aPool_(String("test"), 1, 1),
-          aTopShell_("top", aTop_, aPool_, aLog_),
+          aPool_(String("test"), 1, 1), aTopShell_("top", aTop_, aPool_, aLog_),
           aBottomShell_("bottom", aBottom_, aPool_, aLog_) {
         for (PlxInterface* p : {&aParent_, &aTop_, &aBottom_}) p->Init();
         aDispatcher_.Push(aBottomShell_);
@@ -183,7 +182,7 @@ TEST_F(PlxDispatcherTest, NothingRunsWhileAProgressShows) {
         EXPECT_TRUE(PlxProgress::IsRunning());
         EXPECT_FALSE(aDispatcher_.Execute(100).bExecuted);
         aProgress.SetState(50);
-        aProgress.SetState(51);   // still 25 percent: not shown again
+        aProgress.SetState(51);  // still 25 percent: not shown again
         {
             PlxProgress aInner(String("Innen"), 10);  // nested: not shown
             aInner.SetState(5);

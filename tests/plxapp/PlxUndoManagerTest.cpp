@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "plxapp/PlxUndoManager.h"
 
@@ -26,7 +26,8 @@ TEST(PlxUndoManagerTest, KeepsTheNewestTwenty) {
     for (int i = 1; i <= 25; ++i) aManager.AddUndoAction(std::make_unique<CountingAction>(aLog, i));
     EXPECT_EQ(aManager.GetUndoActionCount(), 20);
     EXPECT_EQ(aManager.GetUndoActionComment(), "25");
-    while (aManager.Undo()) {}
+    while (aManager.Undo()) {
+    }
     EXPECT_EQ(aLog.size(), 20u);
     EXPECT_EQ(aLog.front(), "undo 25");
     EXPECT_EQ(aLog.back(), "undo 6");  // 1..5 were dropped

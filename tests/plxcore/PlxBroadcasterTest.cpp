@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "plxcore/PlxBroadcaster.h"
 #include "plxcore/PlxHint.h"
@@ -73,9 +73,9 @@ TEST(PlxBroadcaster, ChangesDuringBroadcast) {
     auto pB = std::make_unique<Recorder>();
     Recorder aLate;
     a.aOnNotify = [&](PlxBroadcaster& r) {
-        pB.reset();                 // a listener dies during the broadcast
-        aLate.StartListening(r);    // a new one joins
-        a.EndListening(r);          // and the caller leaves
+        pB.reset();               // a listener dies during the broadcast
+        aLate.StartListening(r);  // a new one joins
+        a.EndListening(r);        // and the caller leaves
     };
     a.StartListening(aBroadcaster);
     pB->StartListening(aBroadcaster);

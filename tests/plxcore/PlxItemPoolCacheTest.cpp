@@ -22,7 +22,7 @@ TEST(PlxItemPoolCache, AppliesItemAndCountsReferences) {
         const PlxSetItem& r1 = aCache.ApplyTo(rA);
         EXPECT_EQ(&r1, &rTarget) << "the result is the equal pooled pattern";
         EXPECT_EQ(rTarget.GetRefCount(), 1 + 1 + 1);  // own, cache, caller
-        const PlxSetItem& r2 = aCache.ApplyTo(rA);  // from the cache
+        const PlxSetItem& r2 = aCache.ApplyTo(rA);    // from the cache
         EXPECT_EQ(&r2, &rTarget);
         EXPECT_EQ(rTarget.GetRefCount(), 4);
         const PlxSetItem& r3 = aCache.ApplyTo(rTarget);  // no change

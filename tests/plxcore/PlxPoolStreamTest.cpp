@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "TestPool.h"
 #include "plxcore/PlxItemPool.h"
@@ -198,7 +198,7 @@ TEST(PlxPoolStream, SetItemCycleIsRejected) {
     TestPool aPool;
     MemoryStream aStream;
     aStream << uint32_t(0x50584C50) << uint16_t(1) << String("TestPool") << uint16_t(1) << uint16_t(8);
-    aStream << uint16_t(1);                            // one block
+    aStream << uint16_t(1);                                // one block
     aStream << uint16_t(4) << uint16_t(0) << uint16_t(1);  // which 4, version 0, one slot
     MemoryStream aSet;
     aSet << uint16_t(1) << uint16_t(5) << uint8_t(1) << uint16_t(0);  // which 5, index 0 (free)
@@ -225,7 +225,7 @@ TEST(PlxPoolStream, CountBelowHoldingSetsIsRejected) {
     aStream << uint16_t(7) << uint16_t(0) << uint16_t(2);  // which 7: two set items
     for (uint8_t nFlag : {0, 1}) {
         MemoryStream aSet;
-        aSet << uint16_t(2) << uint16_t(1) << uint8_t(1) << uint16_t(0);  // which 1 by index 0
+        aSet << uint16_t(2) << uint16_t(1) << uint8_t(1) << uint16_t(0);           // which 1 by index 0
         aSet << uint16_t(3) << uint8_t(2) << uint16_t(0) << uint32_t(1) << nFlag;  // which 3 by value
         aStream << uint16_t(1) << uint32_t(aSet.GetEndOfData());
         aStream.Write(aSet.GetData(), aSet.GetEndOfData());

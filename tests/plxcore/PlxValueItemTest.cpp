@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxStringItem.h"

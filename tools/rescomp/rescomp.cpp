@@ -24,11 +24,9 @@
 namespace {
 
 // Unicode code points of bytes 0x80..0x9F in code page 1252 (0 = unassigned).
-const uint16_t kHigh1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const uint16_t kHigh1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 int To1252(uint32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
@@ -56,27 +54,47 @@ bool Decode(const std::string& file, int line, const std::string& in, std::strin
             char e = in[i + 1];
             i += 2;
             switch (e) {
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 's': out += ' '; break;
-            case '\\': out += '\\'; break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 's':
+                out += ' ';
+                break;
+            case '\\':
+                out += '\\';
+                break;
             case 'x':
                 if (i + 2 > in.size()) return Fail(file, line, "short \\x escape");
                 out += static_cast<char>(std::stoi(in.substr(i, 2), nullptr, 16));
                 i += 2;
                 break;
-            default: return Fail(file, line, std::string("unknown escape \\") + e);
+            default:
+                return Fail(file, line, std::string("unknown escape \\") + e);
             }
             continue;
         }
         uint32_t cp;
         int n;
-        if (c < 0x80) { cp = c; n = 1; }
-        else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; n = 2; }
-        else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; n = 3; }
-        else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; n = 4; }
-        else return Fail(file, line, "bad UTF-8");
+        if (c < 0x80) {
+            cp = c;
+            n = 1;
+        } else if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F;
+            n = 2;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F;
+            n = 3;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07;
+            n = 4;
+        } else
+            return Fail(file, line, "bad UTF-8");
         if (i + n > in.size()) return Fail(file, line, "bad UTF-8");
         for (int k = 1; k < n; ++k) {
             unsigned char d = static_cast<unsigned char>(in[i + k]);
@@ -108,10 +126,15 @@ bool ReadFile(const std::string& file, std::vector<Entry>& entries) {
         std::string line = Trim(text);
         if (line.empty() || line[0] == '#') continue;
         if (line[0] == '[') {
-            if (line == "[strings]") { kind = 1; continue; }
+            if (line == "[strings]") {
+                kind = 1;
+                continue;
+            }
             int id;
             if (std::sscanf(line.c_str(), "[list %d]", &id) == 1 && id >= 0 && id <= 0xFFFF) {
-                kind = 2; listId = id; continue;
+                kind = 2;
+                listId = id;
+                continue;
             }
             return Fail(file, lineNo, "unknown section " + line);
         }
@@ -172,11 +195,11 @@ int main(int argc, char** argv) {
         << "#include \"rtools/ResourceManager.h\"\n\nnamespace {\n"
         << "const ResourceEntry kEntries[] = {\n";
     for (const Entry& e : entries)
-        out << "    {" << e.kind << ", " << e.id << ", " << e.index << ", " << e.bytes.size() << ", "
-            << Quote(e.bytes) << "},\n";
+        out << "    {" << e.kind << ", " << e.id << ", " << e.index << ", " << e.bytes.size() << ", " << Quote(e.bytes)
+            << "},\n";
     if (entries.empty()) out << "    {0, 0, 0, 0, \"\"},\n";
-    out << "};\nconst ResourceTableRegistration kRegistration(\"" << argv[1] << "\", kEntries, "
-        << entries.size() << ");\n}  // namespace\n";
+    out << "};\nconst ResourceTableRegistration kRegistration(\"" << argv[1] << "\", kEntries, " << entries.size()
+        << ");\n}  // namespace\n";
     std::ofstream file(argv[2]);
     file << out.str();
     return file ? 0 : 1;

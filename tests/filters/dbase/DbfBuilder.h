@@ -31,8 +31,7 @@ struct DbfBuilder {
 
     uint16_t RecordLength() const {
         uint16_t n = 1;
-        for (const auto& f : fields)
-            n += f.length;
+        for (const auto& f : fields) n += f.length;
         return n;
     }
 
@@ -43,8 +42,7 @@ struct DbfBuilder {
         out[2] = 12;
         out[3] = 31;
         uint32_t n = uint32_t(records.size());
-        for (int i = 0; i < 4; ++i)
-            out[4 + i] = char(n >> (8 * i));
+        for (int i = 0; i < 4; ++i) out[4 + i] = char(n >> (8 * i));
         uint16_t hl = uint16_t(32 + 32 * fields.size() + 1);
         out[8] = char(hl & 0xFF);
         out[9] = char(hl >> 8);
@@ -60,8 +58,7 @@ struct DbfBuilder {
             out += d;
         }
         out += '\x0D';
-        for (const auto& r : records)
-            out += r;
+        for (const auto& r : records) out += r;
         out += '\x1A';
         return out;
     }
@@ -69,8 +66,7 @@ struct DbfBuilder {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
+    if (!f) return;
     std::fwrite(bytes.data(), 1, bytes.size(), f);
     std::fclose(f);
 }
@@ -78,17 +74,16 @@ inline void WriteFile(const std::string& path, const std::string& bytes) {
 inline std::string ReadFileBytes(const std::string& path) {
     std::string out;
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return out;
+    if (!f) return out;
     char buf[4096];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-        out.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
     std::fclose(f);
     return out;
 }
 
 #include <filesystem>
+
 #include <stdlib.h>
 
 // A fresh folder for one test, removed with its contents.
@@ -96,13 +91,11 @@ class ScratchDir {
 public:
     ScratchDir() {
         std::string t = (std::filesystem::temp_directory_path() / "tabrix-test-XXXXXX").string();
-        if (mkdtemp(t.data()))
-            path_ = t;
+        if (mkdtemp(t.data())) path_ = t;
     }
     ~ScratchDir() {
         std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     ScratchDir(const ScratchDir&) = delete;
     ScratchDir& operator=(const ScratchDir&) = delete;

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "DbfBuilder.h"
 #include "filters/dbase/TxDbfTableCursor.h"
@@ -20,8 +20,7 @@ protected:
     }
     TxTableDef DefOfFile(bool deleted = true) {
         TxTableDef def(&driver, String("t"), String::FromUtf8(dir.File("t.dbf")));
-        if (!deleted)
-            def.SetFlags(def.GetFlags() & ~TXTABLEDEF_DELETED);
+        if (!deleted) def.SetFlags(def.GetFlags() & ~TXTABLEDEF_DELETED);
         return def;
     }
     static DbfBuilder People() {

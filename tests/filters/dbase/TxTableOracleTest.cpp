@@ -1,12 +1,12 @@
 // The cursors against tables written and read by other programs: python3-dbf
 // writes a dBase table with its memo file and dbfread reads it; Python's csv
 // module writes and reads a CSV file (tests/filters/dbase/data).
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "DbfBuilder.h"
 #include "filters/dbase/TxDbfTableCursor.h"
@@ -55,10 +55,10 @@ class OracleTables : public ::testing::Test {
 protected:
     ScratchDir dir;
     void SetUp() override {
-        std::string cmd = std::string("/usr/bin/python3 " TABRIX_TEST_SOURCE "/filters/dbase/data/make_oracle_tables.py ") +
-                          dir.Path();
-        if (std::system(cmd.c_str()) != 0)
-            GTEST_SKIP() << "python3-dbf and python3-dbfread are needed for this test";
+        std::string cmd =
+            std::string("/usr/bin/python3 " TABRIX_TEST_SOURCE "/filters/dbase/data/make_oracle_tables.py ") +
+            dir.Path();
+        if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "python3-dbf and python3-dbfread are needed for this test";
     }
 };
 

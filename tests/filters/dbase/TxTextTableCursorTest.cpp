@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "DbfBuilder.h"
 #include "filters/dbase/TxTextTableCursor.h"
@@ -13,11 +13,9 @@ std::vector<std::string> Parse(const std::string& line, char delimiter, bool* va
     TxFieldList values;
     bool ok = false;
     TxTextTableCursor::ParseRecord(line, 0, delimiter, CHARSET_SYSTEM, &values, ok);
-    if (valid)
-        *valid = ok;
+    if (valid) *valid = ok;
     std::vector<std::string> out;
-    for (const String& v : values)
-        out.push_back(std::string(1, v[0]) + ":" + std::string(v.GetStr() + 1, v.Len() - 1));
+    for (const String& v : values) out.push_back(std::string(1, v[0]) + ":" + std::string(v.GetStr() + 1, v.Len() - 1));
     return out;
 }
 
@@ -34,7 +32,10 @@ struct LineRow {
 // delimiters and line breaks inside quotes, blanks inside unquoted values).
 TEST(TxTextTableCursorTest, LineSyntax) {
     const LineRow rows[] = {
-        {"quoted name, number, date", "\"Meier, Hans\";12;01.02.1996", ';', true,
+        {"quoted name, number, date",
+         "\"Meier, Hans\";12;01.02.1996",
+         ';',
+         true,
          {"S:Meier, Hans", "N:12", "D:01.02.1996"}},
         {"final delimiter gives an empty value", "a,b,", ',', true, {"N:a", "N:b", "N:"}},
         {"form feed makes the line invalid", "a,\fb", ',', false, {}},
@@ -73,8 +74,7 @@ protected:
     TxTableDef Def(const std::string& content, bool names = true) {
         WriteFile(dir.File("t.csv"), content);
         TxTableDef def(&driver, String("t"), String::FromUtf8(dir.File("t.csv")));
-        if (!names)
-            def.SetFlags(def.GetFlags() & ~TXTABLEDEF_NAMES);
+        if (!names) def.SetFlags(def.GetFlags() & ~TXTABLEDEF_NAMES);
         return def;
     }
 };
@@ -136,7 +136,8 @@ TEST_F(TextTableFile, MissingFile) {
 }
 
 TEST_F(TextTableFile, FilterAndRefresh) {
-    TxTextTableCursor c(Def("Name,Alter,Seit\n\"Meier\",41,01.02.1990\n\"Schulz\",35,15.06.2001\n\"Maier\",52,31.12.1985\n"));
+    TxTextTableCursor c(
+        Def("Name,Alter,Seit\n\"Meier\",41,01.02.1990\n\"Schulz\",35,15.06.2001\n\"Maier\",52,31.12.1985\n"));
     struct Row {
         const char* name;
         const char* filter;

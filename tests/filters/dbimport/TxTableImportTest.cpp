@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "../dbase/DbfBuilder.h"
 #include "core/TxCell.h"
@@ -88,8 +88,7 @@ TEST_F(TableImport, TextFieldsGoInAsTyped) {
 
 TEST_F(TableImport, MoreRecordsThanRowsAreReported) {
     std::string csv = "Nr\n";
-    for (int i = 1; i <= 9000; ++i)
-        csv += std::to_string(i) + "\n";
+    for (int i = 1; i <= 9000; ++i) csv += std::to_string(i) + "\n";
     WriteFile(dir.File("t.csv"), csv);
     ASSERT_EQ(Import("t.csv", TXIMPORT_TEXT), TXIMPORT_OK);
     EXPECT_DOUBLE_EQ(doc.GetValue(0, 8191, 0), 8191.0);

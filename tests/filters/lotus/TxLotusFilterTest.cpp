@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -195,7 +195,14 @@ TEST(LotusFormulaTest, Convert) {
         {"log base 10", Bytes().B(5).W(100).B(0x24).B(3), "=LOG(100;10)"},
         {"unknown opcode", Bytes().B(0x72).B(3), "=FEHLER BEIM FORMELAUSWERTEN"},
         {"mended: NOT is a prefix", Bytes().B(1).W(0).W(0).B(0x16).B(3), "=NICHT($A$1)"},
-        {"mended: texts quoted and converted", Bytes().B(6).S("Gr\x81\xE1" "e \"x\"").B(0).B(3), "=\"Grüße 'x'\""},
+        {"mended: texts quoted and converted",
+         Bytes()
+             .B(6)
+             .S("Gr\x81\xE1"
+                "e \"x\"")
+             .B(0)
+             .B(3),
+         "=\"Grüße 'x'\""},
         {"and", Bytes().B(5).W(1).B(5).W(0).B(0x14).B(3), "=(1 UND 0)"},
         {"if", Bytes().B(5).W(1).B(5).W(2).B(5).W(3).B(0x3B).B(3), "=WENN(1;2;3)"},
         {"minus", Bytes().B(5).W(4).B(0x08).B(3), "=(-4)"},
@@ -211,9 +218,9 @@ TEST(LotusFormulaTest, Convert) {
 
 // Every converted function compiles: the names come from the compiler's own table.
 TEST(LotusFormulaTest, FunctionsCompile) {
-    const uint8_t unary[] = {0x21, 0x22, 0x23, 0x25, 0x27, 0x28, 0x29, 0x2B, 0x2C, 0x2D, 0x2E, 0x31, 0x32,
-                             0x3C, 0x3D, 0x3E, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x4A, 0x4B, 0x66, 0x67,
-                             0x6B, 0x6D, 0x6E, 0x6F, 0x16};
+    const uint8_t unary[] = {0x21, 0x22, 0x23, 0x25, 0x27, 0x28, 0x29, 0x2B, 0x2C, 0x2D, 0x2E,
+                             0x31, 0x32, 0x3C, 0x3D, 0x3E, 0x41, 0x42, 0x43, 0x44, 0x45, 0x46,
+                             0x4A, 0x4B, 0x66, 0x67, 0x6B, 0x6D, 0x6E, 0x6F, 0x16};
     for (uint8_t op : unary) {
         Bytes code = Bytes().B(5).W(1).B(op).B(3);
         String text = ConvertLotusFormula(0, 0, reinterpret_cast<const uint8_t*>(code.b.data()),
@@ -235,8 +242,7 @@ protected:
     std::string Export(TxLotusExportReport* report = nullptr, uint16_t selector = 0, int16_t* result = nullptr) {
         MemoryStream out;
         int16_t r = ExportLotus(out, doc, selector, CHARSET_IBMPC, CHARSET_SYSTEM, report);
-        if (result)
-            *result = r;
+        if (result) *result = r;
         return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetEndOfData());
     }
 };
@@ -246,8 +252,7 @@ TEST_F(LotusExportTest, RecordsOfAValue) {
     doc.SetValue(1, 1, 0, 1.5);
     std::string b = Export();
     Bytes expect = Wk1();
-    for (uint16_t c = 0; c <= 255; ++c)
-        expect.Rec(0x08, Bytes().W(c).B(10));
+    for (uint16_t c = 0; c <= 255; ++c) expect.Rec(0x08, Bytes().W(c).B(10));
     expect.Rec(0x0E, Bytes().B(0xFF).W(1).W(1).D(1.5));
     expect.Rec(0x01, Bytes());
     EXPECT_EQ(b, expect.b);
@@ -293,11 +298,12 @@ TEST_F(LotusExportTest, SelectorRefused) {
 
 // gnumeric's Lotus reader reads the export back with the same values.
 TEST_F(LotusExportTest, ReadBackByGnumeric) {
-    if (std::system("command -v ssconvert > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "gnumeric's ssconvert is needed";
+    if (std::system("command -v ssconvert > /dev/null 2>&1") != 0) GTEST_SKIP() << "gnumeric's ssconvert is needed";
     doc.MakeTable(0);
     doc.SetValue(0, 0, 0, 1.25);
-    doc.SetString(1, 0, 0, String("Gr\xFC\xDF" "e"));
+    doc.SetString(1, 0, 0,
+                  String("Gr\xFC\xDF"
+                         "e"));
     doc.SetValue(0, 1, 0, -7);
     doc.SetString(1, 1, 0, String("=A1*4"));
     doc.CalcAll();

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -30,8 +30,7 @@ struct OldFile {
         return *this;
     }
     OldFile& U32(uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b += char(v >> (8 * i));
+        for (int i = 0; i < 4; ++i) b += char(v >> (8 * i));
         return *this;
     }
     OldFile& Zeros(size_t n) {
@@ -53,8 +52,7 @@ struct OldFile {
             int exp;
             double m = std::frexp(std::fabs(v), &exp);  // m in [0.5, 1)
             uint64_t mant = uint64_t(std::ldexp(m, 64));
-            for (int i = 0; i < 8; ++i)
-                e[i] = uint8_t(mant >> (8 * i));
+            for (int i = 0; i < 8; ++i) e[i] = uint8_t(mant >> (8 * i));
             uint16_t se = uint16_t(exp - 1 + 16383) | (neg ? 0x8000 : 0);
             e[8] = uint8_t(se);
             e[9] = uint8_t(se >> 8);
@@ -91,8 +89,7 @@ struct OldFile {
     }
     // Ten run lists of one run over the column with value 0.
     OldFile& PlainColumn() {
-        for (int i = 0; i < 10; ++i)
-            U16(1).U16(8191).U16(0);
+        for (int i = 0; i < 10; ++i) U16(1).U16(8191).U16(0);
         return *this;
     }
 };
@@ -160,8 +157,7 @@ TEST_F(OldTableImport, ResultsOfBadFiles) {
     };
     OldFile good;
     good.Header().EmptyLists().U16(1).TableHead(0, "T").Geometry().U16(7);
-    for (int c = 0; c < 256; ++c)
-        good.U16(0);
+    for (int c = 0; c < 256; ++c) good.U16(0);
     OldFile sectionOrder;
     sectionOrder.Header().EmptyLists().U16(1).TableHead(0, "T").U16(1).U16(0).U16(3);
     OldFile manyCells;
@@ -215,8 +211,7 @@ TEST_F(OldTableImport, StylesBordersAndTimeValues) {
     // 6 number format kind 7 sub-type 1 (key 40) for rows 0..10; 7 plain;
     // 8 border colours (runs to 200 and 8191); 9 plain; 10 style 1 on rows
     // 20..30.
-    for (int i = 0; i < 3; ++i)
-        f.U16(1).U16(8191).U16(0);
+    for (int i = 0; i < 3; ++i) f.U16(1).U16(8191).U16(0);
     f.U16(2).U16(100).U16(0x1111).U16(8191).U16(0x2222);
     f.U16(1).U16(8191).U16(0);
     f.U16(2).U16(10).U16(0x0107).U16(8191).U16(0);
@@ -225,11 +220,9 @@ TEST_F(OldTableImport, StylesBordersAndTimeValues) {
     f.U16(1).U16(8191).U16(0);
     f.U16(3).U16(19).U16(0).U16(30).U16(1).U16(8191).U16(0);
     f.U16(1).U8(1).U16(5).Extended(3600).U16(0);
-    for (int c = 1; c < 256; ++c)
-        f.U16(0);
+    for (int c = 1; c < 256; ++c) f.U16(0);
     TxStyleSheetPool* pool = doc.GetStyleSheetPool();
-    if (!pool->Find(String("Standard"), PLX_STYLE_FAMILY_PARA))
-        pool->CreateStandardStyles();
+    if (!pool->Find(String("Standard"), PLX_STYLE_FAMILY_PARA)) pool->CreateStandardStyles();
     ASSERT_EQ(Import(f.b), TXOLDTABLE_OK);
     // 3600 seconds under a time format are one hour.
     EXPECT_DOUBLE_EQ(doc.GetValue(0, 5, 0), 1.0 / 24.0);
@@ -254,18 +247,16 @@ TEST_F(OldTableImport, StylesBordersAndTimeValues) {
 TEST_F(OldTableImport, GraphicObjectsAndTablesByNumber) {
     OldFile f;
     f.Header().EmptyLists().U16(2).TableHead(0, "Erste").Geometry().U16(7);
-    for (int c = 0; c < 256; ++c)
-        f.U16(0);
+    for (int c = 0; c < 256; ++c) f.U16(0);
     // The second table carries number 5: its settings go to the table made
     // for it, not to a table 5 that does not exist.
     f.TableHead(5, "Zweite", 0).Geometry(3000).U16(7);
-    for (int c = 0; c < 256; ++c)
-        f.U16(0);
+    for (int c = 0; c < 256; ++c) f.U16(0);
     f.U16(8).U16(2).Zeros(32);
     std::string head(68, '\0');
-    head[1] = 2;   // column
-    head[3] = 3;   // row
-    head[7] = 100; // X
+    head[1] = 2;    // column
+    head[3] = 3;    // row
+    head[7] = 100;  // X
     f.U8(3).b += head;
     f.Zeros(6).U32(4).Zeros(4).Zeros(105 + 16700);
     f.U8(2).b += head;
