@@ -52,6 +52,14 @@ struct FuncRow {
     const char* differs;
 };
 
+// A row compared exactly.
+struct FuncExactRow {
+    const char* name;
+    const char* formula;
+    Expect expect;
+    const char* differs;
+};
+
 // The test document with the names of all its tables ("Tabelle1", ...).
 class FuncTablesDocument : public TxTablesTestDocument {
 public:
@@ -144,6 +152,10 @@ public:
     template <std::size_t N>
     void CheckRows(const FuncRow (&rows)[N]) {
         for (const FuncRow& r : rows) Check(r.name, r.formula, r.expect, r.tolerance);
+    }
+    template <std::size_t N>
+    void CheckRows(const FuncExactRow (&rows)[N]) {
+        for (const FuncExactRow& r : rows) Check(r.name, r.formula, r.expect);
     }
 
     FuncTablesDocument doc;

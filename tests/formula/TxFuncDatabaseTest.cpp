@@ -71,13 +71,7 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 TEST_F(TxFuncDatabaseTest, Aggregates) {
     const Row rows[] = {
@@ -101,7 +95,7 @@ TEST_F(TxFuncDatabaseTest, Aggregates) {
         {"deviation, large offset", "=DBSTDABWN(M1:M4;\"v\";N1:N2)", Expect::Num(0.816496580927726), 1e-9, "stable"},
         {"error in the field", "=DBSUMME(P1:Q4;2;R1:R2)", Expect::Err(TXERR_FLOATINGPOINT), 0, ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncDatabaseTest, NoMatchingRow) {
@@ -117,7 +111,7 @@ TEST_F(TxFuncDatabaseTest, NoMatchingRow) {
         {"variance", "=DBVARIANZ(A1:C6;2;F1:F2)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503"},
         {"sample deviation of one", "=DBSTDABW(A1:C6;2;K1:K2)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncDatabaseTest, FieldsAndCriteria) {
@@ -135,7 +129,7 @@ TEST_F(TxFuncDatabaseTest, FieldsAndCriteria) {
         {"criteria one per row", "=DBSUMME(A1:C6;2;T1:W2)", Expect::Num(30), 0, "layout of the filter"},
         {"header row never summed", "=DBSUMME(M1:M4;1;N1:N2)", Expect::Num(3e9 + 6), 0, ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncDatabaseTest, Get) {
@@ -147,7 +141,7 @@ TEST_F(TxFuncDatabaseTest, Get) {
         {"two matches, one an error", "=DBAUSZUG(P1:Q4;2;R1:R2)", Expect::Err(TXERR_BADVALUE), 0, ""},
         {"an error cell", "=DBAUSZUG(P1:Q4;2;S1:S2)", Expect::Err(TXERR_FLOATINGPOINT), 0, ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 }  // namespace

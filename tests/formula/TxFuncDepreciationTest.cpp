@@ -12,13 +12,7 @@
 
 namespace {
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 class TxFuncDepreciationTest : public ::testing::Test {
 protected:

@@ -14,13 +14,7 @@
 
 namespace {
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 class TxFuncDistributionTest : public ::testing::Test {
 protected:

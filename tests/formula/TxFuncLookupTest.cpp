@@ -62,16 +62,8 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    const char* differs;
-};
+using Row = FuncExactRow;
 
-void RunRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect);
-}
 
 TEST_F(TxFuncLookupTest, MatchAndTableLookups) {
     const Row rows[] = {
@@ -108,7 +100,7 @@ TEST_F(TxFuncLookupTest, MatchAndTableLookups) {
         {"lookup lengths differ", "=VERWEIS(6;A1:A4;C1:C5)", Expect::Err(TXERR_BADARG), ""},
         {"lookup bad pattern", "=VVERWEIS(\"(\";C1:C5;1;0)", Expect::Err(TXERR_BADARG), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncLookupTest, Criteria) {
@@ -133,7 +125,7 @@ TEST_F(TxFuncLookupTest, Criteria) {
         {"countblank 65536 cells", "=ANZAHLLEEREZELLEN(A1:H8192)", Expect::Num(65536 - 29), "32 bits"},
         {"countblank of a number", "=ANZAHLLEEREZELLEN(5)", Expect::Err(TXERR_BADARG), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
 }
 
 // A pattern that backtracks without end gives up at the search limit: error,
@@ -181,7 +173,7 @@ TEST_F(TxFuncLookupTest, References) {
         {"index matrix past", "=INDEX(A1:B4*2;5;1)", Expect::Err(TXERR_BADVALUE), ""},
         {"index of a number", "=INDEX(5;1)", Expect::Err(TXERR_BADARG), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncLookupTest, IndexOfAMatrixGivesMatrices) {

@@ -56,13 +56,7 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 TEST_F(TxFuncMatrixFunctionsTest, Determinant) {
     const Row rows[] = {
@@ -84,7 +78,7 @@ TEST_F(TxFuncMatrixFunctionsTest, Determinant) {
         {"a number", "=MDET(5)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"two arguments", "=MDET(A1:B2;A1:B2)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 struct MatrixRow {
@@ -186,7 +180,7 @@ TEST_F(TxFuncMatrixFunctionsTest, Errors) {
         {"first element of the inverse", "=MINV(A8:B9)", Expect::Num(0.6), 1e-15, ""},
         {"first element of a product", "=MMULT(P1:R2;T1:U3)", Expect::Num(220), 0, ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 // Texts keep their places in the transpose.
@@ -246,7 +240,7 @@ TEST_F(TxFuncMatrixFunctionsTest, MatrixElement) {
         {"a number", "=MATRIXELEMENT(5;0;0)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"two arguments", "=MATRIXELEMENT(A1:B2;0)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 }  // namespace

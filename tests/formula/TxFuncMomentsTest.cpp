@@ -42,13 +42,7 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 TEST_F(TxFuncMomentsTest, MomentsAndDeviations) {
     const Row rows[] = {
@@ -74,7 +68,7 @@ TEST_F(TxFuncMomentsTest, MomentsAndDeviations) {
         {"no arguments", "=KURT()", Expect::Err(TXERR_BADARG), 0, "504"},
         {"no arguments, squared deviations", "=SUMQUADABW()", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncMomentsTest, HarmonicAndGeometricMean) {
@@ -91,7 +85,7 @@ TEST_F(TxFuncMomentsTest, HarmonicAndGeometricMean) {
         {"no values", "=GEOMITTEL(Z1:Z3)", Expect::Err(TXERR_FLOATINGPOINT), 0, "503 [#NUM!]"},
         {"no arguments", "=HARMITTEL()", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 }  // namespace

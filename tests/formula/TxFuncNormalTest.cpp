@@ -13,13 +13,7 @@
 
 namespace {
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 class TxFuncNormalTest : public ::testing::Test {
 protected:

@@ -31,12 +31,7 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    const char* differs;
-};
+using Row = FuncExactRow;
 
 TEST_F(TxFuncOperatorsTest, Comparisons) {
     const Row rows[] = {
@@ -70,7 +65,7 @@ TEST_F(TxFuncOperatorsTest, Comparisons) {
         {"text result of a formula", "=D2=\"xyz\"", Expect::Num(1), ""},
         {"text cell too long", "=E1=\"x\"", Expect::Err(TXERR_TEXTTOOLONG), "513"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncOperatorsTest, LogicAndConstants) {
@@ -93,7 +88,7 @@ TEST_F(TxFuncOperatorsTest, LogicAndConstants) {
         {"false", "=FALSCH()", Expect::Num(0), ""},
         {"not available", "=NV()", Expect::Err(TXERR_NOTAVAILABLE), ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncOperatorsTest, Branching) {
@@ -120,7 +115,7 @@ TEST_F(TxFuncOperatorsTest, Branching) {
         {"choice far outside", "=WAHL(-1E300;10;20)", Expect::Err(TXERR_BADJUMP), "505"},
         {"choice inside a sum", "=1+WAHL(3;10;20;30)+1", Expect::Num(32), ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect);
+    t.CheckRows(rows);
 }
 
 // Logical results carry the logical format type; the conditional and the

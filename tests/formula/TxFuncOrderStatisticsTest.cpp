@@ -41,13 +41,7 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 TEST_F(TxFuncOrderStatisticsTest, MedianPercentileQuartile) {
     const Row rows[] = {
@@ -81,7 +75,7 @@ TEST_F(TxFuncOrderStatisticsTest, MedianPercentileQuartile) {
         {"quartile -1", "=QUARTILE(C1:C8;-1)", Expect::Err(TXERR_BADVALUE), 0, "502"},
         {"quartile of one value", "=QUARTILE(7;1)", Expect::Num(7), 0, ""},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncOrderStatisticsTest, ModeAndDistinctRanks) {
@@ -103,7 +97,7 @@ TEST_F(TxFuncOrderStatisticsTest, ModeAndDistinctRanks) {
         {"smallest of a list", "=KKLEINSTE(D1:D4;2)", Expect::Num(3), 0, ""},
         {"smallest, distinct run out", "=KKLEINSTE(D1:D4;4)", Expect::Err(TXERR_NORESULT), 0, "519 [7]"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncOrderStatisticsTest, PercentRankTrimMeanRank) {
@@ -133,7 +127,7 @@ TEST_F(TxFuncOrderStatisticsTest, PercentRankTrimMeanRank) {
         {"rank in a text", "=RANG(3;\"x\")", Expect::Err(TXERR_BADARG), 0, "504"},
         {"rank, one argument", "=RANG(3)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 // The gathering draws one random number for every fourth value before it

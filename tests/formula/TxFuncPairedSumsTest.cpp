@@ -41,13 +41,7 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    double tolerance;
-    const char* differs;
-};
+using Row = FuncRow;
 
 TEST_F(TxFuncPairedSumsTest, PairedSums) {
     const Row rows[] = {
@@ -70,7 +64,7 @@ TEST_F(TxFuncPairedSumsTest, PairedSums) {
         {"pair, one argument", "=SUMMEX2PY2(A1:A3)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"pair with a number", "=SUMMEXMY2(A1:A3;5)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncPairedSumsTest, Frequency) {
@@ -104,7 +98,7 @@ TEST_F(TxFuncPairedSumsTest, Frequency) {
         {"one argument", "=H\xC4UFIGKEIT(G1:G9)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"a text", "=H\xC4UFIGKEIT(G1:G9;\"x\")", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : errors) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(errors);
 }
 
 TEST_F(TxFuncPairedSumsTest, RangeProbability) {
@@ -120,7 +114,7 @@ TEST_F(TxFuncPairedSumsTest, RangeProbability) {
         {"two arguments", "=WAHRSCHBEREICH(J1:J4;K1:K4)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"a number as probabilities", "=WAHRSCHBEREICH(J1:J4;1;2)", Expect::Err(TXERR_BADARG), 0, "504"},
     };
-    for (const Row& r : rows) t.Check(r.name, r.formula, r.expect, r.tolerance);
+    t.CheckRows(rows);
 }
 
 }  // namespace

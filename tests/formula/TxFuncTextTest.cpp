@@ -26,16 +26,8 @@ protected:
     FuncTestDocument t;
 };
 
-struct Row {
-    const char* name;
-    const char* formula;
-    Expect expect;
-    const char* differs;
-};
+using Row = FuncExactRow;
 
-void RunRows(FuncTestDocument& t, const Row* rows, size_t n) {
-    for (size_t i = 0; i < n; ++i) t.Check(rows[i].name, rows[i].formula, rows[i].expect);
-}
 
 TEST_F(TxFuncTextTest, OneArgument) {
     const Row rows[] = {
@@ -75,7 +67,7 @@ TEST_F(TxFuncTextTest, OneArgument) {
                       "1"),
          "class 9 [keeps printable]"},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
     const Row chars[] = {
         {"char 65", "=ZEICHEN(65)", Expect::Text("A"), "formulajs"},
         {"char of the low byte", "=ZEICHEN(321)", Expect::Text("A"), "low byte [#VALUE!]"},
@@ -85,7 +77,7 @@ TEST_F(TxFuncTextTest, OneArgument) {
         {"char of -191", "=ZEICHEN(-191)", Expect::Text("A"), "low byte [#VALUE!]"},
         {"char 228", "=ZEICHEN(228)", Expect::Text("\xE4"), ""},
     };
-    RunRows(t, chars, std::size(chars));
+    t.CheckRows(chars);
 }
 
 TEST_F(TxFuncTextTest, PartsOfTexts) {
@@ -113,7 +105,7 @@ TEST_F(TxFuncTextTest, PartsOfTexts) {
         {"exact", "=GLEICH(\"a\";\"A\")", Expect::Num(0), "formulajs"},
         {"exact equal", "=GLEICH(\"ab\";\"ab\")", Expect::Num(1), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
     EXPECT_EQ(t.Eval("=GLEICH(\"a\";\"a\")").formatType, TXFMT_LOGICAL);
 }
 
@@ -130,7 +122,7 @@ TEST_F(TxFuncTextTest, PatternSearch) {
         {"invalid pattern", "=SUCHEN(\"(a\";\"(a\")", Expect::Err(TXERR_BADARG), ""},
         {"catastrophic pattern", longA.c_str(), Expect::Err(TXERR_BADARG), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
 }
 
 TEST_F(TxFuncTextTest, SubstitutionRepetitionConcatenation) {
@@ -154,7 +146,7 @@ TEST_F(TxFuncTextTest, SubstitutionRepetitionConcatenation) {
         {"concatenate too long", "=VERKETTEN(A5;A5)", Expect::Err(TXERR_TEXTTOOLONG), ""},
         {"concatenate a range", "=VERKETTEN(A1:A2)", Expect::Err(TXERR_BADARG), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
     std::string abs;
     for (int i = 0; i < 127; ++i) abs += "ab";
     FuncResult r = t.Eval(longRept);
@@ -185,7 +177,7 @@ TEST_F(TxFuncTextTest, NumberTexts) {
         {"text with a code", "=TEXT(0,5;\"0,00%\")", Expect::Text("50,00%"), ""},
         {"text of a text", "=TEXT(\"x\";\"0\")", Expect::Err(TXERR_BADVALUE), ""},
     };
-    RunRows(t, rows, std::size(rows));
+    t.CheckRows(rows);
 }
 
 }  // namespace
