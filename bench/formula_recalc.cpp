@@ -46,8 +46,11 @@
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaGlobals.h"
 #include "formula/TxFormulaInterpreter.h"
+#include "BenchRecalcFormulas.h"
 
 namespace {
+
+using bench_recalc::FormulaText;
 
 constexpr uint16_t kRows = 8192;
 constexpr uint16_t kCols = 10;
@@ -61,47 +64,6 @@ std::string Ref(int col, int row) {
     return buf;
 }
 
-std::string FormulaText(int col, int r) {
-    const int s = std::min(r, kRows - kSumLen + 1);
-    const int t = s + kSumLen - 1;
-    char buf[96];
-    switch (col) {
-    case 0:
-        if (r == 1)
-            std::snprintf(buf, sizeof buf, "=1");
-        else
-            std::snprintf(buf, sizeof buf, "=A%d+1", r - 1);
-        break;
-    case 1:
-        std::snprintf(buf, sizeof buf, "=A%d*2", r);
-        break;
-    case 2:
-        std::snprintf(buf, sizeof buf, "=B%d-A%d+D%d", r, r, r);
-        break;
-    case 3:
-        std::snprintf(buf, sizeof buf, "=WENN(A%d>4096;1;-1)", r);
-        break;
-    case 4:
-        std::snprintf(buf, sizeof buf, "=SUMME(C%d:C%d)", s, t);
-        break;
-    case 5:
-        std::snprintf(buf, sizeof buf, "=(A%d+B%d)/2", r, r);
-        break;
-    case 6:
-        std::snprintf(buf, sizeof buf, "=WENN(E%d>F%d;E%d-F%d;F%d-E%d)", r, r, r, r, r, r);
-        break;
-    case 7:
-        std::snprintf(buf, sizeof buf, "=SUMME(F%d:F%d)/100", s, t);
-        break;
-    case 8:
-        std::snprintf(buf, sizeof buf, "=G%d*0,5+H%d-C%d", r, r, r);
-        break;
-    default:
-        std::snprintf(buf, sizeof buf, "=WENN(D%d>0;I%d+1;I%d-1)", r, r, r);
-        break;
-    }
-    return buf;
-}
 
 struct Env {
     // Lives to the end of the process, as the globals it uses do.

@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRecalcFormulas.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "obgui/Application.h"
@@ -20,49 +21,8 @@
 namespace {
 
 constexpr int kRows = 8192;
-constexpr int kSumLen = 100;
 
-std::string FormulaText(int col, int r) {
-    const int s = std::min(r, kRows - kSumLen + 1);
-    const int t = s + kSumLen - 1;
-    char buf[96];
-    switch (col) {
-    case 0:
-        if (r == 1)
-            std::snprintf(buf, sizeof buf, "=1");
-        else
-            std::snprintf(buf, sizeof buf, "=A%d+1", r - 1);
-        break;
-    case 1:
-        std::snprintf(buf, sizeof buf, "=A%d*2", r);
-        break;
-    case 2:
-        std::snprintf(buf, sizeof buf, "=B%d-A%d+D%d", r, r, r);
-        break;
-    case 3:
-        std::snprintf(buf, sizeof buf, "=WENN(A%d>4096;1;-1)", r);
-        break;
-    case 4:
-        std::snprintf(buf, sizeof buf, "=SUMME(C%d:C%d)", s, t);
-        break;
-    case 5:
-        std::snprintf(buf, sizeof buf, "=(A%d+B%d)/2", r, r);
-        break;
-    case 6:
-        std::snprintf(buf, sizeof buf, "=WENN(E%d>F%d;E%d-F%d;F%d-E%d)", r, r, r, r, r, r);
-        break;
-    case 7:
-        std::snprintf(buf, sizeof buf, "=SUMME(F%d:F%d)/100", s, t);
-        break;
-    case 8:
-        std::snprintf(buf, sizeof buf, "=G%d*0,5+H%d-C%d", r, r, r);
-        break;
-    default:
-        std::snprintf(buf, sizeof buf, "=WENN(D%d>0;I%d+1;I%d-1)", r, r, r);
-        break;
-    }
-    return buf;
-}
+using bench_recalc::FormulaText;
 
 // The view shell's part of Enter: the text into the cell, the pane
 // repainted at once.
