@@ -4,6 +4,7 @@
 
 #include "app/TxControllers.h"
 #include "app/TxDocShell.h"
+#include "app/TxFileCommands.h"
 #include "app/TxMessagePool.h"
 #include "app/TxShells.h"
 #include "app/TxSlotMaps.h"
@@ -165,6 +166,8 @@ void TxApplication::Init() {
 }
 
 void TxApplication::Exit() {
+    // The documents and their windows go before the program-wide data.
+    TxGetDocumentList().CloseAll();
     TxGetDialogService().CloseModelessDialogs();
     aModelessDialogs_.fill(nullptr);
     Delete(pKovObject_, "KovObject");
@@ -185,7 +188,14 @@ void TxApplication::Exit() {
 void TxApplication::Started() {
     PlxApplication::Started();
     GetDispatcher().Execute(PLX_SID_STARTUP_DONE, PLX_CALL_SYNCHRON);
+    TxGetDocumentList().Install(*this);
+    TxGetDocumentList().OpenCommandLine(GetArgc(), GetArgv());
+    // The tool bar shows the file commands enabled from the start, not
+    // only once a menu was opened.
+    UpdateSlots();
 }
+
+bool TxApplication::QueryExit() { return TxGetDocumentList().QueryClose() && PlxApplication::QueryExit(); }
 
 std::unique_ptr<StatusBar> TxApplication::CreateStatusBar(Window* pParent) {
     auto pBar = std::make_unique<StatusBar>(pParent, 5);

@@ -69,6 +69,8 @@ public:
     void Init() override;
     void Exit() override;
     void Started() override;
+    // Unsaved documents are offered for saving first (TxDocumentList).
+    bool QueryExit() override;
 
     static uint16_t GetInterfaceId() { return 256; }
     static const PlxInterface* GetStaticInterface();

@@ -1,9 +1,11 @@
 #include "app/TxFileCommands.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 
 #include "app/TxDocShell.h"
+#include "app/TxTabViewShell.h"
 #include "core/TxGlobal.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
@@ -108,7 +110,25 @@ void TxDocumentList::CloseAll() {
     pCommands_.reset();
     pApp_ = nullptr;
     pCurrent_ = nullptr;
+    aViews_.clear();
+    aPendingNames_.clear();
     aShells_.clear();
+}
+
+TxTabViewShell* TxDocumentList::GetViewShell(const TxDocShell& rShell) const {
+    auto it = aViews_.find(&rShell);
+    return it == aViews_.end() ? nullptr : it->second.get();
+}
+
+void TxDocumentList::ShowDocument(TxDocShell& rShell) {
+    PlxApplication* pApp = PlxApplication::Get();
+    FrameWindow* pFrame = pApp ? pApp->GetFrame() : nullptr;
+    if (!pFrame) return;
+    for (auto& [pDoc, pView] : aViews_) pView->SetActive(false);
+    auto pView = std::make_unique<TxTabViewShell>(rShell, pFrame);
+    pFrame->SetClientWindow(&pView->GetWindow());
+    pView->SetActive(true);
+    aViews_[&rShell] = std::move(pView);
 }
 
 TxDocumentList& TxGetDocumentList() {
@@ -133,6 +153,7 @@ TxDocShell* TxDocumentList::NewDocument() {
     pShell->SetTitle(aTitle);
     pCurrent_ = pShell.get();
     aShells_.push_back(std::move(pShell));
+    ShowDocument(*pCurrent_);
     return pCurrent_;
 }
 
@@ -147,6 +168,7 @@ TxDocShell* TxDocumentList::OpenFile(const std::string& rSystemName, const PlxFi
     if (!pShell->OpenFile(aName, pFilter)) return nullptr;
     pCurrent_ = pShell.get();
     aShells_.push_back(std::move(pShell));
+    ShowDocument(*pCurrent_);
     return pCurrent_;
 }
 
@@ -162,19 +184,55 @@ TxDocShell* TxDocumentList::OpenWithDialog() {
 
 uint16_t TxDocumentList::OpenCommandLine(int argc, char** argv) {
     uint16_t n = 0;
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && *argv[i] && OpenFile(argv[i])) ++n;
+    for (int i = 1; i < argc; ++i) {
+        if (!argv[i] || !*argv[i]) continue;
+        std::error_code e;
+        String aName;
+        const std::filesystem::path aPath(argv[i]);
+        const std::filesystem::path aFolder = aPath.has_parent_path() ? aPath.parent_path() : ".";
+        if (!std::filesystem::exists(aPath, e) && !e && std::filesystem::is_directory(aFolder, e) &&
+            TxFileNameFromSystem(argv[i], aName)) {
+            // Not there yet, but its folder is: a new document that is saved
+            // under that name. A missing folder goes on to the open, which
+            // tells the user.
+            TxDocShell* pShell = NewDocument();
+            pShell->SetTitle(String::FromUtf8(aPath.filename().string()));
+            aPendingNames_[pShell] = aName;
+            ++n;
+        } else if (OpenFile(argv[i])) {
+            ++n;
+        }
+    }
     return n;
+}
+
+// A text still being typed into a cell belongs to what is saved (Strg+S
+// while typing); an input that cannot be entered stops the save.
+bool TxDocumentList::CommitInput(const TxDocShell& rShell) {
+    TxTabViewShell* pView = GetViewShell(rShell);
+    TxInputController* pInput = pView ? pView->GetInputController() : nullptr;
+    if (!pInput || !pInput->IsInputStarted()) return true;
+    if (!pInput->Enter(false)) return false;
+    pView->CursorChanged();
+    return true;
 }
 
 bool TxDocumentList::Save() {
     if (!pCurrent_) return false;
-    if (pCurrent_->GetFileName().IsEmpty()) return SaveWithDialog();
+    if (!CommitInput(*pCurrent_)) return false;
+    if (pCurrent_->GetFileName().IsEmpty()) {
+        auto it = aPendingNames_.find(pCurrent_);
+        if (it == aPendingNames_.end()) return SaveWithDialog();
+        if (!pCurrent_->SaveFileAs(it->second, nullptr)) return false;
+        aPendingNames_.erase(it);
+        return true;
+    }
     return pCurrent_->SaveFile();
 }
 
 bool TxDocumentList::SaveWithDialog() {
     if (!pCurrent_) return false;
+    if (!CommitInput(*pCurrent_)) return false;
     std::vector<const PlxFilter*> aFilters = DialogFilters(true);
     FileDialogAnswer a = GetDialogHandler().RunFileDialog(MakeRequest(true, aFilters), Parent());
     if (!a.bOk) return false;
@@ -188,10 +246,28 @@ bool TxDocumentList::SaveWithDialog() {
     return pCurrent_->SaveFileAs(aName, pFilter);
 }
 
+bool TxDocumentList::QueryClose() {
+    for (const auto& p : aShells_) {
+        if (!CommitInput(*p)) return false;
+        if (!p->IsModified()) continue;
+        switch (QueryBox(Parent(), WB_YES_NO_CANCEL, TxFileMessage(STR_FILE_SAVE_CHANGES, p->GetTitle())).Execute()) {
+            case RET_YES:
+                pCurrent_ = p.get();
+                if (!Save()) return false;
+                break;
+            case RET_NO: break;
+            default: return false;
+        }
+    }
+    return true;
+}
+
 void TxDocumentList::Close(TxDocShell& rShell) {
     auto it = std::find_if(aShells_.begin(), aShells_.end(), [&](const auto& p) { return p.get() == &rShell; });
     if (it == aShells_.end()) return;
     if (pCurrent_ == &rShell) pCurrent_ = nullptr;
+    aViews_.erase(&rShell);
+    aPendingNames_.erase(&rShell);
     aShells_.erase(it);
     if (!pCurrent_ && !aShells_.empty()) pCurrent_ = aShells_.back().get();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 class PlxApplication;
 class PlxShell;
 class TxDocShell;
+class TxTabViewShell;
 struct PlxFilter;
 
 class TxDocumentList {
@@ -34,7 +36,9 @@ public:
     // A file by its system name (UTF-8); null when it could not be opened
     // (the user was told). pFilter null: the detection chooses.
     TxDocShell* OpenFile(const std::string& rSystemName, const PlxFilter* pFilter = nullptr);
-    // Every argument after argv[0]; answers the number of files opened.
+    // Every argument after argv[0]; answers the number of files opened. A
+    // name of a file that does not exist yet starts a new document that
+    // Speichern writes under that name (as "tabrix3 neu.txd" promises).
     uint16_t OpenCommandLine(int argc, char** argv);
     // Speichern: the current document into its file; without one, as
     // Speichern unter….
@@ -47,6 +51,13 @@ public:
     TxDocShell* GetCurrent() const { return pCurrent_; }
     void SetCurrent(TxDocShell* p) { pCurrent_ = p; }
     void Close(TxDocShell& rShell);
+    // Before the program ends: asks for every modified document whether to
+    // save it (Ja saves, Nein drops the changes); false when the user
+    // cancelled or a save failed, and the program keeps running.
+    bool QueryClose();
+    // The window of a document while the application's frame shows (null
+    // without a frame, as in tests of the commands alone).
+    TxTabViewShell* GetViewShell(const TxDocShell& rShell) const;
 
     // Puts the shell that serves 5500, 5501, 5502 and 5505 on the
     // application's dispatcher (taken off again when the list dies).
@@ -56,11 +67,23 @@ public:
     void CloseAll();
 
 private:
+    // A document that came or was made: its window in the frame, made the
+    // current one.
+    void ShowDocument(TxDocShell& rShell);
+    bool CommitInput(const TxDocShell& rShell);
+
     std::vector<std::unique_ptr<TxDocShell>> aShells_;
+    // Views die before their documents (declared after them).
+    std::map<const TxDocShell*, std::unique_ptr<TxTabViewShell>> aViews_;
+    // Names from the command line of files not there yet, per new document.
+    std::map<const TxDocShell*, String> aPendingNames_;
     TxDocShell* pCurrent_ = nullptr;
     std::unique_ptr<PlxShell> pCommands_;
     PlxApplication* pApp_ = nullptr;
 };
+
+// "Sollen die Änderungen in "%1" gespeichert werden?"
+constexpr uint16_t STR_FILE_SAVE_CHANGES = 27420;
 
 // The program's list (made on first use).
 TxDocumentList& TxGetDocumentList();

@@ -36,9 +36,8 @@ void TxStateNotAvailable(PlxItemSet& rSet, PlxShell& rShell);
 // The exec function that belongs to it: nothing runs, the request stays not done.
 void TxExecNotAvailable(PlxRequest& rRequest, PlxShell& rShell);
 
-class TxTabViewShell : public PlxShell {
-    TX_DECLARE_SHELL_MEMBERS(TxTabViewShell)
-};
+// The table view shell has a file of its own.
+#include "app/TxTabViewShell.h"
 
 class TxTabPopShell : public PlxShell {
     TX_DECLARE_SHELL_MEMBERS(TxTabPopShell)

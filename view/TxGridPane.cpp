@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/TxDocument.h"
+#include "textengine/EditView.h"
 #include "view/TxTabView.h"
 #include "view/TxViewState.h"
 #include "view/paint/TxOutputInfo.h"
@@ -156,7 +157,20 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     if (bClip) rDev.ResetClipRect();
 }
 
-void TxGridPane::Paint(const Rectangle& rRect) { PaintCells(*this, rRect); }
+void TxGridPane::Paint(const Rectangle& rRect) {
+    PaintCells(*this, rRect);
+    // The text being typed, over the cell's old content.
+    const EditView* pEdit = rTabView_.GetEditView();
+    if (!pEdit || pEdit->GetWindow() != this) return;
+    const Rectangle& r = pEdit->GetOutputArea();
+    if (r.Right() <= r.Left() || r.Bottom() <= r.Top()) return;
+    const Pen aOldPen = ChangePen(Pen(PEN_NULL));
+    const Brush aOldBrush = ChangeFillInBrush(Brush(Color(COL_WHITE)));
+    DrawRect(r);
+    ChangeFillInBrush(aOldBrush);
+    ChangePen(aOldPen);
+    pEdit->Paint(*this);
+}
 
 void TxGridPane::Resize() { rTabView_.UpdateScrollBars(); }
 

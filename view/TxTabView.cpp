@@ -4,6 +4,8 @@
 
 #include "core/TxDocument.h"
 #include "view/TxGridPane.h"
+#include "view/TxHeaderControl.h"
+#include "view/TxTableTabBar.h"
 
 namespace {
 
@@ -581,4 +583,28 @@ void TxTabView::MarkAllCells(bool bKeep) {
         pDoc->SetMarkArea(0, 0, nTab, TXVIEW_MAXCOL, TXVIEW_MAXROW, nTab);
     }
     InvalidateGridPanes();
+}
+
+void TxTabView::PlaceHeaders() {
+    // A width or height dragged in a header changes every pane and both
+    // header pairs.
+    auto fnChanged = [this] {
+        RepeatLayout();
+        RepaintAllPanes();
+        InvalidateColumnHeaders();
+        InvalidateRowHeaders();
+    };
+    for (uint16_t i = 0; i < 2; ++i) {
+        auto pCol = std::make_unique<TxColumnHeader>(pParent_, aViewState_, i);
+        pCol->SetChangedHandler(fnChanged);
+        auto pRow = std::make_unique<TxRowHeader>(pParent_, aViewState_, i);
+        pRow->SetChangedHandler(fnChanged);
+        apColHeader_[i] = std::move(pCol);
+        apRowHeader_[i] = std::move(pRow);
+    }
+    auto pTabs = std::make_unique<TxTableTabBar>(pParent_, aViewState_);
+    pTabs->Show();
+    pTabBar_ = std::move(pTabs);
+    UpdateShowHide();
+    RepeatLayout();
 }

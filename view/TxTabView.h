@@ -20,6 +20,7 @@
 class TxDocument;
 class EditTextObject;
 class TxGridPane;
+class EditView;
 
 // What the view hands on that belongs to its shell and its input controller.
 // Every operation answers whether it took the event; the view does the rest.
@@ -71,6 +72,10 @@ public:
     void LayoutWindows(const Point& rPos, const Size& rSize, bool bOnlyPane2 = false);
     void RepeatLayout() { LayoutWindows(aLayoutPos_, aLayoutSize_); }
     void UpdateShowHide();
+    // Puts the column and row headers and the table tab bar into the places
+    // kept for them (the program's views; a view without them keeps empty
+    // places).
+    void PlaceHeaders();
     // Top, right, bottom, left.
     void GetBorderSpace(int32_t aBorder[4]) const;
     void UpdateScrollBars();
@@ -123,6 +128,10 @@ public:
     // may not be changed (message 156 shown).
     bool EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText);
     bool EnterEditCell(uint16_t nCol, uint16_t nRow, uint16_t nTab, const EditTextObject& rText);
+    // The in-cell view of a running input (not owned; null when none): the
+    // pane that is its window paints it over the cell.
+    void SetEditView(EditView* p) { pEditView_ = p; }
+    EditView* GetEditView() const { return pEditView_; }
 
     // The windows, for tests and for the classes that take their places.
     ScrollBar& GetHScrollBar(uint16_t i) { return *apHScroll_[i & 1]; }
@@ -145,6 +154,7 @@ private:
     Window* pParent_;
     TxViewState aViewState_;
     TxViewInput* pInput_ = nullptr;
+    EditView* pEditView_ = nullptr;
     Point aLayoutPos_;
     Size aLayoutSize_;
     std::unique_ptr<Splitter> pHSplitter_;

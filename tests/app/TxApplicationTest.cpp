@@ -173,8 +173,8 @@ TEST(TxApplicationTest, TheFrame) {
     ASSERT_FALSE(aFileMenu.empty());
     EXPECT_EQ(aFileMenu.back(), String("~Beenden\tStrg+Q"));
     EXPECT_EQ(nToolBoxes, 1);  // the application's bar; the view's comes with a view
-    // Only the framework's Quit can run while no document is open.
-    EXPECT_EQ(aEnabled, std::vector<uint16_t>{PLX_SID_QUITAPP});
+    // While no document is open: Quit, and Neu and Öffnen of the file commands.
+    EXPECT_EQ(aEnabled, (std::vector<uint16_t>{PLX_SID_QUITAPP, PLX_SID_NEWDOC, PLX_SID_OPENDOC}));
     EXPECT_EQ(aFields, (std::vector<std::pair<uint16_t, uint16_t>>{
                            {20114, 180},
                            {10000, uint16_t(nZoomWidth)},

@@ -80,7 +80,8 @@ TEST_F(FileCommandsTest, CommandLineOpensEachFile) {
         ASSERT_TRUE(p->SaveFileAs(String(Path("a.txd").c_str())));
         ASSERT_TRUE(p->SaveFileAs(String(Path("b.txd").c_str())));
     }
-    std::string a = Path("a.txd"), b = Path("b.txd"), missing = Path("fehlt.txd");
+    // A file in a folder that is not there cannot be made: told, skipped.
+    std::string a = Path("a.txd"), b = Path("b.txd"), missing = Path("fehlt/fehlt.txd");
     char aProgram[] = "tabrix3";
     char* aArgv[] = {aProgram, a.data(), missing.data(), b.data(), nullptr};
     aBoxes_.ExpectBox(BOX_ERROR, String("nicht gefunden"), RET_OK);
@@ -90,6 +91,27 @@ TEST_F(FileCommandsTest, CommandLineOpensEachFile) {
     EXPECT_EQ(aList.GetDocument(0)->GetTitle().ToUtf8(), "a.txd");
     EXPECT_EQ(aList.GetDocument(1)->GetTitle().ToUtf8(), "b.txd");
     EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(FileCommandsTest, CommandLineNameOfANewFile) {
+    // "tabrix3 neu.txd" in an existing folder: an empty document under that
+    // title; nothing is written until Speichern, which needs no dialog.
+    std::string aNew = Path("neu.txd");
+    char aProgram[] = "tabrix3";
+    char* aArgv[] = {aProgram, aNew.data(), nullptr};
+    TxDocumentList aList;
+    EXPECT_EQ(aList.OpenCommandLine(2, aArgv), 1);
+    ASSERT_EQ(aList.GetCount(), 1);
+    EXPECT_EQ(aList.GetCurrent()->GetTitle().ToUtf8(), "neu.txd");
+    EXPECT_FALSE(fs::exists(aNew));
+    aList.GetCurrent()->GetDocument()->SetString(0, 0, 0, String("42"));
+    ASSERT_TRUE(aList.Save());
+    ASSERT_TRUE(fs::exists(aNew));
+    TxDocumentList aAgain;
+    ASSERT_TRUE(aAgain.OpenFile(aNew));
+    String aText;
+    aAgain.GetCurrent()->GetDocument()->GetInputString(0, 0, 0, aText);
+    EXPECT_EQ(aText.ToUtf8(), "42");
 }
 
 TEST_F(FileCommandsTest, CancelledDialogsAndForeignNames) {
@@ -141,3 +163,31 @@ TEST_F(FileCommandsTest, MenuSlotsRunTheCommands) {
 }
 
 }  // namespace
+
+TEST_F(FileCommandsTest, EndingAsksForUnsavedDocuments) {
+    // Per answer of the query box: whether the program may end, and whether
+    // the file was written.
+    struct Row {
+        const char* name;
+        uint16_t answer;
+        bool bMayEnd;
+        bool bWritten;
+    } rows[] = {
+        {"Abbrechen keeps the program", RET_CANCEL, false, false},
+        {"Nein drops the changes", RET_NO, true, false},
+        {"Ja saves under the pending name", RET_YES, true, true},
+    };
+    for (const Row& r : rows) {
+        std::string aNew = Path(std::string("q") + std::to_string(r.answer) + ".txd");
+        char aProgram[] = "tabrix3";
+        char* aArgv[] = {aProgram, aNew.data(), nullptr};
+        TxDocumentList aList;
+        ASSERT_EQ(aList.OpenCommandLine(2, aArgv), 1) << r.name;
+        EXPECT_TRUE(aList.QueryClose()) << r.name << ": an unchanged document asks nothing";
+        aList.GetCurrent()->GetDocument()->SetString(0, 0, 0, String("1"));
+        aList.GetCurrent()->SetModified(true);
+        aBoxes_.ExpectBox(BOX_QUERY, String::FromUtf8("Änderungen"), r.answer);
+        EXPECT_EQ(aList.QueryClose(), r.bMayEnd) << r.name;
+        EXPECT_EQ(fs::exists(aNew), r.bWritten) << r.name;
+    }
+}

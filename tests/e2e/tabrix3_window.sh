@@ -7,9 +7,17 @@
 # menu opens with Alt+D as a window of its own), ends the program with its
 # exit command (Strg+Q) and checks that it ends by itself with exit code 0.
 #
-# Each step is a function; later steps (typing into cells, saving) go
-# between open_file_menu and quit_program. Exit code 77 (skipped) when the
-# X tools are missing.
+# The program is started on the name of a file that does not exist yet, so
+# that it opens an empty table that Strg+S saves under that name. Between
+# the menu check and the exit the test types 42, =A1*2 and Text into A1 to
+# A3 (Return after the first two; Strg+S enters the third), takes
+# screenshots while typing and after saving; after the
+# exit it checks the saved file: a compound file with the streams
+# "PlxStyleSheets" and "TabrixDocument" (python3-olefile), and the cells as
+# our reader txcelldump (built beside tabrix3) reads them back.
+#
+# Each step is a function. Exit code 77 (skipped) when the X tools are
+# missing.
 set -uo pipefail
 
 if [[ "${1:-}" != "--inside" ]]; then
@@ -18,6 +26,13 @@ if [[ "${1:-}" != "--inside" ]]; then
     for tool in xvfb-run xdotool import xwininfo convert; do
         command -v "$tool" >/dev/null || { echo "skipped: $tool is missing"; exit 77; }
     done
+    # A python that has olefile (the system's, when the first on the path
+    # lacks it).
+    for TABRIX_PYTHON in python3 /usr/bin/python3 ""; do
+        [[ -n "$TABRIX_PYTHON" ]] && "$TABRIX_PYTHON" -c 'import olefile' 2>/dev/null && break
+    done
+    [[ -n "$TABRIX_PYTHON" ]] || { echo "skipped: python3 with olefile is missing"; exit 77; }
+    export TABRIX_PYTHON
     mkdir -p "$out"
     said=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$program" 2>&1)
     code=$?
@@ -59,7 +74,7 @@ wait_for() {
 visible_windows() { xdotool search --onlyvisible --classname tabrix3 2>/dev/null | wc -l; }
 
 start_program() {
-    "$program" >"$out/tabrix3.log" 2>&1 &
+    "$program" "$@" >"$out/tabrix3.log" 2>&1 &
     pid=$!
     wait_for 100 xdotool search --onlyvisible --name '^Tabrix$' || fail "no window titled Tabrix appeared"
     window=$(xdotool search --onlyvisible --name '^Tabrix$' | head -1)
@@ -100,9 +115,65 @@ quit_program() {
     [[ $code -eq 0 ]] || fail "tabrix3 ended with exit code $code"
 }
 
-start_program
+# Types into the cell under the cursor and enters with Return.
+type_cell() {
+    xdotool type --delay 40 "$1"
+    xdotool key Return
+    sleep 0.2
+}
+
+type_cells() {
+    xdotool windowfocus --sync "$window"
+    # A click into cell A1 (below the input line and the column letters)
+    # puts the keys into the grid, wherever the menu left the focus.
+    xdotool mousemove --window "$window" 70 96 click 1
+    sleep 0.3
+    type_cell "42"
+    type_cell "=A1*2"
+    # The last one is shown in its cell while it is typed; Strg+S enters it
+    # as part of the save.
+    xdotool type --delay 40 "Text"
+    sleep 0.3
+    screenshot typing
+}
+
+save_document() {
+    xdotool key --clearmodifiers ctrl+s
+    wait_for 50 test -s "$document" || fail "Strg+S wrote no file $document"
+    sleep 0.3
+    screenshot saved
+}
+
+check_saved_file() {
+    "$TABRIX_PYTHON" - "$document" <<'PYTHON' || fail "the saved file is not a native document"
+import sys, olefile
+if not olefile.isOleFile(sys.argv[1]):
+    sys.exit("not a compound file")
+streams = {"/".join(s) for s in olefile.OleFileIO(sys.argv[1]).listdir()}
+missing = {"PlxStyleSheets", "TabrixDocument"} - streams
+if missing:
+    sys.exit("streams missing: %s (has %s)" % (sorted(missing), sorted(streams)))
+PYTHON
+    local reader cells expected
+    reader=$(dirname "$program")/txcelldump
+    [[ -x "$reader" ]] || fail "no reader $reader"
+    cells=$("$reader" "$document") || fail "txcelldump cannot read $document"
+    # Input text and shown text as typed; 84 = 42 * 2 by hand.
+    expected=$(printf 'A1\tWert\t42\t42\nA2\tFormel\t=A1*2\t84\nA3\tText\tText\tText')
+    [[ "$cells" == "$expected" ]] || fail "saved cells differ: got
+$cells
+expected
+$expected"
+}
+
+document="$out/neu.txd"
+rm -f "$document"
+start_program "$document"
 screenshot start
 check_menu_bar_drawn start
 open_file_menu
+type_cells
+save_document
 quit_program
-echo "passed: window, menu bar and exit; screenshots in $out"
+check_saved_file
+echo "passed: window, menu bar, typing, saving and exit; screenshots in $out"

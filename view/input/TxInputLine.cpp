@@ -223,9 +223,14 @@ void TxInputLine::Resize() {
     const int32_t nTop = 2, nHeight = std::max<int32_t>(aSize.height - 4, 1);
     aPosBox_.SetPosSizePixel(Point(2, nTop + 1), Size(POSBOX_WIDTH, std::max<int32_t>(nHeight - 2, 1)));
     int32_t x = 2 + POSBOX_WIDTH + SEPARATOR;
+    // Wide enough for the widest symbol any button shows ("Summe" does
+    // not fit the plain width), so that switching them moves nothing.
+    int32_t nButton = BUTTON_WIDTH;
+    SetFont(Font());
+    for (const char* p : aSymbols) nButton = std::max<int32_t>(nButton, GetTextWidth(String(p)) + 6);
     for (auto& p : apButtons_) {
-        p->SetPosSizePixel(Point(x, nTop), Size(BUTTON_WIDTH, nHeight));
-        x += BUTTON_WIDTH;
+        p->SetPosSizePixel(Point(x, nTop), Size(nButton, nHeight));
+        x += nButton;
     }
     x += SEPARATOR;
     const int32_t nWidth = std::max<int32_t>(aSize.width - x - 5, 0);

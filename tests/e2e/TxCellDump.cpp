@@ -1,0 +1,55 @@
+// The end-to-end test's reader of saved documents: opens a native file as
+// the program does and prints the cells of table 0 that hold something, one
+// line each, "A1<TAB>kind<TAB>input text<TAB>shown text" (UTF-8; kind is
+// Wert, Text, Formel or the cell type's number), so that the test
+// compares what a user typed with what the file holds.
+// A formula's input text is the formula.
+//   txcelldump FILE      exit code 0 read, 1 not readable, 2 usage
+#include <cstdio>
+#include <string>
+
+#include "app/TxDocShell.h"
+#include "core/TxCell.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "formula/TxFormulaEngine.h"
+#include "formula/TxFormulaGlobals.h"
+#include "view/TxHeaderControl.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: txcelldump FILE\n");
+        return 2;
+    }
+    // The formula layer as the program installs it, so that formulas load
+    // and compute.
+    RegisterFormulaGlobals();
+    TxInstallFormulaEngine();
+    InitGlobals();
+    TxDocShell aShell;
+    if (!aShell.OpenFile(String::FromUtf8(argv[1]))) {
+        std::fprintf(stderr, "txcelldump: cannot read %s\n", argv[1]);
+        ExitGlobals();
+        return 1;
+    }
+    TxDocument& rDoc = *aShell.GetDocument();
+    uint16_t nEndCol = 0, nEndRow = 0;
+    rDoc.GetPrintArea(0, nEndCol, nEndRow);
+    for (uint16_t r = 0; r <= nEndRow; ++r)
+        for (uint16_t c = 0; c <= nEndCol; ++c) {
+            String aInput, aShown;
+            if (rDoc.GetCellType(c, r, 0) == CELLTYPE_FORMULA) rDoc.GetFormula(c, r, 0, aInput);
+            else rDoc.GetInputString(c, r, 0, aInput);
+            rDoc.GetString(c, r, 0, aShown);
+            if (aInput.IsEmpty() && aShown.IsEmpty()) continue;
+            const uint16_t nType = rDoc.GetCellType(c, r, 0);
+            const std::string aKind = nType == CELLTYPE_VALUE     ? "Wert"
+                                      : nType == CELLTYPE_STRING  ? "Text"
+                                      : nType == CELLTYPE_FORMULA ? "Formel"
+                                                                  : std::to_string(nType);
+            std::printf("%s%u\t%s\t%s\t%s\n", TxColumnHeader::ColumnLetters(c).ToUtf8().c_str(), unsigned(r) + 1,
+                        aKind.c_str(), aInput.ToUtf8().c_str(), aShown.ToUtf8().c_str());
+        }
+    ExitGlobals();
+    return 0;
+}
