@@ -212,8 +212,10 @@ std::unique_ptr<StatusBar> TxApplication::CreateStatusBar(Window* pParent) {
         {SID_STATUS_DATE, aLocale.GetDate(Date(31, 12, 2999))},
     };
     for (const auto& r : aFields) {
-        if (r.nId == SID_STATUS_FIELD) pBar->InsertItem(r.nId, 180, 0x49, 5);
-        else pBar->InsertItem(r.nId, uint16_t(pBar->GetTextWidth(r.aSample) + 8), 0x0A, 5);
+        if (r.nId == SID_STATUS_FIELD)
+            pBar->InsertItem(r.nId, 180, 0x49, 5);
+        else
+            pBar->InsertItem(r.nId, uint16_t(pBar->GetTextWidth(r.aSample) + 8), 0x0A, 5);
     }
     pBar->Show();
     return pBar;

@@ -117,8 +117,8 @@ public:
     void SetDragSource(uint16_t nCol, uint16_t nRow, uint16_t nTab, uint16_t nCols, uint16_t nRows, uint16_t nDX,
                        uint16_t nDY, TxDocument* pDoc);
     void ClearDragSource() { aDragSource_ = DragSource(); }
-    void GetDragSource(uint16_t& nCol, uint16_t& nRow, uint16_t& nTab, uint16_t& nCols, uint16_t& nRows,
-                       uint16_t& nDX, uint16_t& nDY) const;
+    void GetDragSource(uint16_t& nCol, uint16_t& nRow, uint16_t& nTab, uint16_t& nCols, uint16_t& nRows, uint16_t& nDX,
+                       uint16_t& nDY) const;
     TxDocument* GetDragSourceObject() const { return static_cast<TxDocument*>(aDragSource_.pObject); }
 
 protected:

@@ -41,7 +41,9 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView) {
             return true;
         rRequest.Done();
         return true;
-    case TX_SID_INSERTCELL: return true;  // needs the insert dialog
-    default: return false;
+    case TX_SID_INSERTCELL:
+        return true;  // needs the insert dialog
+    default:
+        return false;
     }
 }

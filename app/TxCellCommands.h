@@ -12,12 +12,12 @@ class TxViewFunc;
 
 // Slots of the cell commands.
 enum TxCellSlot : uint16_t {
-    TX_SID_DELETE = 5713,         // argument 5713: the content flags (16-bit)
+    TX_SID_DELETE = 5713,  // argument 5713: the content flags (16-bit)
     TX_SID_DELETECELL = 20222,
     TX_SID_INSERTCELL = 20266,
     TX_SID_INSERTROW = 20267,
     TX_SID_INSERTCOLUMN = 20268,
-    TX_SID_ENTERSTRING = 20476,   // argument 20476: the text
+    TX_SID_ENTERSTRING = 20476,  // argument 20476: the text
 };
 
 // True when the slot is one of the cell commands handled here (whether or not

@@ -2,12 +2,12 @@
 
 #include "plxapp/PlxApplication.h"
 
-#define TX_IMPLEMENT_CONTROLLER(Class)                                                \
-    PlxType Class::StaticType() {                                                    \
-        static const PlxTypeId aId{#Class};                                          \
-        return &aId;                                                                 \
-    }                                                                                \
-    void Class::RegisterControl(PlxApplication& rApp, uint16_t nSlot) {              \
+#define TX_IMPLEMENT_CONTROLLER(Class)                                                     \
+    PlxType Class::StaticType() {                                                          \
+        static const PlxTypeId aId{#Class};                                                \
+        return &aId;                                                                       \
+    }                                                                                      \
+    void Class::RegisterControl(PlxApplication& rApp, uint16_t nSlot) {                    \
         rApp.RegisterController({PlxControllerRecord::TOOLBOX, nSlot, String("tabrix3")}); \
     }
 

@@ -11,7 +11,7 @@
 
 class PlxApplication;
 
-#define TX_DECLARE_CONTROLLER(Class)                                        \
+#define TX_DECLARE_CONTROLLER(Class)                                       \
     class Class {                                                          \
     public:                                                                \
         static PlxType StaticType();                                       \

@@ -50,8 +50,7 @@ void TxDocShell::RegisterInterface(PlxApplication& rApp) {
 
 void TxDocShell::InitInterface(PlxInterface&) {}
 
-TxDocShell::TxDocShell(uint16_t nCreationMode)
-    : nCreationMode_(nCreationMode), aDocument_(TXDOC_NORMAL, 0, this) {
+TxDocShell::TxDocShell(uint16_t nCreationMode) : nCreationMode_(nCreationMode), aDocument_(TXDOC_NORMAL, 0, this) {
     SetPool(aDocument_.GetPool());
     SetName(String("TxDocShell"));
 }
@@ -75,8 +74,7 @@ std::unique_ptr<PlxObjectFactory> TxDocShell::CreateFactory() {
 }
 
 const PlxObjectFactory* TxDocShell::GetFactory() {
-    if (PlxApplication* pApp = PlxApplication::Get())
-        return pApp->GetFactory(String("tabrix3"));
+    if (PlxApplication* pApp = PlxApplication::Get()) return pApp->GetFactory(String("tabrix3"));
     return nullptr;
 }
 
@@ -92,7 +90,8 @@ void TxDocShell::RegisterFilters(PlxObjectFactory& rFactory) {
         uint32_t nFlags;
     };
     const Row aRows[] = {
-        {STR_FILTER_NATIVE, nullptr, "*.txd", PLX_FILTER_IMPORT | PLX_FILTER_EXPORT | PLX_FILTER_OWN | PLX_FILTER_DEFAULT},
+        {STR_FILTER_NATIVE, nullptr, "*.txd",
+         PLX_FILTER_IMPORT | PLX_FILTER_EXPORT | PLX_FILTER_OWN | PLX_FILTER_DEFAULT},
         {STR_FILTER_OLDTABLE, nullptr, "*.txd", ALIEN_IN},
         {STR_FILTER_LOTUS, nullptr, "*.wk?", ALIEN_INOUT},
         {STR_FILTER_EXCEL, nullptr, "*.xl?", ALIEN_IN},
@@ -208,8 +207,8 @@ void Reparent(PlxStyleSheetPool& rPool, uint16_t nFamily, const String& rParent,
 
 }  // namespace
 
-bool TxDocShell::OrganizerCopy(TxDocShell& rSource, uint16_t nSourceRegion, uint16_t nSourcePos,
-                               uint16_t& rTargetPos, uint16_t& rDeletedPos) {
+bool TxDocShell::OrganizerCopy(TxDocShell& rSource, uint16_t nSourceRegion, uint16_t nSourcePos, uint16_t& rTargetPos,
+                               uint16_t& rDeletedPos) {
     rDeletedPos = 0xFFFF;
     if (nSourceRegion != 0 || rTargetPos != 0xFFFF) return false;
     PlxStyleSheetPool* pSourcePool = rSource.GetDocument()->GetStyleSheetPool();

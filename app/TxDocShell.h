@@ -219,7 +219,7 @@ private:
     std::unique_ptr<ObStorageStream> pDocStream_;
     std::unique_ptr<ObStorageStream> pStyleStream_;
     TxPrinterInfo aPrinter_;
-    String aFileName_;  // the file the document came from or was saved to
+    String aFileName_;        // the file the document came from or was saved to
     bool bUserTold_ = false;  // a conversion showed its own message
 };
 

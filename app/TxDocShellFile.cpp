@@ -57,9 +57,12 @@ namespace {
 // The message of a file that cannot be opened for reading.
 String OpenErrorMessage(uint32_t nError, const String& rPath) {
     switch (nError) {
-        case ERRCODE_IO_NOTEXISTS: return TxFileMessage(STR_FILE_NOT_FOUND, rPath);
-        case ERRCODE_IO_ACCESSDENIED: return TxFileMessage(STR_FILE_ACCESS_DENIED, rPath);
-        default: return TxFileMessage(STR_FILE_DAMAGED, rPath);
+    case ERRCODE_IO_NOTEXISTS:
+        return TxFileMessage(STR_FILE_NOT_FOUND, rPath);
+    case ERRCODE_IO_ACCESSDENIED:
+        return TxFileMessage(STR_FILE_ACCESS_DENIED, rPath);
+    default:
+        return TxFileMessage(STR_FILE_DAMAGED, rPath);
     }
 }
 }  // namespace
@@ -189,10 +192,9 @@ bool TxDocShell::OpenFile(const String& rPath, const PlxFilter* pFilter) {
             HandsOff();
             // Nothing half read stays in the document.
             aDocument_.DeleteAllTables();
-            ShowError(OpenErrorMessage(nError == ERRCODE_IO_NOTEXISTS || nError == ERRCODE_IO_ACCESSDENIED
-                                           ? nError
-                                           : ERRCODE_IO_WRONGFORMAT,
-                                       rPath));
+            ShowError(OpenErrorMessage(
+                nError == ERRCODE_IO_NOTEXISTS || nError == ERRCODE_IO_ACCESSDENIED ? nError : ERRCODE_IO_WRONGFORMAT,
+                rPath));
             return false;
         }
         pStorage_ = std::move(pStorage);

@@ -9,9 +9,9 @@
 #include "core/TxGlobal.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
-#include "plxcore/PlxItemSet.h"
 #include "plxapp/PlxApplication.h"
 #include "plxapp/PlxSlot.h"
+#include "plxcore/PlxItemSet.h"
 
 namespace {
 
@@ -38,7 +38,10 @@ std::vector<const PlxFilter*> DialogFilters(bool bSave) {
 FileDialogRequest MakeRequest(bool bSave, const std::vector<const PlxFilter*>& rFilters) {
     FileDialogRequest r;
     r.bSave = bSave;
-    r.aTitle = bSave ? String("Speichern unter") : String("\xD6" "ffnen");
+    r.aTitle = bSave ? String("Speichern unter")
+                     : String(
+                           "\xD6"
+                           "ffnen");
     for (const PlxFilter* p : rFilters) r.aFilters.push_back({p->aUIName, p->aWildcard});
     return r;
 }
@@ -67,11 +70,20 @@ void ExecFile(PlxRequest& rRequest, PlxShell& rShell) {
     TxDocumentList& rList = static_cast<TxFileCommandShell&>(rShell).GetList();
     bool bDone = false;
     switch (rRequest.GetSlot()) {
-        case PLX_SID_NEWDOC: bDone = rList.NewDocument() != nullptr; break;
-        case PLX_SID_OPENDOC: bDone = rList.OpenWithDialog() != nullptr; break;
-        case PLX_SID_SAVEDOC: bDone = rList.Save(); break;
-        case PLX_SID_SAVEASDOC: bDone = rList.SaveWithDialog(); break;
-        default: break;
+    case PLX_SID_NEWDOC:
+        bDone = rList.NewDocument() != nullptr;
+        break;
+    case PLX_SID_OPENDOC:
+        bDone = rList.OpenWithDialog() != nullptr;
+        break;
+    case PLX_SID_SAVEDOC:
+        bDone = rList.Save();
+        break;
+    case PLX_SID_SAVEASDOC:
+        bDone = rList.SaveWithDialog();
+        break;
+    default:
+        break;
     }
     if (bDone) rRequest.Done();
 }
@@ -251,12 +263,14 @@ bool TxDocumentList::QueryClose() {
         if (!CommitInput(*p)) return false;
         if (!p->IsModified()) continue;
         switch (QueryBox(Parent(), WB_YES_NO_CANCEL, TxFileMessage(STR_FILE_SAVE_CHANGES, p->GetTitle())).Execute()) {
-            case RET_YES:
-                pCurrent_ = p.get();
-                if (!Save()) return false;
-                break;
-            case RET_NO: break;
-            default: return false;
+        case RET_YES:
+            pCurrent_ = p.get();
+            if (!Save()) return false;
+            break;
+        case RET_NO:
+            break;
+        default:
+            return false;
         }
     }
     return true;

@@ -53,31 +53,31 @@ bool TxCursorPosItem::operator==(const PlxPoolItem& rItem) const {
 String TxCursorPosItem::GetValueText() const { return String("Cursorpos"); }
 PlxPoolItem* TxCursorPosItem::Clone(PlxItemPool*) const { return new TxCursorPosItem(*this); }
 
-#define TX_IMPLEMENT_VIEW_PARAM_ITEM(Class, Params, Name)                                                  \
-    PLX_IMPL_TYPEINFO(Class, PlxPoolItem)                                                                 \
-    Class::Class(uint16_t nWhich, const TxViewState* pViewState, const Params* pParams)                   \
-        : PlxPoolItem(nWhich), pViewState_(pViewState), aParams_(pParams ? *pParams : Params()) {}        \
-    Class::Class(uint16_t nWhich, const Params* pParams) : Class(nWhich, nullptr, pParams) {}             \
-    bool Class::operator==(const PlxPoolItem& rItem) const {                                              \
-        const auto* p = SameKind<Class>(*this, rItem);                                                    \
-        return p && p->pViewState_ == pViewState_ && p->aParams_ == aParams_;                             \
-    }                                                                                                     \
-    String Class::GetValueText() const { return String(Name); }                                           \
+#define TX_IMPLEMENT_VIEW_PARAM_ITEM(Class, Params, Name)                                          \
+    PLX_IMPL_TYPEINFO(Class, PlxPoolItem)                                                          \
+    Class::Class(uint16_t nWhich, const TxViewState* pViewState, const Params* pParams)            \
+        : PlxPoolItem(nWhich), pViewState_(pViewState), aParams_(pParams ? *pParams : Params()) {} \
+    Class::Class(uint16_t nWhich, const Params* pParams) : Class(nWhich, nullptr, pParams) {}      \
+    bool Class::operator==(const PlxPoolItem& rItem) const {                                       \
+        const auto* p = SameKind<Class>(*this, rItem);                                             \
+        return p && p->pViewState_ == pViewState_ && p->aParams_ == aParams_;                      \
+    }                                                                                              \
+    String Class::GetValueText() const { return String(Name); }                                    \
     PlxPoolItem* Class::Clone(PlxItemPool*) const { return new Class(*this); }
 
 TX_IMPLEMENT_VIEW_PARAM_ITEM(TxSortItem, TxSortParams, "SortItem")
 TX_IMPLEMENT_VIEW_PARAM_ITEM(TxQueryItem, TxQueryParams, "QueryItem")
 TX_IMPLEMENT_VIEW_PARAM_ITEM(TxSubTotalItem, TxSubTotalParams, "SubTotalItem")
 
-#define TX_IMPLEMENT_PARAM_ITEM(Class, Params, Name)                                                       \
-    PLX_IMPL_TYPEINFO(Class, PlxPoolItem)                                                                 \
-    Class::Class(uint16_t nWhich, const Params* pParams)                                                  \
-        : PlxPoolItem(nWhich), aParams_(pParams ? *pParams : Params()) {}                                  \
-    bool Class::operator==(const PlxPoolItem& rItem) const {                                              \
-        const auto* p = SameKind<Class>(*this, rItem);                                                    \
-        return p && p->aParams_ == aParams_;                                                              \
-    }                                                                                                     \
-    String Class::GetValueText() const { return String(Name); }                                           \
+#define TX_IMPLEMENT_PARAM_ITEM(Class, Params, Name)                      \
+    PLX_IMPL_TYPEINFO(Class, PlxPoolItem)                                 \
+    Class::Class(uint16_t nWhich, const Params* pParams)                  \
+        : PlxPoolItem(nWhich), aParams_(pParams ? *pParams : Params()) {} \
+    bool Class::operator==(const PlxPoolItem& rItem) const {              \
+        const auto* p = SameKind<Class>(*this, rItem);                    \
+        return p && p->aParams_ == aParams_;                              \
+    }                                                                     \
+    String Class::GetValueText() const { return String(Name); }           \
     PlxPoolItem* Class::Clone(PlxItemPool*) const { return new Class(*this); }
 
 TX_IMPLEMENT_PARAM_ITEM(TxConsolidateItem, TxConsolidateParams, "TxConsolidateItem")
@@ -87,8 +87,7 @@ TX_IMPLEMENT_PARAM_ITEM(TxViewOptionsItem, TxViewOptions, "TxViewOptionsItem")
 
 PLX_IMPL_TYPEINFO(TxUserListItem, PlxPoolItem)
 
-TxUserListItem::TxUserListItem(const TxUserListItem& r)
-    : PlxPoolItem(r), pSet_(r.pSet_ ? r.pSet_->Clone() : nullptr) {}
+TxUserListItem::TxUserListItem(const TxUserListItem& r) : PlxPoolItem(r), pSet_(r.pSet_ ? r.pSet_->Clone() : nullptr) {}
 
 TxUserListItem::~TxUserListItem() = default;
 

@@ -83,21 +83,21 @@ private:
 // The three database items: a parameter record and the view state the
 // command came from (not owned, may be null). Without parameters the record
 // keeps its defaults.
-#define TX_DECLARE_VIEW_PARAM_ITEM(Class, Params, Getter)                                  \
-    class Class : public PlxPoolItem {                                                    \
-        PLX_TYPEINFO()                                                                    \
-    public:                                                                               \
-        Class(uint16_t nWhich, const TxViewState* pViewState, const Params* pParams);     \
-        Class(uint16_t nWhich, const Params* pParams);                                    \
-        const TxViewState* GetViewState() const { return pViewState_; }                   \
-        const Params& Getter() const { return aParams_; }                                 \
-        bool operator==(const PlxPoolItem& rItem) const override;                         \
-        String GetValueText() const override;                                             \
-        PlxPoolItem* Clone(PlxItemPool* pPool = nullptr) const override;                  \
-                                                                                          \
-    private:                                                                              \
-        const TxViewState* pViewState_;                                                   \
-        Params aParams_;                                                                  \
+#define TX_DECLARE_VIEW_PARAM_ITEM(Class, Params, Getter)                             \
+    class Class : public PlxPoolItem {                                                \
+        PLX_TYPEINFO()                                                                \
+    public:                                                                           \
+        Class(uint16_t nWhich, const TxViewState* pViewState, const Params* pParams); \
+        Class(uint16_t nWhich, const Params* pParams);                                \
+        const TxViewState* GetViewState() const { return pViewState_; }               \
+        const Params& Getter() const { return aParams_; }                             \
+        bool operator==(const PlxPoolItem& rItem) const override;                     \
+        String GetValueText() const override;                                         \
+        PlxPoolItem* Clone(PlxItemPool* pPool = nullptr) const override;              \
+                                                                                      \
+    private:                                                                          \
+        const TxViewState* pViewState_;                                               \
+        Params aParams_;                                                              \
     };
 
 TX_DECLARE_VIEW_PARAM_ITEM(TxSortItem, TxSortParams, GetSortData)
@@ -106,18 +106,18 @@ TX_DECLARE_VIEW_PARAM_ITEM(TxSubTotalItem, TxSubTotalParams, GetSubTotalData)
 #undef TX_DECLARE_VIEW_PARAM_ITEM
 
 // Items of one parameter record.
-#define TX_DECLARE_PARAM_ITEM(Class, Params, Getter)                                       \
-    class Class : public PlxPoolItem {                                                    \
-        PLX_TYPEINFO()                                                                    \
-    public:                                                                               \
-        Class(uint16_t nWhich, const Params* pParams);                                    \
-        const Params& Getter() const { return aParams_; }                                 \
-        bool operator==(const PlxPoolItem& rItem) const override;                         \
-        String GetValueText() const override;                                             \
-        PlxPoolItem* Clone(PlxItemPool* pPool = nullptr) const override;                  \
-                                                                                          \
-    private:                                                                              \
-        Params aParams_;                                                                  \
+#define TX_DECLARE_PARAM_ITEM(Class, Params, Getter)                     \
+    class Class : public PlxPoolItem {                                   \
+        PLX_TYPEINFO()                                                   \
+    public:                                                              \
+        Class(uint16_t nWhich, const Params* pParams);                   \
+        const Params& Getter() const { return aParams_; }                \
+        bool operator==(const PlxPoolItem& rItem) const override;        \
+        String GetValueText() const override;                            \
+        PlxPoolItem* Clone(PlxItemPool* pPool = nullptr) const override; \
+                                                                         \
+    private:                                                             \
+        Params aParams_;                                                 \
     };
 
 TX_DECLARE_PARAM_ITEM(TxConsolidateItem, TxConsolidateParams, GetData)

@@ -13,21 +13,15 @@ static_assert(std::size(aItemInfos) == MSGPOOL_END - MSGPOOL_START + 1);
 }  // namespace
 
 TxMessagePool::TxMessagePool()
-    : PlxItemPool(String("TxMessagePool"), MSGPOOL_START, MSGPOOL_END, aItemInfos),
-      aStringItem_(MSGPOOL_STRING),
-      aCursorPosItem_(MSGPOOL_CURSORPOS, 0, 0, 0),
-      aSearchItem_(MSGPOOL_SEARCH),
-      aSortItem_(MSGPOOL_SORT, nullptr, nullptr),
-      aQueryItem_(MSGPOOL_QUERY, nullptr, nullptr),
-      aSubTotalItem_(MSGPOOL_SUBTOTAL, nullptr, nullptr),
-      aConsolidateItem_(MSGPOOL_CONSOLIDATE, nullptr),
-      aPivotItem_(MSGPOOL_PIVOT, nullptr),
-      aSolveItem_(MSGPOOL_SOLVE, nullptr),
-      aUserListItem_(MSGPOOL_USERLIST),
+    : PlxItemPool(String("TxMessagePool"), MSGPOOL_START, MSGPOOL_END, aItemInfos), aStringItem_(MSGPOOL_STRING),
+      aCursorPosItem_(MSGPOOL_CURSORPOS, 0, 0, 0), aSearchItem_(MSGPOOL_SEARCH),
+      aSortItem_(MSGPOOL_SORT, nullptr, nullptr), aQueryItem_(MSGPOOL_QUERY, nullptr, nullptr),
+      aSubTotalItem_(MSGPOOL_SUBTOTAL, nullptr, nullptr), aConsolidateItem_(MSGPOOL_CONSOLIDATE, nullptr),
+      aPivotItem_(MSGPOOL_PIVOT, nullptr), aSolveItem_(MSGPOOL_SOLVE, nullptr), aUserListItem_(MSGPOOL_USERLIST),
       aPrintWarnItem_(MSGPOOL_PRINTWARN, false) {
-    PlxPoolItem* aDefaults[] = {&aStringItem_,      &aCursorPosItem_, &aSearchItem_, &aSortItem_,
-                                &aQueryItem_,       &aSubTotalItem_,  &aConsolidateItem_, &aPivotItem_,
-                                &aSolveItem_,       &aUserListItem_,  &aPrintWarnItem_};
+    PlxPoolItem* aDefaults[] = {&aStringItem_, &aCursorPosItem_, &aSearchItem_,      &aSortItem_,
+                                &aQueryItem_,  &aSubTotalItem_,  &aConsolidateItem_, &aPivotItem_,
+                                &aSolveItem_,  &aUserListItem_,  &aPrintWarnItem_};
     static_assert(std::size(aDefaults) == MSGPOOL_END - MSGPOOL_START + 1);
     SetDefaults(aDefaults);
     pDocPool_ = std::make_unique<TxDocumentPool>();

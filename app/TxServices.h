@@ -36,8 +36,7 @@ class TxBasicService {
 public:
     virtual ~TxBasicService() = default;
     // Runs library.module.method; false when it cannot be found or run.
-    virtual bool RunMacro(const String& rLibrary, const String& rModule, const String& rMethod,
-                          int32_t& rResult) = 0;
+    virtual bool RunMacro(const String& rLibrary, const String& rModule, const String& rMethod, int32_t& rResult) = 0;
     // Lets the user choose a macro; false when cancelled or not available.
     virtual bool ChooseMacro(String& rLibrary, String& rModule, String& rMethod) = 0;
 };

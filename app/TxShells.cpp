@@ -24,10 +24,14 @@ std::deque<FilledTables>& Filled() {
 
 const PlxInterface* ParentOf(TxInterfaceParent e) {
     switch (e) {
-        case TXPARENT_APPLICATION: return &PlxApplication::GetApplicationInterface();
-        case TXPARENT_OBJECTSHELL: return &PlxApplication::GetObjectShellInterface();
-        case TXPARENT_VIEWSHELL: return &PlxApplication::GetViewShellInterface();
-        case TXPARENT_NONE: break;
+    case TXPARENT_APPLICATION:
+        return &PlxApplication::GetApplicationInterface();
+    case TXPARENT_OBJECTSHELL:
+        return &PlxApplication::GetObjectShellInterface();
+    case TXPARENT_VIEWSHELL:
+        return &PlxApplication::GetViewShellInterface();
+    case TXPARENT_NONE:
+        break;
     }
     return nullptr;
 }
@@ -66,10 +70,10 @@ void TxRegisterInterface(PlxApplication& rApp, uint16_t nInterfaceId, const TxSl
     rInterface.Init();
 }
 
-#define TX_IMPLEMENT_SHELL_MEMBERS(Class, Base, Id)                                                   \
-    PLX_IMPL_TYPEINFO(Class, Base)                                                                   \
-    uint16_t Class::GetInterfaceId() { return Id; }                                                  \
-    const PlxInterface* Class::GetStaticInterface() { return Registered(Id); }                       \
+#define TX_IMPLEMENT_SHELL_MEMBERS(Class, Base, Id)                            \
+    PLX_IMPL_TYPEINFO(Class, Base)                                             \
+    uint16_t Class::GetInterfaceId() { return Id; }                            \
+    const PlxInterface* Class::GetStaticInterface() { return Registered(Id); } \
     const PlxInterface* Class::GetInterface() const { return GetStaticInterface(); }
 
 TX_IMPLEMENT_SHELL_MEMBERS(TxTabViewShell, PlxShell, TXIF_TABVIEWSHELL)

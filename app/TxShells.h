@@ -21,13 +21,13 @@ class PlxInterface;
 class PlxItemSet;
 class PlxRequest;
 
-#define TX_DECLARE_SHELL_MEMBERS(Class)                                 \
-    PLX_TYPEINFO()                                                      \
-public:                                                                 \
-    static uint16_t GetInterfaceId();                                   \
-    static const PlxInterface* GetStaticInterface();                    \
-    const PlxInterface* GetInterface() const override;                 \
-    static void RegisterInterface(PlxApplication& rApp);                \
+#define TX_DECLARE_SHELL_MEMBERS(Class)                  \
+    PLX_TYPEINFO()                                       \
+public:                                                  \
+    static uint16_t GetInterfaceId();                    \
+    static const PlxInterface* GetStaticInterface();     \
+    const PlxInterface* GetInterface() const override;   \
+    static void RegisterInterface(PlxApplication& rApp); \
     static void InitInterface(PlxInterface& rInterface);
 
 // A state function for commands that are not there yet: every which-id the
@@ -65,5 +65,5 @@ class TxPivotShell : public PlxShell {
 
 // Builds and registers one interface from its table, the functions of its
 // groups and its InitInterface (the steps every RegisterInterface runs).
-void TxRegisterInterface(PlxApplication& rApp, uint16_t nInterfaceId, const struct TxSlotFuncs* pFuncs,
-                         size_t nFuncs, void (*fnInit)(PlxInterface&));
+void TxRegisterInterface(PlxApplication& rApp, uint16_t nInterfaceId, const struct TxSlotFuncs* pFuncs, size_t nFuncs,
+                         void (*fnInit)(PlxInterface&));

@@ -38,10 +38,12 @@ const TxArgRow aTabViewArgs[] = {
     {TXITEM_COLOR, "FontColor", 10017, 1},   {TXITEM_BRUSH, "BgdColor", 10185, 4},
     {TXITEM_BRUSH, "BgdPattern", 10186, 4},  {TXITEM_COLOR, "FrameLineColor", 10201, 1},
 };
-const TxArgRow aEditArgs[] = {
-    {TXITEM_FONT, "Font", 10007, 5}, {TXITEM_FONTHEIGHT, "FontHeight", 10015, 2}, {TXITEM_COLOR, "FontColor", 10017, 1}};
-const TxArgRow aTextBarArgs[] = {
-    {TXITEM_FONT, "Font", 10007, 5}, {TXITEM_FONTHEIGHT, "FontHeight", 10015, 2}, {TXITEM_COLOR, "TextColor", 10017, 1}};
+const TxArgRow aEditArgs[] = {{TXITEM_FONT, "Font", 10007, 5},
+                              {TXITEM_FONTHEIGHT, "FontHeight", 10015, 2},
+                              {TXITEM_COLOR, "FontColor", 10017, 1}};
+const TxArgRow aTextBarArgs[] = {{TXITEM_FONT, "Font", 10007, 5},
+                                 {TXITEM_FONTHEIGHT, "FontHeight", 10015, 2},
+                                 {TXITEM_COLOR, "TextColor", 10017, 1}};
 
 const TxSlotRow aAppRows[] = {
     {10163, "ShowBrowser", 0x7FBD, 0x4418, TXITEM_VOID, APP_BROWSER},
@@ -367,24 +369,40 @@ const TxInterfaceTable* TxGetInterfaceTable(uint16_t nInterfaceId) {
 
 PlxType TxGetItemType(TxItemKind eKind) {
     switch (eKind) {
-        case TXITEM_NONE: return nullptr;
-        case TXITEM_VOID: return PlxVoidItem::StaticType();
-        case TXITEM_BOOL: return PlxBoolItem::StaticType();
-        case TXITEM_STRING: return PlxStringItem::StaticType();
-        case TXITEM_UINT16: return PlxUInt16Item::StaticType();
-        case TXITEM_ENUM: return PlxEnumSlotItem::StaticType();
-        case TXITEM_STYLE: return PlxStyleItem::StaticType();
-        case TXITEM_FONT: return FontItem::StaticType();
-        case TXITEM_FONTHEIGHT: return FontHeightItem::StaticType();
-        case TXITEM_COLOR: return ColorItem::StaticType();
-        case TXITEM_BRUSH: return BrushItem::StaticType();
-        case TXITEM_BOX: return BoxItem::StaticType();
-        case TXITEM_BORDERLINE: return BorderLineItem::StaticType();
-        case TXITEM_CONTOUR: return ContourItem::StaticType();
-        // The drawing dialogs library brings these item classes; until it
-        // is there the slots carry no item type.
-        case TXITEM_DRAWATTR: return nullptr;
-        case TXITEM_ALIGNPOPUP: return TxAlignPopupController::StaticType();
+    case TXITEM_NONE:
+        return nullptr;
+    case TXITEM_VOID:
+        return PlxVoidItem::StaticType();
+    case TXITEM_BOOL:
+        return PlxBoolItem::StaticType();
+    case TXITEM_STRING:
+        return PlxStringItem::StaticType();
+    case TXITEM_UINT16:
+        return PlxUInt16Item::StaticType();
+    case TXITEM_ENUM:
+        return PlxEnumSlotItem::StaticType();
+    case TXITEM_STYLE:
+        return PlxStyleItem::StaticType();
+    case TXITEM_FONT:
+        return FontItem::StaticType();
+    case TXITEM_FONTHEIGHT:
+        return FontHeightItem::StaticType();
+    case TXITEM_COLOR:
+        return ColorItem::StaticType();
+    case TXITEM_BRUSH:
+        return BrushItem::StaticType();
+    case TXITEM_BOX:
+        return BoxItem::StaticType();
+    case TXITEM_BORDERLINE:
+        return BorderLineItem::StaticType();
+    case TXITEM_CONTOUR:
+        return ContourItem::StaticType();
+    // The drawing dialogs library brings these item classes; until it
+    // is there the slots carry no item type.
+    case TXITEM_DRAWATTR:
+        return nullptr;
+    case TXITEM_ALIGNPOPUP:
+        return TxAlignPopupController::StaticType();
     }
     return nullptr;
 }

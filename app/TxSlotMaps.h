@@ -40,8 +40,8 @@ enum TxItemKind : uint8_t {
     TXITEM_BOX,
     TXITEM_BORDERLINE,
     TXITEM_CONTOUR,
-    TXITEM_DRAWATTR,     // an item class of the drawing dialogs library
-    TXITEM_ALIGNPOPUP,   // the align pop-up controller's type identity
+    TXITEM_DRAWATTR,    // an item class of the drawing dialogs library
+    TXITEM_ALIGNPOPUP,  // the align pop-up controller's type identity
 };
 
 constexpr uint8_t TX_NO_FUNC = 0xFF;
@@ -52,8 +52,8 @@ struct TxSlotRow {
     uint16_t nGroup;
     uint32_t nFlags;
     TxItemKind eType;
-    uint8_t nFunc;        // the shell's function group; TX_NO_FUNC for members
-    int8_t nArg = -1;     // index into the interface's argument table, -1 none
+    uint8_t nFunc;     // the shell's function group; TX_NO_FUNC for members
+    int8_t nArg = -1;  // index into the interface's argument table, -1 none
     uint16_t nMaster = PLX_NO_MASTER;
     uint16_t nValue = 0;  // position of an enumeration member
 };

@@ -78,8 +78,10 @@ TxArgs TxArgs::FromArgv(int argc, char** argv) {
     TxArgs a;
     a.aStore_.push_back(ModuleName(argc > 0 ? argv[0] : "tabrix3"));
     for (int i = 1; i < argc && argv[i]; ++i) {
-        if (a.aStore_.size() < size_t(TX_MAX_ARGS)) a.aStore_.push_back(argv[i]);
-        else a.aStore_.back() += std::string(" ") + argv[i];
+        if (a.aStore_.size() < size_t(TX_MAX_ARGS))
+            a.aStore_.push_back(argv[i]);
+        else
+            a.aStore_.back() += std::string(" ") + argv[i];
     }
     a.Link();
     return a;

@@ -115,10 +115,14 @@ void TxTabViewShell::FollowCursor() {
     // The last cell that is only partly visible does not count as shown.
     const int32_t nCols = std::max<int32_t>(1, rState.VisibleCellsX(nPartX));
     const int32_t nRows = std::max<int32_t>(1, rState.VisibleCellsY(nPartY));
-    if (nCol < nFirstCol) pView_->ScrollX(nCol - nFirstCol, nPartX);
-    else if (nCol >= nFirstCol + nCols) pView_->ScrollX(nCol - (nFirstCol + nCols) + 1, nPartX);
-    if (nRow < nFirstRow) pView_->ScrollY(nRow - nFirstRow, nPartY);
-    else if (nRow >= nFirstRow + nRows) pView_->ScrollY(nRow - (nFirstRow + nRows) + 1, nPartY);
+    if (nCol < nFirstCol)
+        pView_->ScrollX(nCol - nFirstCol, nPartX);
+    else if (nCol >= nFirstCol + nCols)
+        pView_->ScrollX(nCol - (nFirstCol + nCols) + 1, nPartX);
+    if (nRow < nFirstRow)
+        pView_->ScrollY(nRow - nFirstRow, nPartY);
+    else if (nRow >= nFirstRow + nRows)
+        pView_->ScrollY(nRow - (nFirstRow + nRows) + 1, nPartY);
 }
 
 void TxTabViewShell::MoveCursorTo(uint16_t nCol, uint16_t nRow) {
@@ -145,23 +149,31 @@ bool TxTabViewShell::KeyInput(const KeyEvent& rEvt) {
     }
     int32_t nDX = 0, nDY = 0;
     switch (nKey) {
-        case KEY_DOWN: nDY = 1; break;
-        case KEY_UP: nDY = -1; break;
-        case KEY_LEFT: nDX = -1; break;
-        case KEY_RIGHT: nDX = 1; break;
-        case KEY_HOME:
-            if (pInput_->IsInputStarted() && !pInput_->Enter(false)) return true;
-            MoveCursorTo(0, (nMod & KEY_MOD1) ? 0 : pView_->GetViewState().GetCurY());
-            return true;
-        case KEY_TAB:
-            if (nMod & (KEY_MOD1 | KEY_MOD2)) return false;
-            if (pInput_->IsInputStarted()) return pInput_->KeyInput(rEvt);
-            return ShellKeyInput(rEvt);
-        default: {
-            const bool bUsed = pInput_->KeyInput(rEvt);
-            if (pInput_->IsInputStarted()) ShowCellInput();
-            return bUsed;
-        }
+    case KEY_DOWN:
+        nDY = 1;
+        break;
+    case KEY_UP:
+        nDY = -1;
+        break;
+    case KEY_LEFT:
+        nDX = -1;
+        break;
+    case KEY_RIGHT:
+        nDX = 1;
+        break;
+    case KEY_HOME:
+        if (pInput_->IsInputStarted() && !pInput_->Enter(false)) return true;
+        MoveCursorTo(0, (nMod & KEY_MOD1) ? 0 : pView_->GetViewState().GetCurY());
+        return true;
+    case KEY_TAB:
+        if (nMod & (KEY_MOD1 | KEY_MOD2)) return false;
+        if (pInput_->IsInputStarted()) return pInput_->KeyInput(rEvt);
+        return ShellKeyInput(rEvt);
+    default: {
+        const bool bUsed = pInput_->KeyInput(rEvt);
+        if (pInput_->IsInputStarted()) ShowCellInput();
+        return bUsed;
+    }
     }
     if (nMod & (KEY_MOD1 | KEY_MOD2)) return false;
     // A typed input is entered before the cursor leaves its cell; an input
@@ -228,8 +240,11 @@ void TxTabViewShell::Notify(PlxBroadcaster&, const PlxHint& rHint) {
         const uint32_t nId = static_cast<const PlxIdHint&>(rHint).GetId();
         if (nId >> 16) return;
         switch (nId) {
-            case 20103: pView_->RepaintAllPanes(); break;
-            default: break;
+        case 20103:
+            pView_->RepaintAllPanes();
+            break;
+        default:
+            break;
         }
         return;
     }

@@ -37,6 +37,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRecalcFormulas.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxFormulaCell.h"
@@ -46,7 +47,6 @@
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaGlobals.h"
 #include "formula/TxFormulaInterpreter.h"
-#include "BenchRecalcFormulas.h"
 
 namespace {
 
@@ -63,7 +63,6 @@ std::string Ref(int col, int row) {
     std::snprintf(buf, sizeof buf, "%c%d", 'A' + col, row);
     return buf;
 }
-
 
 struct Env {
     // Lives to the end of the process, as the globals it uses do.

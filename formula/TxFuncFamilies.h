@@ -34,11 +34,12 @@
 
 #include "formula/TxFormulaInterpreter.h"
 
-#define TX_FUNCTION_FAMILIES(X)                                                                               \
-    X(Operators)                                                                                              \
-    X(Aggregate) X(Arithmetic) X(Math) X(Rounding) X(Information) X(DateTime) X(Text) X(Lookup) X(Database)   \
-        X(Investment) X(TimeValue) X(Depreciation) X(Normal) X(Distribution) X(MatrixFunctions) X(PairedSums) \
-            X(OrderStatistics) X(Moments) X(AddIn) X(GoalSeek)
+#define TX_FUNCTION_FAMILIES(X)                                                                                    \
+    X(Operators)                                                                                                   \
+    X(Aggregate)                                                                                                   \
+    X(Arithmetic) X(Math) X(Rounding) X(Information) X(DateTime) X(Text) X(Lookup) X(Database) X(Investment)       \
+        X(TimeValue) X(Depreciation) X(Normal) X(Distribution) X(MatrixFunctions) X(PairedSums) X(OrderStatistics) \
+            X(Moments) X(AddIn) X(GoalSeek)
 
 #define TX_DECLARE_FUNCTION_FAMILY(name) void TxRegisterFunctions##name(TxOpHandlerTable& table);
 TX_FUNCTION_FAMILIES(TX_DECLARE_FUNCTION_FAMILY)

@@ -25,7 +25,8 @@ Rectangle TxGridPane::GetAreaRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_
     const uint16_t fr = rViewState_.GetFirstVisibleRow(VerticalPart(nPane_));
     if (c2 < fc || r2 < fr) return Rectangle();
     const Point a = rViewState_.CellToPixel(std::max(c1, fc), std::max(r1, fr), nPane_);
-    const Point b = rViewState_.CellToPixel(uint16_t(std::min<int32_t>(c2 + 1, 256)), uint16_t(std::min<int32_t>(r2 + 1, 8192)), nPane_);
+    const Point b = rViewState_.CellToPixel(uint16_t(std::min<int32_t>(c2 + 1, 256)),
+                                            uint16_t(std::min<int32_t>(r2 + 1, 8192)), nPane_);
     if (b.x <= a.x || b.y <= a.y) return Rectangle();
     return Rectangle(a.x, a.y, b.x - 1, b.y - 1);
 }
@@ -118,11 +119,13 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     {
         int32_t x = 0;
         uint32_t c = nFirstCol;
-        while (c <= TXVIEW_MAXCOL && x + rViewState_.ColWidthPixel(uint16_t(c)) <= rRect.Right()) x += rViewState_.ColWidthPixel(uint16_t(c++));
+        while (c <= TXVIEW_MAXCOL && x + rViewState_.ColWidthPixel(uint16_t(c)) <= rRect.Right())
+            x += rViewState_.ColWidthPixel(uint16_t(c++));
         c2 = uint16_t(std::min<uint32_t>(c, TXVIEW_MAXCOL));
         int32_t y = 0;
         uint32_t r = nFirstRow;
-        while (r <= TXVIEW_MAXROW && y + rViewState_.RowHeightPixel(uint16_t(r)) <= rRect.Bottom()) y += rViewState_.RowHeightPixel(uint16_t(r++));
+        while (r <= TXVIEW_MAXROW && y + rViewState_.RowHeightPixel(uint16_t(r)) <= rRect.Bottom())
+            y += rViewState_.RowHeightPixel(uint16_t(r++));
         r2 = uint16_t(std::min<uint32_t>(r, TXVIEW_MAXROW));
     }
     if (c1 > c2) c1 = c2;
@@ -150,8 +153,10 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     const int32_t nBottom = aStart.y + aPainter.GetTotalHeight();
     rDev.SetPen(Pen(PEN_NULL));
     rDev.SetFillInBrush(Brush(Color(COL_BUTTONFACE)));
-    if (c2 == TXVIEW_MAXCOL && nRight <= rRect.Right()) rDev.DrawRect(Rectangle(nRight, rRect.Top(), rRect.Right(), rRect.Bottom()));
-    if (r2 == TXVIEW_MAXROW && nBottom <= rRect.Bottom()) rDev.DrawRect(Rectangle(rRect.Left(), nBottom, rRect.Right(), rRect.Bottom()));
+    if (c2 == TXVIEW_MAXCOL && nRight <= rRect.Right())
+        rDev.DrawRect(Rectangle(nRight, rRect.Top(), rRect.Right(), rRect.Bottom()));
+    if (r2 == TXVIEW_MAXROW && nBottom <= rRect.Bottom())
+        rDev.DrawRect(Rectangle(rRect.Left(), nBottom, rRect.Right(), rRect.Bottom()));
 
     if (nHideCount_ == 0) DrawCursor(rDev);
     if (bClip) rDev.ResetClipRect();
@@ -185,8 +190,10 @@ bool TxGridPane::TestMarkHandle(const MouseEvent& rEvt, bool bSetPointer) {
     }
     if (bHit) {
         if (bSetPointer) SetPointerIfChanged(PointerStyle(4));
-        if (rEvt.IsLeft()) rViewState_.SetDragArea(c1, r1, c2, r2);
-        else rViewState_.ClearDragMode();
+        if (rEvt.IsLeft())
+            rViewState_.SetDragArea(c1, r1, c2, r2);
+        else
+            rViewState_.ClearDragMode();
     } else if (bSetPointer) {
         rViewState_.ClearDragMode();
     }

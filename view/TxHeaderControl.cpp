@@ -35,10 +35,7 @@ std::vector<std::pair<uint16_t, uint16_t>> MarkedRuns(uint16_t nCount, size_t nM
 }  // namespace
 
 TxHeaderControl::TxHeaderControl(Window* pFrame, uint16_t nEntryCount, uint16_t nOrientation)
-    : Window(pFrame, 0),
-      pFrame_(pFrame),
-      nOrientation_(nOrientation),
-      bVertical_(nOrientation & 1),
+    : Window(pFrame, 0), pFrame_(pFrame), nOrientation_(nOrientation), bVertical_(nOrientation & 1),
       nEntryCount_(nEntryCount) {
     SetSizePixel(Size(32, 16));
     ChangeBackgroundBrush(Brush(Numbered(25)));
@@ -178,12 +175,14 @@ void TxHeaderControl::PaintEntries(OutputDevice& rDev, const Size& rSize) {
         if (nSize == 0) continue;
         const int32_t nEnd = nPos + nSize - 1;
         // Along the header the box runs nPos..nEnd, across 0..nThick-1.
-        auto pt = [this](int32_t along, int32_t across) { return bVertical_ ? Point(across, along) : Point(along, across); };
+        auto pt = [this](int32_t along, int32_t across) {
+            return bVertical_ ? Point(across, along) : Point(along, across);
+        };
         rDev.SetPen(Pen(Numbered(26)));
-        rDev.DrawLine(pt(nPos, 0), pt(nEnd, 0));        // the edge at the start across
+        rDev.DrawLine(pt(nPos, 0), pt(nEnd, 0));           // the edge at the start across
         rDev.DrawLine(pt(nPos, 0), pt(nPos, nThick - 1));  // the start edge
         rDev.SetPen(Pen(Numbered(0)));
-        rDev.DrawLine(pt(nEnd, 0), pt(nEnd, nThick - 1));          // the end edge
+        rDev.DrawLine(pt(nEnd, 0), pt(nEnd, nThick - 1));           // the end edge
         rDev.DrawLine(pt(nPos, nThick - 1), pt(nEnd, nThick - 1));  // the far side
         if (e + 1 < nEntryCount_ && GetEntrySize(static_cast<uint16_t>(e + 1)) == 0)
             rDev.DrawLine(pt(nEnd - 1, 0), pt(nEnd - 1, nThick - 1));  // hidden entries follow
@@ -249,7 +248,8 @@ void TxColumnHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
 void TxColumnHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
     TxDocument* pDoc = rViewState_.GetDocument();
     if (!pDoc) return;
-    for (uint32_t c = nFirst; c <= nLast; ++c) pDoc->ShowColumn(static_cast<uint16_t>(c), rViewState_.GetTableNo(), false);
+    for (uint32_t c = nFirst; c <= nLast; ++c)
+        pDoc->ShowColumn(static_cast<uint16_t>(c), rViewState_.GetTableNo(), false);
     if (fnChanged_) fnChanged_();
     Invalidate();
 }

@@ -267,7 +267,8 @@ void TxTabView::HSplitEnd(int32_t p) {
             const uint16_t nFirst = aViewState_.GetFirstVisibleCol(0);
             const int32_t nRowHeader = aViewState_.HasHeaders() ? apRowHeader_[1]->GetSizePixel().width : 0;
             aViewState_.SetFirstVisibleCol(
-                1, uint16_t(std::min<int32_t>(255, nFirst + aViewState_.CountVisibleCols(nFirst, 1, 0, p - nRowHeader))));
+                1,
+                uint16_t(std::min<int32_t>(255, nFirst + aViewState_.CountVisibleCols(nFirst, 1, 0, p - nRowHeader))));
             if (aViewState_.GetCurX() < aViewState_.GetFirstVisibleCol(1))
                 aViewState_.SetActivePane(nActive == 2 ? 2 : 0);
             else
@@ -295,7 +296,8 @@ void TxTabView::VSplitEnd(int32_t p) {
             const int32_t nColHeader = aViewState_.HasHeaders() ? apColHeader_[0]->GetSizePixel().height : 0;
             aViewState_.SetFirstVisibleRow(0, nFirst);
             aViewState_.SetFirstVisibleRow(
-                1, uint16_t(std::min<int32_t>(8191, nFirst + aViewState_.CountVisibleRows(nFirst, 1, 0, p - nColHeader))));
+                1,
+                uint16_t(std::min<int32_t>(8191, nFirst + aViewState_.CountVisibleRows(nFirst, 1, 0, p - nColHeader))));
             if (aViewState_.GetCurY() < aViewState_.GetFirstVisibleRow(1))
                 aViewState_.SetActivePane(nActive == 2 ? 0 : 1);
             else
@@ -339,8 +341,10 @@ void TxTabView::UpdateScrollBars() {
 }
 
 void TxTabView::ScrollHdl(ScrollBar& rBar, bool bHorizontal, uint16_t nPart) {
-    if (bHorizontal) ScrollX(rBar.GetThumbPos() - aViewState_.GetFirstVisibleCol(nPart), nPart);
-    else ScrollY(rBar.GetThumbPos() - aViewState_.GetFirstVisibleRow(nPart), nPart);
+    if (bHorizontal)
+        ScrollX(rBar.GetThumbPos() - aViewState_.GetFirstVisibleCol(nPart), nPart);
+    else
+        ScrollY(rBar.GetThumbPos() - aViewState_.GetFirstVisibleRow(nPart), nPart);
 }
 
 void TxTabView::ScrollX(int32_t nDelta, uint16_t nPart) {
@@ -348,7 +352,8 @@ void TxTabView::ScrollX(int32_t nDelta, uint16_t nPart) {
     const int32_t nNew = std::clamp<int32_t>(nOld + nDelta, 0, TXVIEW_MAXCOL);
     if (nNew == nOld) return;
     int32_t nPixels = 0;
-    for (int32_t c = std::min(nOld, nNew); c < std::max(nOld, nNew); ++c) nPixels += aViewState_.ColWidthPixel(uint16_t(c));
+    for (int32_t c = std::min(nOld, nNew); c < std::max(nOld, nNew); ++c)
+        nPixels += aViewState_.ColWidthPixel(uint16_t(c));
     HideCursors();
     aViewState_.SetFirstVisibleCol(nPart, uint16_t(nNew));
     for (uint16_t n : {uint16_t(nPart ? 1 : 0), uint16_t(nPart ? 3 : 2)})
@@ -363,7 +368,8 @@ void TxTabView::ScrollY(int32_t nDelta, uint16_t nPart) {
     const int32_t nNew = std::clamp<int32_t>(nOld + nDelta, 0, TXVIEW_MAXROW);
     if (nNew == nOld) return;
     int32_t nPixels = 0;
-    for (int32_t r = std::min(nOld, nNew); r < std::max(nOld, nNew); ++r) nPixels += aViewState_.RowHeightPixel(uint16_t(r));
+    for (int32_t r = std::min(nOld, nNew); r < std::max(nOld, nNew); ++r)
+        nPixels += aViewState_.RowHeightPixel(uint16_t(r));
     HideCursors();
     aViewState_.SetFirstVisibleRow(nPart, uint16_t(nNew));
     for (uint16_t n : {uint16_t(nPart ? 2 : 0), uint16_t(nPart ? 3 : 1)})
@@ -462,8 +468,10 @@ void TxTabView::InvalidateRowHeaderRange(uint16_t r1, uint16_t r2) {
 void TxTabView::SetActive(bool bActive, bool bChanged) {
     TxDocument* pDoc = GetDocument();
     if (bChanged && pDoc) {
-        if (bActive) pDoc->ResetMark();
-        else InvalidateGridPanes();
+        if (bActive)
+            pDoc->ResetMark();
+        else
+            InvalidateGridPanes();
     }
     aViewState_.SetActive(bActive);
     if (bActive) {
@@ -541,8 +549,7 @@ bool TxTabView::GetOptimalZoom(bool bNone, uint16_t& nZoom, uint16_t& nCol, uint
     const TxDocument* pDoc = GetDocument();
     if (bNone || !pDoc) return false;
     uint16_t c1, r1, t1, c2, r2, t2;
-    if (!aViewState_.GetSimpleArea(c1, r1, t1, c2, r2, t2))
-        pDoc->GetMultiMarkArea(c1, r1, t1, c2, r2, t2);
+    if (!aViewState_.GetSimpleArea(c1, r1, t1, c2, r2, t2)) pDoc->GetMultiMarkArea(c1, r1, t1, c2, r2, t2);
     const uint16_t nTab = aViewState_.GetTableNo();
     int64_t W = 0, H = 0;
     for (uint32_t c = c1; c <= c2; ++c) W += pDoc->GetColWidth(uint16_t(c), nTab);

@@ -16,8 +16,8 @@ constexpr uint16_t MAXCOL = 255;
 constexpr uint16_t MAXROW = 8191;
 }  // namespace
 
-std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t nTab1, uint16_t nTab2,
-                                               bool bColInfo, bool bRowInfo) {
+std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t nTab1, uint16_t nTab2, bool bColInfo,
+                                               bool bRowInfo) {
     auto pUndo = std::make_unique<TxDocument>(TXDOC_UNDO);
     pUndo->InitUndo(rDoc.GetPool(), nTab1, nTab2, bColInfo, bRowInfo);
     return pUndo;
@@ -46,16 +46,14 @@ void TxUndoAction::Repeat() {
 }
 
 void TxUndoAction::SetMarkArea(TxViewFunc& rView, const TxAddress& rStart, const TxAddress& rEnd) {
-    rView.SetMarkArea(rStart.GetCol(), rStart.GetRow(), rStart.GetTab(), rEnd.GetCol(), rEnd.GetRow(),
-                      rEnd.GetTab());
+    rView.SetMarkArea(rStart.GetCol(), rStart.GetRow(), rStart.GetTab(), rEnd.GetCol(), rEnd.GetRow(), rEnd.GetTab());
 }
 
 // ---------------------------------------------------------------------------
 // A typed entry
 
-TxUndoEnterData::TxUndoEnterData(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow,
-                                 std::vector<uint16_t> aTabs, std::unique_ptr<TxDocument> pUndoDoc,
-                                 const String& rNewText)
+TxUndoEnterData::TxUndoEnterData(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow, std::vector<uint16_t> aTabs,
+                                 std::unique_ptr<TxDocument> pUndoDoc, const String& rNewText)
     : TxUndoAction(pShell), nCol_(nCol), nRow_(nRow), aTabs_(std::move(aTabs)), pUndoDoc_(std::move(pUndoDoc)),
       aNewText_(rNewText) {}
 
@@ -126,12 +124,11 @@ String TxUndoPageBreak::GetComment() const {
 // ---------------------------------------------------------------------------
 // Widths and heights
 
-TxUndoWidthOrHeight::TxUndoWidthOrHeight(TxDocShellInterface* pShell, const TxAddress& rStart,
-                                         const TxAddress& rEnd, std::unique_ptr<TxDocument> pUndoDoc,
-                                         std::vector<TxMarkRange> aRanges, uint16_t nSize, uint16_t nMode,
-                                         bool bColumns)
-    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)),
-      aRanges_(std::move(aRanges)), nSize_(nSize), nMode_(nMode), bColumns_(bColumns) {}
+TxUndoWidthOrHeight::TxUndoWidthOrHeight(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                         std::unique_ptr<TxDocument> pUndoDoc, std::vector<TxMarkRange> aRanges,
+                                         uint16_t nSize, uint16_t nMode, bool bColumns)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), aRanges_(std::move(aRanges)),
+      nSize_(nSize), nMode_(nMode), bColumns_(bColumns) {}
 
 TxUndoWidthOrHeight::~TxUndoWidthOrHeight() = default;
 
@@ -210,10 +207,18 @@ void TxUndoDeleteCells::Undo() {
     uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
     bool bDone = false;
     switch (nMode_) {
-    case INSDEL_CELLS_DOWN: bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1)); break;
-    case INSDEL_CELLS_RIGHT: bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1)); break;
-    case INSDEL_ROWS: bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1)); break;
-    default: bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1)); break;
+    case INSDEL_CELLS_DOWN:
+        bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1));
+        break;
+    case INSDEL_CELLS_RIGHT:
+        bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1));
+        break;
+    case INSDEL_ROWS:
+        bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1));
+        break;
+    default:
+        bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1));
+        break;
     }
     // The deleted cells left room at the end, so the insertion has it too.
     (void)bDone;
@@ -248,9 +253,8 @@ String TxUndoDeleteCells::GetComment() const { return GetStringResource(STR_UNDO
 // ---------------------------------------------------------------------------
 // Deleting contents
 
-TxUndoDeleteContents::TxUndoDeleteContents(TxDocShellInterface* pShell, const TxAddress& rStart,
-                                           const TxAddress& rEnd, std::unique_ptr<TxDocument> pUndoDoc,
-                                           bool bMulti, uint16_t nFlags)
+TxUndoDeleteContents::TxUndoDeleteContents(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                           std::unique_ptr<TxDocument> pUndoDoc, bool bMulti, uint16_t nFlags)
     : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), bMulti_(bMulti),
       nFlags_(nFlags) {}
 

@@ -40,8 +40,8 @@ enum TxUndoCommentId : uint16_t {
 };
 
 // An undo document for tables tab1..tab2 that borrows rDoc's item pool.
-std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t nTab1, uint16_t nTab2,
-                                               bool bColInfo, bool bRowInfo);
+std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t nTab1, uint16_t nTab2, bool bColInfo,
+                                               bool bRowInfo);
 
 class TxUndoAction : public PlxUndoAction {
 public:
@@ -167,9 +167,8 @@ public:
     // The saved outline, names and database ranges are those before the
     // deletion, or null when there were none.
     TxUndoDeleteCells(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
-                      std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxOutlineTable> pOutline,
-                      uint16_t nMode, std::unique_ptr<TxNamedRangeList> pNames,
-                      std::unique_ptr<TxDatabaseRangeList> pDBRanges);
+                      std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxOutlineTable> pOutline, uint16_t nMode,
+                      std::unique_ptr<TxNamedRangeList> pNames, std::unique_ptr<TxDatabaseRangeList> pDBRanges);
     ~TxUndoDeleteCells() override;
     uint16_t Type() const override { return 5; }
     void Undo() override;

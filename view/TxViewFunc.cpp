@@ -49,20 +49,36 @@ std::vector<uint16_t> SelectedTables(const TxDocument& rDoc, uint16_t nCurrent) 
 // The cells that move with an insertion or deletion (editability test).
 void MovingArea(uint16_t nMode, uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) {
     switch (nMode) {
-    case INSDEL_CELLS_DOWN: r2 = MAXROW; break;
-    case INSDEL_CELLS_RIGHT: c2 = MAXCOL; break;
-    case INSDEL_ROWS: c1 = 0, c2 = MAXCOL, r2 = MAXROW; break;
-    default: r1 = 0, c2 = MAXCOL, r2 = MAXROW; break;
+    case INSDEL_CELLS_DOWN:
+        r2 = MAXROW;
+        break;
+    case INSDEL_CELLS_RIGHT:
+        c2 = MAXCOL;
+        break;
+    case INSDEL_ROWS:
+        c1 = 0, c2 = MAXCOL, r2 = MAXROW;
+        break;
+    default:
+        r1 = 0, c2 = MAXCOL, r2 = MAXROW;
+        break;
     }
 }
 
 // The area whose merged cells an insertion or deletion must not split.
 void MergeTestArea(uint16_t nMode, uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) {
     switch (nMode) {
-    case INSDEL_CELLS_DOWN: r2 = MAXROW; break;
-    case INSDEL_CELLS_RIGHT: c2 = MAXCOL; break;
-    case INSDEL_ROWS: c1 = 0, c2 = MAXCOL; break;
-    default: r1 = 0, r2 = MAXROW; break;
+    case INSDEL_CELLS_DOWN:
+        r2 = MAXROW;
+        break;
+    case INSDEL_CELLS_RIGHT:
+        c2 = MAXCOL;
+        break;
+    case INSDEL_ROWS:
+        c1 = 0, c2 = MAXCOL;
+        break;
+    default:
+        r1 = 0, r2 = MAXROW;
+        break;
     }
 }
 
@@ -70,12 +86,18 @@ void MergeTestArea(uint16_t nMode, uint16_t& c1, uint16_t& r1, uint16_t& c2, uin
 void PaintInsDel(TxDocShellInterface& rShell, uint16_t nMode, uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2,
                  uint16_t r2, uint16_t t2, uint16_t nMoreParts, uint16_t nFlags) {
     switch (nMode) {
-    case INSDEL_CELLS_DOWN: rShell.PostPaint(c1, r1, t1, c2, MAXROW, t2, PAINT_GRID | nMoreParts, nFlags); break;
-    case INSDEL_CELLS_RIGHT: rShell.PostPaint(c1, r1, t1, MAXCOL, r2, t2, PAINT_GRID | nMoreParts, nFlags); break;
+    case INSDEL_CELLS_DOWN:
+        rShell.PostPaint(c1, r1, t1, c2, MAXROW, t2, PAINT_GRID | nMoreParts, nFlags);
+        break;
+    case INSDEL_CELLS_RIGHT:
+        rShell.PostPaint(c1, r1, t1, MAXCOL, r2, t2, PAINT_GRID | nMoreParts, nFlags);
+        break;
     case INSDEL_ROWS:
         rShell.PostPaint(0, r1, t1, MAXCOL, MAXROW, t2, PAINT_GRID | PAINT_LEFT | nMoreParts, nFlags);
         break;
-    default: rShell.PostPaint(c1, 0, t1, MAXCOL, MAXROW, t2, PAINT_GRID | PAINT_TOP | nMoreParts, nFlags); break;
+    default:
+        rShell.PostPaint(c1, 0, t1, MAXCOL, MAXROW, t2, PAINT_GRID | PAINT_TOP | nMoreParts, nFlags);
+        break;
     }
 }
 
@@ -231,8 +253,7 @@ void TxViewFunc::RemovePageBreak(bool bColumns, bool bRecordUndo) {
         return;
     }
     if (bRecordUndo)
-        RecordUndo(rShell_,
-                   new TxUndoPageBreak(&rShell_, rState_.GetCurX(), rState_.GetCurY(), nTab, bColumns, false));
+        RecordUndo(rShell_, new TxUndoPageBreak(&rShell_, rState_.GetCurX(), rState_.GetCurY(), nTab, bColumns, false));
     nFlags &= uint8_t(~TX_FLAG_MANUALBREAK);
     if (bColumns)
         rDoc.SetColFlags(nPos, nTab, nFlags);
@@ -246,8 +267,7 @@ void TxViewFunc::RemovePageBreak(bool bColumns, bool bRecordUndo) {
     rShell_.SetDocumentModified(true);
 }
 
-void TxViewFunc::SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t nSize, bool bRecordUndo,
-                                        bool bPaint) {
+void TxViewFunc::SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t nSize, bool bRecordUndo, bool bPaint) {
     TxDocument& rDoc = GetDocument();
     uint16_t nTab = GetTable();
     rDoc.MarkToMulti();
@@ -297,9 +317,10 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
         } else {
             for (uint32_t k = r.first; k <= r.last; ++k) {
                 if (bColumns) {
-                    uint16_t nWidth = nMode == SIZE_OPTIMAL
-                                          ? uint16_t(std::min<uint32_t>(0xFFFF, nSize + GetOptimalColWidth(uint16_t(k))))
-                                          : nSize;
+                    uint16_t nWidth =
+                        nMode == SIZE_OPTIMAL
+                            ? uint16_t(std::min<uint32_t>(0xFFFF, nSize + GetOptimalColWidth(uint16_t(k))))
+                            : nSize;
                     if (nWidth != 0) rDoc.SetColWidth(uint16_t(k), nTab, nWidth);
                     rDoc.ShowColumn(uint16_t(k), nTab, bVisible);
                 } else {
@@ -360,8 +381,7 @@ bool TxViewFunc::AdjustMarkedRowHeights(bool bPaint) {
             nFirstChanged = r.first;
         }
     }
-    if (bPaint && bChanged)
-        rShell_.PostPaint(0, nFirstChanged, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    if (bPaint && bChanged) rShell_.PostPaint(0, nFirstChanged, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
     return bChanged;
 }
 
@@ -449,10 +469,18 @@ void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
     }
     bool bDone = false;
     switch (nMode) {
-    case INSDEL_CELLS_DOWN: bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1)); break;
-    case INSDEL_CELLS_RIGHT: bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1)); break;
-    case INSDEL_ROWS: bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1)); break;
-    default: bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1)); break;
+    case INSDEL_CELLS_DOWN:
+        bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1));
+        break;
+    case INSDEL_CELLS_RIGHT:
+        bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1));
+        break;
+    case INSDEL_ROWS:
+        bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1));
+        break;
+    default:
+        bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1));
+        break;
     }
     if (!bDone) {
         Sound::Beep();
@@ -501,24 +529,29 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
         if (nMode >= INSDEL_ROWS)
             if (const TxOutlineTable* p = rDoc.GetOutlineTable(t1)) pOutline = std::make_unique<TxOutlineTable>(*p);
         if (const TxNamedRangeList* p = rDoc.GetRangeName(); p && p->GetCount() > 0) pNames.reset(p->Clone());
-        if (const TxDatabaseRangeList* p = rDoc.GetDBCollection(); p && p->GetCount() > 0)
-            pDBRanges.reset(p->Clone());
+        if (const TxDatabaseRangeList* p = rDoc.GetDBCollection(); p && p->GetCount() > 0) pDBRanges.reset(p->Clone());
     }
     bool bOutlineChanged = false;
     bool bHadLines = rDoc.HasLines(u1, v1, t1, u2, v2, t2);
     switch (nMode) {
-    case INSDEL_CELLS_DOWN: rDoc.DeleteRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get()); break;
-    case INSDEL_CELLS_RIGHT: rDoc.DeleteCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get()); break;
+    case INSDEL_CELLS_DOWN:
+        rDoc.DeleteRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get());
+        break;
+    case INSDEL_CELLS_RIGHT:
+        rDoc.DeleteCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get());
+        break;
     case INSDEL_ROWS:
         rDoc.DeleteRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get(), &bOutlineChanged);
         break;
-    default: rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get(), &bOutlineChanged); break;
+    default:
+        rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get(), &bOutlineChanged);
+        break;
     }
     if (!bOutlineChanged) pOutline.reset();
     if (bRecordUndo)
-        RecordUndo(rShell_, new TxUndoDeleteCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2),
-                                                  std::move(pUndoDoc), std::move(pOutline), nMode,
-                                                  std::move(pNames), std::move(pDBRanges)));
+        RecordUndo(rShell_,
+                   new TxUndoDeleteCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), std::move(pUndoDoc),
+                                         std::move(pOutline), nMode, std::move(pNames), std::move(pDBRanges)));
     if (!bFit || nMode == INSDEL_CELLS_RIGHT) {
         for (uint32_t t = t1; t <= t2; ++t) {
             uint16_t e2 = nMode == INSDEL_CELLS_DOWN ? c2 : MAXCOL;

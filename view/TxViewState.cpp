@@ -242,7 +242,8 @@ void TxViewState::PixelToCell(int32_t nX, int32_t nY, uint16_t nPane, uint16_t& 
 }
 
 bool TxViewState::GetMergeSizePixel(uint16_t nCol, uint16_t nRow, int32_t& nWidth, int32_t& nHeight) const {
-    const auto* pMerge = pDoc_ ? static_cast<const TxMergeItem*>(pDoc_->GetAttr(nCol, nRow, nTable_, ATTR_MERGE)) : nullptr;
+    const auto* pMerge =
+        pDoc_ ? static_cast<const TxMergeItem*>(pDoc_->GetAttr(nCol, nRow, nTable_, ATTR_MERGE)) : nullptr;
     if (pMerge && pMerge->IsMerged()) {
         nWidth = 0;
         nHeight = 0;
@@ -273,8 +274,10 @@ uint16_t TxViewState::CountVisibleCols(uint16_t nStart, int16_t nDir, uint16_t n
     int32_t nCol = nDir > 0 ? nStart : nStart - 1;
     uint16_t nCount = 0;
     do {
-        if (nCol < 0 || nCol > TXVIEW_MAXCOL) nSum = 65535;
-        else nSum = std::min<uint32_t>(65535, nSum + uint32_t(ColWidthPixel(uint16_t(nCol))));
+        if (nCol < 0 || nCol > TXVIEW_MAXCOL)
+            nSum = 65535;
+        else
+            nSum = std::min<uint32_t>(65535, nSum + uint32_t(ColWidthPixel(uint16_t(nCol))));
         nCol += nDir;
         ++nCount;
     } while (nSum < uint32_t(uint16_t(nWidth)));
@@ -289,8 +292,10 @@ uint16_t TxViewState::CountVisibleRows(uint16_t nStart, int16_t nDir, uint16_t n
     int32_t nRow = nDir > 0 ? nStart : nStart - 1;
     uint16_t nCount = 0;
     do {
-        if (nRow < 0 || nRow > TXVIEW_MAXROW) nSum = 65535;
-        else nSum = std::min<uint32_t>(65535, nSum + uint32_t(RowHeightPixel(uint16_t(nRow))));
+        if (nRow < 0 || nRow > TXVIEW_MAXROW)
+            nSum = 65535;
+        else
+            nSum = std::min<uint32_t>(65535, nSum + uint32_t(RowHeightPixel(uint16_t(nRow))));
         nRow += nDir;
         ++nCount;
     } while (nSum < uint32_t(uint16_t(nHeight)));
@@ -330,7 +335,8 @@ void TxViewState::SetFirstVisibleRow(uint16_t nPart, uint16_t nRow) {
 }
 
 const MapMode& TxViewState::GetDrawMapMode(uint16_t nPane) {
-    aDrawMapMode_.SetOrigin(Point(pCur_->aOriginXDraw[HorizontalPart(nPane)], pCur_->aOriginYDraw[VerticalPart(nPane)]));
+    aDrawMapMode_.SetOrigin(
+        Point(pCur_->aOriginXDraw[HorizontalPart(nPane)], pCur_->aOriginYDraw[VerticalPart(nPane)]));
     return aDrawMapMode_;
 }
 
@@ -349,10 +355,12 @@ void TxViewState::SetAreaFromWindowSize(const Rectangle& rRect) {
     const int32_t nTop = int32_t(rRect.Top() * fDrawToTwips);
     uint16_t nCol = 0;
     int32_t nSum = 0;
-    while (nCol <= 255 && pDoc_ && nSum + pDoc_->GetColWidth(nCol, nTable_) <= nLeft + 1) nSum += pDoc_->GetColWidth(nCol++, nTable_);
+    while (nCol <= 255 && pDoc_ && nSum + pDoc_->GetColWidth(nCol, nTable_) <= nLeft + 1)
+        nSum += pDoc_->GetColWidth(nCol++, nTable_);
     uint16_t nRow = 0;
     nSum = 0;
-    while (nRow <= 8191 && pDoc_ && nSum + pDoc_->GetRowHeight(nRow, nTable_) <= nTop + 1) nSum += pDoc_->GetRowHeight(nRow++, nTable_);
+    while (nRow <= 8191 && pDoc_ && nSum + pDoc_->GetRowHeight(nRow, nTable_) <= nTop + 1)
+        nSum += pDoc_->GetRowHeight(nRow++, nTable_);
     SetFirstVisibleCol(0, nCol);
     SetFirstVisibleRow(1, nRow);
     SetActivePane(2);

@@ -33,8 +33,8 @@ struct TxViewTableData {
     bool bMoveBase = false;
     uint16_t nMoveBaseX = 0;
     uint16_t nMoveBaseY = 0;
-    uint16_t aFirstCol[2] = {0, 0};  // per horizontal part
-    uint16_t aFirstRow[2] = {0, 0};  // per vertical part
+    uint16_t aFirstCol[2] = {0, 0};     // per horizontal part
+    uint16_t aFirstRow[2] = {0, 0};     // per vertical part
     int32_t aOriginXTwips[2] = {0, 0};  // minus the width of the columns before the first visible one
     int32_t aOriginYTwips[2] = {0, 0};
     int32_t aOriginXDraw[2] = {0, 0};  // the same in 1/100 mm for the drawing layer
@@ -120,8 +120,12 @@ public:
     }
     void SetRefStart(uint16_t nCol, uint16_t nRow, uint16_t nTab) { aRefStart_ = {nCol, nRow, nTab}; }
     void SetRefCurrent(uint16_t nCol, uint16_t nRow, uint16_t nTab) { aRefCur_ = {nCol, nRow, nTab}; }
-    void GetRefStart(uint16_t& c, uint16_t& r, uint16_t& t) const { c = aRefStart_[0], r = aRefStart_[1], t = aRefStart_[2]; }
-    void GetRefCurrent(uint16_t& c, uint16_t& r, uint16_t& t) const { c = aRefCur_[0], r = aRefCur_[1], t = aRefCur_[2]; }
+    void GetRefStart(uint16_t& c, uint16_t& r, uint16_t& t) const {
+        c = aRefStart_[0], r = aRefStart_[1], t = aRefStart_[2];
+    }
+    void GetRefCurrent(uint16_t& c, uint16_t& r, uint16_t& t) const {
+        c = aRefCur_[0], r = aRefCur_[1], t = aRefCur_[2];
+    }
     void GetCursorOrRef(uint16_t& nCol, uint16_t& nRow) const;
     void SetDragArea(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) { SetDragMode(c1, r1, c2, r2, 1); }
     void SetDragMode(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint8_t nMode);
@@ -169,8 +173,12 @@ public:
     // The cell's top left corner in the pane (0 left of or above the visible
     // cells, at most 32767).
     Point CellToPixel(uint16_t nCol, uint16_t nRow, uint16_t nPane) const;
-    Point ColumnToPixel(uint16_t nCol, uint16_t nRow, bool bRight) const { return CellToPixel(nCol, nRow, bRight ? 3 : 2); }
-    Point RowToPixel(uint16_t nCol, uint16_t nRow, bool bLower) const { return CellToPixel(nCol, nRow, bLower ? 2 : 0); }
+    Point ColumnToPixel(uint16_t nCol, uint16_t nRow, bool bRight) const {
+        return CellToPixel(nCol, nRow, bRight ? 3 : 2);
+    }
+    Point RowToPixel(uint16_t nCol, uint16_t nRow, bool bLower) const {
+        return CellToPixel(nCol, nRow, bLower ? 2 : 0);
+    }
     // The cell under the pixel, moved to the origin of a merge covering it.
     void PixelToCell(int32_t nX, int32_t nY, uint16_t nPane, uint16_t& nCol, uint16_t& nRow) const;
     // True for a merge origin (then the size spans the merge).

@@ -1,18 +1,18 @@
 #include "obgui/Application.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
-#include <QtGui/QCursor>
-#include <QtWidgets/QApplication>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <string>
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QCursor>
+#include <QtWidgets/QApplication>
 
 #include "obgui/GuiApplication.h"
 
@@ -89,9 +89,7 @@ void Application::DeInit() {
     ReleaseGuiApplication();
 }
 
-bool Application::IsInitialized() {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool Application::IsInitialized() { return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr; }
 
 String Application::SetAppName(const String& rName) {
     String aOld = State().aName;

@@ -46,11 +46,21 @@ public:
         QWidget* pParentWidget = WindowImpl::WidgetOf(pParent ? pParent : GetAppWindow());
         QMessageBox aBox(pParentWidget);
         switch (r.eKind) {
-            case BOX_INFO: aBox.setIcon(QMessageBox::Information); break;
-            case BOX_WARNING: aBox.setIcon(QMessageBox::Warning); break;
-            case BOX_ERROR: aBox.setIcon(QMessageBox::Critical); break;
-            case BOX_QUERY: aBox.setIcon(QMessageBox::Question); break;
-            default: aBox.setIcon(QMessageBox::NoIcon); break;
+        case BOX_INFO:
+            aBox.setIcon(QMessageBox::Information);
+            break;
+        case BOX_WARNING:
+            aBox.setIcon(QMessageBox::Warning);
+            break;
+        case BOX_ERROR:
+            aBox.setIcon(QMessageBox::Critical);
+            break;
+        case BOX_QUERY:
+            aBox.setIcon(QMessageBox::Question);
+            break;
+        default:
+            aBox.setIcon(QMessageBox::NoIcon);
+            break;
         }
         aBox.setWindowTitle(ToQ(r.aTitle.IsEmpty() ? Application::GetAppName() : r.aTitle));
         aBox.setText(ToQ(r.aText));

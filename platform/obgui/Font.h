@@ -128,6 +128,6 @@ struct FontMetric {
     String aName;         // the face name the system found (for "Arial": "DejaVu Sans")
     int32_t nAscent = 0;  // baseline to top of the line
     int32_t nDescent = 0;
-    int32_t nLeading = 0;  // extra space between lines
+    int32_t nLeading = 0;     // extra space between lines
     int32_t nLineHeight = 0;  // ascent + descent: the text height
 };

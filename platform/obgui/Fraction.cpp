@@ -21,7 +21,10 @@ Fraction::Fraction(double fValue) : nNumerator_(0), nDenominator_(0) {
         const int64_t p2 = ai * p1 + p0;
         const int64_t q2 = ai * q1 + q0;
         if (q2 > nMaxDen || std::llabs(p2) > 2147483647LL) break;
-        p0 = p1; q0 = q1; p1 = p2; q1 = q2;
+        p0 = p1;
+        q0 = q1;
+        p1 = p2;
+        q1 = q2;
         const double frac = x - a;
         if (frac < 1e-12) break;
         x = 1.0 / frac;
@@ -33,9 +36,7 @@ Fraction::Fraction(double fValue) : nNumerator_(0), nDenominator_(0) {
     Assign(p1, q1);
 }
 
-double Fraction::GetValue() const {
-    return nDenominator_ ? double(nNumerator_) / double(nDenominator_) : 0.0;
-}
+double Fraction::GetValue() const { return nDenominator_ ? double(nNumerator_) / double(nDenominator_) : 0.0; }
 
 void Fraction::Assign(int64_t n, int64_t d) {
     if (d == 0) {
@@ -63,7 +64,8 @@ void Fraction::Assign(int64_t n, int64_t d) {
             const __int128 p2 = __int128(k) * p1 + p0;
             const __int128 q2 = __int128(k) * q1 + q0;
             if (p2 > INT32_MAX || q2 > INT32_MAX) break;
-            p0 = p1; q0 = q1;
+            p0 = p1;
+            q0 = q1;
             p1 = static_cast<int64_t>(p2);
             q1 = static_cast<int64_t>(q2);
             const int64_t r = a % b;

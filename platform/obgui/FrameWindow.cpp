@@ -29,19 +29,37 @@ QString MenuText(const String& r) {
 int ToQtKey(uint16_t nCode) {
     const uint16_t n = nCode & KEY_CODE;
     int nKey = 0;
-    if (n >= KEY_A && n <= KEY_Z) nKey = Qt::Key_A + (n - KEY_A);
-    else if (n >= KEY_0 && n <= KEY_9) nKey = Qt::Key_0 + (n - KEY_0);
-    else if (n >= KEY_F1 && n <= KEY_F12) nKey = Qt::Key_F1 + (n - KEY_F1);
+    if (n >= KEY_A && n <= KEY_Z)
+        nKey = Qt::Key_A + (n - KEY_A);
+    else if (n >= KEY_0 && n <= KEY_9)
+        nKey = Qt::Key_0 + (n - KEY_0);
+    else if (n >= KEY_F1 && n <= KEY_F12)
+        nKey = Qt::Key_F1 + (n - KEY_F1);
     else {
         switch (n) {
-            case KEY_DELETE: nKey = Qt::Key_Delete; break;
-            case KEY_INSERT: nKey = Qt::Key_Insert; break;
-            case KEY_HOME: nKey = Qt::Key_Home; break;
-            case KEY_END: nKey = Qt::Key_End; break;
-            case KEY_PAGEUP: nKey = Qt::Key_PageUp; break;
-            case KEY_PAGEDOWN: nKey = Qt::Key_PageDown; break;
-            case KEY_RETURN: nKey = Qt::Key_Return; break;
-            default: return 0;
+        case KEY_DELETE:
+            nKey = Qt::Key_Delete;
+            break;
+        case KEY_INSERT:
+            nKey = Qt::Key_Insert;
+            break;
+        case KEY_HOME:
+            nKey = Qt::Key_Home;
+            break;
+        case KEY_END:
+            nKey = Qt::Key_End;
+            break;
+        case KEY_PAGEUP:
+            nKey = Qt::Key_PageUp;
+            break;
+        case KEY_PAGEDOWN:
+            nKey = Qt::Key_PageDown;
+            break;
+        case KEY_RETURN:
+            nKey = Qt::Key_Return;
+            break;
+        default:
+            return 0;
         }
     }
     if (nCode & KEY_SHIFT) nKey |= Qt::SHIFT;
@@ -57,8 +75,10 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* pEvt) override {
-        if (bClosing || !pClient_ || pClient_->QueryClose()) pEvt->accept();
-        else pEvt->ignore();
+        if (bClosing || !pClient_ || pClient_->QueryClose())
+            pEvt->accept();
+        else
+            pEvt->ignore();
     }
 
 private:
@@ -83,7 +103,7 @@ struct FrameWindow::Controls {
     std::vector<QToolBar*> aToolBars;
     std::vector<QShortcut*> aShortcuts;
     std::map<uint16_t, String> aKeyTexts;  // slot -> shortcut text of its menu entries
-    std::vector<QMenu*> aSubMenus;          // parents before their children
+    std::vector<QMenu*> aSubMenus;         // parents before their children
 
     // A sub-menu whose entries are all disabled is disabled itself.
     void RefreshSubMenus() {
@@ -112,19 +132,21 @@ struct FrameWindow::Controls {
         if (nDepth > 8 || !ReadMenuResource(rManager, nResId, aEntries)) return false;
         for (const MenuEntry& e : aEntries) {
             switch (e.eKind) {
-                case MENU_SEPARATOR: pMenu->addSeparator(); break;
-                case MENU_SUBMENU: {
-                    QMenu* pSub = pMenu->addMenu(MenuText(e.aText));
-                    aSubMenus.push_back(pSub);
-                    if (!FillMenu(pSub, rManager, e.nId, rFrame, pClient, nDepth + 1)) return false;
-                    break;
-                }
-                case MENU_COMMAND: {
-                    QString aText = MenuText(e.aText);
-                    if (!aText.contains('\t') && aKeyTexts.count(e.nId)) aText += '\t' + ToQ(aKeyTexts[e.nId]);
-                    pMenu->addAction(MakeAction(pMenu, rFrame, pClient, e.nId, aText));
-                    break;
-                }
+            case MENU_SEPARATOR:
+                pMenu->addSeparator();
+                break;
+            case MENU_SUBMENU: {
+                QMenu* pSub = pMenu->addMenu(MenuText(e.aText));
+                aSubMenus.push_back(pSub);
+                if (!FillMenu(pSub, rManager, e.nId, rFrame, pClient, nDepth + 1)) return false;
+                break;
+            }
+            case MENU_COMMAND: {
+                QString aText = MenuText(e.aText);
+                if (!aText.contains('\t') && aKeyTexts.count(e.nId)) aText += '\t' + ToQ(aKeyTexts[e.nId]);
+                pMenu->addAction(MakeAction(pMenu, rFrame, pClient, e.nId, aText));
+                break;
+            }
             }
         }
         QObject::connect(pMenu, &QMenu::aboutToShow, [pClient] {
@@ -174,7 +196,8 @@ bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, u
     pBar->setMovable(false);
     pBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (const MenuEntry& e : aEntries) {
-        if (e.eKind == MENU_SEPARATOR) pBar->addSeparator();
+        if (e.eKind == MENU_SEPARATOR)
+            pBar->addSeparator();
         else if (e.eKind == MENU_COMMAND) {
             QAction* p = pControls_->MakeAction(pBar, *this, pClient_, e.nId, ToQ(e.aText).remove('~'));
             pBar->addAction(p);

@@ -1,10 +1,10 @@
 #include "obgui/GuiApplication.h"
 
-#include <QtCore/QByteArray>
-#include <QtWidgets/QApplication>
-
 #include <cstdlib>
 #include <memory>
+
+#include <QtCore/QByteArray>
+#include <QtWidgets/QApplication>
 
 namespace {
 
@@ -41,8 +41,7 @@ void ReleaseAtExit() {
 void NoteWindowMade() { bWindowsMade = true; }
 
 bool EnsureGuiApplication() {
-    if (QCoreApplication* pCore = QCoreApplication::instance())
-        return qobject_cast<QGuiApplication*>(pCore) != nullptr;
+    if (QCoreApplication* pCore = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(pCore) != nullptr;
     // A widget application, so that windows and dialogs can be made on it too.
     nArgc = (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !HasDisplay()) ? 3 : 1;
     OwnApplication() = new QApplication(nArgc, aArgv);

@@ -28,7 +28,8 @@ public:
 };
 class WarningBox : public MessBox {
 public:
-    WarningBox(Window* pParent, uint16_t nButtons, const String& rText) : MessBox(pParent, BOX_WARNING, nButtons, rText) {}
+    WarningBox(Window* pParent, uint16_t nButtons, const String& rText)
+        : MessBox(pParent, BOX_WARNING, nButtons, rText) {}
 };
 class ErrorBox : public MessBox {
 public:

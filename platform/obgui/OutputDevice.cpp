@@ -1,5 +1,11 @@
 #include "obgui/OutputDevice.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
@@ -11,12 +17,6 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 #include "obgui/GuiApplication.h"
 #include "obgui/OutputDeviceImpl.h"
@@ -33,25 +33,34 @@ struct UnitsPerInch {
 
 UnitsPerInch GetUnitsPerInch(MapUnit eUnit, int32_t nDPI) {
     switch (eUnit) {
-        case MAP_100TH_MM: return {2540, 1};
-        case MAP_10TH_MM: return {254, 1};
-        case MAP_MM: return {127, 5};
-        case MAP_CM: return {127, 50};
-        case MAP_1000TH_INCH: return {1000, 1};
-        case MAP_100TH_INCH: return {100, 1};
-        case MAP_10TH_INCH: return {10, 1};
-        case MAP_INCH: return {1, 1};
-        case MAP_POINT: return {72, 1};
-        case MAP_TWIP: return {1440, 1};
-        case MAP_PIXEL: break;
+    case MAP_100TH_MM:
+        return {2540, 1};
+    case MAP_10TH_MM:
+        return {254, 1};
+    case MAP_MM:
+        return {127, 5};
+    case MAP_CM:
+        return {127, 50};
+    case MAP_1000TH_INCH:
+        return {1000, 1};
+    case MAP_100TH_INCH:
+        return {100, 1};
+    case MAP_10TH_INCH:
+        return {10, 1};
+    case MAP_INCH:
+        return {1, 1};
+    case MAP_POINT:
+        return {72, 1};
+    case MAP_TWIP:
+        return {1440, 1};
+    case MAP_PIXEL:
+        break;
     }
     return {nDPI, 1};
 }
 
 // A scale of 0 or an invalid one counts as 1.
-Fraction UsableScale(const Fraction& r) {
-    return (r.IsValid() && r.GetNumerator() != 0) ? r : Fraction(1, 1);
-}
+Fraction UsableScale(const Fraction& r) { return (r.IsValid() && r.GetNumerator() != 0) ? r : Fraction(1, 1); }
 
 int32_t Clamp32(Int128 n) {
     if (n > INT32_MAX) return INT32_MAX;
@@ -118,11 +127,11 @@ const char* MapKnownFace(const QString& rLowerName) {
         const char* pName;
         const char* pFace;
     } aMap[] = {
-        {"arial", pSans},          {"helvetica", pSans},     {"ms sans serif", pSans}, {"sans serif", pSans},
-        {"sans-serif", pSans},     {"swiss", pSans},         {"system", pSans},        {"times new roman", pSerif},
-        {"times", pSerif},         {"tms rmn", pSerif},      {"ms serif", pSerif},     {"serif", pSerif},
-        {"roman", pSerif},         {"courier new", pMono},   {"courier", pMono},       {"fixedsys", pMono},
-        {"terminal", pMono},       {"monospace", pMono},     {"modern", pMono},
+        {"arial", pSans},      {"helvetica", pSans},   {"ms sans serif", pSans}, {"sans serif", pSans},
+        {"sans-serif", pSans}, {"swiss", pSans},       {"system", pSans},        {"times new roman", pSerif},
+        {"times", pSerif},     {"tms rmn", pSerif},    {"ms serif", pSerif},     {"serif", pSerif},
+        {"roman", pSerif},     {"courier new", pMono}, {"courier", pMono},       {"fixedsys", pMono},
+        {"terminal", pMono},   {"monospace", pMono},   {"modern", pMono},
     };
     for (const auto& r : aMap)
         if (rLowerName == QLatin1String(r.pName)) return r.pFace;
@@ -144,17 +153,27 @@ QString ResolveFace(const Font& rFont) {
 
 int QtWeight(FontWeight e) {
     switch (e) {
-        case WEIGHT_THIN: return QFont::Thin;
-        case WEIGHT_ULTRALIGHT: return QFont::ExtraLight;
-        case WEIGHT_LIGHT: return QFont::Light;
-        case WEIGHT_SEMILIGHT: return 350;
-        case WEIGHT_MEDIUM: return QFont::Medium;
-        case WEIGHT_SEMIBOLD: return QFont::DemiBold;
-        case WEIGHT_BOLD: return QFont::Bold;
-        case WEIGHT_ULTRABOLD: return QFont::ExtraBold;
-        case WEIGHT_BLACK: return QFont::Black;
-        case WEIGHT_DONTKNOW:
-        case WEIGHT_NORMAL: break;
+    case WEIGHT_THIN:
+        return QFont::Thin;
+    case WEIGHT_ULTRALIGHT:
+        return QFont::ExtraLight;
+    case WEIGHT_LIGHT:
+        return QFont::Light;
+    case WEIGHT_SEMILIGHT:
+        return 350;
+    case WEIGHT_MEDIUM:
+        return QFont::Medium;
+    case WEIGHT_SEMIBOLD:
+        return QFont::DemiBold;
+    case WEIGHT_BOLD:
+        return QFont::Bold;
+    case WEIGHT_ULTRABOLD:
+        return QFont::ExtraBold;
+    case WEIGHT_BLACK:
+        return QFont::Black;
+    case WEIGHT_DONTKNOW:
+    case WEIGHT_NORMAL:
+        break;
     }
     return QFont::Normal;
 }
@@ -162,41 +181,55 @@ int QtWeight(FontWeight e) {
 QFont::StyleHint QtStyleHint(const Font& rFont) {
     if (rFont.GetPitch() == PITCH_FIXED) return QFont::Monospace;
     switch (rFont.GetFamily()) {
-        case FAMILY_DECORATIVE: return QFont::Decorative;
-        case FAMILY_MODERN: return QFont::Monospace;
-        case FAMILY_ROMAN: return QFont::Serif;
-        case FAMILY_SCRIPT: return QFont::Cursive;
-        case FAMILY_SWISS: return QFont::SansSerif;
-        case FAMILY_SYSTEM: return QFont::System;
-        case FAMILY_DONTKNOW: break;
+    case FAMILY_DECORATIVE:
+        return QFont::Decorative;
+    case FAMILY_MODERN:
+        return QFont::Monospace;
+    case FAMILY_ROMAN:
+        return QFont::Serif;
+    case FAMILY_SCRIPT:
+        return QFont::Cursive;
+    case FAMILY_SWISS:
+        return QFont::SansSerif;
+    case FAMILY_SYSTEM:
+        return QFont::System;
+    case FAMILY_DONTKNOW:
+        break;
     }
     return QFont::AnyStyle;
 }
 
-QColor ToQColor(const Color& r) {
-    return QColor(r.GetRed(), r.GetGreen(), r.GetBlue(), 255 - r.GetTransparency());
-}
+QColor ToQColor(const Color& r) { return QColor(r.GetRed(), r.GetGreen(), r.GetBlue(), 255 - r.GetTransparency()); }
 
 Qt::BrushStyle QtBrushStyle(BrushStyle e) {
     switch (e) {
-        case BRUSH_NULL: return Qt::NoBrush;
-        case BRUSH_SOLID: return Qt::SolidPattern;
-        case BRUSH_HORZ: return Qt::HorPattern;
-        case BRUSH_VERT: return Qt::VerPattern;
-        case BRUSH_CROSS: return Qt::CrossPattern;
-        case BRUSH_DIAGCROSS: return Qt::DiagCrossPattern;
-        case BRUSH_UPDIAG: return Qt::BDiagPattern;
-        case BRUSH_DOWNDIAG: return Qt::FDiagPattern;
-        case BRUSH_25: return Qt::Dense5Pattern;
-        case BRUSH_50: return Qt::Dense4Pattern;
-        case BRUSH_75: return Qt::Dense3Pattern;
+    case BRUSH_NULL:
+        return Qt::NoBrush;
+    case BRUSH_SOLID:
+        return Qt::SolidPattern;
+    case BRUSH_HORZ:
+        return Qt::HorPattern;
+    case BRUSH_VERT:
+        return Qt::VerPattern;
+    case BRUSH_CROSS:
+        return Qt::CrossPattern;
+    case BRUSH_DIAGCROSS:
+        return Qt::DiagCrossPattern;
+    case BRUSH_UPDIAG:
+        return Qt::BDiagPattern;
+    case BRUSH_DOWNDIAG:
+        return Qt::FDiagPattern;
+    case BRUSH_25:
+        return Qt::Dense5Pattern;
+    case BRUSH_50:
+        return Qt::Dense4Pattern;
+    case BRUSH_75:
+        return Qt::Dense3Pattern;
     }
     return Qt::SolidPattern;
 }
 
-QRect ToQRect(const Rectangle& r) {
-    return QRect(QPoint(r.Left(), r.Top()), QPoint(r.Right(), r.Bottom()));
-}
+QRect ToQRect(const Rectangle& r) { return QRect(QPoint(r.Left(), r.Top()), QPoint(r.Right(), r.Bottom())); }
 
 // The pictures are limited so that every pixel coordinate fits into int.
 constexpr int32_t nMaxPictureSide = 16384;
@@ -207,9 +240,8 @@ constexpr int32_t nMaxPictureSide = 16384;
 // picture (obgui/OutputDeviceImpl.h).
 
 OutputDevice::OutputDevice(int32_t nDPIX, int32_t nDPIY)
-    : pImpl_(std::make_unique<Impl>()),
-      nDPIX_(nDPIX > 0 ? nDPIX : nScreenDPI),
-      nDPIY_(nDPIY > 0 ? nDPIY : nScreenDPI) {}
+    : pImpl_(std::make_unique<Impl>()), nDPIX_(nDPIX > 0 ? nDPIX : nScreenDPI), nDPIY_(nDPIY > 0 ? nDPIY : nScreenDPI) {
+}
 
 OutputDevice::~OutputDevice() = default;
 
@@ -247,11 +279,10 @@ Rectangle OutputDevice::LogicToPixelRectIn(const Rectangle& rRect, const MapMode
 
 Point OutputDevice::PixelToLogicPointIn(const Point& rPoint, const MapMode& rMapMode) const {
     const MapUnit e = rMapMode.GetMapUnit();
-    return Point(
-        Clamp32(AxisPixelToLogic(rPoint.x, rMapMode.GetScaleX(), GetUnitsPerInch(e, nDPIX_), nDPIX_) -
-                rMapMode.GetOrigin().x),
-        Clamp32(AxisPixelToLogic(rPoint.y, rMapMode.GetScaleY(), GetUnitsPerInch(e, nDPIY_), nDPIY_) -
-                rMapMode.GetOrigin().y));
+    return Point(Clamp32(AxisPixelToLogic(rPoint.x, rMapMode.GetScaleX(), GetUnitsPerInch(e, nDPIX_), nDPIX_) -
+                         rMapMode.GetOrigin().x),
+                 Clamp32(AxisPixelToLogic(rPoint.y, rMapMode.GetScaleY(), GetUnitsPerInch(e, nDPIY_), nDPIY_) -
+                         rMapMode.GetOrigin().y));
 }
 
 Size OutputDevice::PixelToLogicSizeIn(const Size& rSize, const MapMode& rMapMode) const {
@@ -380,9 +411,7 @@ Size OutputDevice::GetTextSize(const String& rText) const {
     return PixelToLogicSize(Size(nWidth, r.nAscent + r.nDescent));
 }
 
-int32_t OutputDevice::GetTextWidth(const String& rText) const {
-    return GetTextSize(rText).width;
-}
+int32_t OutputDevice::GetTextWidth(const String& rText) const { return GetTextSize(rText).width; }
 
 int32_t OutputDevice::GetTextHeight() const {
     Impl& r = *pImpl_;
@@ -401,8 +430,10 @@ public:
         aPainter_.begin(&rPicture);
         aPainter_.setRenderHint(QPainter::Antialiasing, false);
         if (pClipPixel) aPainter_.setClipRect(ToQRect(*pClipPixel));
-        if (eOp == ROP_XOR) aPainter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        else if (eOp == ROP_INVERT) aPainter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+        if (eOp == ROP_XOR)
+            aPainter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        else if (eOp == ROP_INVERT)
+            aPainter_.setCompositionMode(QPainter::RasterOp_NotDestination);
     }
     bool IsActive() const { return aPainter_.isActive(); }
     QPainter& Get() { return aPainter_; }
@@ -458,7 +489,9 @@ namespace {
 QPen MakeQPen(const DevicePainter& rDP, const Pen& rPen, int32_t nPixelWidth) {
     QPen aPen(rDP.Paint(rPen.GetColor()));
     aPen.setWidth(nPixelWidth > 1 ? nPixelWidth : 0);
-    aPen.setStyle(rPen.GetStyle() == PEN_DOT ? Qt::DotLine : rPen.GetStyle() == PEN_DASH ? Qt::DashLine : Qt::SolidLine);
+    aPen.setStyle(rPen.GetStyle() == PEN_DOT    ? Qt::DotLine
+                  : rPen.GetStyle() == PEN_DASH ? Qt::DashLine
+                                                : Qt::SolidLine);
     aPen.setCapStyle(Qt::SquareCap);
     return aPen;
 }

@@ -3,12 +3,12 @@
 // included above the GUI layer.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QImage>
-
-#include <cstdint>
-#include <optional>
 
 #include "obgui/OutputDevice.h"
 

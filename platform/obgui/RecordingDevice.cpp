@@ -26,9 +26,10 @@ void RecordingDevice::RecordCall(DrawCall eCall, const std::vector<Point>& rPoin
     switch (eCall) {
     case DrawCall::Text: {
         const Font& rFont = GetFont();
-        s = "Text " + Pt(rPoints[0]) + " \"" + std::string(pText->GetStr(), pText->Len()) + "\" font=" +
-            std::string(rFont.GetName().GetStr(), rFont.GetName().Len()) + "/" + std::to_string(rFont.GetHeight()) +
-            (rFont.IsBold() ? "b" : "") + (rFont.GetItalic() != ITALIC_NONE ? "i" : "") +
+        s = "Text " + Pt(rPoints[0]) + " \"" + std::string(pText->GetStr(), pText->Len()) +
+            "\" font=" + std::string(rFont.GetName().GetStr(), rFont.GetName().Len()) + "/" +
+            std::to_string(rFont.GetHeight()) + (rFont.IsBold() ? "b" : "") +
+            (rFont.GetItalic() != ITALIC_NONE ? "i" : "") +
             (rFont.GetOrientation() ? " rot=" + std::to_string(rFont.GetOrientation()) : "") +
             " color=" + Hex(rFont.GetColor());
         break;

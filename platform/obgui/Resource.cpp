@@ -69,15 +69,21 @@ uint16_t ParseKeyText(const String& rText) {
     const uint16_t nParts = rText.GetTokenCount('+');
     for (uint16_t i = 0; i + 1 < nParts; ++i) {
         const String a = rText.GetToken(i, '+');
-        if (a == "Strg") nMod |= KEY_MOD1;
-        else if (a == "Umschalt") nMod |= KEY_SHIFT;
-        else if (a == "Alt") nMod |= KEY_MOD2;
-        else return 0;
+        if (a == "Strg")
+            nMod |= KEY_MOD1;
+        else if (a == "Umschalt")
+            nMod |= KEY_SHIFT;
+        else if (a == "Alt")
+            nMod |= KEY_MOD2;
+        else
+            return 0;
     }
     const String aKey = rText.GetToken(uint16_t(nParts - 1), '+');
     uint16_t nCode = 0;
-    if (aKey.Len() == 1 && aKey[0] >= 'A' && aKey[0] <= 'Z') nCode = uint16_t(KEY_A + (aKey[0] - 'A'));
-    else if (aKey.Len() == 1 && aKey[0] >= '0' && aKey[0] <= '9') nCode = uint16_t(KEY_0 + (aKey[0] - '0'));
+    if (aKey.Len() == 1 && aKey[0] >= 'A' && aKey[0] <= 'Z')
+        nCode = uint16_t(KEY_A + (aKey[0] - 'A'));
+    else if (aKey.Len() == 1 && aKey[0] >= '0' && aKey[0] <= '9')
+        nCode = uint16_t(KEY_0 + (aKey[0] - '0'));
     else if (aKey.Len() >= 2 && aKey[0] == 'F') {
         uint16_t nPos = 1, n = 0;
         if (ReadNumber(aKey, nPos, n) && nPos == aKey.Len() && n >= 1 && n <= 12) nCode = uint16_t(KEY_F1 + n - 1);
@@ -85,7 +91,7 @@ uint16_t ParseKeyText(const String& rText) {
         static const struct {
             const char* pName;
             uint16_t nCode;
-        } aNames[] = {{"Entf", KEY_DELETE}, {"Einfg", KEY_INSERT}, {"Pos1", KEY_HOME},   {"Ende", KEY_END},
+        } aNames[] = {{"Entf", KEY_DELETE},    {"Einfg", KEY_INSERT},    {"Pos1", KEY_HOME},     {"Ende", KEY_END},
                       {"BildAuf", KEY_PAGEUP}, {"BildAb", KEY_PAGEDOWN}, {"Eingabe", KEY_RETURN}};
         for (const auto& r : aNames)
             if (aKey == r.pName) nCode = r.nCode;

@@ -1,8 +1,8 @@
 #include "obgui/ScrollBar.h"
 
-#include <QtWidgets/QScrollBar>
-
 #include <algorithm>
+
+#include <QtWidgets/QScrollBar>
 
 #include "obgui/GuiApplication.h"
 #include "obgui/WindowImpl.h"
@@ -28,14 +28,23 @@ ScrollBar::ScrollBar(Window* pParent, uint32_t nStyle) : Window(pParent, nStyle,
     QObject::connect(p, &QScrollBar::actionTriggered, [this](int nAction) {
         if (bSyncing_) return;
         switch (nAction) {
-            case QAbstractSlider::SliderSingleStepSub: DoScroll(SCROLL_LINEUP); break;
-            case QAbstractSlider::SliderSingleStepAdd: DoScroll(SCROLL_LINEDOWN); break;
-            case QAbstractSlider::SliderPageStepSub: DoScroll(SCROLL_PAGEUP); break;
-            case QAbstractSlider::SliderPageStepAdd: DoScroll(SCROLL_PAGEDOWN); break;
-            case QAbstractSlider::SliderMove:
-                if (GetStyle() & WB_DRAG) DoScroll(SCROLL_DRAG, Bar(*this)->sliderPosition());
-                return;
-            default: return;
+        case QAbstractSlider::SliderSingleStepSub:
+            DoScroll(SCROLL_LINEUP);
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            DoScroll(SCROLL_LINEDOWN);
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            DoScroll(SCROLL_PAGEUP);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            DoScroll(SCROLL_PAGEDOWN);
+            break;
+        case QAbstractSlider::SliderMove:
+            if (GetStyle() & WB_DRAG) DoScroll(SCROLL_DRAG, Bar(*this)->sliderPosition());
+            return;
+        default:
+            return;
         }
         SyncControl();
     });
@@ -86,13 +95,24 @@ void ScrollBar::SetThumbPos(int32_t nPos) {
 void ScrollBar::DoScroll(ScrollType eType, int32_t nDragPos) {
     int32_t nNew = nThumb_;
     switch (eType) {
-        case SCROLL_LINEUP: nNew -= nLineSize_; break;
-        case SCROLL_LINEDOWN: nNew += nLineSize_; break;
-        case SCROLL_PAGEUP: nNew -= nPageSize_; break;
-        case SCROLL_PAGEDOWN: nNew += nPageSize_; break;
-        case SCROLL_DRAG:
-        case SCROLL_SET: nNew = nDragPos; break;
-        case SCROLL_DONTKNOW: break;
+    case SCROLL_LINEUP:
+        nNew -= nLineSize_;
+        break;
+    case SCROLL_LINEDOWN:
+        nNew += nLineSize_;
+        break;
+    case SCROLL_PAGEUP:
+        nNew -= nPageSize_;
+        break;
+    case SCROLL_PAGEDOWN:
+        nNew += nPageSize_;
+        break;
+    case SCROLL_DRAG:
+    case SCROLL_SET:
+        nNew = nDragPos;
+        break;
+    case SCROLL_DONTKNOW:
+        break;
     }
     nNew = Clamp(nNew);
     eType_ = eType;

@@ -1,8 +1,8 @@
 #include "obgui/StatusBar.h"
 
 #include <QtGui/QFontMetrics>
-#include <QtGui/QPainter>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QStatusBar>
@@ -26,8 +26,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* pEvt) override {
-        if (rImpl_.pOwner) rImpl_.pOwner->Paint(Rectangle(pEvt->rect().left(), pEvt->rect().top(),
-                                                          pEvt->rect().right(), pEvt->rect().bottom()));
+        if (rImpl_.pOwner)
+            rImpl_.pOwner->Paint(
+                Rectangle(pEvt->rect().left(), pEvt->rect().top(), pEvt->rect().right(), pEvt->rect().bottom()));
     }
 
 private:
@@ -54,8 +55,10 @@ StatusBar::~StatusBar() = default;
 void StatusBar::InsertItem(uint16_t nId, uint16_t nWidth, uint16_t nStyle, uint16_t nOffset, uint16_t nPos) {
     if (GetItemPos(nId) != STATUSBAR_APPEND) return;
     Item a{nId, nWidth, nStyle, nOffset, String()};
-    if (nPos >= aItems_.size()) aItems_.push_back(a);
-    else aItems_.insert(aItems_.begin() + nPos, a);
+    if (nPos >= aItems_.size())
+        aItems_.push_back(a);
+    else
+        aItems_.insert(aItems_.begin() + nPos, a);
     Invalidate();
 }
 
@@ -151,8 +154,9 @@ void StatusBar::Paint(const Rectangle&) {
         const QRect aBar(nTextWidth + 16, nTop + 2, std::max(40, aAll.width() / 3), nHeight - 4);
         Sunken(aBar);
         const int nFill = (aBar.width() - 4) * nProgress_ / 100;
-        if (nFill > 0) p.fillRect(QRect(aBar.left() + 2, aBar.top() + 2, nFill, aBar.height() - 3),
-                                  rPal.color(QPalette::Highlight));
+        if (nFill > 0)
+            p.fillRect(QRect(aBar.left() + 2, aBar.top() + 2, nFill, aBar.height() - 3),
+                       rPal.color(QPalette::Highlight));
         return;
     }
     // Fixed fields from the right; an autosize field takes what is left.

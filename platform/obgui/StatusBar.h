@@ -31,8 +31,7 @@ public:
     StatusBar(Window* pParent, uint32_t nStyle);
     ~StatusBar() override;
 
-    void InsertItem(uint16_t nId, uint16_t nWidth, uint16_t nStyle, uint16_t nOffset,
-                    uint16_t nPos = STATUSBAR_APPEND);
+    void InsertItem(uint16_t nId, uint16_t nWidth, uint16_t nStyle, uint16_t nOffset, uint16_t nPos = STATUSBAR_APPEND);
     void RemoveItem(uint16_t nId);
     uint16_t GetItemCount() const { return uint16_t(aItems_.size()); }
     uint16_t GetItemId(uint16_t nPos) const;

@@ -1,10 +1,10 @@
 #include "obgui/Timer.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QTimer>
-
 #include <algorithm>
 #include <vector>
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
 
 namespace {
 
@@ -79,8 +79,8 @@ void Timer::AdvanceVirtualClock(uint32_t nMilliseconds) {
         // A handler may start or stop timers: look for the next due one afresh.
         Timer* pNext = nullptr;
         for (Timer* p : c.aActive)
-            if (p->nDue_ <= nEnd && (!pNext || p->nDue_ < pNext->nDue_ ||
-                                     (p->nDue_ == pNext->nDue_ && p->nOrder_ < pNext->nOrder_)))
+            if (p->nDue_ <= nEnd &&
+                (!pNext || p->nDue_ < pNext->nDue_ || (p->nDue_ == pNext->nDue_ && p->nOrder_ < pNext->nOrder_)))
                 pNext = p;
         if (!pNext) break;
         c.nNow = std::max(c.nNow, pNext->nDue_);

@@ -8,8 +8,8 @@
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
-#include <QtGui/QPainter>
 #include <QtGui/QPaintEvent>
+#include <QtGui/QPainter>
 #include <QtGui/QWheelEvent>
 
 #include "obgui/Application.h"
@@ -40,46 +40,78 @@ uint16_t ToKeyCode(int nKey) {
     if (nKey >= Qt::Key_A && nKey <= Qt::Key_Z) return uint16_t(KEY_A + (nKey - Qt::Key_A));
     if (nKey >= Qt::Key_F1 && nKey <= Qt::Key_F12) return uint16_t(KEY_F1 + (nKey - Qt::Key_F1));
     switch (nKey) {
-        case Qt::Key_Down: return KEY_DOWN;
-        case Qt::Key_Up: return KEY_UP;
-        case Qt::Key_Left: return KEY_LEFT;
-        case Qt::Key_Right: return KEY_RIGHT;
-        case Qt::Key_Home: return KEY_HOME;
-        case Qt::Key_End: return KEY_END;
-        case Qt::Key_PageUp: return KEY_PAGEUP;
-        case Qt::Key_PageDown: return KEY_PAGEDOWN;
-        case Qt::Key_Return:
-        case Qt::Key_Enter: return KEY_RETURN;
-        case Qt::Key_Escape: return KEY_ESCAPE;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return KEY_TAB;
-        case Qt::Key_Backspace: return KEY_BACKSPACE;
-        case Qt::Key_Space: return KEY_SPACE;
-        case Qt::Key_Insert: return KEY_INSERT;
-        case Qt::Key_Delete: return KEY_DELETE;
-        case Qt::Key_Plus: return KEY_ADD;
-        case Qt::Key_Minus: return KEY_SUBTRACT;
-        case Qt::Key_Asterisk: return KEY_MULTIPLY;
-        case Qt::Key_Slash: return KEY_DIVIDE;
-        case Qt::Key_Period: return KEY_POINT;
-        case Qt::Key_Comma: return KEY_COMMA;
-        case Qt::Key_Less: return KEY_LESS;
-        case Qt::Key_Greater: return KEY_GREATER;
-        case Qt::Key_Equal: return KEY_EQUAL;
+    case Qt::Key_Down:
+        return KEY_DOWN;
+    case Qt::Key_Up:
+        return KEY_UP;
+    case Qt::Key_Left:
+        return KEY_LEFT;
+    case Qt::Key_Right:
+        return KEY_RIGHT;
+    case Qt::Key_Home:
+        return KEY_HOME;
+    case Qt::Key_End:
+        return KEY_END;
+    case Qt::Key_PageUp:
+        return KEY_PAGEUP;
+    case Qt::Key_PageDown:
+        return KEY_PAGEDOWN;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return KEY_RETURN;
+    case Qt::Key_Escape:
+        return KEY_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return KEY_TAB;
+    case Qt::Key_Backspace:
+        return KEY_BACKSPACE;
+    case Qt::Key_Space:
+        return KEY_SPACE;
+    case Qt::Key_Insert:
+        return KEY_INSERT;
+    case Qt::Key_Delete:
+        return KEY_DELETE;
+    case Qt::Key_Plus:
+        return KEY_ADD;
+    case Qt::Key_Minus:
+        return KEY_SUBTRACT;
+    case Qt::Key_Asterisk:
+        return KEY_MULTIPLY;
+    case Qt::Key_Slash:
+        return KEY_DIVIDE;
+    case Qt::Key_Period:
+        return KEY_POINT;
+    case Qt::Key_Comma:
+        return KEY_COMMA;
+    case Qt::Key_Less:
+        return KEY_LESS;
+    case Qt::Key_Greater:
+        return KEY_GREATER;
+    case Qt::Key_Equal:
+        return KEY_EQUAL;
     }
     return 0;
 }
 
 Qt::CursorShape ToShape(PointerStyle e) {
     switch (e) {
-        case POINTER_WAIT: return Qt::WaitCursor;
-        case POINTER_TEXT: return Qt::IBeamCursor;
-        case POINTER_CROSS: return Qt::CrossCursor;
-        case POINTER_HSIZEBAR: return Qt::SplitHCursor;
-        case POINTER_VSIZEBAR: return Qt::SplitVCursor;
-        case POINTER_COPYDATA: return Qt::DragCopyCursor;
-        case POINTER_MOVEDATA: return Qt::DragMoveCursor;
-        default: return Qt::ArrowCursor;
+    case POINTER_WAIT:
+        return Qt::WaitCursor;
+    case POINTER_TEXT:
+        return Qt::IBeamCursor;
+    case POINTER_CROSS:
+        return Qt::CrossCursor;
+    case POINTER_HSIZEBAR:
+        return Qt::SplitHCursor;
+    case POINTER_VSIZEBAR:
+        return Qt::SplitVCursor;
+    case POINTER_COPYDATA:
+        return Qt::DragCopyCursor;
+    case POINTER_MOVEDATA:
+        return Qt::DragMoveCursor;
+    default:
+        return Qt::ArrowCursor;
     }
 }
 
@@ -114,8 +146,10 @@ protected:
     }
     void keyPressEvent(QKeyEvent* p) override {
         KeyEvent a;
-        if (rImpl_.pOwner && WindowImpl::ToKeyEvent(*p, a)) rImpl_.pOwner->KeyInput(a);
-        else QWidget::keyPressEvent(p);
+        if (rImpl_.pOwner && WindowImpl::ToKeyEvent(*p, a))
+            rImpl_.pOwner->KeyInput(a);
+        else
+            QWidget::keyPressEvent(p);
     }
     void focusInEvent(QFocusEvent*) override {
         if (rImpl_.pOwner) rImpl_.pOwner->GetFocus();
@@ -150,8 +184,8 @@ protected:
     }
     void dropEvent(QDropEvent* p) override {
         if (!rImpl_.pOwner || !p->mimeData()->hasText()) return;
-        DropEvent a{Point(int32_t(p->position().x()), int32_t(p->position().y())),
-                    p->dropAction() == Qt::MoveAction, String::FromUtf8(p->mimeData()->text().toStdString())};
+        DropEvent a{Point(int32_t(p->position().x()), int32_t(p->position().y())), p->dropAction() == Qt::MoveAction,
+                    String::FromUtf8(p->mimeData()->text().toStdString())};
         if (rImpl_.pOwner->Drop(a)) p->acceptProposedAction();
     }
 
@@ -246,9 +280,7 @@ Size Window::GetSizePixel() const {
 void Window::SetPosPixel(const Point& rPos) {
     if (pWin_->pWidget) pWin_->pWidget->move(rPos.x, rPos.y);
 }
-Point Window::GetPosPixel() const {
-    return pWin_->pWidget ? Point(pWin_->pWidget->x(), pWin_->pWidget->y()) : Point();
-}
+Point Window::GetPosPixel() const { return pWin_->pWidget ? Point(pWin_->pWidget->x(), pWin_->pWidget->y()) : Point(); }
 Size Window::GetOutputSizePixel() const { return GetSizePixel(); }
 
 void Window::Show(bool bVisible) {

@@ -19,7 +19,7 @@ struct WindowImpl {
     QPointer<QWidget> pWidget;
     Window* pOwner = nullptr;
     QColor aBackground = QColor(255, 255, 255);
-    QRect aTracking;  // the inverted tracking frame shown, or null
+    QRect aTracking;   // the inverted tracking frame shown, or null
     QRegion aPending;  // invalidated and not painted yet (Window::Update)
 
     // Event translation for every widget kind that forwards to a Window.

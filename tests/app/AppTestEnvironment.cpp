@@ -2,11 +2,11 @@
 // application reads and writes its autoformat file there, never the user's),
 // and the toolkit ended after the last test, while the program still runs:
 // once windows were shown it cannot be ended from an exit handler.
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "obgui/Application.h"
 

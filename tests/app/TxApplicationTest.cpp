@@ -2,12 +2,12 @@
 // platform: the order in which Main, Init and Exit make and delete their
 // objects, the interfaces registered, and the frame with its menus, tool
 // bar and status bar, every command that is not built shown disabled.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/TxApplication.h"
 #include "app/TxMessagePool.h"
@@ -51,21 +51,41 @@ TEST(TxApplicationTest, StartUpAndShutDownOrder) {
     std::vector<std::string> aAtLoop;
     EXPECT_EQ(RunMain(aApp, [&](TxApplication&) { aAtLoop = aLog.aLog; }), 0);
     const std::vector<std::string> aStart = {
-        "make resource manager", "make dlgkit", "make chartkit", "make imagekit", "make formide",
-        "make BASICDLL", "make formide", "init globals", "make gui service", "make TxMessagePool",
-        "register TxApplication", "register factory tabrix3", "register TxDocShell", "register view factory 1",
-        "register TxTabViewShell", "register view factory 2", "register TxPreviewShell", "register TxDrawShell",
-        "register TxDrawTextObjectBar", "register TxEditShell", "register TxPivotShell", "register TxTabPopShell",
-        "make BASIC IDE", "make autoformat", "init chartkit", "init imagekit", "make KovObject",
+        "make resource manager",
+        "make dlgkit",
+        "make chartkit",
+        "make imagekit",
+        "make formide",
+        "make BASICDLL",
+        "make formide",
+        "init globals",
+        "make gui service",
+        "make TxMessagePool",
+        "register TxApplication",
+        "register factory tabrix3",
+        "register TxDocShell",
+        "register view factory 1",
+        "register TxTabViewShell",
+        "register view factory 2",
+        "register TxPreviewShell",
+        "register TxDrawShell",
+        "register TxDrawTextObjectBar",
+        "register TxEditShell",
+        "register TxPivotShell",
+        "register TxTabPopShell",
+        "make BASIC IDE",
+        "make autoformat",
+        "init chartkit",
+        "init imagekit",
+        "make KovObject",
     };
     EXPECT_EQ(aAtLoop, aStart);
     std::vector<std::string> aEnd(aLog.aLog.begin() + std::min(aLog.aLog.size(), aStart.size()), aLog.aLog.end());
     // The library objects of Main go in the order they were made, not in reverse.
     const std::vector<std::string> aWantEnd = {
-        "delete KovObject", "delete BASIC IDE", "delete gui service", "delete TxMessagePool", "store autoformat",
-        "exit globals",
-        "delete dlgkit", "delete chartkit", "delete imagekit", "delete formide", "delete BASICDLL",
-        "delete formide", "delete resource manager",
+        "delete KovObject", "delete BASIC IDE", "delete gui service",      "delete TxMessagePool", "store autoformat",
+        "exit globals",     "delete dlgkit",    "delete chartkit",         "delete imagekit",      "delete formide",
+        "delete BASICDLL",  "delete formide",   "delete resource manager",
     };
     EXPECT_EQ(aEnd, aWantEnd);
     EXPECT_TRUE(aNoBoxes.GetUnexpected().empty());
@@ -122,8 +142,8 @@ TEST(TxApplicationTest, InterfacesAreRegisteredOnceAndFoundById) {
     // Controllers: four without id, nine by slot, two of the program, formide's, two more.
     std::vector<uint16_t> aSlots;
     for (const PlxControllerRecord& r : aApp.GetControllers()) aSlots.push_back(r.nSlot);
-    EXPECT_EQ(aSlots, (std::vector<uint16_t>{0, 0, 0, 0, 5552, 10007, 10015, 10017, 10185, 10186, 10187, 10200,
-                                             10201, 20378, 10244, 10144, 0, 0}));
+    EXPECT_EQ(aSlots, (std::vector<uint16_t>{0, 0, 0, 0, 5552, 10007, 10015, 10017, 10185, 10186, 10187, 10200, 10201,
+                                             20378, 10244, 10144, 0, 0}));
     aApp.Exit();
 }
 

@@ -2,14 +2,14 @@
 // hand from the format: every field quoted, ';' between fields, CR LF after
 // each line), and its output read back by python3's csv module and by
 // gnumeric's ssconvert with the same cell texts.
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/TxCsvWriter.h"
 #include "app/TxDocShell.h"
@@ -43,8 +43,7 @@ TEST(TxCsvWriterTest, BytesByHand) {
         bool bConvert;
         const char* pExpected;
     } aRows[] = {
-        {"the example, quotes doubled", FillExample, false,
-         "\"1\";\"sagt \"\"ja\"\"\"\r\n\"=A1+1\";\"\"\r\n"},
+        {"the example, quotes doubled", FillExample, false, "\"1\";\"sagt \"\"ja\"\"\"\r\n\"=A1+1\";\"\"\r\n"},
         {"the example, quotes as tildes", FillExample, true, "\"1\";\"sagt ~ja~\"\r\n\"=A1+1\";\"\"\r\n"},
         {"a table without cells", [](TxDocument& d) { d.MakeTable(0); }, false, "\"\"\r\n"},
         {"separator, tilde and line break stay inside the field",
@@ -111,11 +110,12 @@ TEST(TxCsvWriterTest, OtherProgramsReadTheSameTexts) {
     // The texts joined by '|' and rows by '#', as python3's csv module reads them.
     const std::string aExpected = "er sagte \"ja\"|a;b#zwei\nZeilen|~Tilde~#";
     bool bOk = false;
-    std::string aPython = RunCommand("python3 -c 'import csv,sys\n"
-                              "for row in csv.reader(open(sys.argv[1], newline=\"\"), delimiter=\";\"):\n"
-                              "  sys.stdout.write(\"|\".join(row) + \"#\")' " +
-                                  aFile + " 2>/dev/null",
-                              bOk);
+    std::string aPython = RunCommand(
+        "python3 -c 'import csv,sys\n"
+        "for row in csv.reader(open(sys.argv[1], newline=\"\"), delimiter=\";\"):\n"
+        "  sys.stdout.write(\"|\".join(row) + \"#\")' " +
+            aFile + " 2>/dev/null",
+        bOk);
     ASSERT_TRUE(bOk) << "python3 runs";
     EXPECT_EQ(aPython, aExpected);
     // gnumeric guesses only ',' and TAB as separators: the writer's output
@@ -132,11 +132,12 @@ TEST(TxCsvWriterTest, OtherProgramsReadTheSameTexts) {
     RunCommand("ssconvert " + aComma + " " + aBack + " >/dev/null 2>&1", bOk);
     EXPECT_TRUE(bOk);
     {
-        std::string aGnumeric = RunCommand("python3 -c 'import csv,sys\n"
-                                           "for row in csv.reader(open(sys.argv[1], newline=\"\")):\n"
-                                           "  sys.stdout.write(\"|\".join(row) + \"#\")' " +
-                                               aBack,
-                                           bOk);
+        std::string aGnumeric = RunCommand(
+            "python3 -c 'import csv,sys\n"
+            "for row in csv.reader(open(sys.argv[1], newline=\"\")):\n"
+            "  sys.stdout.write(\"|\".join(row) + \"#\")' " +
+                aBack,
+            bOk);
         EXPECT_EQ(aGnumeric, aExpected);
     }
 }

@@ -2,8 +2,6 @@
 // native new/save/open round trips through its file operations, the failures
 // of opening and saving (each a German box answered by the script, the files
 // on disk unchanged), and the dispatch of every import and export.
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -123,8 +122,10 @@ class HintLog : public PlxListener {
 public:
     explicit HintLog(PlxBroadcaster& r) { StartListening(r); }
     void Notify(PlxBroadcaster&, const PlxHint& rHint) override {
-        if (rHint.IsA(TxPaintHint::StaticType())) aPaints.push_back(static_cast<const TxPaintHint&>(rHint));
-        else if (rHint.IsA(PlxIdHint::StaticType())) aIds.push_back(static_cast<const PlxIdHint&>(rHint).GetId());
+        if (rHint.IsA(TxPaintHint::StaticType()))
+            aPaints.push_back(static_cast<const TxPaintHint&>(rHint));
+        else if (rHint.IsA(PlxIdHint::StaticType()))
+            aIds.push_back(static_cast<const PlxIdHint&>(rHint).GetId());
     }
     std::vector<TxPaintHint> aPaints;
     std::vector<uint32_t> aIds;

@@ -2,12 +2,12 @@
 // and redone, and the document is compared cell by cell (type, formula or
 // text, column widths, row heights and flags) with its state before and
 // after. Expected states come from the operation's rules, by hand.
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/TxCellCommands.h"
 #include "app/TxDocShell.h"

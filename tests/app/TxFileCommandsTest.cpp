@@ -1,12 +1,12 @@
 // The file commands on the open documents, headless: the file dialogs and
 // boxes answered by the script (an unexpected one fails the test), the
 // command line opening each file, names outside code page 1252.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"

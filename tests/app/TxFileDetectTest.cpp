@@ -1,11 +1,11 @@
 // Detection of the file type from the file itself: real files written by
 // this program and by outside programs (tests/data/app/make_fixtures.sh),
 // and start patterns cut to the byte where they begin to match.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/TxDocShell.h"
 #include "app/TxFileDetect.h"

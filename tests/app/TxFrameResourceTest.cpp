@@ -1,10 +1,10 @@
 // The frame's resources: every menu, tool bar and accelerator list reads,
 // and every command they name is a slot of one of the program's interfaces
 // or of the framework, so that a wrong id in a resource cannot pass unseen.
-#include <gtest/gtest.h>
-
 #include <set>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/TxApplication.h"
 #include "obgui/Resource.h"
@@ -17,8 +17,10 @@ void CollectMenu(const ResourceManager& rRes, uint16_t nId, std::set<uint16_t>& 
     ASSERT_TRUE(ReadMenuResource(rRes, nId, a)) << "menu " << nId;
     ++rMenus;
     for (const MenuEntry& e : a) {
-        if (e.eKind == MENU_SUBMENU) CollectMenu(rRes, e.nId, rSlots, rMenus);
-        else if (e.eKind == MENU_COMMAND) rSlots.insert(e.nId);
+        if (e.eKind == MENU_SUBMENU)
+            CollectMenu(rRes, e.nId, rSlots, rMenus);
+        else if (e.eKind == MENU_COMMAND)
+            rSlots.insert(e.nId);
     }
 }
 

@@ -1,8 +1,8 @@
 // The message pool's which-ids, defaults and slots, and the comparison of
 // its item classes.
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "app/TxMessagePool.h"
 #include "core/TxDocumentPool.h"
@@ -53,8 +53,10 @@ TEST(TxMessagePoolTest, ItemComparison) {
          std::make_unique<TxSortItem>(1103, pViewA, nullptr), true},
         {"sort items, other parameters", std::make_unique<TxSortItem>(1103, &aSort),
          std::make_unique<TxSortItem>(1103, &aOtherSort), false},
-        {"user lists, both without", std::unique_ptr<PlxPoolItem>(aNoList.Clone()), std::unique_ptr<PlxPoolItem>(aNoList2.Clone()), true},
-        {"user lists, empty set against none", std::unique_ptr<PlxPoolItem>(aWithEmpty.Clone()), std::unique_ptr<PlxPoolItem>(aNoList.Clone()), false},
+        {"user lists, both without", std::unique_ptr<PlxPoolItem>(aNoList.Clone()),
+         std::unique_ptr<PlxPoolItem>(aNoList2.Clone()), true},
+        {"user lists, empty set against none", std::unique_ptr<PlxPoolItem>(aWithEmpty.Clone()),
+         std::unique_ptr<PlxPoolItem>(aNoList.Clone()), false},
         {"input status differing in the rich text only",
          std::make_unique<TxInputStatusItem>(20100, a1, a0, a1, String("=A1"), &aRich1),
          std::make_unique<TxInputStatusItem>(20100, a1, a0, a1, String("=A1"), &aRich2), true},

@@ -1,9 +1,9 @@
 // The slot tables as the framework gets them: counts, members, ids used
 // twice, the records' argument positions and the pop-up shell's record.
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/TxApplication.h"
 #include "app/TxSlotMaps.h"
@@ -51,12 +51,18 @@ TEST_F(TxSlotMapsTest, TableViewShellRecords) {
         uint16_t nGroup;
         uint32_t nFlags;
     } aRows[] = {
-        {20012, "Repaint", 0x7FC0, 0x4411},      {20013, "Repaint", 0x7FC0, 0x4411},
-        {20375, "AlignTop", 0x7FC0, 0x4411}, {20376, "AlignTop", 0x7FC0, 0x4411},
-        {5552, "ApplyStyle", 0x7FC0, 0x3411},    {5554, "ApplyStyle", 0x7FC0, 0x4411},
-        {20114, "StatusField", 0x7FC0, 0x1411},  {20302, "RecalcTitle", 0x7FBC, 0x4111},
-        {10144, "ChooseControls", 0x7FC1, 0x4418}, {10187, "Frame", 0x7FC0, 0x3418},
-        {6000, "InPlaceObjectResize", 0x7FBF, 0x4411}, {20280, "CellFormat", 0x7FC0, 0x4491},
+        {20012, "Repaint", 0x7FC0, 0x4411},
+        {20013, "Repaint", 0x7FC0, 0x4411},
+        {20375, "AlignTop", 0x7FC0, 0x4411},
+        {20376, "AlignTop", 0x7FC0, 0x4411},
+        {5552, "ApplyStyle", 0x7FC0, 0x3411},
+        {5554, "ApplyStyle", 0x7FC0, 0x4411},
+        {20114, "StatusField", 0x7FC0, 0x1411},
+        {20302, "RecalcTitle", 0x7FBC, 0x4111},
+        {10144, "ChooseControls", 0x7FC1, 0x4418},
+        {10187, "Frame", 0x7FC0, 0x3418},
+        {6000, "InPlaceObjectResize", 0x7FBF, 0x4411},
+        {20280, "CellFormat", 0x7FC0, 0x4491},
     };
     for (const auto& row : aRows) {
         const PlxSlot* p = r.GetSlot(row.nId);
@@ -81,8 +87,9 @@ TEST_F(TxSlotMapsTest, ArgumentsFollowTheRunningPosition) {
         const char* pArg;  // null: no argument
         uint16_t nFirst;
     } aRows[] = {
-        {20476, "StringName", 0}, {5731, "By", 1}, {5732, nullptr, 2}, {10007, "Font", 2},
-        {10015, "FontHeight", 3}, {10201, "FrameLineColor", 7}, {20378, nullptr, 2},
+        {20476, "StringName", 0}, {5731, "By", 1},          {5732, nullptr, 2},
+        {10007, "Font", 2},       {10015, "FontHeight", 3}, {10201, "FrameLineColor", 7},
+        {20378, nullptr, 2},
     };
     for (const auto& row : aRows) {
         const PlxSlot* p = r.GetOwnSlot(row.nSlot);

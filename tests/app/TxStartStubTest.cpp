@@ -1,9 +1,9 @@
 // The start stub: argv from the command line, the message queue, the checks
 // before Main and the main-running flag.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/TxStartStub.h"
 #include "plxapp/PlxApplication.h"

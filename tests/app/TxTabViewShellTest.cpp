@@ -1,10 +1,9 @@
-#include "app/TxTabViewShell.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "app/TxDocShell.h"
+#include "app/TxTabViewShell.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "obgui/DialogSeam.h"
@@ -15,9 +14,12 @@ namespace {
 KeyEvent Char(char c) {
     KeyEvent e;
     e.cCharCode = c;
-    if (c >= '0' && c <= '9') e.nCode = uint16_t(KEY_0 + (c - '0'));
-    else if (c >= 'A' && c <= 'Z') e.nCode = uint16_t(KEY_A + (c - 'A'));
-    else if (c >= 'a' && c <= 'z') e.nCode = uint16_t(KEY_A + (c - 'a'));
+    if (c >= '0' && c <= '9')
+        e.nCode = uint16_t(KEY_0 + (c - '0'));
+    else if (c >= 'A' && c <= 'Z')
+        e.nCode = uint16_t(KEY_A + (c - 'A'));
+    else if (c >= 'a' && c <= 'z')
+        e.nCode = uint16_t(KEY_A + (c - 'a'));
     return e;
 }
 

@@ -38,8 +38,10 @@ int main(int argc, char** argv) {
     for (uint16_t r = 0; r <= nEndRow; ++r)
         for (uint16_t c = 0; c <= nEndCol; ++c) {
             String aInput, aShown;
-            if (rDoc.GetCellType(c, r, 0) == CELLTYPE_FORMULA) rDoc.GetFormula(c, r, 0, aInput);
-            else rDoc.GetInputString(c, r, 0, aInput);
+            if (rDoc.GetCellType(c, r, 0) == CELLTYPE_FORMULA)
+                rDoc.GetFormula(c, r, 0, aInput);
+            else
+                rDoc.GetInputString(c, r, 0, aInput);
             rDoc.GetString(c, r, 0, aShown);
             if (aInput.IsEmpty() && aShown.IsEmpty()) continue;
             const uint16_t nType = rDoc.GetCellType(c, r, 0);

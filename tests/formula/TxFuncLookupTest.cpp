@@ -64,7 +64,6 @@ protected:
 
 using Row = FuncExactRow;
 
-
 TEST_F(TxFuncLookupTest, MatchAndTableLookups) {
     const Row rows[] = {
         {"match sorted", "=VERGLEICH(5;A1:A4;1)", Expect::Num(3), "formulajs"},

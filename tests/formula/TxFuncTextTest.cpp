@@ -28,7 +28,6 @@ protected:
 
 using Row = FuncExactRow;
 
-
 TEST_F(TxFuncTextTest, OneArgument) {
     const Row rows[] = {
         {"code of A", "=CODE(\"A\")", Expect::Num(65), "formulajs"},

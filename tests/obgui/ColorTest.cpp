@@ -7,13 +7,27 @@ TEST(ColorTest, ColourNumbers) {
         ColorName eName;
         uint32_t nRGB;
     } aRows[] = {
-        {COL_BLACK, 0x000000},      {COL_BLUE, 0x000080},        {COL_GREEN, 0x008000},
-        {COL_CYAN, 0x008080},       {COL_RED, 0x800000},         {COL_MAGENTA, 0x800080},
-        {COL_BROWN, 0x808000},      {COL_GRAY, 0x808080},        {COL_LIGHTGRAY, 0xC0C0C0},
-        {COL_LIGHTBLUE, 0x0000FF},  {COL_LIGHTGREEN, 0x00FF00},  {COL_LIGHTCYAN, 0x00FFFF},
-        {COL_LIGHTRED, 0xFF0000},   {COL_LIGHTMAGENTA, 0xFF00FF}, {COL_YELLOW, 0xFFFF00},
-        {COL_WHITE, 0xFFFFFF},      {COL_WINDOW, 0xFFFFFF},      {COL_BUTTONFACE, 0xC0C0C0},
-        {COL_BUTTONHIGHLIGHT, 0xFFFFFF}, {ColorName(32), 0x000000}, {ColorName(0xFFFF), 0x000000},
+        {COL_BLACK, 0x000000},
+        {COL_BLUE, 0x000080},
+        {COL_GREEN, 0x008000},
+        {COL_CYAN, 0x008080},
+        {COL_RED, 0x800000},
+        {COL_MAGENTA, 0x800080},
+        {COL_BROWN, 0x808000},
+        {COL_GRAY, 0x808080},
+        {COL_LIGHTGRAY, 0xC0C0C0},
+        {COL_LIGHTBLUE, 0x0000FF},
+        {COL_LIGHTGREEN, 0x00FF00},
+        {COL_LIGHTCYAN, 0x00FFFF},
+        {COL_LIGHTRED, 0xFF0000},
+        {COL_LIGHTMAGENTA, 0xFF00FF},
+        {COL_YELLOW, 0xFFFF00},
+        {COL_WHITE, 0xFFFFFF},
+        {COL_WINDOW, 0xFFFFFF},
+        {COL_BUTTONFACE, 0xC0C0C0},
+        {COL_BUTTONHIGHLIGHT, 0xFFFFFF},
+        {ColorName(32), 0x000000},
+        {ColorName(0xFFFF), 0x000000},
     };
     for (const auto& r : aRows) {
         const Color a(r.eName);

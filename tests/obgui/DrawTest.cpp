@@ -44,8 +44,8 @@ TEST_F(DrawTest, RectangleWithFrameAndFill) {
     aDev_.SetFillInBrush(Brush(aRed));
     aDev_.DrawRect(Rectangle(2, 3, 7, 9));
     const Probe aProbes[] = {
-        {2, 3, aBlack}, {7, 3, aBlack}, {2, 9, aBlack}, {7, 9, aBlack}, {5, 3, aBlack}, {2, 6, aBlack},
-        {7, 6, aBlack}, {5, 9, aBlack}, {3, 4, aRed},   {6, 8, aRed},   {5, 6, aRed},   {1, 3, aWhite},
+        {2, 3, aBlack}, {7, 3, aBlack}, {2, 9, aBlack},  {7, 9, aBlack},  {5, 3, aBlack}, {2, 6, aBlack},
+        {7, 6, aBlack}, {5, 9, aBlack}, {3, 4, aRed},    {6, 8, aRed},    {5, 6, aRed},   {1, 3, aWhite},
         {8, 3, aWhite}, {2, 2, aWhite}, {2, 10, aWhite}, {8, 10, aWhite},
     };
     ExpectPixels(aDev_, aProbes, std::size(aProbes), "frame and fill");
@@ -82,7 +82,10 @@ TEST_F(DrawTest, RectangleInTwips) {
     // 150..299 twips: pixels 10..20, clipped by the picture.
     aDev_.DrawRect(Rectangle(150, 150, 299, 299));
     const Probe aProbes[] = {
-        {150, 150, aBlue}, {285, 285, aBlue}, {135, 150, aWhite}, {150, 135, aWhite},
+        {150, 150, aBlue},
+        {285, 285, aBlue},
+        {135, 150, aWhite},
+        {150, 135, aWhite},
     };
     ExpectPixels(aDev_, aProbes, std::size(aProbes), "twips");
     // Edges given the wrong way round are put in order.
@@ -97,8 +100,8 @@ TEST_F(DrawTest, LinesAndPixels) {
     aDev_.DrawLine(Point(15, 1), Point(15, 8));
     aDev_.DrawPixel(Point(0, 19), aBlue);
     const Probe aProbes[] = {
-        {2, 5, aRed},     {6, 5, aRed},    {10, 5, aRed},  {11, 5, aWhite}, {1, 5, aWhite}, {6, 4, aWhite},
-        {6, 6, aWhite},   {15, 1, aRed},   {15, 8, aRed},  {15, 9, aWhite}, {0, 19, aBlue}, {1, 19, aWhite},
+        {2, 5, aRed},   {6, 5, aRed},  {10, 5, aRed}, {11, 5, aWhite}, {1, 5, aWhite}, {6, 4, aWhite},
+        {6, 6, aWhite}, {15, 1, aRed}, {15, 8, aRed}, {15, 9, aWhite}, {0, 19, aBlue}, {1, 19, aWhite},
     };
     ExpectPixels(aDev_, aProbes, std::size(aProbes), "lines");
 

@@ -105,8 +105,7 @@ TEST_F(FontMeasureTest, HeightDoesNotDependOnTheText) {
     // About 1.16 em for DejaVu Sans: 13 pixels em, 15 pixels line.
     EXPECT_GT(nHeight, 200);
     EXPECT_LT(nHeight, 300);
-    for (const char* p : {"", "x", "Wg", "\xC4\xD6\xDC", "...."})
-        EXPECT_EQ(aDev_.GetTextSize(p).height, nHeight) << p;
+    for (const char* p : {"", "x", "Wg", "\xC4\xD6\xDC", "...."}) EXPECT_EQ(aDev_.GetTextSize(p).height, nHeight) << p;
 }
 
 TEST_F(FontMeasureTest, SameResultEveryTime) {
@@ -148,7 +147,9 @@ TEST_F(FontMeasureTest, AttributesChangeTheWidth) {
 TEST_F(FontMeasureTest, Code1252TextMeasuresLikeItsUnicodeEquivalent) {
     // DejaVu gives umlauts the advance of their base letters; a text passed
     // on without conversion would measure replacement characters instead.
-    EXPECT_EQ(aDev_.GetTextWidth("M\xE4nner \xDC" "ber"), aDev_.GetTextWidth("Manner Uber"));
+    EXPECT_EQ(aDev_.GetTextWidth("M\xE4nner \xDC"
+                                 "ber"),
+              aDev_.GetTextWidth("Manner Uber"));
     EXPECT_EQ(aDev_.GetTextWidth(String::FromUtf8("M\xC3\xA4nner")), aDev_.GetTextWidth("M\xE4nner"));
     // The euro sign of code page 1252 (0x80) is a real character.
     EXPECT_GT(aDev_.GetTextWidth("\x80"), 0);

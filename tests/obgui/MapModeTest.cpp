@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "obgui/OutputDevice.h"
 
@@ -44,8 +44,7 @@ TEST(MapModeTest, LogicToPixelPerUnit) {
     for (const UnitRow& r : aUnitRows) {
         const MapMode aMode(r.eUnit);
         EXPECT_EQ(aDev.LogicToPixelSizeIn(Size(r.nLogic, r.nLogic), aMode), Size(r.nPixel, r.nPixel)) << r.pName;
-        EXPECT_EQ(aDev.LogicToPixelPointIn(Point(r.nLogic, -r.nLogic), aMode), Point(r.nPixel, -r.nPixel))
-            << r.pName;
+        EXPECT_EQ(aDev.LogicToPixelPointIn(Point(r.nLogic, -r.nLogic), aMode), Point(r.nPixel, -r.nPixel)) << r.pName;
         aDev.SetMapMode(aMode);
         EXPECT_EQ(aDev.LogicToPixel(Size(r.nLogic, 0)), Size(r.nPixel, 0)) << r.pName;
     }
@@ -57,9 +56,9 @@ TEST(MapModeTest, PixelToLogicPerUnit) {
         int32_t nPixel;
         int32_t nLogic;
     } aRows[] = {
-        {MAP_TWIP, 96, 1440}, {MAP_TWIP, 1, 15},        {MAP_TWIP, -1, -15},      {MAP_100TH_MM, 96, 2540},
-        {MAP_100TH_MM, 1, 26}, {MAP_POINT, 4, 3},       {MAP_10TH_MM, 1, 3},      {MAP_INCH, 48, 1},
-        {MAP_INCH, 47, 0},     {MAP_PIXEL, -5, -5},     {MAP_MM, 38, 10},
+        {MAP_TWIP, 96, 1440},  {MAP_TWIP, 1, 15},   {MAP_TWIP, -1, -15}, {MAP_100TH_MM, 96, 2540},
+        {MAP_100TH_MM, 1, 26}, {MAP_POINT, 4, 3},   {MAP_10TH_MM, 1, 3}, {MAP_INCH, 48, 1},
+        {MAP_INCH, 47, 0},     {MAP_PIXEL, -5, -5}, {MAP_MM, 38, 10},
     };
     VirtualDevice aDev;
     for (const auto& r : aRows) {

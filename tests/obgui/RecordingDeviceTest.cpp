@@ -1,10 +1,9 @@
 // The display list of the recording device, and the clip rectangle of every
 // device (which the list shows and a raster device obeys).
-#include "obgui/RecordingDevice.h"
-
 #include <gtest/gtest.h>
 
 #include "obgui/Application.h"
+#include "obgui/RecordingDevice.h"
 
 TEST(RecordingDevice, ListsEveryCallWithItsState) {
     ASSERT_TRUE(Application::Init());

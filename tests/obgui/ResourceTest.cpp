@@ -1,7 +1,7 @@
 // Menus, tool boxes and accelerators read from string lists.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "obgui/Resource.h"
 #include "obgui/Window.h"
@@ -10,19 +10,15 @@
 namespace {
 
 // A table of its own, sorted by (kind, id, index) as the compiler writes it.
-#define E(id, index, text) {RSC_STRINGLIST, id, index, uint16_t(sizeof(text) - 1), text}
+#define E(id, index, text) \
+    { RSC_STRINGLIST, id, index, uint16_t(sizeof(text) - 1), text }
 const ResourceEntry aEntries[] = {
-    E(1, 1, "M 2 ~Datei..."),
-    E(1, 2, "-"),
-    E(2, 1, "S 5500 ~Neu"),
-    E(2, 3, "S 5300 Beenden\t"),
-    E(3, 1, "S 5500 "),          // no text
-    E(4, 1, "X 5500 Neu"),      // unknown kind
-    E(5, 1, "S 70000 Neu"),     // id past 16 bits
-    E(6, 1, "5505 Strg+S"),
-    E(6, 2, "20304 F9"),
-    E(6, 3, "5713 Umschalt+Entf"),
-    E(7, 1, "5505 Strg+ÄÖ"),   // no such key
+    E(1, 1, "M 2 ~Datei..."),    E(1, 2, "-"),        E(2, 1, "S 5500 ~Neu"),
+    E(2, 3, "S 5300 Beenden\t"), E(3, 1, "S 5500 "),  // no text
+    E(4, 1, "X 5500 Neu"),                            // unknown kind
+    E(5, 1, "S 70000 Neu"),                           // id past 16 bits
+    E(6, 1, "5505 Strg+S"),      E(6, 2, "20304 F9"), E(6, 3, "5713 Umschalt+Entf"),
+    E(7, 1, "5505 Strg+ÄÖ"),  // no such key
 };
 #undef E
 const ResourceTableRegistration aRegistration("obguitest", aEntries, std::size(aEntries));

@@ -1,8 +1,8 @@
 // Scroll bar steps, clamping and handlers; the splitter's drag.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "obgui/ScrollBar.h"
 
@@ -13,9 +13,8 @@ TEST(ScrollBarTest, StepsAreClampedToTheRange) {
     aBar.SetLineSize(1);
     aBar.SetPageSize(15);
     std::vector<std::string> aLog;
-    aBar.SetScrollHdl([&](ScrollBar& r) {
-        aLog.push_back(std::to_string(r.GetType()) + ":" + std::to_string(r.GetDelta()));
-    });
+    aBar.SetScrollHdl(
+        [&](ScrollBar& r) { aLog.push_back(std::to_string(r.GetType()) + ":" + std::to_string(r.GetDelta())); });
     int nEnds = 0;
     aBar.SetEndScrollHdl([&](ScrollBar&) { ++nEnds; });
     aBar.SetThumbPos(95);  // the thumb covers 20 of 100: at most 80
@@ -62,7 +61,7 @@ TEST(ScrollBarTest, SplitterDragStaysInItsArea) {
     aMove.aPos = Point(-50, 50);  // 52 to the left of where it was taken
     aSplit.MouseMove(aMove);
     EXPECT_EQ(aSplit.GetSplitPosPixel(), 48);  // 100 - 52
-    aMove.aPos = Point(-200, 50);  // far past the area's left edge
+    aMove.aPos = Point(-200, 50);              // far past the area's left edge
     aSplit.MouseButtonUp(aMove);
     EXPECT_FALSE(aSplit.IsDragging());
     EXPECT_EQ(nEnded, 20);

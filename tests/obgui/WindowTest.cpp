@@ -1,8 +1,8 @@
 // Windows on the off-screen platform: the damaged rectangle reaches Paint,
 // at once when Update asks for it.
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "obgui/Application.h"
 #include "obgui/Window.h"

@@ -2,11 +2,12 @@
 // pane paints it, written as a PNG for a person to look at (beside the test
 // program's temporary files), and a few pixels checked where a coloured
 // cell, a border and a text must be.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "ViewTestEnvironment.h"
 #include "core/TxAttrItems.h"
 #include "obgui/OutputDevice.h"
 #include "obitems/BoxItem.h"
@@ -17,7 +18,6 @@
 #include "view/TxGridPane.h"
 #include "view/TxTabView.h"
 #include "view/paint/TxOutputPainter.h"
-#include "ViewTestEnvironment.h"
 
 namespace {
 

@@ -2,17 +2,16 @@
 // hiding by dragging an edge (mouse events injected), and the picture on a
 // recording device compared line by line; a raster picture of both headers
 // is written as a PNG beside the test program's temporary files.
-#include "view/TxHeaderControl.h"
-
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "obgui/RecordingDevice.h"
-#include "view/TxViewState.h"
+#include <gtest/gtest.h>
+
 #include "ViewTestEnvironment.h"
+#include "obgui/RecordingDevice.h"
+#include "view/TxHeaderControl.h"
+#include "view/TxViewState.h"
 
 namespace {
 
@@ -67,7 +66,8 @@ TEST(TxHeaderControl, HitTestFindsEdges) {
         int32_t x;
         bool edge;
         uint16_t entry;
-    } rows[] = {{10, false, 0}, {61, true, 0}, {63, true, 0}, {65, true, 0}, {66, false, 1}, {127, true, 1}, {150, false, 2}};
+    } rows[] = {{10, false, 0}, {61, true, 0},  {63, true, 0},  {65, true, 0},
+                {66, false, 1}, {127, true, 1}, {150, false, 2}};
     for (const Row& r : rows) {
         bool bEdge = false;
         EXPECT_EQ(f.aHeader.HitTest(r.x, bEdge), r.entry) << r.x;
@@ -141,7 +141,7 @@ TEST(TxHeaderControl, PictureOfAColumnHeader) {
     for (const std::string& s : aDev.GetList())
         if (s.rfind("Line", 0) == 0 || s.rfind("Rect", 0) == 0) aLines.push_back(s.substr(0, s.find(" pen=")));
     const std::vector<std::string> aExpected = {
-        "Rect 0,0 99,15", "Line 0,0 63,0",    "Line 0,0 0,15",     "Line 63,0 63,15",  "Line 0,15 63,15",
+        "Rect 0,0 99,15",  "Line 0,0 63,0",   "Line 0,0 0,15",     "Line 63,0 63,15",   "Line 0,15 63,15",
         "Line 64,0 127,0", "Line 64,0 64,15", "Line 127,0 127,15", "Line 64,15 127,15",
     };
     EXPECT_EQ(aLines, aExpected);

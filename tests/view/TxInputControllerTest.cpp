@@ -3,14 +3,13 @@
 // document. The host stands in for the view shell: it runs "InputLineEnter"
 // as the shell does (EnterData, or EnterEditCell for rich text) and records
 // the rest.
-#include "view/input/TxInputController.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ViewTestEnvironment.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxCellPattern.h"
@@ -20,8 +19,8 @@
 #include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
 #include "view/TxTabView.h"
+#include "view/input/TxInputController.h"
 #include "view/input/TxInputLine.h"
-#include "ViewTestEnvironment.h"
 
 namespace {
 
@@ -75,10 +74,14 @@ private:
 KeyEvent Char(char c) {
     KeyEvent e;
     e.cCharCode = c;
-    if (c >= '0' && c <= '9') e.nCode = static_cast<uint16_t>(KEY_0 + (c - '0'));
-    else if (c >= 'A' && c <= 'Z') e.nCode = static_cast<uint16_t>(KEY_A + (c - 'A'));
-    else if (c >= 'a' && c <= 'z') e.nCode = static_cast<uint16_t>(KEY_A + (c - 'a'));
-    else if (c == ' ') e.nCode = KEY_SPACE;
+    if (c >= '0' && c <= '9')
+        e.nCode = static_cast<uint16_t>(KEY_0 + (c - '0'));
+    else if (c >= 'A' && c <= 'Z')
+        e.nCode = static_cast<uint16_t>(KEY_A + (c - 'A'));
+    else if (c >= 'a' && c <= 'z')
+        e.nCode = static_cast<uint16_t>(KEY_A + (c - 'a'));
+    else if (c == ' ')
+        e.nCode = KEY_SPACE;
     return e;
 }
 
@@ -166,9 +169,9 @@ TEST(TxInputController, ReturnTabEscape) {
         const char* name;
         uint16_t key;
         bool taken;
-        std::vector<int> moves;       // MoveCursorEnter values
-        size_t shellKeys;             // keys handed to the shell
-        const char* cell;             // A1 afterwards
+        std::vector<int> moves;  // MoveCursorEnter values
+        size_t shellKeys;        // keys handed to the shell
+        const char* cell;        // A1 afterwards
     } rows[] = {
         {"Return", KEY_RETURN, true, {0}, 0, "7"},
         {"Shift+Return", KEY_RETURN | KEY_SHIFT, true, {1}, 0, "7"},

@@ -1,10 +1,9 @@
-#include "view/paint/TxOutputInfo.h"
-
 #include <gtest/gtest.h>
 
+#include "ViewTestEnvironment.h"
 #include "core/TxAttrItems.h"
 #include "obitems/BoxItem.h"
-#include "ViewTestEnvironment.h"
+#include "view/paint/TxOutputInfo.h"
 
 namespace {
 

@@ -3,14 +3,13 @@
 // default font is Arial 10 point (13 pixels at 96 dots per inch) in black.
 // Expected coordinates are computed by hand from those sizes and the text
 // widths the device measures.
-#include "view/paint/TxOutputPainter.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "ViewTestEnvironment.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxGlobal.h"
@@ -18,7 +17,7 @@
 #include "obitems/BoxItem.h"
 #include "obitems/BrushItem.h"
 #include "obitems/JustifyItem.h"
-#include "ViewTestEnvironment.h"
+#include "view/paint/TxOutputPainter.h"
 
 namespace {
 
@@ -73,8 +72,10 @@ TEST(TxOutputPainter, JustificationOfTexts) {
     for (const Row& r : rows) {
         auto pDoc = MakeGridDocument();
         if (r.justify) pDoc->ApplyAttr(0, 0, 0, HorJustifyItem(ATTR_HOR_JUSTIFY, r.justify));
-        if (r.value) pDoc->SetValue(0, 0, 0, 12.5);
-        else pDoc->SetString(0, 0, 0, String("Wort"));
+        if (r.value)
+            pDoc->SetValue(0, 0, 0, 12.5);
+        else
+            pDoc->SetString(0, 0, 0, String("Wort"));
         EXPECT_EQ(Paint(*pDoc, 0, 0, 0, 0, TEXT), List{r.expected}) << r.name;
     }
 }
@@ -115,16 +116,15 @@ TEST(TxOutputPainter, MergedCells) {
     pDoc->ApplyMergeFlags(0, 1, 1, 1, 0, MF_VER);
     pDoc->SetString(0, 0, 0, String("M"));
     EXPECT_EQ(Paint(*pDoc, 0, 0, 2, 2, GRID | TEXT), (List{
-                                                          "Line 63,32 63,47 pen=C0C0C0/1",
-                                                          "Line 127,0 127,47 pen=C0C0C0/1",
-                                                          "Line 191,0 191,47 pen=C0C0C0/1",
-                                                          "Line 128,15 191,15 pen=C0C0C0/1",
-                                                          "Line 0,31 191,31 pen=C0C0C0/1",
-                                                          "Line 0,47 191,47 pen=C0C0C0/1",
-                                                          "Text 1,16 \"M\" font=Arial/13 color=000000 clip=0,0,127,31",
-                                                      }));
-    EXPECT_EQ(Paint(*pDoc, 1, 1, 2, 2, TEXT),
-              List{"Text -63,0 \"M\" font=Arial/13 color=000000 clip=0,0,63,15"});
+                                                         "Line 63,32 63,47 pen=C0C0C0/1",
+                                                         "Line 127,0 127,47 pen=C0C0C0/1",
+                                                         "Line 191,0 191,47 pen=C0C0C0/1",
+                                                         "Line 128,15 191,15 pen=C0C0C0/1",
+                                                         "Line 0,31 191,31 pen=C0C0C0/1",
+                                                         "Line 0,47 191,47 pen=C0C0C0/1",
+                                                         "Text 1,16 \"M\" font=Arial/13 color=000000 clip=0,0,127,31",
+                                                     }));
+    EXPECT_EQ(Paint(*pDoc, 1, 1, 2, 2, TEXT), List{"Text -63,0 \"M\" font=Arial/13 color=000000 clip=0,0,63,15"});
 }
 
 TEST(TxOutputPainter, TextFlowsIntoEmptyNeighbours) {
@@ -172,14 +172,15 @@ TEST(TxOutputPainter, Zoom) {
         uint16_t zoom;
         List expected;
     } rows[] = {
-        {"50 %", 50,
+        {"50 %",
+         50,
          {"Rect 32,0 63,7 pen=none brush=FFFF00", "Line 31,0 31,7 pen=C0C0C0/1", "Line 63,0 63,7 pen=C0C0C0/1",
           "Line 0,7 63,7 pen=C0C0C0/1", "Text 0,-1 \"Zoom\" font=Arial/7 color=000000 clip=0,0,31,7",
           "Text 60,-1 \"7\" font=Arial/7 color=000000 clip=32,0,63,7"}},
-        {"200 %", 200,
-         {"Rect 128,0 255,31 pen=none brush=FFFF00", "Line 127,0 127,31 pen=C0C0C0/1",
-          "Line 255,0 255,31 pen=C0C0C0/1", "Line 0,31 255,31 pen=C0C0C0/1",
-          "Text 2,-1 \"Zoom\" font=Arial/27 color=000000 clip=0,0,127,31",
+        {"200 %",
+         200,
+         {"Rect 128,0 255,31 pen=none brush=FFFF00", "Line 127,0 127,31 pen=C0C0C0/1", "Line 255,0 255,31 pen=C0C0C0/1",
+          "Line 0,31 255,31 pen=C0C0C0/1", "Text 2,-1 \"Zoom\" font=Arial/27 color=000000 clip=0,0,127,31",
           "Text 237,-1 \"7\" font=Arial/27 color=000000 clip=128,0,255,31"}},
     };
     for (const Row& r : rows) {

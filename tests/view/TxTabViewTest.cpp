@@ -2,16 +2,15 @@
 // rules, the split handles, the active pane, and mouse and keys injected into
 // a grid pane. Sizes of the scroll bars are the toolkit's; the expectations
 // are computed from what the windows report.
-#include "view/TxTabView.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "ViewTestEnvironment.h"
 #include "core/TxDocument.h"
 #include "obgui/RecordingDevice.h"
 #include "view/TxGridPane.h"
-#include "ViewTestEnvironment.h"
+#include "view/TxTabView.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // The table tab bar: pages for the visible named tables, switching and
 // selecting tables with injected clicks, rebuilding after a rename, and a
 // PNG of the bar for a look.
-#include "view/TxTableTabBar.h"
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "view/TxViewState.h"
 #include "ViewTestEnvironment.h"
+#include "view/TxTableTabBar.h"
+#include "view/TxViewState.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-#include "view/TxViewState.h"
-
 #include <gtest/gtest.h>
 
+#include "ViewTestEnvironment.h"
 #include "core/TxAttrItems.h"
 #include "core/TxGlobal.h"
-#include "ViewTestEnvironment.h"
+#include "view/TxViewState.h"
 
 TEST(TxViewState, ScreenFactorOfTheTests) {
     // Every pixel expectation below rests on it.

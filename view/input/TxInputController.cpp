@@ -8,9 +8,9 @@
 #include "core/TxErrorCode.h"
 #include "core/TxFormulaCell.h"
 #include "core/TxGlobal.h"
-#include "obitems/FontItem.h"
 #include "obgui/Application.h"
 #include "obgui/MessageBox.h"
+#include "obitems/FontItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
 #include "view/TxGridPane.h"
@@ -99,7 +99,8 @@ TxInputController::~TxInputController() {
 }
 
 // The engine's views in order (the in-cell view), then the input line's.
-template <class F> void TxInputController::ForEachView(F f) {
+template <class F>
+void TxInputController::ForEachView(F f) {
     if (pCellView_) f(*pCellView_);
     if (pInputLine_)
         if (EditView* pView = pInputLine_->GetTextWindow().GetEditView()) f(*pView);
@@ -136,7 +137,8 @@ void TxInputController::FindActiveView() {
 }
 
 void TxInputController::SyncSelection(EditView* pFrom) {
-    if (!pFrom) ForEachView([&](EditView& rView) {
+    if (!pFrom)
+        ForEachView([&](EditView& rView) {
             if (!pFrom) pFrom = &rView;
         });
     if (!pFrom) return;
@@ -180,8 +182,8 @@ bool TxInputController::StartInput() {
 }
 
 void TxInputController::UpdateReferenceMode() {
-    const bool bRef = pEngine_->GetParagraphCount() == 1 && pEngine_->GetText(static_cast<uint16_t>(0))[0] == '=' &&
-                      !bRefused_;
+    const bool bRef =
+        pEngine_->GetParagraphCount() == 1 && pEngine_->GetText(static_cast<uint16_t>(0))[0] == '=' && !bRefused_;
     if (bRef == bRefMode_) return;
     bRefMode_ = bRef;
     if (pHost_) pHost_->Broadcast(TXHINT_REFMODE);
@@ -320,9 +322,9 @@ void TxInputController::ApplyUniformAttributes() {
     const std::vector<EditCharAttrib>* pAttribs = pEngine_->GetCharAttribs(0);
     if (!pDoc || !pAttribs) return;
     TxCellPattern aPattern(pDoc->GetPool());
-    static constexpr uint16_t aCellWhich[] = {ATTR_FONT_COLOR, ATTR_FONT,      ATTR_FONT_HEIGHT,
-                                              ATTR_FONT_WEIGHT, ATTR_FONT_UNDERLINE, ATTR_FONT_CROSSEDOUT,
-                                              ATTR_FONT_POSTURE, ATTR_FONT_CONTOUR, ATTR_FONT_SHADOWED};
+    static constexpr uint16_t aCellWhich[] = {ATTR_FONT_COLOR,   ATTR_FONT,           ATTR_FONT_HEIGHT,
+                                              ATTR_FONT_WEIGHT,  ATTR_FONT_UNDERLINE, ATTR_FONT_CROSSEDOUT,
+                                              ATTR_FONT_POSTURE, ATTR_FONT_CONTOUR,   ATTR_FONT_SHADOWED};
     for (const EditCharAttrib& a : *pAttribs) {
         const uint16_t nWhich = a.Which();
         if (nWhich < EE_CHAR_COLOR || nWhich > EE_CHAR_SHADOW) continue;
@@ -464,7 +466,8 @@ void TxInputController::GetInputSelection(uint16_t& nStart, uint16_t& nEnd) {
 
 void TxInputController::SetInputSelection(uint16_t nStart, uint16_t nEnd) {
     if (!pInputLine_) return;
-    if (EditView* pView = pInputLine_->GetTextWindow().MakeEditView()) pView->SetSelection(ESelection(0, nStart, 0, nEnd));
+    if (EditView* pView = pInputLine_->GetTextWindow().MakeEditView())
+        pView->SetSelection(ESelection(0, nStart, 0, nEnd));
 }
 
 void TxInputController::InsertText(const String& rText) {
@@ -514,8 +517,10 @@ void TxInputController::StateChanged(const TxInputState* pState) {
         if (bRefresh) {
             aEditPos_ = rState.aCursor;
             String aPos = CellText(rState.aStart);
-            if (!(rState.aStart == rState.aEnd)) aPos.Append(':').Append(CellText(rState.aEnd));
-            else aPos = CellText(rState.aCursor);
+            if (!(rState.aStart == rState.aEnd))
+                aPos.Append(':').Append(CellText(rState.aEnd));
+            else
+                aPos = CellText(rState.aCursor);
             if (rState.pObject)
                 pEngine_->SetText(*rState.pObject);
             else if (!(rState.aText == pEngine_->GetText()) || bStored)

@@ -120,8 +120,8 @@ public:
     // message shown, the cell unchanged.
     bool Enter(bool bMatrix);
     void Cancel();
-    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2,
-                      TxDocument* pDoc, bool bAppend);
+    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2, TxDocument* pDoc,
+                      bool bAppend);
     bool KeyInput(const KeyEvent& rEvt);
     void SyncSelection(EditView* pFrom = nullptr);
     void CollapseSelection();
@@ -140,7 +140,8 @@ public:
     EditView* GetActiveView() const { return pActiveView_; }
 
 private:
-    template <class F> void ForEachView(F f);
+    template <class F>
+    void ForEachView(F f);
     void FindActiveView();
     bool StartInput();
     void UpdateReferenceMode();

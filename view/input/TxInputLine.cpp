@@ -171,8 +171,8 @@ void TxInputTextWindow::Paint(const Rectangle&) {
 void TxInputTextWindow::Resize() {
     if (!pView_) return;
     const Size aSize = GetOutputSizePixel();
-    pView_->SetOutputArea(Rectangle(Point(TEXT_X, TextY()), Size(std::max<int32_t>(aSize.width - 6, 0),
-                                                                  std::max<int32_t>(aSize.height - 2, 0))));
+    pView_->SetOutputArea(Rectangle(
+        Point(TEXT_X, TextY()), Size(std::max<int32_t>(aSize.width - 6, 0), std::max<int32_t>(aSize.height - 2, 0))));
 }
 
 // ---- buttons
@@ -203,8 +203,8 @@ void TxInputButton::Paint(const Rectangle&) {
 TxInputLine::TxInputLine(Window* pParent, TxInputController& rController)
     : Window(pParent), rController_(rController), aPosBox_(this, rController), aTextWin_(this, rController) {
     for (uint16_t i = 0; i < 3; ++i) {
-        apButtons_[i] = std::make_unique<TxInputButton>(this, static_cast<uint16_t>(3 + i),
-                                                        [this](uint16_t nId) { Select(nId); });
+        apButtons_[i] =
+            std::make_unique<TxInputButton>(this, static_cast<uint16_t>(3 + i), [this](uint16_t nId) { Select(nId); });
         apButtons_[i]->SetSymbol(String(aSymbols[i]));
     }
     SetSizePixel(Size(pParent ? std::max<int32_t>(pParent->GetOutputSizePixel().width, 400) : 400, HEIGHT));

@@ -126,8 +126,9 @@ uint16_t TxFillInfo(TxOutputInfo& rInfo, const TxDocument& rDoc, uint16_t c1, ui
             if (nFlags & (MF_BUTTON | MF_SCENARIO)) {
                 rE.pBackground = GetButtonBrushItem();
                 rRow.bDefaultBackground = false;
-            } else if (rDoc.IsEmbedded() && nTab >= aEmbStart.GetTab() && nTab <= aEmbEnd.GetTab() && nCol >= aEmbStart.GetCol() &&
-                       nCol <= aEmbEnd.GetCol() && rRow.nRow >= aEmbStart.GetRow() && rRow.nRow <= aEmbEnd.GetRow()) {
+            } else if (rDoc.IsEmbedded() && nTab >= aEmbStart.GetTab() && nTab <= aEmbEnd.GetTab() &&
+                       nCol >= aEmbStart.GetCol() && nCol <= aEmbEnd.GetCol() && rRow.nRow >= aEmbStart.GetRow() &&
+                       rRow.nRow <= aEmbEnd.GetRow()) {
                 rE.pBackground = GetEmbeddedBrushItem();
                 rRow.bDefaultBackground = false;
             }
@@ -148,7 +149,8 @@ uint16_t TxFillInfo(TxOutputInfo& rInfo, const TxDocument& rDoc, uint16_t c1, ui
                 rE.pRightLine = pB ? pB->GetRight() : nullptr;
                 const BoxItem* pBelow = i + 1 < nCount ? Box(rInfo.aRows[i + 1].aCells[e]) : nullptr;
                 rE.pLowerTopLine = pBelow ? pBelow->GetTop() : nullptr;
-                const BoxItem* pNext = (e + 1 < nEntries && e <= size_t(c2) + 1) ? Box(rInfo.aRows[i].aCells[e + 1]) : nullptr;
+                const BoxItem* pNext =
+                    (e + 1 < nEntries && e <= size_t(c2) + 1) ? Box(rInfo.aRows[i].aCells[e + 1]) : nullptr;
                 rE.pRightLeftLine = pNext ? pNext->GetLeft() : nullptr;
             }
         }
@@ -189,11 +191,11 @@ uint16_t TxFillInfo(TxOutputInfo& rInfo, const TxDocument& rDoc, uint16_t c1, ui
             for (size_t e = c1; e < nEntries; ++e) {
                 TxCellInfo& rE = rInfo.aRows[i].aCells[e];
                 if (rE.pBottomLine || rE.pLowerTopLine)
-                    rE.pBottomEdge = HasBorderLinePriority(rE.pBottomLine, rE.pLowerTopLine) ? rE.pBottomLine
-                                                                                             : rE.pLowerTopLine;
+                    rE.pBottomEdge =
+                        HasBorderLinePriority(rE.pBottomLine, rE.pLowerTopLine) ? rE.pBottomLine : rE.pLowerTopLine;
                 if (rE.pRightLine || rE.pRightLeftLine)
-                    rE.pRightEdge = HasBorderLinePriority(rE.pRightLine, rE.pRightLeftLine) ? rE.pRightLine
-                                                                                          : rE.pRightLeftLine;
+                    rE.pRightEdge =
+                        HasBorderLinePriority(rE.pRightLine, rE.pRightLeftLine) ? rE.pRightLine : rE.pRightLeftLine;
             }
         }
     }

@@ -151,11 +151,11 @@ void TxOutputPainter::DrawBackground() {
                 const TxCellInfo& rE = Entry(i, uint16_t(c));
                 const BrushItem* pItem = rE.pBackground;
                 if (bProtectView) {
-                    const auto* pProt = rE.pPattern ? &static_cast<const TxProtectionItem&>(
-                                                          rE.pPattern->GetItem(ATTR_PROTECTION))
-                                                    : nullptr;
+                    const auto* pProt =
+                        rE.pPattern ? &static_cast<const TxProtectionItem&>(rE.pPattern->GetItem(ATTR_PROTECTION))
+                                    : nullptr;
                     pItem = pProt && (pProt->GetProtect() || pProt->GetHideCell()) ? GetProtectedBrushItem()
-                                                                                     : GetEmptyBrushItem();
+                                                                                   : GetEmptyBrushItem();
                 }
                 if (pItem != pRun) {
                     Flush(x);
@@ -215,7 +215,7 @@ void TxOutputPainter::DrawGrid() {
             bool bSame = false;
             if (nNext <= 255) {
                 bSame = nNext <= size_t(rInfo_.nLastCol) + 1 ? Entry(i, uint16_t(nNext)).bHorOverlapped
-                                                              : rDoc_.IsHorOverlapped(uint16_t(nNext), rRow.nRow, nTab_);
+                                                             : rDoc_.IsHorOverlapped(uint16_t(nNext), rRow.nRow, nTab_);
                 if (bSame && nNext != c + 1) bSame = rDoc_.IsHorOverlapped(uint16_t(c + 1), rRow.nRow, nTab_);
             }
             if (rRow.bPaint && !bSame && rRow.nHeight)
@@ -311,8 +311,8 @@ void TxOutputPainter::DrawFrame() {
                 const size_t e = size_t(c) + 1;
                 int32_t nStart, nEnd;
                 JoinOffsets(rHere[e - 1].pRightEdge, rBelow[e - 1].pRightEdge, rHere[e].pRightEdge,
-                            rBelow[e].pRightEdge, rHere[e - 1].pBottomEdge, rHere[e + 1].pBottomEdge,
-                            rInfo_.fColFactor, nStart, nEnd);
+                            rBelow[e].pRightEdge, rHere[e - 1].pBottomEdge, rHere[e + 1].pBottomEdge, rInfo_.fColFactor,
+                            nStart, nEnd);
                 Piece(Rectangle(x - 1 + nStart, nTop, x + nWidth - 1 + nEnd, nTop + a.nOuter - 1), rCol, true);
                 if (a.nInner) {
                     const int32_t nIn = nTop + a.nOuter + a.nDist;
@@ -328,7 +328,8 @@ void TxOutputPainter::DrawFrame() {
     // Vertical lines: the right edges of the column left of the picture (its
     // left edge) and of every painted column.
     for (int32_t c = int32_t(rInfo_.nFirstCol) - 1; c <= int32_t(rInfo_.nLastCol); ++c) {
-        const int32_t x = c < int32_t(rInfo_.nFirstCol) ? nX_ - 1 : ColX(uint16_t(c)) + Entry(0, uint16_t(c)).nWidth - 1;
+        const int32_t x =
+            c < int32_t(rInfo_.nFirstCol) ? nX_ - 1 : ColX(uint16_t(c)) + Entry(0, uint16_t(c)).nWidth - 1;
         if (c >= 0 && Entry(0, uint16_t(c)).nWidth == 0) continue;
         int32_t y = nY_;
         for (size_t i = 1; i + 1 < nCount; ++i) {
@@ -450,8 +451,10 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
         TxGetMergeEnd(rDoc_, nTab_, nCellCol, nCellRow, ec, er);
         nWidth = 0;
         nHeight = 0;
-        for (uint32_t c = nCellCol; c <= ec; ++c) nWidth += int32_t(rDoc_.GetColWidth(uint16_t(c), nTab_) * rInfo_.fColFactor);
-        for (uint32_t r = nCellRow; r <= er; ++r) nHeight += int32_t(rDoc_.GetRowHeight(uint16_t(r), nTab_) * rInfo_.fRowFactor);
+        for (uint32_t c = nCellCol; c <= ec; ++c)
+            nWidth += int32_t(rDoc_.GetColWidth(uint16_t(c), nTab_) * rInfo_.fColFactor);
+        for (uint32_t r = nCellRow; r <= er; ++r)
+            nHeight += int32_t(rDoc_.GetRowHeight(uint16_t(r), nTab_) * rInfo_.fRowFactor);
     }
 
     // The font is made again only when the pattern changes from one cell to
@@ -488,13 +491,20 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
 
     uint16_t nHor = ItemValue16(*pPat, ATTR_HOR_JUSTIFY);
     if (nHor == HOR_JUSTIFY_STANDARD)
-        nHor = nKind == CELLTYPE_VALUE ? 3 : nKind == CELLTYPE_STRING ? 1 : nKind == CELLTYPE_FORMULA ? (bNumber ? 3 : 1) : 2;
+        nHor = nKind == CELLTYPE_VALUE     ? 3
+               : nKind == CELLTYPE_STRING  ? 1
+               : nKind == CELLTYPE_FORMULA ? (bNumber ? 3 : 1)
+                                           : 2;
     if (nHor == HOR_JUSTIFY_BLOCK || nHor == HOR_JUSTIFY_REPEAT || bFromLeft) nHor = 1;
     int32_t nNeeded = nTextW;
-    if (!bPrinting_) nNeeded += nLeftM + nRightM;
-    else if (nHor == 1) nNeeded += nLeftM;
-    else if (nHor == 3) nNeeded += nRightM;
-    else if (nHor != 2) nNeeded += nLeftM + nRightM;
+    if (!bPrinting_)
+        nNeeded += nLeftM + nRightM;
+    else if (nHor == 1)
+        nNeeded += nLeftM;
+    else if (nHor == 3)
+        nNeeded += nRightM;
+    else if (nHor != 2)
+        nNeeded += nLeftM + nRightM;
 
     if (static_cast<const PlxBoolItem&>(pPat->GetItem(ATTR_LINEBREAK)).GetValue() && nWidth < nNeeded + 1) {
         rE.bRichPaint = true;
@@ -535,15 +545,21 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
         }
     }
     int32_t x = nCellX + nLeftM;
-    if (nHor == 2) x = nCellX + (nWidth + nLeftM - nRightM - nTextW) / 2;
-    else if (nHor == 3) x = nCellX + nWidth - nRightM - nTextW;
+    if (nHor == 2)
+        x = nCellX + (nWidth + nLeftM - nRightM - nTextW) / 2;
+    else if (nHor == 3)
+        x = nCellX + nWidth - nRightM - nTextW;
     const uint16_t nVer = ItemValue16(*pPat, ATTR_VER_JUSTIFY);
     int32_t y = nCellY + nHeight - nBottomM - nTextH;
-    if (nVer == VER_JUSTIFY_TOP) y = nCellY + nTopM;
-    else if (nVer == VER_JUSTIFY_CENTER) y = nCellY + nTopM + (nHeight - nBottomM - nTopM - nTextH) / 2;
+    if (nVer == VER_JUSTIFY_TOP)
+        y = nCellY + nTopM;
+    else if (nVer == VER_JUSTIFY_CENTER)
+        y = nCellY + nTopM + (nHeight - nBottomM - nTopM - nTextH) / 2;
     if (nTopM + nTextH > nHeight) bClip = true;
-    if (nOrient == 1) x += nTextW;
-    else if (nOrient == 2) y += nTextH;
+    if (nOrient == 1)
+        x += nTextW;
+    else if (nOrient == 2)
+        y += nTextH;
 
     if (bClip && !bMetafile_) {
         // The clip is the cell with its overflow, in the picture only, and
@@ -558,8 +574,10 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
             rDev_.SetClipRect(aClip);
             rDev_.DrawText(Point(x, y), aText);
         }
-        if (bOuter) rDev_.SetClipRect(aOuter);
-        else rDev_.ResetClipRect();
+        if (bOuter)
+            rDev_.SetClipRect(aOuter);
+        else
+            rDev_.ResetClipRect();
     } else {
         rDev_.DrawText(Point(x, y), aText);
     }
@@ -592,12 +610,15 @@ void TxOutputPainter::DrawEdit() {
                 const Rectangle aOuter = bOuter ? rDev_.PixelToLogicRect(rDev_.GetClipRectPixel()) : Rectangle();
                 Rectangle aClip(x, y, x + nWidth - 1, y + rRow.nHeight - 1);
                 if (bOuter)
-                    aClip = Rectangle(std::max(aClip.Left(), aOuter.Left()), std::max(aClip.Top(), aOuter.Top()),
-                                      std::min(aClip.Right(), aOuter.Right()), std::min(aClip.Bottom(), aOuter.Bottom()));
+                    aClip =
+                        Rectangle(std::max(aClip.Left(), aOuter.Left()), std::max(aClip.Top(), aOuter.Top()),
+                                  std::min(aClip.Right(), aOuter.Right()), std::min(aClip.Bottom(), aOuter.Bottom()));
                 if (!bMetafile_) rDev_.SetClipRect(aClip);
                 rDev_.DrawText(Point(x + 2, y), aText);
-                if (bOuter) rDev_.SetClipRect(aOuter);
-                else rDev_.ResetClipRect();
+                if (bOuter)
+                    rDev_.SetClipRect(aOuter);
+                else
+                    rDev_.ResetClipRect();
             }
             x += nWidth;
         }
