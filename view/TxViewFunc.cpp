@@ -448,25 +448,34 @@ void TxViewFunc::SetNote(uint16_t nCol, uint16_t nRow, uint16_t nTab, const TxNo
     rShell_.SetDocumentModified(true);
 }
 
-void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
+bool TxViewFunc::CheckInsDelArea(uint16_t nMode, uint16_t nSplitMessage, uint16_t& c1, uint16_t& r1, uint16_t& t1,
+                                 uint16_t& c2, uint16_t& r2, uint16_t& t2, bool& bFit) {
     TxDocument& rDoc = GetDocument();
-    uint16_t c1, r1, t1, c2, r2, t2;
     if (!GetSingleArea(c1, r1, t1, c2, r2, t2)) {
         ShowMessage(TXMSG_SEVERAL_AREAS);
-        return;
+        return false;
     }
     uint16_t x1 = c1, y1 = r1, x2 = c2, y2 = r2;
     MovingArea(nMode, x1, y1, x2, y2);
     if (!rDoc.IsBlockEditable(t1, x1, y1, x2, y2)) {
         ShowMessage(TXMSG_NOT_EDITABLE);
-        return;
+        return false;
     }
     bool bEndOnly = false;
-    bool bFit = MergesFit(rDoc, nMode, c1, r1, c2, r2, t1, bEndOnly);
+    bFit = MergesFit(rDoc, nMode, c1, r1, c2, r2, t1, bEndOnly);
+    // Whole rows and columns may move a merge whose end alone lies inside.
     if (!bFit && !(bEndOnly && nMode >= INSDEL_ROWS)) {
-        ShowMessage(TXMSG_INSERT_SPLITS_MERGE);
-        return;
+        ShowMessage(nSplitMessage);
+        return false;
     }
+    return true;
+}
+
+void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t c1, r1, t1, c2, r2, t2;
+    bool bFit = false;
+    if (!CheckInsDelArea(nMode, TXMSG_INSERT_SPLITS_MERGE, c1, r1, t1, c2, r2, t2, bFit)) return;
     bool bDone = false;
     switch (nMode) {
     case INSDEL_CELLS_DOWN:
@@ -501,22 +510,8 @@ void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
 void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
     TxDocument& rDoc = GetDocument();
     uint16_t c1, r1, t1, c2, r2, t2;
-    if (!GetSingleArea(c1, r1, t1, c2, r2, t2)) {
-        ShowMessage(TXMSG_SEVERAL_AREAS);
-        return;
-    }
-    uint16_t x1 = c1, y1 = r1, x2 = c2, y2 = r2;
-    MovingArea(nMode, x1, y1, x2, y2);
-    if (!rDoc.IsBlockEditable(t1, x1, y1, x2, y2)) {
-        ShowMessage(TXMSG_NOT_EDITABLE);
-        return;
-    }
-    bool bEndOnly = false;
-    bool bFit = MergesFit(rDoc, nMode, c1, r1, c2, r2, t1, bEndOnly);
-    if (!bFit && !(bEndOnly && nMode >= INSDEL_ROWS)) {
-        ShowMessage(TXMSG_DELETE_SPLITS_MERGE);
-        return;
-    }
+    bool bFit = false;
+    if (!CheckInsDelArea(nMode, TXMSG_DELETE_SPLITS_MERGE, c1, r1, t1, c2, r2, t2, bFit)) return;
     uint16_t u1 = nMode == INSDEL_ROWS ? 0 : c1, u2 = nMode == INSDEL_ROWS ? MAXCOL : c2;
     uint16_t v1 = nMode == INSDEL_COLS ? 0 : r1, v2 = nMode == INSDEL_COLS ? MAXROW : r2;
     std::unique_ptr<TxDocument> pUndoDoc;

@@ -111,6 +111,11 @@ public:
 private:
     // The single marked area or the cursor cell; false for several areas.
     bool GetSingleArea(uint16_t& c1, uint16_t& r1, uint16_t& t1, uint16_t& c2, uint16_t& r2, uint16_t& t2) const;
+    // The checks before cells are inserted or deleted: one area, the cells
+    // that move editable, no merge split (else nSplitMessage). bFit: no merge
+    // reaches into the area at all.
+    bool CheckInsDelArea(uint16_t nMode, uint16_t nSplitMessage, uint16_t& c1, uint16_t& r1, uint16_t& t1, uint16_t& c2,
+                         uint16_t& r2, uint16_t& t2, bool& bFit);
     void HideCursors();
     void ShowCursors();
 
