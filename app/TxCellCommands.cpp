@@ -1,5 +1,6 @@
 #include "app/TxCellCommands.h"
 
+#include "app/TxTabViewShell.h"
 #include "plxapp/PlxShell.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
@@ -45,5 +46,24 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView) {
         return true;  // needs the insert dialog
     default:
         return false;
+    }
+}
+
+void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) { TxExecuteCellCommand(rRequest, *pFunc_); }
+
+void TxTabViewShell::GetStateCell(PlxItemSet& rSet) {
+    // The commands handled above are available; the rest of the group is not yet.
+    PlxWhichIterator aIter(rSet);
+    for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
+        switch (n) {
+        case TX_SID_ENTERSTRING:
+        case TX_SID_DELETE:
+        case TX_SID_INSERTROW:
+        case TX_SID_INSERTCOLUMN:
+        case TX_SID_DELETECELL:
+            break;
+        default:
+            rSet.DisableItem(n);
+        }
     }
 }

@@ -90,6 +90,9 @@ TX_IMPLEMENT_SHELL_MEMBERS(TxPivotShell, PlxShell, TXIF_PIVOTSHELL)
 void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     TxSlotFuncs aFuncs[TABVIEW_FUNC_COUNT];
     for (TxSlotFuncs& r : aFuncs) r = NOT_AVAILABLE;
+    aFuncs[TABVIEW_CELL] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteCell(rReq); },
+        [](PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).GetStateCell(rSet); }};
     TxRegisterInterface(rApp, TXIF_TABVIEWSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxTabViewShell::InitInterface(PlxInterface& r) {

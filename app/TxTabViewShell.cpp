@@ -9,6 +9,7 @@
 #include "plxcore/PlxHint.h"
 #include "textengine/EditView.h"
 #include "view/TxGridPane.h"
+#include "view/TxViewFunc.h"
 #include "view/input/TxInputLine.h"
 
 // The window a document is shown in: the input line on top, the table view
@@ -32,6 +33,7 @@ TxTabViewShell::TxTabViewShell(TxDocShell& rDocShell, Window* pParent) : rDocShe
     pView_ = std::make_unique<TxTabView>(pWindow_.get(), rDocShell.GetDocument());
     pView_->PlaceHeaders();
     pView_->SetInput(this);
+    pFunc_ = std::make_unique<TxViewFunc>(pView_->GetViewState(), rDocShell_);
     pInput_ = std::make_unique<TxInputController>(pWindow_.get());
     pInput_->SetHost(this);
     StartListening(rDocShell_);
@@ -48,6 +50,7 @@ TxTabViewShell::~TxTabViewShell() {
     pInput_->SetHost(nullptr);
     pInput_.reset();
     pView_->SetInput(nullptr);
+    pFunc_.reset();
     pView_.reset();
 }
 

@@ -14,8 +14,11 @@
 #include "view/TxTabView.h"
 #include "view/input/TxInputController.h"
 
+class PlxItemSet;
+class PlxRequest;
 class TxDocShell;
 class TxDocumentWindow;
+class TxViewFunc;
 
 class TxTabViewShell : public PlxShell, public PlxListener, public TxInputHost, public TxViewInput {
     TX_DECLARE_SHELL_MEMBERS(TxTabViewShell)
@@ -28,6 +31,9 @@ public:
     TxTabView& GetView() { return *pView_; }
     Window& GetWindow();
     TxInputController* GetInputController() const { return pInput_.get(); }
+    // The editing operations of this window's view (they record undo in the
+    // document shell's undo manager).
+    TxViewFunc& GetViewFunc() { return *pFunc_; }
     // The framework's current view shell as a table view shell, or null.
     static TxTabViewShell* GetActiveViewShell();
     void SetActive(bool bActive);
@@ -54,6 +60,10 @@ public:
     void Broadcast(uint16_t nHint) override;
     void NotifyInputStatus(const TxAddress& rPos, const String& rText) override;
 
+    // ---- the cell commands and their state (app/TxCellCommands.cpp)
+    void ExecuteCell(PlxRequest& rRequest);
+    void GetStateCell(PlxItemSet& rSet);
+
     // ---- PlxListener
     void Notify(PlxBroadcaster& rBroadcaster, const PlxHint& rHint) override;
 
@@ -71,4 +81,5 @@ private:
     std::unique_ptr<TxDocumentWindow> pWindow_;
     std::unique_ptr<TxTabView> pView_;
     std::unique_ptr<TxInputController> pInput_;
+    std::unique_ptr<TxViewFunc> pFunc_;
 };
