@@ -33,7 +33,7 @@ public:
     TxInputController* GetInputController() const { return pInput_.get(); }
     // The editing operations of this window's view (they record undo in the
     // document shell's undo manager).
-    TxViewFunc& GetViewFunc() { return *pFunc_; }
+    TxViewFunc& GetCellFunc() { return *pFunc_; }
     // The framework's current view shell as a table view shell, or null.
     static TxTabViewShell* GetActiveViewShell();
     void SetActive(bool bActive);
@@ -50,6 +50,7 @@ public:
     // ---- TxViewInput (the grid's keys and double clicks)
     bool KeyInput(const KeyEvent& rEvt) override;
     void StartEdit(uint16_t nCol, uint16_t nRow) override;
+    TxViewFunc* GetViewFunc() override { return pFunc_.get(); }
 
     // ---- TxInputHost
     TxDocument* GetDocument() override;

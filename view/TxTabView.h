@@ -20,6 +20,7 @@
 class TxDocument;
 class EditTextObject;
 class TxGridPane;
+class TxViewFunc;
 class EditView;
 
 // What the view hands on that belongs to its shell and its input controller.
@@ -33,6 +34,9 @@ public:
                           uint16_t /*count*/) {}
     // A double click asks to edit the cell in place.
     virtual void StartEdit(uint16_t /*col*/, uint16_t /*row*/) {}
+    // The editing operations of the view's window (widths, heights, contents
+    // with undo); null where the view has none, as in a preview.
+    virtual TxViewFunc* GetViewFunc() { return nullptr; }
 };
 
 // The boxes in the corners between the headers (kind 0) and the outline
