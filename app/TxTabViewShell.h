@@ -31,9 +31,6 @@ public:
     TxTabView& GetView() { return *pView_; }
     Window& GetWindow();
     TxInputController* GetInputController() const { return pInput_.get(); }
-    // The editing operations of this window's view (they record undo in the
-    // document shell's undo manager).
-    TxViewFunc& GetCellFunc() { return *pFunc_; }
     // The framework's current view shell as a table view shell, or null.
     static TxTabViewShell* GetActiveViewShell();
     void SetActive(bool bActive);
