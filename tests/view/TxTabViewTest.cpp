@@ -244,7 +244,9 @@ TEST(TxTabView, ScrollingMovesTheFirstVisibleCells) {
     EXPECT_EQ(f.aView.GetViewState().GetFirstVisibleCol(0), 3);
     EXPECT_EQ(f.aView.GetVScrollBar(1).GetThumbPos(), 1);
     EXPECT_EQ(f.aView.GetHScrollBar(0).GetThumbPos(), 3);
-    f.aView.ScrollX(-10, 0);  // not before column 0
+    f.aView.ScrollX(-10, 0);  // a target before column 0 moves nothing
+    EXPECT_EQ(f.aView.GetViewState().GetFirstVisibleCol(0), 3);
+    f.aView.ScrollX(-3, 0);
     EXPECT_EQ(f.aView.GetViewState().GetFirstVisibleCol(0), 0);
     // The pane now shows D2 at its top left.
     uint16_t c, r;
