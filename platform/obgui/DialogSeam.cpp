@@ -8,6 +8,7 @@
 #include <QtWidgets/QPushButton>
 
 #include "obgui/Application.h"
+#include "obgui/Controls.h"
 #include "obgui/GuiApplication.h"
 #include "obgui/MessageBox.h"
 #include "obgui/WindowImpl.h"
@@ -33,6 +34,8 @@ std::unique_ptr<WindowImpl> MakeDialogImpl(Window* pParent) {
     NoteWindowMade();
     auto pImpl = std::make_unique<WindowImpl>(nullptr);
     pImpl->pWidget = new DialogWidget(*pImpl, WindowImpl::WidgetOf(pParent ? pParent : GetAppWindow()));
+    // A dialog has the toolkit's dialog colour, not the white of a view.
+    pImpl->aBackground = pImpl->pWidget->palette().color(QPalette::Window);
     return pImpl;
 }
 
@@ -147,15 +150,23 @@ MessBox::MessBox(Window* pParent, BoxKind eKind, uint16_t nButtons, const String
     aRequest_.aTitle = rTitle;
 }
 
-int16_t MessBox::Execute() { return GetDialogHandler().RunBox(aRequest_, pParent_); }
+int16_t MessBox::Execute() {
+    const Application::ModalRun aRun;
+    return GetDialogHandler().RunBox(aRequest_, pParent_);
+}
 
 ModalDialog::ModalDialog(Window* pParent, uint16_t nResId)
     : Window(pParent, 0, MakeDialogImpl(pParent)), nResId_(nResId) {}
 
-ModalDialog::~ModalDialog() = default;
+ModalDialog::~ModalDialog() {
+    // Controls that outlive the dialog (made apart from it) forget it.
+    for (Control* p : aControls_) p->pDialog_ = nullptr;
+}
 
 int16_t ModalDialog::Execute() {
     bInExecute_ = true;
+    bEnded_ = false;
+    const Application::ModalRun aRun;
     nResult_ = GetDialogHandler().RunModal(*this);
     bInExecute_ = false;
     return nResult_;
@@ -163,6 +174,7 @@ int16_t ModalDialog::Execute() {
 
 void ModalDialog::EndDialog(int16_t nResult) {
     nResult_ = nResult;
+    bEnded_ = true;
     if (auto* pDlg = qobject_cast<QDialog*>(WindowImpl::WidgetOf(this)); pDlg && pDlg->isVisible()) pDlg->done(nResult);
 }
 
@@ -221,13 +233,18 @@ FileDialogAnswer ScriptedDialogs::RunFileDialog(const FileDialogRequest& r, Wind
 }
 
 int16_t ScriptedDialogs::RunModal(ModalDialog& rDialog) {
-    if (!aScript_.empty() && aScript_.front().eKind == ScriptedAnswer::DIALOG &&
-        aScript_.front().nResId == rDialog.GetResId()) {
+    // The answer presses the dialog's button. A dialog whose check refuses
+    // the values stays open (after its box); the next entry for the same
+    // dialog answers it again, as the user would.
+    bool bStayedOpen = false;
+    while (!aScript_.empty() && aScript_.front().eKind == ScriptedAnswer::DIALOG &&
+           aScript_.front().nResId == rDialog.GetResId()) {
         ScriptedAnswer a = std::move(aScript_.front());
         aScript_.pop_front();
         if (a.fnFill) a.fnFill(rDialog);
-        return a.nAnswer;
+        if (rDialog.Answer(a.nAnswer)) return rDialog.GetResult();
+        bStayedOpen = true;
     }
-    aUnexpected_.push_back(String("dialog ") + String(rDialog.GetResId()));
+    aUnexpected_.push_back(String("dialog ") + String(rDialog.GetResId()) + (bStayedOpen ? " stayed open" : ""));
     return RET_CANCEL;
 }

@@ -80,7 +80,11 @@ DialogHandler& GetDialogHandler();
 // A scripted answer: what is expected and what to answer. A box matches when
 // its kind is the expected one and its text contains aTextPart (an empty part
 // matches any text); a modal dialog matches by its resource id. fnFill lets
-// the script set a dialog's values before it answers.
+// the script set a dialog's values before it answers; the answer then
+// presses the dialog's button of that code (ModalDialog::Answer), so the
+// dialog's own checks run. A dialog that stays open after them is answered
+// by the next entry for the same dialog, or else cancelled and recorded as
+// "dialog N stayed open".
 struct ScriptedAnswer {
     enum Kind : uint8_t { BOX, FILE, DIALOG } eKind = BOX;
     BoxKind eBox = BOX_MESSAGE;

@@ -1,0 +1,24 @@
+// The GUI toolkit and the document model's program-wide data, for every test
+// of this program, ended after the last one.
+#include <gtest/gtest.h>
+
+#include "core/TxGlobal.h"
+#include "obgui/Application.h"
+
+namespace {
+
+class DialogsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(Application::Init());
+        InitGlobals();
+    }
+    void TearDown() override {
+        ExitGlobals();
+        Application::DeInit();
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const pEnv = ::testing::AddGlobalTestEnvironment(new DialogsEnvironment);
+
+}  // namespace
