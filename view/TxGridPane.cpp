@@ -7,7 +7,9 @@
 #include <algorithm>
 
 #include "core/TxDocument.h"
+#include "obgui/MouseSelector.h"
 #include "textengine/EditView.h"
+#include "view/TxGridSelectClient.h"
 #include "view/TxTabView.h"
 #include "view/TxViewState.h"
 #include "view/paint/TxOutputInfo.h"
@@ -16,9 +18,15 @@
 TxGridPane::TxGridPane(Window* pParent, TxViewState& rViewState, TxTabView& rTabView, uint16_t nPane)
     : Window(pParent), rViewState_(rViewState), rTabView_(rTabView), nPane_(nPane) {
     ChangeBackgroundBrush(Brush(Color(COL_WINDOW)));
+    // Mode 3 and the drag of marked cells on, unlike the headers' selectors.
+    pSelector_ = std::make_unique<MouseSelector>(this, &rTabView.GetSelectClient(), MOUSESEL_MULTIPLE);
+    pSelector_->EnableDrag(true);
 }
 
-TxGridPane::~TxGridPane() = default;
+TxGridPane::~TxGridPane() {
+    // The client may hold the press kept here.
+    rTabView_.GetSelectClient().SetDragEvent(nullptr);
+}
 
 Rectangle TxGridPane::GetAreaRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) const {
     const uint16_t fc = rViewState_.GetFirstVisibleCol(HorizontalPart(nPane_));
@@ -147,6 +155,13 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     aPainter.DrawNoteMarks();
     aPainter.DrawEdit();
     if (rViewState_.IsActive()) aPainter.DrawMarks();
+    if (rViewState_.IsRefMode()) {
+        uint16_t sc, sr, st, cc, cr, ct;
+        rViewState_.GetRefStart(sc, sr, st);
+        rViewState_.GetRefCurrent(cc, cr, ct);
+        const uint16_t nTab = rViewState_.GetTableNo();
+        if (std::min(st, ct) <= nTab && nTab <= std::max(st, ct)) aPainter.DrawRefMark(sc, sr, cc, cr);
+    }
 
     // Beyond the table's last column and row.
     const int32_t nRight = aStart.x + aPainter.GetTotalWidth();
@@ -206,65 +221,136 @@ void TxGridPane::DrawDragRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2
     InvertTracking(Rectangle(r.Left() - 2, r.Top() - 2, r.Right() + 2, r.Bottom() + 2));
 }
 
+void TxGridPane::CursorPosChanging(bool bShift, bool bControl) {
+    // These are the mouse selector's rules; it keeps the anchor it knows of
+    // in step with the keys, so that a Shift click after them extends right.
+    pSelector_->CursorPosChanging(bShift, bControl);
+}
+
+void TxGridPane::InvertMarks(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, bool bMarked, bool bMerges) {
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    if (c1 > c2) std::swap(c1, c2);
+    if (r1 > r2) std::swap(r1, r2);
+    const uint16_t nTab = rViewState_.GetTableNo();
+    const uint16_t fc = rViewState_.GetFirstVisibleCol(HorizontalPart(nPane_));
+    const uint16_t fr = rViewState_.GetFirstVisibleRow(VerticalPart(nPane_));
+    const uint16_t a1 = std::max(c1, fc), b1 = std::max(r1, fr);
+    const uint32_t lc = std::min<uint32_t>(c2, fc + rViewState_.VisibleCellsX(HorizontalPart(nPane_)) + 1u);
+    const uint32_t lr = std::min<uint32_t>(r2, fr + rViewState_.VisibleCellsY(VerticalPart(nPane_)) + 1u);
+    for (uint32_t r = b1; r <= lr; ++r) {
+        // Runs of neighbouring cells in the state are repainted together.
+        int32_t nRun = -1;
+        for (uint32_t c = a1; c <= lc + 1; ++c) {
+            bool bHit = false;
+            if (c <= lc) {
+                uint16_t oc = uint16_t(c), orow = uint16_t(r);
+                if (bMerges && pDoc->IsOverlapped(oc, orow, nTab)) {
+                    // A covered cell goes with its origin; one inside the
+                    // area is met there.
+                    while (oc > 0 && pDoc->IsHorOverlapped(oc, orow, nTab)) --oc;
+                    while (orow > 0 && pDoc->IsVerOverlapped(oc, orow, nTab)) --orow;
+                    if (oc >= a1 && orow >= b1) continue;
+                }
+                if (bMerges) {
+                    uint16_t oc2 = oc, orow2 = orow;
+                    if (pDoc->ExtendMerge(oc, orow, oc2, orow2, nTab, false)) {
+                        if (pDoc->IsCellMarked(oc, orow, nTab) == bMarked) PaintArea(oc, orow, oc2, orow2, 2);
+                        if (nRun >= 0) PaintArea(uint16_t(nRun), uint16_t(r), uint16_t(c - 1), uint16_t(r), 2);
+                        nRun = -1;
+                        continue;
+                    }
+                }
+                bHit = pDoc->IsCellMarked(uint16_t(c), uint16_t(r), nTab) == bMarked;
+            }
+            if (bHit && nRun < 0) nRun = int32_t(c);
+            if (!bHit && nRun >= 0) {
+                PaintArea(uint16_t(nRun), uint16_t(r), uint16_t(c - 1), uint16_t(r), 2);
+                nRun = -1;
+            }
+        }
+    }
+}
+
 void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
     bDoubleClickPending_ = false;
     CloseFilterList();
+    TxViewInput* pInput = rTabView_.GetInput();
+    if (pInput && pInput->IsRefDialogBusy()) return;
+    if (pInput) pInput->EndInPlace();
     rTabView_.GetActivePane()->GrabFocus();
     if (rViewState_.GetActivePane() != nPane_) rTabView_.SetActivePane(nPane_);
-    if (!rViewState_.IsRefMode() && TestMarkHandle(rEvt, false) && rViewState_.IsFillDrag()) {
-        uint16_t c1, r1, c2, r2;
-        rViewState_.GetDragArea(c1, r1, c2, r2);
-        rViewState_.SetRefMode(true, 2);
-        rViewState_.SetRefStart(c1, r1, rViewState_.GetTableNo());
-        rViewState_.SetRefCurrent(c2, r2, rViewState_.GetTableNo());
-        CaptureMouse();
+    const bool bRef = rTabView_.IsRefInput();
+    // The in-cell input keeps a click into its own area: the text engine's
+    // view places no caret by mouse, and the cursor must not leave the cell
+    // being typed into.
+    if (const EditView* pEdit = rTabView_.GetEditView();
+        !bRef && pEdit && pEdit->GetWindow() == this && pEdit->GetOutputArea().IsInside(rEvt.aPos)) {
+        bEditHasMouse_ = true;
         return;
     }
-    uint16_t nCol, nRow;
-    rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, nCol, nRow);
-    if (rEvt.IsLeft()) {
-        if (TxDocument* pDoc = rViewState_.GetDocument(); pDoc && !rEvt.IsShift() && pDoc->IsMarked()) {
-            pDoc->ResetMark();
-            rTabView_.InvalidateGridPanes();
-        }
-        rTabView_.SetCursor(nCol, nRow);
+    // On the fill handle the drag mode becomes 1; the grid client then
+    // tracks the fill target instead of marking.
+    if (!bRef) TestMarkHandle(rEvt, false);
+    aPressEvent_ = rEvt;
+    rTabView_.GetSelectClient().SetDragEvent(&aPressEvent_);
+    if (pSelector_->SelMouseButtonDown(rEvt)) {
+        if (TxDocument* pDoc = rViewState_.GetDocument()) pDoc->SetMarkFixed(true);
+        return;
     }
-    if (rEvt.nClicks == 2 && !rViewState_.IsRefMode()) bDoubleClickPending_ = true;
+    if (rEvt.nClicks == 2 && !bRef) bDoubleClickPending_ = true;
 }
 
 void TxGridPane::MouseMove(const MouseEvent& rEvt) {
-    if (rViewState_.IsFillDrag() && rViewState_.IsRefMode()) {
-        uint16_t nCol, nRow;
-        rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, nCol, nRow);
-        rViewState_.SetRefCurrent(nCol, nRow, rViewState_.GetTableNo());
-        return;
-    }
-    if (!rViewState_.IsRefMode() && (rEvt.nButtons & MOUSE_BUTTONS) == 0 && !TestMarkHandle(rEvt, true))
+    TxViewInput* pInput = rTabView_.GetInput();
+    if (bEditHasMouse_ || (pInput && pInput->IsRefDialogBusy())) return;
+    if (!rTabView_.IsRefInput() && (rEvt.nButtons & MOUSE_BUTTONS) == 0 && !TestMarkHandle(rEvt, true))
         SetPointerIfChanged(POINTER_ARROW);
+    pSelector_->SelMouseMove(rEvt);
 }
 
 void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
+    TxViewInput* pInput = rTabView_.GetInput();
+    if (pInput && pInput->IsRefDialogBusy()) return;
+    if (bEditHasMouse_) {
+        bEditHasMouse_ = false;
+        return;
+    }
+    if (TxDocument* pDoc = rViewState_.GetDocument()) pDoc->SetMarkFixed(false);
+    SetPointerIfChanged(POINTER_ARROW);
     if (rViewState_.IsFillDrag()) {
-        ReleaseMouse();
+        // The grid client keeps the target as the current end of a
+        // reference of kind 2; a press the selector did not take (a double
+        // click, Alt) tracked none and fills nothing.
         uint16_t c1, r1, c2, r2, nCol, nRow, nTab;
         rViewState_.GetDragArea(c1, r1, c2, r2);
         rViewState_.GetRefCurrent(nCol, nRow, nTab);
+        if (!rViewState_.IsRefMode() || rViewState_.GetRefKind() != 2) {
+            nCol = c2;
+            nRow = r2;
+        }
         // A target inside the marked area fills nothing: the counts go
         // forward from the area's end only.
         if (nCol > c2) {
-            if (TxViewInput* p = rTabView_.GetInput()) p->FillAuto(1, c1, r1, c2, r2, uint16_t(nCol - c2));
+            if (pInput) pInput->FillAuto(1, c1, r1, c2, r2, uint16_t(nCol - c2));
         } else if (nRow > r2) {
-            if (TxViewInput* p = rTabView_.GetInput()) p->FillAuto(0, c1, r1, c2, r2, uint16_t(nRow - r2));
+            if (pInput) pInput->FillAuto(0, c1, r1, c2, r2, uint16_t(nRow - r2));
         }
-        rViewState_.SetRefMode(false, 0);
+        rTabView_.ResetRefMode();
         rViewState_.ClearDragMode();
-        SetPointerIfChanged(POINTER_ARROW);
-        return;
+    } else if (rViewState_.IsDragging()) {
+        // A corner of the embedding area: the document shell keeps the view
+        // state with the new area.
+        rTabView_.ResetRefMode();
+        rViewState_.ClearDragMode();
+        if (pInput) pInput->StoreViewState();
     }
-    SetPointerIfChanged(POINTER_ARROW);
-    if (rEvt.nClicks == 2 && bDoubleClickPending_ && !rViewState_.IsRefMode()) {
+    const bool bTaken = pSelector_->SelMouseButtonUp(rEvt);
+    rTabView_.GetSelectClient().SetDragEvent(nullptr);
+    if (bTaken) return;
+    if (rEvt.nClicks == 2 && bDoubleClickPending_ && !rTabView_.IsRefInput()) {
         bDoubleClickPending_ = false;
-        if (TxViewInput* p = rTabView_.GetInput()) p->StartEdit(rViewState_.GetCurX(), rViewState_.GetCurY());
+        if (pInput) pInput->StartEdit(rViewState_.GetCurX(), rViewState_.GetCurY());
     }
 }
 

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "obgui/Window.h"
 
+class MouseSelector;
 class TxTabView;
 class TxViewState;
 
@@ -16,6 +18,9 @@ public:
     ~TxGridPane() override;
 
     uint16_t GetPaneNo() const { return nPane_; }
+    // Presses, moves and releases that the pane does not take itself go
+    // through it to the table view's grid selection client.
+    MouseSelector& GetSelector() const { return *pSelector_; }
 
     // Repaints the cells c1..c2 x r1..r2 that this pane shows; nothing for
     // cells outside them. The mode is kept for the mark and reference paints
@@ -39,6 +44,13 @@ public:
     // mode becomes 1 when hit with the left button.
     bool TestMarkHandle(const MouseEvent& rEvt, bool bSetPointer);
     void DrawDragRect(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
+    // The cursor is about to move by key or command: with shift the mark
+    // grows from an anchor, without it the marks go (control keeps them).
+    void CursorPosChanging(bool bShift, bool bControl);
+    // Repaints, over the visible part of the area, the cells whose mark state
+    // (TxDocument::IsCellMarked) equals bMarked; with bMerges a merged cell
+    // over its whole merge, covered cells through their origin.
+    void InvertMarks(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, bool bMarked, bool bMerges);
 
     // Paints the cells under the pixel rectangle onto the device, with the
     // pane's cursor: what Paint does on the pane itself.
@@ -63,4 +75,12 @@ private:
     uint16_t nPane_;
     uint16_t nHideCount_ = 0;
     bool bDoubleClickPending_ = false;
+    // A press went into the area of the running in-cell input: its moves and
+    // release stay there too.
+    bool bEditHasMouse_ = false;
+    // The press the grid client may start a drag of the marked cells from
+    // (kept here: the drag begins on a later move).
+    MouseEvent aPressEvent_;
+    // On the table view's grid selection client.
+    std::unique_ptr<MouseSelector> pSelector_;
 };

@@ -7,6 +7,10 @@
 #include "obgui/Brush.h"
 #include "obgui/Color.h"
 #include "obgui/Pen.h"
+#include "textengine/EditView.h"
+#include "view/TxGridPane.h"
+#include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
 namespace {
@@ -17,19 +21,57 @@ constexpr int32_t MIN_ENTRY = 10;
 
 Color Numbered(uint16_t n) { return Color(static_cast<ColorName>(n)); }
 
+// At most this many ranges of columns (rows) go to the view functions at
+// once: buffers of 512 and 16384 bytes, four bytes a range.
+constexpr size_t MAX_COL_RANGES = 128;
+constexpr size_t MAX_ROW_RANGES = 4096;
+
 // Runs of whole-marked entries of the current table, at most nMax ranges.
 template <class IsMarked>
-std::vector<std::pair<uint16_t, uint16_t>> MarkedRuns(uint16_t nCount, size_t nMax, IsMarked isMarked) {
-    std::vector<std::pair<uint16_t, uint16_t>> aRuns;
+std::vector<TxMarkRange> MarkedRuns(uint16_t nCount, size_t nMax, IsMarked isMarked) {
+    std::vector<TxMarkRange> aRuns;
     uint16_t i = 0;
     while (i < nCount && aRuns.size() < nMax) {
         while (i < nCount && !isMarked(i)) ++i;
         if (i >= nCount) break;
         const uint16_t nStart = i;
         while (i < nCount && isMarked(i)) ++i;
-        aRuns.emplace_back(nStart, static_cast<uint16_t>(i - 1));
+        aRuns.push_back({nStart, static_cast<uint16_t>(i - 1)});
     }
     return aRuns;
+}
+
+// The view functions of the table view's window the header belongs to; null
+// for a header over a bare view state.
+TxViewFunc* ViewFuncOf(const TxViewState& rState) {
+    TxTabView* pView = rState.GetTabView();
+    TxViewInput* pInput = pView ? pView->GetInput() : nullptr;
+    return pInput ? pInput->GetViewFunc() : nullptr;
+}
+
+// Headers keep off the mouse while references are picked (or a reference
+// dialog is busy) or the active pane edits a cell: a width changed then would
+// move the cells under the input.
+bool IsViewBusy(const TxViewState& rState) {
+    TxTabView* pView = rState.GetTabView();
+    if (!pView) return false;
+    if (pView->IsRefInput()) return true;
+    if (TxViewInput* pInput = pView->GetInput(); pInput && pInput->IsRefDialogBusy()) return true;
+    const EditView* pEdit = pView->GetEditView();
+    return pEdit && pEdit->GetWindow() == pView->GetActivePane();
+}
+
+// Pixels to the mode and size of the view functions: -1 the optimal size,
+// 1..9 pixels become 10.
+void SizeToMode(int32_t nPixels, double fInvScale, uint16_t& nMode, uint16_t& nTwips) {
+    if (nPixels < 0) {
+        nMode = SIZE_OPTIMAL;
+        nTwips = 0;
+        return;
+    }
+    if (nPixels >= 1 && nPixels < MIN_ENTRY) nPixels = MIN_ENTRY;
+    nMode = SIZE_DIRECT;
+    nTwips = static_cast<uint16_t>(std::min(nPixels * fInvScale, 65535.0));
 }
 
 }  // namespace
@@ -96,7 +138,7 @@ void TxHeaderControl::MouseButtonDown(const MouseEvent& rEvt) {
     bool bOnEdge = false;
     const uint16_t nHit = HitTest(m, bOnEdge);
     if (!bOnEdge) {
-        if (fnSelect_) fnSelect_(rEvt, 0);
+        if (pSelector_) pSelector_->SelMouseButtonDown(rEvt);
         return;
     }
     nDragEntry_ = nHit;
@@ -130,13 +172,13 @@ void TxHeaderControl::MouseMove(const MouseEvent& rEvt) {
     HitTest(m, bOnEdge);
     const bool bSizing = bOnEdge && !(rEvt.nButtons & MOUSE_BUTTONS);
     SetPointer(bSizing ? (bVertical_ ? POINTER_VSIZEBAR : POINTER_HSIZEBAR) : POINTER_ARROW);
-    if (fnSelect_) fnSelect_(rEvt, 1);
+    if (pSelector_) pSelector_->SelMouseMove(rEvt);
 }
 
 void TxHeaderControl::MouseButtonUp(const MouseEvent& rEvt) {
     if (IsDisabled()) return;
     if (!bDragging_) {
-        if (fnSelect_) fnSelect_(rEvt, 2);
+        if (pSelector_) pSelector_->SelMouseButtonUp(rEvt);
         return;
     }
     if (pFrame_) pFrame_->InvertTracking(aTrackRect_);
@@ -201,9 +243,16 @@ void TxHeaderControl::Paint(const Rectangle&) { PaintEntries(*this, GetOutputSiz
 // ---- columns
 
 TxColumnHeader::TxColumnHeader(Window* pFrame, TxViewState& rViewState, uint16_t nPart)
-    : TxHeaderControl(pFrame, MAX_COLS, 0), rViewState_(rViewState), nPart_(nPart) {
+    : TxHeaderControl(pFrame, MAX_COLS, 0), rViewState_(rViewState), nPart_(nPart), aSelectClient_(rViewState, true),
+      aSelector_(this, &aSelectClient_, MOUSESEL_MULTIPLE) {
+    aSelector_.EnableDrag(false);
+    SetMouseSelector(&aSelector_);
     Show();
 }
+
+TxColumnHeader::~TxColumnHeader() { SetMouseSelector(nullptr); }
+
+bool TxColumnHeader::IsDisabled() const { return bDisabled_ || IsViewBusy(rViewState_); }
 
 String TxColumnHeader::ColumnLetters(uint16_t nCol) {
     String aText;
@@ -229,18 +278,24 @@ String TxColumnHeader::GetEntryText(uint16_t nEntry) const { return ColumnLetter
 void TxColumnHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
     TxDocument* pDoc = rViewState_.GetDocument();
     if (!pDoc) return;
-    if (nPixels < 0) return;  // the optimal width comes with the row and column view functions
-    if (nPixels >= 1 && nPixels <= 9) nPixels = MIN_ENTRY;
+    uint16_t nMode, nTwips;
+    SizeToMode(nPixels, rViewState_.GetInvScale(), nMode, nTwips);
     const uint16_t nTab = rViewState_.GetTableNo();
-    const double fTwips = nPixels * rViewState_.GetInvScale();
-    const uint16_t nTwips = static_cast<uint16_t>(std::min(fTwips, 65535.0));
-    std::vector<std::pair<uint16_t, uint16_t>> aRuns;
-    if (pDoc->IsColumnMarked(nEntry, nTab))
-        aRuns = MarkedRuns(MAX_COLS, 128, [&](uint16_t c) { return pDoc->IsColumnMarked(c, nTab); });
+    std::vector<TxMarkRange> aRuns;
+    auto IsMarked = [&](uint16_t c) { return TxHeaderSelectClient::IsWholeMarked(*pDoc, true, c, nTab); };
+    if (IsMarked(nEntry))
+        aRuns = MarkedRuns(MAX_COLS, MAX_COL_RANGES, IsMarked);
     else
-        aRuns.emplace_back(nEntry, nEntry);
-    for (const auto& [a, b] : aRuns)
-        for (uint32_t c = a; c <= b; ++c) pDoc->SetColWidth(static_cast<uint16_t>(c), nTab, nTwips);
+        aRuns.push_back({nEntry, nEntry});
+    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
+        pFunc->SetWidthOrHeight(true, aRuns, nMode, nTwips, true, true);
+    } else if (nMode == SIZE_DIRECT) {
+        for (const TxMarkRange& r : aRuns)
+            for (uint32_t c = r.first; c <= r.last; ++c) {
+                if (nTwips) pDoc->SetColWidth(static_cast<uint16_t>(c), nTab, nTwips);
+                pDoc->ShowColumn(static_cast<uint16_t>(c), nTab, nTwips != 0);
+            }
+    }
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
@@ -248,8 +303,12 @@ void TxColumnHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
 void TxColumnHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
     TxDocument* pDoc = rViewState_.GetDocument();
     if (!pDoc) return;
-    for (uint32_t c = nFirst; c <= nLast; ++c)
-        pDoc->ShowColumn(static_cast<uint16_t>(c), rViewState_.GetTableNo(), false);
+    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
+        pFunc->SetWidthOrHeight(true, {{nFirst, nLast}}, SIZE_DIRECT, 0, true, true);
+    } else {
+        for (uint32_t c = nFirst; c <= nLast; ++c)
+            pDoc->ShowColumn(static_cast<uint16_t>(c), rViewState_.GetTableNo(), false);
+    }
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
@@ -268,9 +327,16 @@ void TxColumnHeader::SelectPart() {
 // ---- rows
 
 TxRowHeader::TxRowHeader(Window* pFrame, TxViewState& rViewState, uint16_t nPart)
-    : TxHeaderControl(pFrame, MAX_ROWS, 1), rViewState_(rViewState), nPart_(nPart) {
+    : TxHeaderControl(pFrame, MAX_ROWS, 1), rViewState_(rViewState), nPart_(nPart), aSelectClient_(rViewState, false),
+      aSelector_(this, &aSelectClient_, MOUSESEL_MULTIPLE) {
+    aSelector_.EnableDrag(false);
+    SetMouseSelector(&aSelector_);
     Show();
 }
+
+TxRowHeader::~TxRowHeader() { SetMouseSelector(nullptr); }
+
+bool TxRowHeader::IsDisabled() const { return bDisabled_ || IsViewBusy(rViewState_); }
 
 uint16_t TxRowHeader::GetFirstVisibleEntry() const { return rViewState_.GetFirstVisibleRow(nPart_); }
 
@@ -285,16 +351,23 @@ String TxRowHeader::GetEntryText(uint16_t nEntry) const { return String(static_c
 void TxRowHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
     TxDocument* pDoc = rViewState_.GetDocument();
     if (!pDoc) return;
-    if (nPixels < 0) return;  // the optimal height comes with the row and column view functions
-    if (nPixels >= 1 && nPixels <= 9) nPixels = MIN_ENTRY;
+    uint16_t nMode, nTwips;
+    SizeToMode(nPixels, rViewState_.GetInvScale(), nMode, nTwips);
     const uint16_t nTab = rViewState_.GetTableNo();
-    const uint16_t nTwips = static_cast<uint16_t>(std::min(nPixels * rViewState_.GetInvScale(), 65535.0));
-    std::vector<std::pair<uint16_t, uint16_t>> aRuns;
-    if (pDoc->IsRowMarked(nEntry, nTab))
-        aRuns = MarkedRuns(MAX_ROWS, 4096, [&](uint16_t r) { return pDoc->IsRowMarked(r, nTab); });
+    std::vector<TxMarkRange> aRuns;
+    auto IsMarked = [&](uint16_t r) { return TxHeaderSelectClient::IsWholeMarked(*pDoc, false, r, nTab); };
+    if (IsMarked(nEntry))
+        aRuns = MarkedRuns(MAX_ROWS, MAX_ROW_RANGES, IsMarked);
     else
-        aRuns.emplace_back(nEntry, nEntry);
-    for (const auto& [a, b] : aRuns) pDoc->SetRowHeightRange(a, b, nTab, nTwips);
+        aRuns.push_back({nEntry, nEntry});
+    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
+        pFunc->SetWidthOrHeight(false, aRuns, nMode, nTwips, true, true);
+    } else if (nMode == SIZE_DIRECT) {
+        for (const TxMarkRange& r : aRuns) {
+            if (nTwips) pDoc->SetRowHeightRange(r.first, r.last, nTab, nTwips);
+            for (uint32_t k = r.first; k <= r.last; ++k) pDoc->ShowRow(static_cast<uint16_t>(k), nTab, nTwips != 0);
+        }
+    }
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
@@ -302,7 +375,12 @@ void TxRowHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
 void TxRowHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
     TxDocument* pDoc = rViewState_.GetDocument();
     if (!pDoc) return;
-    for (uint32_t r = nFirst; r <= nLast; ++r) pDoc->ShowRow(static_cast<uint16_t>(r), rViewState_.GetTableNo(), false);
+    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
+        pFunc->SetWidthOrHeight(false, {{nFirst, nLast}}, SIZE_DIRECT, 0, true, true);
+    } else {
+        for (uint32_t r = nFirst; r <= nLast; ++r)
+            pDoc->ShowRow(static_cast<uint16_t>(r), rViewState_.GetTableNo(), false);
+    }
     if (fnChanged_) fnChanged_();
     Invalidate();
 }

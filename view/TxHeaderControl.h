@@ -4,15 +4,23 @@
 // entries, a double click on an edge asks for the optimal size.
 //
 // TxHeaderControl holds what both directions share (hit test, edge drag,
-// painting); TxColumnHeader and TxRowHeader supply the entries.
+// painting); TxColumnHeader and TxRowHeader supply the entries. A press
+// that is not on an edge goes to the header's mouse selector, whose header
+// selection client marks whole columns or rows.
+//
+// Sizes and hiding go through the view functions of the table view's
+// window, with undo, when the header belongs to such a view; a header over
+// a bare view state (a picture of it) changes the document directly.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "obgui/MouseSelector.h"
 #include "obgui/Window.h"
 #include "rtools/Rectangle.h"
 #include "rtools/String.h"
+#include "view/TxHeaderSelectClient.h"
 
 class TxViewState;
 
@@ -46,9 +54,13 @@ public:
     void MouseButtonUp(const MouseEvent& rEvt) override;
     void Paint(const Rectangle& rRect) override;
 
-    // Presses that are not on an edge: marking whole columns or rows.
-    void SetSelectHandler(std::function<void(const MouseEvent&, int nWhat)> fn) { fnSelect_ = std::move(fn); }
     bool IsDragging() const { return bDragging_; }
+    // The selector that gets the presses that are not on an edge (null:
+    // they are ignored).
+    MouseSelector* GetMouseSelector() const { return pSelector_; }
+
+protected:
+    void SetMouseSelector(MouseSelector* p) { pSelector_ = p; }
 
 private:
     int32_t Along(const Point& p) const { return bVertical_ ? p.y : p.x; }
@@ -64,21 +76,24 @@ private:
     Rectangle aTrackRect_;
     int32_t nDragStart_ = 0;
     bool bMoved_ = false;
-    std::function<void(const MouseEvent&, int)> fnSelect_;
+    MouseSelector* pSelector_ = nullptr;
 };
 
 class TxColumnHeader : public TxHeaderControl {
 public:
     TxColumnHeader(Window* pFrame, TxViewState& rViewState, uint16_t nPart);
+    ~TxColumnHeader() override;
     uint16_t GetFirstVisibleEntry() const override;
     uint16_t GetEntrySize(uint16_t nEntry) const override;
     String GetEntryText(uint16_t nEntry) const override;
     void SetEntrySize(uint16_t nEntry, int32_t nPixels) override;
     void HideEntries(uint16_t nFirst, uint16_t nLast) override;
     void SelectPart() override;
-    // Set while the active pane edits a cell or reference input runs.
+    // Disabled by hand (a modal state of the caller's), besides while
+    // reference input runs, a reference dialog is busy or the active pane
+    // edits a cell.
     void SetDisabled(bool b) { bDisabled_ = b; }
-    bool IsDisabled() const override { return bDisabled_; }
+    bool IsDisabled() const override;
     // A repaint of everything the change touches (the table view's).
     void SetChangedHandler(std::function<void()> fn) { fnChanged_ = std::move(fn); }
 
@@ -89,11 +104,14 @@ private:
     uint16_t nPart_;
     bool bDisabled_ = false;
     std::function<void()> fnChanged_;
+    TxHeaderSelectClient aSelectClient_;
+    MouseSelector aSelector_;
 };
 
 class TxRowHeader : public TxHeaderControl {
 public:
     TxRowHeader(Window* pFrame, TxViewState& rViewState, uint16_t nPart);
+    ~TxRowHeader() override;
     uint16_t GetFirstVisibleEntry() const override;
     uint16_t GetEntrySize(uint16_t nEntry) const override;
     String GetEntryText(uint16_t nEntry) const override;
@@ -101,7 +119,7 @@ public:
     void HideEntries(uint16_t nFirst, uint16_t nLast) override;
     void SelectPart() override;
     void SetDisabled(bool b) { bDisabled_ = b; }
-    bool IsDisabled() const override { return bDisabled_; }
+    bool IsDisabled() const override;
     void SetChangedHandler(std::function<void()> fn) { fnChanged_ = std::move(fn); }
 
 private:
@@ -109,4 +127,6 @@ private:
     uint16_t nPart_;
     bool bDisabled_ = false;
     std::function<void()> fnChanged_;
+    TxHeaderSelectClient aSelectClient_;
+    MouseSelector aSelector_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/TxDocument.h"
 #include "view/TxGridPane.h"
+#include "view/TxGridSelectClient.h"
 #include "view/TxHeaderControl.h"
 #include "view/TxTableTabBar.h"
 
@@ -57,6 +58,7 @@ TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStor
     pHeaderCorner_ = std::make_unique<TxCornerWindow>(pParent, *this, 0);
     pOutlineCorner_ = std::make_unique<TxCornerWindow>(pParent, *this, 1);
     pScrollBox_ = std::make_unique<TxScrollBoxWindow>(pParent);
+    pSelectClient_ = std::make_unique<TxGridSelectClient>(aViewState_);
     for (uint16_t i = 0; i < 4; ++i) apPanes_[i] = std::make_unique<TxGridPane>(pParent, aViewState_, *this, i);
     for (uint16_t i = 0; i < 2; ++i) {
         apColHeader_[i] = std::make_unique<Window>(pParent);
@@ -81,6 +83,8 @@ TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStor
         }
         apHScroll_[i]->SetScrollHdl([this, i](ScrollBar& r) { ScrollHdl(r, true, i); });
         apVScroll_[i]->SetScrollHdl([this, i](ScrollBar& r) { ScrollHdl(r, false, i); });
+        apHScroll_[i]->SetEndScrollHdl([this, i](ScrollBar& r) { EndScrollHdl(r, true, i); });
+        apVScroll_[i]->SetEndScrollHdl([this, i](ScrollBar& r) { EndScrollHdl(r, false, i); });
     }
     apPanes_[2]->Show();
     apHScroll_[0]->Show();
@@ -340,45 +344,6 @@ void TxTabView::UpdateScrollBars() {
     if (aViewState_.GetVSplitMode()) SetV(0);
 }
 
-void TxTabView::ScrollHdl(ScrollBar& rBar, bool bHorizontal, uint16_t nPart) {
-    if (bHorizontal)
-        ScrollX(rBar.GetThumbPos() - aViewState_.GetFirstVisibleCol(nPart), nPart);
-    else
-        ScrollY(rBar.GetThumbPos() - aViewState_.GetFirstVisibleRow(nPart), nPart);
-}
-
-void TxTabView::ScrollX(int32_t nDelta, uint16_t nPart) {
-    const int32_t nOld = aViewState_.GetFirstVisibleCol(nPart);
-    const int32_t nNew = std::clamp<int32_t>(nOld + nDelta, 0, TXVIEW_MAXCOL);
-    if (nNew == nOld) return;
-    int32_t nPixels = 0;
-    for (int32_t c = std::min(nOld, nNew); c < std::max(nOld, nNew); ++c)
-        nPixels += aViewState_.ColWidthPixel(uint16_t(c));
-    HideCursors();
-    aViewState_.SetFirstVisibleCol(nPart, uint16_t(nNew));
-    for (uint16_t n : {uint16_t(nPart ? 1 : 0), uint16_t(nPart ? 3 : 2)})
-        if (IsPaneVisible(n)) apPanes_[n]->ScrollPixel(nNew > nOld ? -nPixels : nPixels, 0);
-    ShowCursors();
-    apColHeader_[nPart]->Invalidate();
-    UpdateScrollBars();
-}
-
-void TxTabView::ScrollY(int32_t nDelta, uint16_t nPart) {
-    const int32_t nOld = aViewState_.GetFirstVisibleRow(nPart);
-    const int32_t nNew = std::clamp<int32_t>(nOld + nDelta, 0, TXVIEW_MAXROW);
-    if (nNew == nOld) return;
-    int32_t nPixels = 0;
-    for (int32_t r = std::min(nOld, nNew); r < std::max(nOld, nNew); ++r)
-        nPixels += aViewState_.RowHeightPixel(uint16_t(r));
-    HideCursors();
-    aViewState_.SetFirstVisibleRow(nPart, uint16_t(nNew));
-    for (uint16_t n : {uint16_t(nPart ? 2 : 0), uint16_t(nPart ? 3 : 1)})
-        if (IsPaneVisible(n)) apPanes_[n]->ScrollPixel(0, nNew > nOld ? -nPixels : nPixels);
-    ShowCursors();
-    apRowHeader_[nPart]->Invalidate();
-    UpdateScrollBars();
-}
-
 void TxTabView::HideCursors() {
     for (uint16_t n = 0; n < 4; ++n)
         if (IsPaneVisible(n)) apPanes_[n]->HideCursor();
@@ -569,27 +534,8 @@ bool TxTabView::GetOptimalZoom(bool bNone, uint16_t& nZoom, uint16_t& nCol, uint
     return true;
 }
 
-void TxTabView::SetCursor(uint16_t nCol, uint16_t nRow) {
-    nCol = std::min(nCol, TXVIEW_MAXCOL);
-    nRow = std::min(nRow, TXVIEW_MAXROW);
-    HideCursors();
-    aViewState_.SetCurX(nCol);
-    aViewState_.SetCurY(nRow);
-    ShowCursors();
-}
-
-void TxTabView::MarkAllCells(bool bKeep) {
-    TxDocument* pDoc = GetDocument();
-    if (!pDoc) return;
-    const uint16_t nTab = aViewState_.GetTableNo();
-    if (bKeep) {
-        pDoc->MarkToMulti();
-        pDoc->MarkMultiArea(0, 0, TXVIEW_MAXCOL, TXVIEW_MAXROW, true);
-    } else {
-        pDoc->ResetMark();
-        pDoc->SetMarkArea(0, 0, nTab, TXVIEW_MAXCOL, TXVIEW_MAXROW, nTab);
-    }
-    InvalidateGridPanes();
+void TxTabView::UpdateTableTabs() {
+    if (auto* pTabs = dynamic_cast<TxTableTabBar*>(pTabBar_.get())) pTabs->Update();
 }
 
 void TxTabView::PlaceHeaders() {
@@ -610,6 +556,7 @@ void TxTabView::PlaceHeaders() {
         apRowHeader_[i] = std::move(pRow);
     }
     auto pTabs = std::make_unique<TxTableTabBar>(pParent_, aViewState_);
+    pTabs->SetTabView(this);
     pTabs->Show();
     pTabBar_ = std::move(pTabs);
     UpdateShowHide();

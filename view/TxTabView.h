@@ -20,6 +20,7 @@
 class TxDocument;
 class EditTextObject;
 class TxGridPane;
+class TxGridSelectClient;
 class TxViewFunc;
 class EditView;
 
@@ -37,6 +38,45 @@ public:
     // The editing operations of the view's window (widths, heights, contents
     // with undo); null where the view has none, as in a preview.
     virtual TxViewFunc* GetViewFunc() { return nullptr; }
+
+    // ---- what the cursor, the marking and the reference input need of the
+    // shell (TxTabViewCursor.cpp calls them)
+    // After every cursor store, once the slots below are invalidated: the
+    // shell brings what follows the cursor (input line, status) up to date.
+    virtual void CursorMoved() {}
+    // An id hint on the view's document shell (20105: input ended or the
+    // cursor moved).
+    virtual void BroadcastDocHint(uint16_t /*nHint*/) {}
+    // A command state is stale (InvalidateSlot) or to be read again at once
+    // (UpdateSlot).
+    virtual void InvalidateSlot(uint16_t /*nSlot*/) {}
+    virtual void UpdateSlot(uint16_t /*nSlot*/) {}
+    // The pivot sub-shell on (the cursor lies in a pivot table's output) or
+    // off; called on every cursor store.
+    virtual void SetPivotShell(bool /*bOn*/) {}
+    // Ends the in-place activation of an embedded object of this view.
+    virtual void EndInPlace() {}
+    // Clicks and marking pick references: a formula is being typed or a
+    // modeless reference dialog takes references.
+    virtual bool IsRefInputMode() { return false; }
+    // Hands a picked area to whoever takes references (the typed formula or
+    // the open reference dialog).
+    virtual void SetReference(uint16_t /*c1*/, uint16_t /*r1*/, uint16_t /*t1*/, uint16_t /*c2*/, uint16_t /*r2*/,
+                              uint16_t /*t2*/) {}
+    // The document shell keeps the view state (the embedding area changed).
+    virtual void StoreViewState() {}
+    // An open modeless reference dialog is busy and takes no references:
+    // the grid panes and headers ignore the mouse meanwhile.
+    virtual bool IsRefDialogBusy() { return false; }
+
+    // ---- what the table tab bar needs of the shell
+    // The tab menu (pop-up 20345) at a point of the tab bar, run with the
+    // tab pop-up sub-shell current.
+    virtual void ExecuteTabMenu(const Point& /*rPos*/) {}
+    // Renames the table through the string input dialog.
+    virtual void RenameTable(uint16_t /*nTab*/) {}
+    // A modal dialog or a long operation runs: clicks must not act now.
+    virtual bool IsBusy() { return false; }
 };
 
 // The boxes in the corners between the headers (kind 0) and the outline
@@ -104,7 +144,8 @@ public:
     void InvalidateColumnHeader(uint16_t c) { InvalidateColumnHeaderRange(c, c); }
     void InvalidateRowHeaderRange(uint16_t r1, uint16_t r2);
     void InvalidateRowHeader(uint16_t r) { InvalidateRowHeaderRange(r, r); }
-    void UpdateTableTabs() {}
+    // The tab bar re-reads the table names and the selection.
+    void UpdateTableTabs();
     void PaintExtras() {}
     void SetActive(bool bActive, bool bChanged);
     void SetActivePane(uint16_t nPane);
@@ -121,12 +162,83 @@ public:
     void SelectAllTables();
     bool GetOptimalZoom(bool bNone, uint16_t& nZoom, uint16_t& nCol, uint16_t& nRow) const;
 
-    // ---- cursor and scrolling (the plain forms the grid needs)
-    void SetCursor(uint16_t nCol, uint16_t nRow);
+    // ---- cursor (TxTabViewCursor.cpp)
+    // Scroll modes: 0 and 1 scroll only as far as needed to show the cursor;
+    // 2 scrolls the view by as much as the cursor moved when that keeps it in
+    // the pane, else centres it; 3 leaves the view alone when the cursor is
+    // visible, else centres it. Positions outside the table are clamped.
+    bool SetCursor(int32_t nCol, int32_t nRow, uint16_t nMode = 0, bool bShift = false, bool bControl = false,
+                   bool bKeepMoveBase = false);
+    // Moves over hidden columns and rows and out of merged cells; shift
+    // extends the mark.
+    bool MoveCursorRel(int32_t nDX, int32_t nDY, uint16_t nMode = 0, bool bShift = false);
+    bool MoveCursorPage(int32_t nPagesX, int32_t nPagesY, uint16_t nMode = 0, bool bShift = false);
+    // To the edge of the data block in the direction (-1, 0, 1 each).
+    bool MoveCursorBlock(int16_t nDirX, int16_t nDirY, uint16_t nMode = 0, bool bShift = false);
+    // To column 0 / row 0 (direction -1) or the last used column / row (+1).
+    bool MoveCursorEnd(int16_t nDirX, int16_t nDirY, uint16_t nMode = 0, bool bShift = false);
+    bool MoveCursorEnter(bool bUp);
+    bool MoveCursorEnterX(bool bLeft);
+    bool RefreshCursor();
+    // Stores the cursor and notifies (CursorChanged); nothing for the same
+    // position unless forced.
+    void SetCursorPos(uint16_t nCol, uint16_t nRow, bool bForce);
+    // Scrolls the active pane's parts so that the cell shows (modes above).
+    void AlignToCursor(int32_t nCol, int32_t nRow, uint16_t nMode);
+    void CursorChanged();
+    void InvalidateAttributeSlots();
+    // Hands the cell to the reference input, else moves the cursor there
+    // without scrolling (marks kept with bKeepMark).
+    void PickCell(uint16_t nCol, uint16_t nRow, bool bKeepMark);
+
+    // ---- marking (TxTabViewCursor.cpp)
+    bool IsMarking() const { return bMarking_; }
+    uint16_t GetMarkEndCol() const { return nMarkEndCol_; }
+    uint16_t GetMarkEndRow() const { return nMarkEndRow_; }
+    uint16_t GetMarkEndTable() const { return nMarkEndTab_; }
+    uint16_t GetMarkAnchorCol() const { return nMarkAnchorCol_; }
+    uint16_t GetMarkAnchorRow() const { return nMarkAnchorRow_; }
+    void BeginMarking();
+    void InitMarking(uint16_t nCol, uint16_t nRow, uint16_t nTab);
+    void MarkCursor(uint16_t nCol, uint16_t nRow, uint16_t nTab);
+    // bKeep: the marked area joins the multi-mark; else the marks go.
+    void EndMarking(bool bKeep);
+    void RepaintMarks(bool bRemove);
     void MarkAllCells(bool bKeep);
-    // Moves the first visible column (row) of a part and scrolls its panes.
+    void MarkDataArea(bool bKeepEdges);
+    void SelectColumns();
+    void SelectRows();
+    // Repaints the cells of the area whose mark state changed (the panes
+    // paint marks from the document's marks).
+    void InvertMarkArea(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
+    void InvalidateMarkArea(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
+    void InvalidateMergeState();
+
+    // ---- tables (TxTabViewCursor.cpp)
+    // A hidden table gives way to the next visible one above it, else below.
+    bool SetTable(uint16_t nTab, bool bForce = false);
+    void SelectNextTable(int16_t nDir);
+
+    // ---- scrolling (TxTabViewCursor.cpp)
+    // Moves the first visible column (row) of a part and scrolls its panes;
+    // nothing when the target lies outside the table.
     void ScrollX(int32_t nDelta, uint16_t nPart);
     void ScrollY(int32_t nDelta, uint16_t nPart);
+    // In the active pane's parts.
+    void ScrollCells(int32_t nDX, int32_t nDY);
+
+    // ---- reference input feedback (TxTabViewCursor.cpp). Kinds: 1 a
+    // reference picked for a formula or a dialog, 2 the fill handle, 3 and 4
+    // the corners of the embedding area.
+    void InitRefMode(uint16_t nCol, uint16_t nRow, uint16_t nTab, uint16_t nKind, bool bPaint);
+    void UpdateRefMode(uint16_t nCol, uint16_t nRow, uint16_t nTab);
+    void StopRefMode(bool bHandOn);
+    void ResetRefMode();
+    // Clicks and moves pick references (the shell's answer).
+    bool IsRefInput() const;
+
+    // The grid panes' selection client.
+    TxGridSelectClient& GetSelectClient() { return *pSelectClient_; }
 
     // ---- entering cell contents (TxTabViewEnter.cpp); false when the cell
     // may not be changed (message 156 shown).
@@ -153,7 +265,10 @@ public:
 
 private:
     void ScrollHdl(ScrollBar& rBar, bool bHorizontal, uint16_t nPart);
+    void EndScrollHdl(ScrollBar& rBar, bool bHorizontal, uint16_t nPart);
     bool IsPaneVisible(uint16_t n) const;
+    // The reference area as painted: a single cell widened over its merge.
+    void GetRefArea(uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) const;
 
     Window* pParent_;
     TxViewState aViewState_;
@@ -168,10 +283,22 @@ private:
     std::unique_ptr<TxCornerWindow> pHeaderCorner_;
     std::unique_ptr<TxCornerWindow> pOutlineCorner_;
     std::unique_ptr<TxScrollBoxWindow> pScrollBox_;
+    // Before the panes, which select through it.
+    std::unique_ptr<TxGridSelectClient> pSelectClient_;
     std::array<std::unique_ptr<TxGridPane>, 4> apPanes_;
     std::array<std::unique_ptr<Window>, 2> apColHeader_;
     std::array<std::unique_ptr<Window>, 2> apRowHeader_;
     std::array<std::unique_ptr<Window>, 2> apColOutline_;
     std::array<std::unique_ptr<Window>, 2> apRowOutline_;
     std::unique_ptr<Window> pTabBar_;
+    // Marking: anchor and end of the gesture in progress.
+    bool bMarking_ = false;
+    uint16_t nMarkAnchorCol_ = 0;
+    uint16_t nMarkEndCol_ = 0;
+    uint16_t nMarkAnchorRow_ = 0;
+    uint16_t nMarkEndRow_ = 0;
+    uint16_t nMarkAnchorTab_ = 0;
+    uint16_t nMarkEndTab_ = 0;
+    // A scroll bar's thumb is being dragged.
+    bool bScrollTracking_ = false;
 };

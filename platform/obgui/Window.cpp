@@ -136,13 +136,17 @@ protected:
         if (rImpl_.pOwner) rImpl_.pOwner->MouseMove(WindowImpl::ToMouseEvent(*p, 0));
     }
     void mousePressEvent(QMouseEvent* p) override {
+        nPressClicks_ = 1;
         if (rImpl_.pOwner) rImpl_.pOwner->MouseButtonDown(WindowImpl::ToMouseEvent(*p, 1));
     }
     void mouseDoubleClickEvent(QMouseEvent* p) override {
+        nPressClicks_ = 2;
         if (rImpl_.pOwner) rImpl_.pOwner->MouseButtonDown(WindowImpl::ToMouseEvent(*p, 2));
     }
+    // A release counts the clicks of its press: the second release of a
+    // double click is what starts editing a cell.
     void mouseReleaseEvent(QMouseEvent* p) override {
-        if (rImpl_.pOwner) rImpl_.pOwner->MouseButtonUp(WindowImpl::ToMouseEvent(*p, 1));
+        if (rImpl_.pOwner) rImpl_.pOwner->MouseButtonUp(WindowImpl::ToMouseEvent(*p, nPressClicks_));
     }
     void keyPressEvent(QKeyEvent* p) override {
         KeyEvent a;
@@ -191,6 +195,7 @@ protected:
 
 private:
     WindowImpl& rImpl_;
+    uint16_t nPressClicks_ = 1;
 };
 
 }  // namespace
