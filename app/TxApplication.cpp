@@ -169,14 +169,14 @@ void TxApplication::Exit() {
     // The documents and their windows go before the program-wide data.
     TxGetDocumentList().CloseAll();
     TxGetDialogService().CloseModelessDialogs();
-    aModelessDialogs_.fill(nullptr);
+    CloseModelessDialogs();
     Delete(pKovObject_, "KovObject");
     pBrowser_.reset();
     pBasicIde_.reset();
     pGuiService_.reset();
     SetPool(nullptr);
     Delete(pPool_, "TxMessagePool");
-    pConsolidateParams_.reset();
+    // The last consolidation's parameters stay with the object until it dies.
     if (TxAutoFormat* pAutoFormat = GetAutoFormat()) {
         pAutoFormat->Store();
         TxLogLifecycle("store", "autoformat");

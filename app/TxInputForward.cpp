@@ -1,20 +1,53 @@
-// The application's forwarders to the current input controller, and the
-// record of a drag that started in this program. Dialogs, the input line
-// and the table views reach the input through these, never through a
-// global of their own.
+// The application's forwarders to the current input controller, the
+// registry of the modeless dialogs that pick references, and the record of a
+// drag that started in this program. Dialogs, the input line and the table
+// views reach the input through these, never through a global of their own.
+#include <algorithm>
+
 #include "app/TxApplication.h"
+#include "app/TxTabViewShell.h"
+#include "core/TxDocument.h"
+#include "core/TxParams.h"
 #include "textengine/EditView.h"
 #include "view/input/TxInputController.h"
 #include "view/input/TxInputLine.h"
 
+namespace {
+
+// The order in which the reference dialogs are asked.
+constexpr TxRefDialogKind QUERY_ORDER[] = {TXDLG_DEFINE_NAME, TXDLG_DBRANGE, TXDLG_FILTER, TXDLG_SPECIAL_FILTER,
+                                           TXDLG_CONSOLIDATE, TXDLG_PIVOT,   TXDLG_SOLVE,  TXDLG_AUTOPILOT};
+constexpr TxRefDialogKind SET_ORDER[] = {TXDLG_DEFINE_NAME, TXDLG_DBRANGE,        TXDLG_FILTER, TXDLG_CONSOLIDATE,
+                                         TXDLG_PIVOT,       TXDLG_SPECIAL_FILTER, TXDLG_SOLVE,  TXDLG_AUTOPILOT};
+
+// The define-name and the consolidation dialog take references whenever
+// they are open.
+bool TakesReferences(TxRefDialogKind eKind, const TxRefDialog& rDialog) {
+    return eKind == TXDLG_DEFINE_NAME || eKind == TXDLG_CONSOLIDATE || rDialog.IsRefInputMode();
+}
+
+}  // namespace
+
 TxInputController* TxApplication::GetInputController() const {
-    // The active main view shell's own controller comes with the table view
-    // shell; until then the default one serves every view.
+    if (TxTabViewShell* pShell = TxTabViewShell::GetActiveViewShell())
+        if (TxInputController* p = pShell->GetInputController()) return p;
     return pInputController_;
 }
 
+void TxApplication::SetDefaultInputController(TxInputController* p) {
+    if (!pInputController_) {
+        pInputController_ = p;
+        return;
+    }
+    if (TxTabViewShell* pShell = TxTabViewShell::GetActiveViewShell()) pShell->SetInputController(p);
+}
+
 void TxApplication::ResetDefaultInputController(TxInputController* p) {
-    if (p == pInputController_) pInputController_ = nullptr;
+    if (p == pInputController_) {
+        pInputController_ = nullptr;
+        return;
+    }
+    if (TxTabViewShell* pShell = TxTabViewShell::GetActiveViewShell()) pShell->SetInputController(nullptr);
 }
 
 void TxApplication::InputSetMode(uint16_t nMode) {
@@ -32,6 +65,7 @@ bool TxApplication::InputKeyInput(const KeyEvent& rEvt) {
 }
 
 void TxApplication::InputEnter(bool bMatrix) {
+    if (IsBusy()) return;
     if (TxInputController* p = GetInputController()) p->Enter(bMatrix);
 }
 
@@ -87,15 +121,83 @@ void TxApplication::InputEnterText(const String* pText) {
     p->Cancel();
 }
 
+// ---- the modeless-dialog registry
+
+TxRefDialog* TxApplication::SetRefDialog(TxRefDialogKind eKind, TxRefDialog* p) {
+    if (eKind < TXDLG_REF_COUNT) aRefDialogs_[eKind] = p;
+    return p;
+}
+
+TxModelessDialog* TxApplication::SetFunctionDialog(std::unique_ptr<TxModelessDialog> p) {
+    pFunctionDialog_ = std::move(p);
+    return pFunctionDialog_.get();
+}
+
+void TxApplication::SetConsolidateParams(const TxConsolidateParams* pParams) {
+    pConsolidateParams_.reset();
+    if (pParams) pConsolidateParams_ = std::make_unique<TxConsolidateParams>(*pParams);
+}
+
 bool TxApplication::IsRefInputMode() const {
-    const TxInputController* p = pInputController_;
-    return p && p->IsReferenceMode();
+    for (TxRefDialogKind e : QUERY_ORDER)
+        if (const TxRefDialog* p = aRefDialogs_[e]) return TakesReferences(e, *p);
+    return pInputController_ && pInputController_->IsReferenceMode();
+}
+
+bool TxApplication::IsRefDialogBusy() const {
+    for (TxRefDialogKind e : QUERY_ORDER)
+        if (const TxRefDialog* p = aRefDialogs_[e]) return !TakesReferences(e, *p);
+    return false;
 }
 
 void TxApplication::SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2,
                                  TxDocument* pDoc, bool bAppend) {
+    for (TxRefDialogKind e : SET_ORDER) {
+        TxRefDialog* p = aRefDialogs_[e];
+        if (!p) continue;
+        if (e == TXDLG_CONSOLIDATE && pDoc && pDoc->GetSelectedTableCount() > 1) {
+            // Several selected tables: the range spans them.
+            uint16_t nFirst = 0xFFFF, nLast = 0;
+            for (uint16_t t = 0; t < 256; ++t)
+                if (pDoc->IsTableSelected(t)) {
+                    nFirst = std::min(nFirst, t);
+                    nLast = t;
+                }
+            t1 = nFirst;
+            t2 = nLast;
+        }
+        if (e == TXDLG_SOLVE)
+            p->SetReferenceCell(TxRefAddress(c1, r1, t1, false, false, false), pDoc);
+        else
+            p->SetReference(c1, r1, t1, c2, r2, t2, pDoc, bAppend);
+        return;
+    }
     if (pInputController_) pInputController_->SetReference(c1, r1, t1, c2, r2, t2, pDoc, bAppend);
 }
+
+void TxApplication::ActivateRefDialog() {
+    for (TxRefDialogKind e : QUERY_ORDER)
+        if (TxRefDialog* p = aRefDialogs_[e]) {
+            p->Activate();
+            return;
+        }
+}
+
+void TxApplication::CloseModelessDialogs() {
+    for (TxRefDialogKind e : {TXDLG_DEFINE_NAME, TXDLG_DBRANGE, TXDLG_FILTER, TXDLG_SPECIAL_FILTER, TXDLG_CONSOLIDATE,
+                              TXDLG_PIVOT, TXDLG_SOLVE}) {
+        // Closing may clear the entry itself; it is cleared either way.
+        if (TxRefDialog* p = aRefDialogs_[e]) p->Close();
+        aRefDialogs_[e] = nullptr;
+    }
+    if (TxModelessDialog* p = pSearchDialog_) p->Close();
+    pSearchDialog_ = nullptr;
+    pFunctionDialog_.reset();
+    // The autopilot lived in the function dialog.
+    aRefDialogs_[TXDLG_AUTOPILOT] = nullptr;
+}
+
+// ---- the drag source
 
 void TxApplication::SetDragSource(uint16_t nCol, uint16_t nRow, uint16_t nTab, uint16_t nCols, uint16_t nRows,
                                   uint16_t nDX, uint16_t nDY, TxDocument* pDoc) {

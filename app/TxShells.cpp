@@ -90,6 +90,14 @@ TX_IMPLEMENT_SHELL_MEMBERS(TxPivotShell, PlxShell, TXIF_PIVOTSHELL)
 void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     TxSlotFuncs aFuncs[TABVIEW_FUNC_COUNT];
     for (TxSlotFuncs& r : aFuncs) r = NOT_AVAILABLE;
+    aFuncs[TABVIEW_CURSOR] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteCursor(rReq); },
+        [](PlxItemSet&, PlxShell&) {}};
+    // The commands this program does not offer stay enabled and say so when
+    // chosen.
+    aFuncs[TABVIEW_NOTAVAIL] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteNotAvailable(rReq); },
+        [](PlxItemSet&, PlxShell&) {}};
     aFuncs[TABVIEW_CELL] = {
         [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteCell(rReq); },
         [](PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).GetStateCell(rSet); }};

@@ -16,6 +16,7 @@
 #include "plxapp/PlxObjectShell.h"
 #include "plxapp/PlxShell.h"
 
+class EditView;
 class PlxApplication;
 class PlxInterface;
 class PlxItemSet;
@@ -39,12 +40,23 @@ void TxExecNotAvailable(PlxRequest& rRequest, PlxShell& rShell);
 // The table view shell has a file of its own.
 #include "app/TxTabViewShell.h"
 
+// The sub-shells the table view shell stacks over itself (it owns them); each
+// serves its interface on the shell's item pool.
 class TxTabPopShell : public PlxShell {
     TX_DECLARE_SHELL_MEMBERS(TxTabPopShell)
 };
 
+// Current while a cell's text is edited in place: its commands act on the
+// edit view of the active pane.
 class TxEditShell : public PlxShell {
     TX_DECLARE_SHELL_MEMBERS(TxEditShell)
+public:
+    explicit TxEditShell(EditView* pView = nullptr) : pView_(pView) {}
+    void SetEditView(EditView* pView) { pView_ = pView; }
+    EditView* GetEditView() const { return pView_; }
+
+private:
+    EditView* pView_;
 };
 
 class TxDrawShell : public PlxShell {

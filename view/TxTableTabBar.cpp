@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/TxDocument.h"
+#include "obgui/Application.h"
 #include "obgui/Brush.h"
 #include "obgui/Color.h"
 #include "obgui/Pen.h"
+#include "view/TxTabView.h"
 #include "view/TxViewState.h"
 
 namespace {
@@ -39,6 +41,10 @@ TxTableTabBar::Page* TxTableTabBar::FindPage(uint16_t nId) {
     return nullptr;
 }
 
+TxViewInput* TxTableTabBar::GetInput() const { return pView_ ? pView_->GetInput() : nullptr; }
+
+bool TxTableTabBar::IsViewActive() const { return pView_ ? rViewState_.IsActive() : bActive_; }
+
 String TxTableTabBar::GetPageText(uint16_t nId) const {
     for (const Page& r : aPages_)
         if (r.nId == nId) return r.aText;
@@ -65,7 +71,7 @@ void TxTableTabBar::Update() {
         }
     }
     nCurId_ = static_cast<uint16_t>(rViewState_.GetTableNo() + 1);
-    if (bActive_) {
+    if (IsViewActive()) {
         for (uint16_t i = 0; i < n; ++i)
             if ((i < nTabs && pDoc->IsTableSelected(i)) != IsPageSelected(static_cast<uint16_t>(i + 1))) {
                 for (uint16_t j = 0; j < nTabs; ++j)
@@ -100,9 +106,29 @@ void TxTableTabBar::PageSelected() {
     if (nSelected > 1) pDoc->CopyMarksToSelectedTables(nTab);
     if (fnSwitch_)
         fnSwitch_(nTab);
+    else if (pView_)
+        pView_->SetTable(nTab, false);
     else
         rViewState_.SetTable(nTab);
+    if (TxViewInput* pInput = GetInput()) {
+        pInput->InvalidateSlot(SID_FILL_TABLE_STATE);
+        // The reference being picked is handed on again, so that whoever
+        // takes it shows the table now chosen.
+        if (pInput->IsRefInputMode() && rViewState_.IsRefMode() && rViewState_.GetRefKind() == 1) {
+            uint16_t c1, r1, t1, c2, r2, t2;
+            rViewState_.GetRefStart(c1, r1, t1);
+            rViewState_.GetRefCurrent(c2, r2, t2);
+            pInput->SetReference(c1, r1, t1, c2, r2, t2);
+        }
+    }
     Invalidate();
+}
+
+void TxTableTabBar::OpenMenu(const Point& rPos) {
+    if (fnMenu_)
+        fnMenu_(rPos);
+    else if (TxViewInput* pInput = GetInput())
+        pInput->ExecuteTabMenu(rPos);
 }
 
 int32_t TxTableTabBar::PageWidth(const Page& rPage) const { return GetTextWidth(rPage.aText) + 2 * TAB_PAD; }
@@ -128,19 +154,32 @@ uint16_t TxTableTabBar::GetPageAt(const Point& rPos) const {
 }
 
 void TxTableTabBar::MouseButtonDown(const MouseEvent& rEvt) {
+    TxViewInput* pInput = GetInput();
+    // A click that comes while a dialog runs would switch the table behind it.
+    if (pInput && pInput->IsBusy()) {
+        Sound::Beep();
+        return;
+    }
     const uint16_t nId = GetPageAt(rEvt.aPos);
     const bool bContext = rEvt.nButtons & MOUSE_RIGHT;
     if (bContext) {
-        // An unselected tab becomes the only selected one before the menu.
-        if (nId && !IsPageSelected(nId)) {
+        // While a reference is picked the tabs only switch tables.
+        if (pInput && (pInput->IsRefInputMode() || pInput->IsRefDialogBusy())) return;
+        // The tab under the mouse becomes the only selected one before the menu.
+        if (nId) {
             for (Page& r : aPages_) r.bSelected = r.nId == nId;
             nCurId_ = nId;
             PageSelected();
         }
-        if (fnMenu_) fnMenu_(rEvt.aPos);
+        OpenMenu(rEvt.aPos);
         return;
     }
     if (!nId) return;
+    if (rEvt.nClicks >= 2 && rEvt.IsLeft()) {
+        // The first click of the two chose the tab already.
+        if (pInput && !pInput->IsRefInputMode() && nId == nCurId_) pInput->RenameTable(static_cast<uint16_t>(nId - 1));
+        return;
+    }
     if (rEvt.IsMod1()) {
         // Ctrl toggles a page; the current one stays selected.
         Page* p = FindPage(nId);

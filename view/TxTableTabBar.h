@@ -1,8 +1,12 @@
 // The table tabs at the bottom left of a table view: one page per visible
 // named table (page id = table + 1), switching tables by a click, several
-// tables selected with Ctrl and Shift, and the tab menu on a context click.
-// The control part (page list, selection, drawing) is kept here too, as a
-// plain window; dragging a tab out waits for the clipboard's data object.
+// tables selected with Ctrl (one more) and Shift (a range), renaming a table
+// by a double click on its tab, and the tab menu on a context click. The
+// control part (page list, selection, drawing) is kept here too, as a plain
+// window. What needs the shell (the menu, the rename dialog, command states,
+// references) goes through the table view's input hooks (TxViewInput).
+// Dragging a tab out (to move or copy the table) waits for the clipboard's
+// data object, and so do dropping one here and the document index.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,11 @@
 #include "obgui/Window.h"
 #include "rtools/String.h"
 
+class TxTabView;
+class TxViewInput;
 class TxViewState;
+
+constexpr uint16_t SID_FILL_TABLE_STATE = 20228;  // "FillTable" follows the selected tables
 
 class TxTableTabBar : public Window {
 public:
@@ -26,10 +34,13 @@ public:
     // The user changed the current page or the selection.
     void PageSelected();
 
-    // Who switches the table (the table view); without one the view state
+    // The table view the bar belongs to: it switches the table, and its
+    // shell runs the menu and the rename dialog. Without one the view state
     // switches.
+    void SetTabView(TxTabView* pView) { pView_ = pView; }
+    // Instead of the table view: who switches the table and who runs the tab
+    // menu (pop-up 20345) after a context click.
     void SetSwitchHandler(std::function<void(uint16_t nTab)> fn) { fnSwitch_ = std::move(fn); }
-    // The tab menu (popup 20345) after a context click.
     void SetMenuHandler(std::function<void(const Point&)> fn) { fnMenu_ = std::move(fn); }
     void SetActive(bool b) { bActive_ = b; }
 
@@ -59,8 +70,12 @@ private:
     void Fill();
     int32_t PageWidth(const Page& rPage) const;
     Page* FindPage(uint16_t nId);
+    TxViewInput* GetInput() const;
+    bool IsViewActive() const;
+    void OpenMenu(const Point& rPos);
 
     TxViewState& rViewState_;
+    TxTabView* pView_ = nullptr;
     std::vector<Page> aPages_;
     uint16_t nCurId_ = 0;
     bool bActive_ = true;

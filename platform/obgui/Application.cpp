@@ -28,6 +28,7 @@ struct AppState {
     Window* pAppWindow = nullptr;
     ResourceManager* pResMgr = nullptr;
     uint32_t nBeeps = 0;
+    uint16_t nModal = 0;
     int nArgc = 1;
     char aArgv0[16] = "tabrix3";
     char* aArgv[2] = {aArgv0, nullptr};
@@ -130,6 +131,10 @@ void Application::Wait(bool bOn) {
 }
 
 uint16_t Application::GetWaitCount() { return State().nWait; }
+
+uint16_t Application::GetModalCount() { return State().nModal; }
+Application::ModalRun::ModalRun() { ++State().nModal; }
+Application::ModalRun::~ModalRun() { --State().nModal; }
 
 Window* Application::GetAppWindow() { return State().pAppWindow; }
 void Application::SetAppWindow(Window* pWindow) { State().pAppWindow = pWindow; }

@@ -40,6 +40,17 @@ public:
     static void Wait(bool bOn);
     static uint16_t GetWaitCount();
 
+    // Modal dialogs and boxes running now (each nested run counts). A
+    // ModalRun counts one while it lives; the dialog seam's runs hold one.
+    static uint16_t GetModalCount();
+    class ModalRun {
+    public:
+        ModalRun();
+        ~ModalRun();
+        ModalRun(const ModalRun&) = delete;
+        ModalRun& operator=(const ModalRun&) = delete;
+    };
+
     // The window message boxes and dialogs are parented to when the caller
     // names none (null before the program's frame exists).
     static Window* GetAppWindow();

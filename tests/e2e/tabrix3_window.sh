@@ -9,12 +9,15 @@
 #
 # The program is started on the name of a file that does not exist yet, so
 # that it opens an empty table that Strg+S saves under that name. Between
-# the menu check and the exit the test types 42, =A1*2 and Text into A1 to
-# A3 (Return after the first two; Strg+S enters the third), takes
-# screenshots while typing and after saving; after the
-# exit it checks the saved file: a compound file with the streams
-# "PlxStyleSheets" and "TabrixDocument" (python3-olefile), and the cells as
-# our reader txcelldump (built beside tabrix3) reads them back.
+# the menu check and the exit the test types 10, 20, 12, =SUMME(A1:A3),
+# =A4*2 and Text into A1 to A6 (Return after each but the last; Strg+S
+# enters the last), saves and checks the file: a compound file with the
+# streams "PlxStyleSheets" and "TabrixDocument" (python3-olefile), and the
+# cells as our reader txcelldump (built beside tabrix3) reads them back.
+# It then marks row 2 by its row header, deletes it with Bearbeiten > Zellen
+# löschen, saves and checks that the row is gone and the formulas followed,
+# takes it back with Strg+Z, saves again and checks that the file has the
+# row back. Screenshots are taken after each step.
 #
 # Each step is a function. Exit code 77 (skipped) when the X tools are
 # missing.
@@ -128,8 +131,11 @@ type_cells() {
     # puts the keys into the grid, wherever the menu left the focus.
     xdotool mousemove --window "$window" 70 96 click 1
     sleep 0.3
-    type_cell "42"
-    type_cell "=A1*2"
+    type_cell "10"
+    type_cell "20"
+    type_cell "12"
+    type_cell "=SUMME(A1:A3)"
+    type_cell "=A4*2"
     # The last one is shown in its cell while it is typed; Strg+S enters it
     # as part of the save.
     xdotool type --delay 40 "Text"
@@ -137,14 +143,7 @@ type_cells() {
     screenshot typing
 }
 
-save_document() {
-    xdotool key --clearmodifiers ctrl+s
-    wait_for 50 test -s "$document" || fail "Strg+S wrote no file $document"
-    sleep 0.3
-    screenshot saved
-}
-
-check_saved_file() {
+check_compound_file() {
     "$TABRIX_PYTHON" - "$document" <<'PYTHON' || fail "the saved file is not a native document"
 import sys, olefile
 if not olefile.isOleFile(sys.argv[1]):
@@ -154,16 +153,51 @@ missing = {"PlxStyleSheets", "TabrixDocument"} - streams
 if missing:
     sys.exit("streams missing: %s (has %s)" % (sorted(missing), sorted(streams)))
 PYTHON
-    local reader cells expected
-    reader=$(dirname "$program")/txcelldump
-    [[ -x "$reader" ]] || fail "no reader $reader"
-    cells=$("$reader" "$document") || fail "txcelldump cannot read $document"
-    # Input text and shown text as typed; 84 = 42 * 2 by hand.
-    expected=$(printf 'A1\tWert\t42\t42\nA2\tFormel\t=A1*2\t84\nA3\tText\tText\tText')
-    [[ "$cells" == "$expected" ]] || fail "saved cells differ: got
+}
+
+# The saved cells as txcelldump reads them (column, kind, input, shown).
+saved_cells() { "$(dirname "$program")/txcelldump" "$document" 2>/dev/null; }
+cells_are() { [[ "$(saved_cells)" == "$1" ]]; }
+
+# Saves with Strg+S and waits until the file holds the expected cells.
+save_and_check() {
+    local name=$1 expected=$2
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+s
+    wait_for 50 test -s "$document" || fail "Strg+S wrote no file $document"
+    wait_for 50 cells_are "$expected"
+    sleep 0.3
+    screenshot "$name"
+    check_compound_file
+    local cells
+    cells=$(saved_cells) || fail "txcelldump cannot read $document"
+    [[ "$cells" == "$expected" ]] || fail "$name: saved cells differ: got
 $cells
 expected
 $expected"
+}
+
+# Values by hand: 10 + 20 + 12 = 42, 42 * 2 = 84; without row 2 10 + 12 = 22.
+all_rows=$'A1\tWert\t10\t10\nA2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t42\nA5\tFormel\t=A4*2\t84\nA6\tText\tText\tText'
+without_row2=$'A1\tWert\t10\t10\nA2\tWert\t12\t12\nA3\tFormel\t=SUMME(A1:A2)\t22\nA4\tFormel\t=A3*2\t44\nA5\tText\tText\tText'
+
+delete_row_2() {
+    xdotool windowfocus --sync "$window"
+    # The row header's entry 2 marks the whole row.
+    xdotool mousemove --window "$window" 15 113 click 1
+    sleep 0.3
+    screenshot row-marked
+    xdotool key --clearmodifiers alt+b
+    sleep 0.5
+    screenshot bearbeiten-menu
+    xdotool key z
+    sleep 0.5
+}
+
+undo_last() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+z
+    sleep 0.5
 }
 
 document="$out/neu.txd"
@@ -173,7 +207,10 @@ screenshot start
 check_menu_bar_drawn start
 open_file_menu
 type_cells
-save_document
+save_and_check saved "$all_rows"
+delete_row_2
+save_and_check row-deleted "$without_row2"
+undo_last
+save_and_check row-back "$all_rows"
 quit_program
-check_saved_file
-echo "passed: window, menu bar, typing, saving and exit; screenshots in $out"
+echo "passed: window, menu bar, typing, saving, deleting a row, undo and exit; screenshots in $out"

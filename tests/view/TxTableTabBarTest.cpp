@@ -1,11 +1,17 @@
 // The table tab bar: pages for the visible named tables, switching and
-// selecting tables with injected clicks, rebuilding after a rename, and a
-// PNG of the bar for a look.
+// selecting tables with injected clicks, rebuilding after a rename, a PNG of
+// the bar for a look, and in a table view what it asks of the shell (the
+// menu, renaming, references, refusal while busy).
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ViewTestEnvironment.h"
+#include "obgui/Application.h"
+#include "view/TxTabView.h"
 #include "view/TxTableTabBar.h"
 #include "view/TxViewState.h"
 
@@ -104,4 +110,139 @@ TEST(TxTableTabBar, PictureForALook) {
     f.pBar->PaintTabs(aDev, Size(TxTableTabBar::WIDTH, 18));
     EXPECT_TRUE(aDev.SaveAsPNG((std::filesystem::temp_directory_path() / "tabrix_view_tabbar.png").string().c_str()));
     EXPECT_EQ(aDev.GetPixel(Point(2, 2)), Color(COL_WHITE));  // the current tab
+}
+
+namespace {
+
+// What the tab bar asks of the shell, recorded; the reference input and the
+// busy state as a test sets them.
+class ShellHooks : public TxViewInput {
+public:
+    void InvalidateSlot(uint16_t nSlot) override { aInvalidated.push_back(nSlot); }
+    bool IsRefInputMode() override { return bRefInput; }
+    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2) override {
+        aReferences.push_back({c1, r1, t1, c2, r2, t2});
+    }
+    void ExecuteTabMenu(const Point&) override { ++nMenus; }
+    void RenameTable(uint16_t nTab) override { aRenamed.push_back(nTab); }
+    bool IsBusy() override { return bBusy; }
+
+    std::vector<uint16_t> aInvalidated;
+    std::vector<std::array<uint16_t, 6>> aReferences;
+    std::vector<uint16_t> aRenamed;
+    int nMenus = 0;
+    bool bRefInput = false;
+    bool bBusy = false;
+};
+
+// The tab bar of a table view over four tables, the view's shell hooks
+// recorded.
+struct ViewFixture {
+    std::unique_ptr<TxDocument> pDoc = MakeGridDocument();
+    Window aFrame{nullptr};
+    std::unique_ptr<TxTabView> pView;
+    ShellHooks aHooks;
+    ViewFixture() {
+        for (uint16_t t = 1; t < 4; ++t) pDoc->MakeTable(t);
+        aFrame.SetPosSizePixel(Point(0, 0), Size(600, 300));
+        pView = std::make_unique<TxTabView>(&aFrame, pDoc.get());
+        pView->PlaceHeaders();
+        pView->SetInput(&aHooks);
+        pView->GetViewState().SetActive(true);
+    }
+    ~ViewFixture() { pView->SetInput(nullptr); }
+    TxTableTabBar& Bar() { return dynamic_cast<TxTableTabBar&>(pView->GetTabBar()); }
+    void Click(uint16_t nId, uint16_t nMod = 0, uint16_t nButtons = MOUSE_LEFT, uint16_t nClicks = 1) {
+        const Rectangle r = Bar().GetPageRect(nId);
+        MouseEvent e;
+        e.aPos = Point((r.Left() + r.Right()) / 2, (r.Top() + r.Bottom()) / 2);
+        e.nButtons = nButtons;
+        e.nModifier = nMod;
+        e.nClicks = nClicks;
+        Bar().MouseButtonDown(e);
+    }
+};
+
+}  // namespace
+
+TEST(TxTableTabBar, SwitchingAndSelectingGoThroughTheView) {
+    // By hand: pages 1..4 are tables 0..3; Shift selects the range from the
+    // current page, Ctrl one page more; every change asks "FillTable" again.
+    struct Row {
+        const char* pName;
+        std::vector<std::pair<uint16_t, uint16_t>> aClicks;  // page, modifier
+        uint16_t nTable;
+        std::vector<bool> aSelected;
+    } aRows[] = {
+        {"a click switches", {{3, 0}}, 2, {false, false, true, false}},
+        {"Shift selects a range", {{2, 0}, {4, KEY_SHIFT}}, 3, {false, true, true, true}},
+        {"Ctrl adds a table", {{1, 0}, {3, KEY_MOD1}}, 2, {true, false, true, false}},
+        {"a plain click selects one again", {{1, 0}, {3, KEY_MOD1}, {2, 0}}, 1, {false, true, false, false}},
+    };
+    for (const Row& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        ViewFixture f;
+        for (const auto& [nPage, nMod] : r.aClicks) f.Click(nPage, nMod);
+        EXPECT_EQ(f.pView->GetViewState().GetTableNo(), r.nTable);
+        EXPECT_EQ(f.Bar().GetCurPageId(), r.nTable + 1);
+        for (uint16_t t = 0; t < 4; ++t) EXPECT_EQ(f.pDoc->IsTableSelected(t), r.aSelected[t]) << t;
+        EXPECT_GE(std::count(f.aHooks.aInvalidated.begin(), f.aHooks.aInvalidated.end(), SID_FILL_TABLE_STATE),
+                  std::ptrdiff_t(r.aClicks.size()));
+    }
+}
+
+TEST(TxTableTabBar, DoubleClickRenamesThroughTheShell) {
+    ViewFixture f;
+    f.Click(3);
+    f.Click(3, 0, MOUSE_LEFT, 2);
+    EXPECT_EQ(f.aHooks.aRenamed, std::vector<uint16_t>{2});
+    // While a reference is picked the tabs only switch.
+    f.aHooks.bRefInput = true;
+    f.Click(2);
+    f.Click(2, 0, MOUSE_LEFT, 2);
+    EXPECT_EQ(f.aHooks.aRenamed, std::vector<uint16_t>{2});
+    EXPECT_EQ(f.pView->GetViewState().GetTableNo(), 1);
+}
+
+TEST(TxTableTabBar, TheTabMenuRunsThroughTheShell) {
+    ViewFixture f;
+    f.Click(1);
+    f.Click(2, KEY_MOD1);
+    // A context click on a selected tab still leaves it the only one.
+    f.Click(2, 0, MOUSE_RIGHT);
+    EXPECT_EQ(f.aHooks.nMenus, 1);
+    EXPECT_FALSE(f.pDoc->IsTableSelected(0));
+    EXPECT_TRUE(f.pDoc->IsTableSelected(1));
+    // Not while a reference is picked.
+    f.aHooks.bRefInput = true;
+    f.Click(3, 0, MOUSE_RIGHT);
+    EXPECT_EQ(f.aHooks.nMenus, 1);
+    EXPECT_EQ(f.pView->GetViewState().GetTableNo(), 1);
+}
+
+TEST(TxTableTabBar, APickedReferenceIsHandedOnAgainOnSwitching) {
+    ViewFixture f;
+    TxViewState& rState = f.pView->GetViewState();
+    f.aHooks.bRefInput = true;
+    rState.SetRefMode(true, 1);
+    rState.SetRefStart(1, 1, 0);
+    rState.SetRefCurrent(2, 3, 0);
+    f.Click(4);
+    ASSERT_EQ(f.aHooks.aReferences.size(), 1u);
+    EXPECT_EQ(f.aHooks.aReferences[0], (std::array<uint16_t, 6>{1, 1, 0, 2, 3, 0}));
+    // Another kind of reference (the fill handle) is not handed on.
+    rState.SetRefMode(true, 2);
+    f.Click(2);
+    EXPECT_EQ(f.aHooks.aReferences.size(), 1u);
+}
+
+TEST(TxTableTabBar, ClicksWhileTheShellIsBusyAreRefused) {
+    ViewFixture f;
+    f.aHooks.bBusy = true;
+    const uint32_t nBeeps = Sound::GetBeepCount();
+    f.Click(3);
+    f.Click(2, 0, MOUSE_RIGHT);
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 2);
+    EXPECT_EQ(f.pView->GetViewState().GetTableNo(), 0);
+    EXPECT_EQ(f.aHooks.nMenus, 0);
 }
