@@ -625,6 +625,12 @@ void TxTabViewShell::Notify(PlxBroadcaster&, const PlxHint& rHint) {
         if (nParts & 0x02) pView_->InvalidateColumnHeaderRange(c1, c2);
         if (nParts & 0x08) pView_->UpdateTableTabs();
         if (nParts & 0x10) pView_->InvertMarkArea(c1, r1, c2, r2);
+        // A command or an undo changed the cursor cell under the input line:
+        // it shows the new contents, unless the user is typing there.
+        const TxViewState& rState = pView_->GetViewState();
+        if ((nParts & 0x01) && !pInput_->IsInputStarted() && rState.GetCurX() >= c1 && rState.GetCurX() <= c2 &&
+            rState.GetCurY() >= r1 && rState.GetCurY() <= r2)
+            CursorChanged();
         return;
     }
     if (rHint.IsA(TxInputStatusHint::StaticType())) {

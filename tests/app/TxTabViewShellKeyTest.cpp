@@ -22,6 +22,7 @@
 #include "plxcore/PlxHint.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "view/input/TxInputLine.h"
 #include "view/TxTableTabBar.h"
 
 namespace {
@@ -429,6 +430,22 @@ TEST(TxTabViewShellKeys, APaintHintReachesTheViewsOnItsTables) {
     EXPECT_NE(rOther.GetPageText(7), String("Sechs"));
     w.aDocShell.PostPaint(0, 0, 6, 255, 8191, 6, PAINT_EXTRAS, 0);
     EXPECT_EQ(rOther.GetPageText(7), String("Sechs"));
+}
+
+TEST(TxTabViewShellKeys, TheInputLineFollowsAChangeOfTheCursorCell) {
+    // Deleting row 2 under the cursor on A2: the input line shows what
+    // moved up (3), not the deleted 2; a paint elsewhere leaves it alone.
+    Window1 w;
+    w.Cursor(0, 1);
+    auto InputLine = [&w] {
+        return w.pShell->GetInputController()->GetInputLine()->GetTextWindow().GetText().ToUtf8();
+    };
+    ASSERT_EQ(InputLine(), "2");
+    w.Doc().DeleteRow(0, 0, 255, 0, 1, 1);
+    w.aDocShell.PostPaint(0, 5, 0, 255, 8191, 0, PAINT_GRID, 0);
+    EXPECT_EQ(InputLine(), "2");
+    w.aDocShell.PostPaint(0, 1, 0, 255, 8191, 0, PAINT_GRID, 0);
+    EXPECT_EQ(InputLine(), "3");
 }
 
 TEST(TxTabViewShellKeys, TypingGoesIntoTheCellTheCursorShows) {
