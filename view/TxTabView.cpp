@@ -39,7 +39,8 @@ void TxCornerWindow::Paint(const Rectangle& rRect) {
 }
 
 void TxCornerWindow::MouseButtonDown(const MouseEvent& rEvt) {
-    if (rView_.GetViewState().IsRefMode()) return;
+    TxViewInput* pInput = rView_.GetInput();
+    if (pInput && (pInput->IsRefInputMode() || pInput->IsRefDialogBusy())) return;
     rView_.MarkAllCells(rEvt.nModifier & KEY_MOD1);
 }
 
