@@ -1,7 +1,9 @@
 // Entering typed texts and rich texts into cells: the table view's part of
-// the input line's Enter. The document decides what a text becomes (number,
-// formula or text, TxDocument::SetString); the paint goes to this view's
-// panes, the shell above posts the rest.
+// the input line's Enter. A view whose window has editing operations
+// (TxViewFunc) enters through them, with undo; a bare view enters itself.
+// The document decides what a text becomes (number, formula or text,
+// TxDocument::SetString); the paint goes to this view's panes, the shell
+// above posts the rest.
 #include <vector>
 
 #include "core/TxCell.h"
@@ -9,6 +11,7 @@
 #include "core/TxGlobal.h"
 #include "obgui/MessageBox.h"
 #include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
 #include "view/input/TxInputController.h"
 
 namespace {
@@ -38,6 +41,9 @@ void Refuse(Window* pParent) {
 }  // namespace
 
 bool TxTabView::EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText) {
+    // A window with editing operations enters with undo.
+    if (TxViewFunc* pFunc = pInput_ ? pInput_->GetViewFunc() : nullptr)
+        return pFunc->EnterData(nCol, nRow, nTab, rText);
     TxDocument* pDoc = GetDocument();
     if (!pDoc) return false;
     const std::vector<uint16_t> aTabs = EntryTables(*pDoc, nTab);
@@ -56,6 +62,8 @@ bool TxTabView::EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const Str
 }
 
 bool TxTabView::EnterEditCell(uint16_t nCol, uint16_t nRow, uint16_t nTab, const EditTextObject& rText) {
+    if (TxViewFunc* pFunc = pInput_ ? pInput_->GetViewFunc() : nullptr)
+        return pFunc->EnterEditCell(nCol, nRow, nTab, rText);
     TxDocument* pDoc = GetDocument();
     if (!pDoc) return false;
     if (!pDoc->IsBlockEditable(nTab, nCol, nRow, nCol, nRow)) {

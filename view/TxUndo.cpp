@@ -1,5 +1,7 @@
 #include "view/TxUndo.h"
 
+#include "core/TxAttrItems.h"
+#include "core/TxCellPattern.h"
 #include "core/TxColumn.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
@@ -8,6 +10,9 @@
 #include "core/TxNamedRange.h"
 #include "core/TxOutline.h"
 #include "obgui/Application.h"
+#include "obitems/BoxItem.h"
+#include "plxcore/PlxItemPool.h"
+#include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
@@ -68,8 +73,7 @@ void TxUndoEnterData::Undo() {
         pShell_->PostPaint(nCol_, nRow_, t, nCol_, nRow_, t, PAINT_GRID, 0);
     }
     aView->ShowTableOf(aTabs_.front(), aTabs_.back());
-    aView->GetViewState().SetCurX(nCol_);
-    aView->GetViewState().SetCurY(nRow_);
+    aView->ShowCell(nCol_, nRow_);
     rDoc.SetDirty();
     TxViewFunc::BroadcastDocChanged(*pShell_);
 }
@@ -126,9 +130,10 @@ String TxUndoPageBreak::GetComment() const {
 
 TxUndoWidthOrHeight::TxUndoWidthOrHeight(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
                                          std::unique_ptr<TxDocument> pUndoDoc, std::vector<TxMarkRange> aRanges,
-                                         uint16_t nSize, uint16_t nMode, bool bColumns)
+                                         uint16_t nSize, uint16_t nMode, bool bColumns,
+                                         std::unique_ptr<TxOutlineTable> pOutline)
     : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), aRanges_(std::move(aRanges)),
-      nSize_(nSize), nMode_(nMode), bColumns_(bColumns) {}
+      nSize_(nSize), nMode_(nMode), bColumns_(bColumns), pOutline_(std::move(pOutline)) {}
 
 TxUndoWidthOrHeight::~TxUndoWidthOrHeight() = default;
 
@@ -138,20 +143,33 @@ void TxUndoWidthOrHeight::Undo() {
     uint16_t nTab = aStart_.GetTab();
     uint16_t nFirst = aStart_.GetCol(), nLast = aEnd_.GetCol();
     aView->ShowTableOf(nTab, nTab);
+    if (nMode_ == SIZE_OPTIMAL) {
+        // The optimal sizes were measured over the marked cells: mark them again.
+        rDoc.ResetMark();
+        pUndoDoc_->CopyMarksTo(rDoc);
+    }
+    if (pOutline_) rDoc.SetOutlineTable(nTab, pOutline_.get());
     if (bColumns_) {
         pUndoDoc_->CopyToDocument(nFirst, 0, nTab, nLast, MAXROW, nTab, 0, false, rDoc);
-        pShell_->PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
+        rDoc.UpdatePageBreaks(nTab);
+        pShell_->PostPaint(nFirst, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
     } else {
         pUndoDoc_->CopyToDocument(0, nFirst, nTab, MAXCOL, nLast, nTab, 0, false, rDoc);
-        pShell_->PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+        rDoc.UpdatePageBreaks(nTab);
+        pShell_->PostPaint(0, nFirst, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
     }
-    rDoc.UpdatePageBreaks(nTab);
+    if (TxTabView* p = aView->GetViewState().GetTabView()) p->UpdateScrollBars();
 }
 
 void TxUndoWidthOrHeight::Redo() {
     ViewAccess aView(*pShell_);
     aView->ShowTableOf(aStart_.GetTab(), aStart_.GetTab());
     if (aView->GetTable() != aStart_.GetTab()) return;
+    TxDocument& rDoc = aView->GetDocument();
+    if (nMode_ == SIZE_OPTIMAL) {
+        rDoc.ResetMark();
+        pUndoDoc_->CopyMarksTo(rDoc);
+    }
     aView->SetWidthOrHeight(bColumns_, aRanges_, nMode_, nSize_, false, true);
 }
 
@@ -224,19 +242,26 @@ void TxUndoDeleteCells::Undo() {
     (void)bDone;
     uint16_t u1 = nMode_ == INSDEL_ROWS ? 0 : c1, u2 = nMode_ == INSDEL_ROWS ? MAXCOL : c2;
     uint16_t v1 = nMode_ == INSDEL_COLS ? 0 : r1, v2 = nMode_ == INSDEL_COLS ? MAXROW : r2;
-    pUndoDoc_->UndoToDocument(u1, v1, t1, u2, v2, t2, IDF_ALL, false, rDoc);
-    // The lists the deletion shrank come back as they were; the kept copies
-    // stay for a later undo after redo.
+    // The lists the deletion shrank come back as they were, before the
+    // cells: a formula over a name is built from the name as it is when the
+    // formula comes back. The kept copies stay for a later undo after redo.
     if (pNames_) rDoc.SetRangeName(pNames_->Clone());
     if (pDBRanges_) rDoc.SetDBCollection(pDBRanges_->Clone());
-    if (pOutline_) rDoc.SetOutlineTable(t1, pOutline_.get());
+    pUndoDoc_->UndoToDocument(u1, v1, t1, u2, v2, t2, IDF_ALL, false, rDoc);
+    uint16_t nParts = PAINT_GRID;
+    if (pOutline_ && rDoc.SetOutlineTable(t1, pOutline_.get())) {
+        nParts |= 0x80;
+        // The outline windows beside the headers of every table follow.
+        const bool bRows = nMode_ == INSDEL_CELLS_DOWN || nMode_ == INSDEL_ROWS;
+        pShell_->PostPaint(0, 0, 0, MAXCOL, MAXROW, 255, bRows ? PAINT_LEFT : PAINT_TOP, 0);
+    }
     for (uint32_t t = t1; t <= t2; ++t) {
         uint16_t e2 = MAXCOL, f2 = MAXROW;
         rDoc.ExtendMerge(u1, v1, e2, f2, uint16_t(t), true);
     }
     SetMarkArea(*aView, aStart_, aEnd_);
     rDoc.SetDirty();
-    pShell_->PostPaint(u1, v1, t1, MAXCOL, MAXROW, t2, PAINT_ALL, 0);
+    pShell_->PostPaint(u1, v1, t1, MAXCOL, MAXROW, t2, nParts | PAINT_TOP | PAINT_LEFT, 0);
     TxViewFunc::BroadcastDocChanged(*pShell_);
 }
 
@@ -284,3 +309,214 @@ void TxUndoDeleteContents::Redo() {
 void TxUndoDeleteContents::RepeatOn(TxViewFunc& rView) { rView.DeleteContents(nFlags_, true); }
 
 String TxUndoDeleteContents::GetComment() const { return GetStringResource(STR_UNDO_DELETECONTENTS); }
+
+// ---------------------------------------------------------------------------
+// Attributes of a mark
+
+namespace {
+
+// The recorded marks become the document's again, on a fresh marking.
+void MarksFrom(TxDocument& rUndoDoc, TxDocument& rDoc) {
+    rDoc.ResetMark();
+    rUndoDoc.CopyMarksTo(rDoc);
+}
+
+template <typename T>
+const T* PutInto(PlxItemPool* pPool, const T* pItem) {
+    if (!pItem) return nullptr;
+    if (!pPool) return static_cast<const T*>(pItem->Clone());
+    return &static_cast<const T&>(pPool->Put(*pItem));
+}
+
+template <typename T>
+void RemoveFrom(PlxItemPool* pPool, const T* pItem) {
+    if (!pItem) return;
+    if (pPool)
+        pPool->Remove(*pItem);
+    else
+        delete pItem;
+}
+
+}  // namespace
+
+TxUndoSelectionAttr::TxUndoSelectionAttr(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                         std::unique_ptr<TxDocument> pUndoDoc, bool bMulti,
+                                         const TxCellPattern& rPattern, const BoxItem* pOuter,
+                                         const BoxInfoItem* pInner)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), bMulti_(bMulti),
+      pPool_(pShell->GetDocument()->GetPool()), pPattern_(PutInto(pPool_, &rPattern)), pOuter_(PutInto(pPool_, pOuter)),
+      pInner_(PutInto(pPool_, pOuter ? pInner : nullptr)) {}
+
+TxUndoSelectionAttr::~TxUndoSelectionAttr() {
+    RemoveFrom(pPool_, pInner_);
+    RemoveFrom(pPool_, pOuter_);
+    RemoveFrom(pPool_, pPattern_);
+}
+
+void TxUndoSelectionAttr::MarksBack(TxViewFunc& rView) {
+    rView.ShowTableOf(aStart_.GetTab(), aEnd_.GetTab());
+    MarksFrom(*pUndoDoc_, rView.GetDocument());
+}
+
+void TxUndoSelectionAttr::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    MarksBack(*aView);
+    uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    uint16_t e2 = c2, f2 = r2;
+    rDoc.ExtendMerge(c1, r1, e2, f2, t1, false);
+    bool bHadLines = rDoc.HasLines(c1, r1, t1, e2, f2, t2);
+    pUndoDoc_->CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_ATTRIB, bMulti_, rDoc);
+    pShell_->PostPaint(c1, r1, t1, e2, f2, t2, PAINT_GRID, bHadLines ? 1 : 0);
+}
+
+void TxUndoSelectionAttr::Redo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    MarksBack(*aView);
+    uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    rDoc.ExtendMerge(c1, r1, c2, r2, t1, false);
+    bool bHadLines = rDoc.HasLines(c1, r1, t1, c2, r2, t2);
+    rDoc.MarkToMulti();
+    rDoc.ApplySelectionPattern(*pPattern_);
+    rDoc.MarkToSimple();
+    if (pOuter_ && pInner_) rDoc.ApplySelectionFrame(*pOuter_, *pInner_);
+    pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, bHadLines ? 1 : 0);
+}
+
+void TxUndoSelectionAttr::RepeatOn(TxViewFunc& rView) {
+    if (pOuter_)
+        rView.ApplyPatternLines(*pPattern_, pOuter_, pInner_, true);
+    else
+        rView.ApplySelectionPattern(*pPattern_, true);
+}
+
+String TxUndoSelectionAttr::GetComment() const {
+    return GetStringResource(pOuter_ ? STR_UNDO_SELECTIONLINES : STR_UNDO_SELECTIONATTR);
+}
+
+// ---------------------------------------------------------------------------
+// Attributes of the cursor cell
+
+TxUndoCursorAttr::TxUndoCursorAttr(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow, uint16_t nTab,
+                                   const TxCellPattern& rOld, const TxCellPattern& rNew, const TxCellPattern& rApplied)
+    : TxUndoAction(pShell), nCol_(nCol), nRow_(nRow), nTab_(nTab), pPool_(pShell->GetDocument()->GetPool()),
+      pOld_(PutInto(pPool_, &rOld)), pNew_(PutInto(pPool_, &rNew)), pApplied_(PutInto(pPool_, &rApplied)) {}
+
+TxUndoCursorAttr::~TxUndoCursorAttr() {
+    RemoveFrom(pPool_, pApplied_);
+    RemoveFrom(pPool_, pNew_);
+    RemoveFrom(pPool_, pOld_);
+}
+
+void TxUndoCursorAttr::Set(const TxCellPattern* pPattern) {
+    ViewAccess aView(*pShell_);
+    aView->GetDocument().SetPattern(nCol_, nRow_, nTab_, pPattern, true);
+    aView->SetMarkArea(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_);
+    pShell_->PostPaint(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_, PAINT_GRID, 0);
+}
+
+void TxUndoCursorAttr::Undo() { Set(pOld_); }
+void TxUndoCursorAttr::Redo() { Set(pNew_); }
+void TxUndoCursorAttr::RepeatOn(TxViewFunc& rView) { rView.ApplySelectionPattern(*pApplied_, true); }
+String TxUndoCursorAttr::GetComment() const { return GetStringResource(STR_UNDO_CURSORATTR); }
+
+// ---------------------------------------------------------------------------
+// Fills
+
+TxUndoFill::TxUndoFill(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                       std::unique_ptr<TxDocument> pUndoDoc, uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit,
+                       double fStep, double fMax, bool bSeries)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), nDirection_(nDirection),
+      nCommand_(nCommand), nDateUnit_(nDateUnit), fStep_(fStep), fMax_(fMax), bSeries_(bSeries) {}
+
+TxUndoFill::~TxUndoFill() = default;
+
+void TxUndoFill::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    SetMarkArea(*aView, aStart_, aEnd_);
+    uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    bool bHadLines = rDoc.HasLines(c1, r1, t1, c2, r2, t2);
+    for (uint32_t t = t1; t <= t2; ++t) rDoc.DeleteAreaTab(c1, r1, c2, r2, uint16_t(t), IDF_ALL);
+    pUndoDoc_->CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_ALL, false, rDoc);
+    rDoc.SetDirty();
+    pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, bHadLines ? 1 : 0);
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoFill::Run(TxViewFunc& rView, bool bRecordUndo) {
+    if (bSeries_)
+        rView.FillSeries(nDirection_, nCommand_, nDateUnit_, fStep_, fMax_, bRecordUndo);
+    else
+        rView.FillSimple(nDirection_, bRecordUndo);
+}
+
+void TxUndoFill::Redo() {
+    ViewAccess aView(*pShell_);
+    SetMarkArea(*aView, aStart_, aEnd_);
+    Run(*aView, false);
+}
+
+void TxUndoFill::RepeatOn(TxViewFunc& rView) { Run(rView, true); }
+String TxUndoFill::GetComment() const { return GetStringResource(STR_UNDO_FILL); }
+
+// ---------------------------------------------------------------------------
+// Merging
+
+TxUndoMerge::TxUndoMerge(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd, bool bMerge)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), bMerge_(bMerge) {}
+
+void TxUndoMerge::Apply(bool bMerge) {
+    ViewAccess aView(*pShell_);
+    // The cursor goes to the merge's origin, where RemoveMerge looks.
+    SetMarkArea(*aView, aStart_, aEnd_);
+    if (bMerge)
+        aView->MergeCells(false);
+    else
+        aView->RemoveMerge(false);
+}
+
+void TxUndoMerge::Undo() { Apply(!bMerge_); }
+void TxUndoMerge::Redo() { Apply(bMerge_); }
+
+void TxUndoMerge::RepeatOn(TxViewFunc& rView) {
+    if (bMerge_)
+        rView.MergeCells(true);
+    else
+        rView.RemoveMerge(true);
+}
+
+String TxUndoMerge::GetComment() const { return GetStringResource(bMerge_ ? STR_UNDO_MERGE : STR_UNDO_REMOVEMERGE); }
+
+// ---------------------------------------------------------------------------
+// Rich texts and array formulas
+
+TxUndoEnterBlock::TxUndoEnterBlock(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                   std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDocument> pRedoDoc,
+                                   const String& rMatrixText)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)),
+      pRedoDoc_(std::move(pRedoDoc)), aMatrixText_(rMatrixText) {}
+
+TxUndoEnterBlock::~TxUndoEnterBlock() = default;
+
+void TxUndoEnterBlock::CopyBack(const TxDocument& rFrom) {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    SetMarkArea(*aView, aStart_, aEnd_);
+    for (uint32_t t = t1; t <= t2; ++t) rDoc.DeleteAreaTab(c1, r1, c2, r2, uint16_t(t), IDF_CONTENTS);
+    rFrom.CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_CONTENTS, false, rDoc);
+    rDoc.SetDirty();
+    pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, 0);
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoEnterBlock::Undo() { CopyBack(*pUndoDoc_); }
+void TxUndoEnterBlock::Redo() { CopyBack(*pRedoDoc_); }
+void TxUndoEnterBlock::RepeatOn(TxViewFunc& rView) { rView.EnterMatrixFormula(aMatrixText_); }
+String TxUndoEnterBlock::GetComment() const { return GetStringResource(STR_UNDO_ENTERDATA); }

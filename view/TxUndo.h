@@ -18,6 +18,12 @@
 #include "plxapp/PlxUndoManager.h"
 #include "rtools/String.h"
 
+class BoxInfoItem;
+class BoxItem;
+class EditTextObject;
+class PlxItemPool;
+class PlxPoolItem;
+class TxCellPattern;
 class TxDatabaseRangeList;
 class TxDocShellInterface;
 class TxDocument;
@@ -30,6 +36,12 @@ class TxViewState;
 enum TxUndoCommentId : uint16_t {
     STR_UNDO_DELETECELLS = 1,
     STR_UNDO_DELETECONTENTS = 6,
+    STR_UNDO_SELECTIONATTR = 7,
+    STR_UNDO_SELECTIONLINES = 8,
+    STR_UNDO_FILL = 13,
+    STR_UNDO_MERGE = 14,
+    STR_UNDO_REMOVEMERGE = 15,
+    STR_UNDO_CURSORATTR = 18,
     STR_UNDO_COLWIDTH = 9,
     STR_UNDO_OPTCOLWIDTH = 10,
     STR_UNDO_ROWHEIGHT = 11,
@@ -123,7 +135,7 @@ class TxUndoWidthOrHeight : public TxUndoAction {
 public:
     TxUndoWidthOrHeight(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
                         std::unique_ptr<TxDocument> pUndoDoc, std::vector<TxMarkRange> aRanges, uint16_t nSize,
-                        uint16_t nMode, bool bColumns);
+                        uint16_t nMode, bool bColumns, std::unique_ptr<TxOutlineTable> pOutline = nullptr);
     ~TxUndoWidthOrHeight() override;
     uint16_t Type() const override { return 3; }
     void Undo() override;
@@ -142,6 +154,7 @@ private:
     uint16_t nSize_;
     uint16_t nMode_;
     bool bColumns_;
+    std::unique_ptr<TxOutlineTable> pOutline_;  // the outline before, when the change moved it
 };
 
 class TxUndoInsertCells : public TxUndoAction {
@@ -209,4 +222,134 @@ private:
     std::unique_ptr<TxDocument> pUndoDoc_;
     bool bMulti_;
     uint16_t nFlags_;
+};
+
+// Attributes applied to a mark (with border lines or without): the former
+// attributes of the area, and the pooled pattern and items to apply again.
+class TxUndoSelectionAttr : public TxUndoAction {
+public:
+    TxUndoSelectionAttr(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                        std::unique_ptr<TxDocument> pUndoDoc, bool bMulti, const TxCellPattern& rPattern,
+                        const BoxItem* pOuter, const BoxInfoItem* pInner);
+    ~TxUndoSelectionAttr() override;
+    uint16_t Type() const override { return 7; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void MarksBack(TxViewFunc& rView);
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    bool bMulti_;
+    PlxItemPool* pPool_;             // the document's, which outlives its undo manager
+    const TxCellPattern* pPattern_;  // pooled
+    const BoxItem* pOuter_;          // pooled or null
+    const BoxInfoItem* pInner_;      // pooled or null
+};
+
+// Attributes applied to the cursor cell alone: its pattern before and after.
+class TxUndoCursorAttr : public TxUndoAction {
+public:
+    TxUndoCursorAttr(TxDocShellInterface* pShell, uint16_t nCol, uint16_t nRow, uint16_t nTab,
+                     const TxCellPattern& rOld, const TxCellPattern& rNew, const TxCellPattern& rApplied);
+    ~TxUndoCursorAttr() override;
+    uint16_t Type() const override { return 8; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void Set(const TxCellPattern* pPattern);
+    uint16_t nCol_;
+    uint16_t nRow_;
+    uint16_t nTab_;
+    PlxItemPool* pPool_;
+    const TxCellPattern* pOld_;  // all three pooled
+    const TxCellPattern* pNew_;
+    const TxCellPattern* pApplied_;
+};
+
+class TxUndoFill : public TxUndoAction {
+public:
+    TxUndoFill(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+               std::unique_ptr<TxDocument> pUndoDoc, uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit,
+               double fStep, double fMax, bool bSeries);
+    ~TxUndoFill() override;
+    uint16_t Type() const override { return 9; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void Run(TxViewFunc& rView, bool bRecordUndo);
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    uint16_t nDirection_;
+    uint16_t nCommand_;
+    uint16_t nDateUnit_;
+    double fStep_;
+    double fMax_;
+    bool bSeries_;  // filled as a series (also with the copy command)
+};
+
+// Merging keeps the covered cells' contents: no undo document.
+class TxUndoMerge : public TxUndoAction {
+public:
+    TxUndoMerge(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd, bool bMerge);
+    uint16_t Type() const override { return 10; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void Apply(bool bMerge);
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    bool bMerge_;
+};
+
+// A rich text or an array formula entered over cells: their contents before
+// and after, so that both come back as they were.
+class TxUndoEnterBlock : public TxUndoAction {
+public:
+    TxUndoEnterBlock(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                     std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDocument> pRedoDoc,
+                     const String& rMatrixText);
+    ~TxUndoEnterBlock() override;
+    uint16_t Type() const override { return 11; }
+    void Undo() override;
+    void Redo() override;
+    // An array formula is entered again over the current mark; a rich text is not repeated.
+    bool CanRepeat() const override { return aMatrixText_.Len() > 0; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void CopyBack(const TxDocument& rFrom);
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    std::unique_ptr<TxDocument> pRedoDoc_;
+    String aMatrixText_;  // empty for a rich text
 };

@@ -37,11 +37,11 @@ std::vector<TxViewFunc*>& Views() {
     return aViews;
 }
 
-// The selected tables in ascending order; the current table when none is.
+// The selected tables in ascending order, the given one always among them.
 std::vector<uint16_t> SelectedTables(const TxDocument& rDoc, uint16_t nCurrent) {
     std::vector<uint16_t> aTabs;
     for (uint16_t t = 0; t < rDoc.GetTableCount(); ++t)
-        if (rDoc.IsTableSelected(t)) aTabs.push_back(t);
+        if (t == nCurrent || rDoc.IsTableSelected(t)) aTabs.push_back(t);
     if (aTabs.empty()) aTabs.push_back(nCurrent);
     return aTabs;
 }
@@ -158,7 +158,8 @@ void TxViewFunc::RecordUndo(TxDocShellInterface& rShell, PlxUndoAction* pAction)
 }
 
 void TxViewFunc::ForgetUndo(TxDocShellInterface& rShell) {
-    if (PlxUndoManager* pManager = GetUndoManager(rShell)) pManager->Clear();
+    // An action that undoes itself through such a change keeps the others.
+    if (PlxUndoManager* pManager = GetUndoManager(rShell); pManager && !pManager->IsInAction()) pManager->Clear();
 }
 
 void TxViewFunc::BroadcastDocChanged(TxDocShellInterface& rShell) {
@@ -186,12 +187,24 @@ void TxViewFunc::ShowTableOf(uint16_t t1, uint16_t t2) {
     if (nTab < t1 || nTab > t2) rState_.SetTable(t1);
 }
 
+void TxViewFunc::ShowCell(uint16_t nCol, uint16_t nRow) {
+    TxTabView* pView = rState_.GetTabView();
+    if (!pView) {
+        rState_.SetCurX(nCol);
+        rState_.SetCurY(nRow);
+        return;
+    }
+    // Scrolled into the middle when it is out of sight; the input line and
+    // the commands' states follow the cursor.
+    pView->AlignToCursor(nCol, nRow, 3);
+    pView->SetCursorPos(nCol, nRow, true);
+}
+
 void TxViewFunc::SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2) {
     TxDocument& rDoc = GetDocument();
     ShowTableOf(t1, t2);
     rDoc.ResetMark();
-    rState_.SetCurX(c1);
-    rState_.SetCurY(r1);
+    ShowCell(c1, r1);
     // A one-cell area is the cursor cell alone, as the user would leave it.
     if (c1 != c2 || r1 != r2 || t1 != t2) rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
 }
@@ -295,13 +308,19 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
     uint16_t nLast = rRanges.back().last;
 
     std::unique_ptr<TxDocument> pUndoDoc;
+    std::unique_ptr<TxOutlineTable> pOutline;
     if (bRecordUndo) {
         pUndoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, bColumns, !bColumns);
         if (bColumns)
             rDoc.CopyToDocument(nFirst, 0, nTab, nLast, MAXROW, nTab, 0, false, *pUndoDoc);
         else
             rDoc.CopyToDocument(0, nFirst, nTab, MAXCOL, nLast, nTab, 0, false, *pUndoDoc);
+        const bool bMulti = rDoc.IsMultiMarked();
+        rDoc.CopyMarksTo(*pUndoDoc);
+        if (bMulti) rDoc.MarkToMulti();  // copying the marks left them simple
+        if (const TxOutlineTable* p = rDoc.GetOutlineTable(nTab)) pOutline = std::make_unique<TxOutlineTable>(*p);
     }
+    bool bOutlineChanged = false;
 
     bool bVisible = !(nMode == SIZE_DIRECT && nSize == 0);
     for (const TxMarkRange& r : rRanges) {
@@ -333,11 +352,17 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
             if (nMode == SIZE_DIRECT) rDoc.SetManualHeight(r.first, r.last, nTab, true);
             if (nMode == SIZE_OPTIMAL) rDoc.SetManualHeight(r.first, r.last, nTab, false);
         }
+        // The outline groups over hidden columns or rows follow them.
+        if (bColumns ? rDoc.UpdateOutlineCol(r.first, r.last, nTab, bVisible)
+                     : rDoc.UpdateOutlineRow(r.first, r.last, nTab, bVisible))
+            bOutlineChanged = true;
     }
+    if (!bOutlineChanged) pOutline.reset();
 
     if (bRecordUndo)
-        RecordUndo(rShell_, new TxUndoWidthOrHeight(&rShell_, TxAddress(nFirst, 0, nTab), TxAddress(nLast, 0, nTab),
-                                                    std::move(pUndoDoc), rRanges, nSize, nMode, bColumns));
+        RecordUndo(rShell_,
+                   new TxUndoWidthOrHeight(&rShell_, TxAddress(nFirst, 0, nTab), TxAddress(nLast, 0, nTab),
+                                           std::move(pUndoDoc), rRanges, nSize, nMode, bColumns, std::move(pOutline)));
     rDoc.UpdatePageBreaks(nTab);
     if (TxTabView* p = rState_.GetTabView()) p->UpdateScrollBars();
 
@@ -399,6 +424,18 @@ bool TxViewFunc::AdjustRowHeight(uint16_t nRow, bool bPaint) {
     return bChanged;
 }
 
+void TxViewFunc::PaintOutlineChange(bool bColumns, uint16_t nFirst, uint16_t nLast) {
+    TxDocument& rDoc = GetDocument();
+    uint16_t nTab = GetTable();
+    if (bColumns) {
+        bool bMerged = rDoc.HasAttrib(nFirst, 0, nTab, nLast, MAXROW, nTab, MERGED_OR_COVERED);
+        rShell_.PostPaint(bMerged ? 0 : nFirst, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP, 0);
+    } else {
+        bool bMerged = rDoc.HasAttrib(0, nFirst, nTab, MAXCOL, nLast, nTab, MERGED_OR_COVERED);
+        rShell_.PostPaint(0, bMerged ? 0 : nFirst, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The marked area
 
@@ -409,11 +446,11 @@ bool TxViewFunc::IsMarkEditable() const {
     return rDoc.IsBlockEditable(GetTable(), c, r, c, r);
 }
 
-void TxViewFunc::EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText) {
+bool TxViewFunc::EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText) {
     TxDocument& rDoc = GetDocument();
     if (!rDoc.IsSelectedBlockEditable(nCol, nRow, nCol, nRow) || !rDoc.IsBlockEditable(nTab, nCol, nRow, nCol, nRow)) {
         ShowMessage(TXMSG_NOT_EDITABLE);
-        return;
+        return false;
     }
     std::vector<uint16_t> aTabs = SelectedTables(rDoc, nTab);
     // The former cells themselves, not their texts: undo must give back a
@@ -429,10 +466,11 @@ void TxViewFunc::EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const St
     BroadcastDocChanged(rShell_);
     ShowCursors();
     rShell_.SetDocumentModified(true);
+    return true;
 }
 
-void TxViewFunc::EnterDataAtCursor(const String& rText) {
-    EnterData(rState_.GetCurX(), rState_.GetCurY(), GetTable(), rText);
+bool TxViewFunc::EnterDataAtCursor(const String& rText) {
+    return EnterData(rState_.GetCurX(), rState_.GetCurY(), GetTable(), rText);
 }
 
 void TxViewFunc::SetNote(uint16_t nCol, uint16_t nRow, uint16_t nTab, const TxNote& rNote) {
@@ -441,9 +479,15 @@ void TxViewFunc::SetNote(uint16_t nCol, uint16_t nRow, uint16_t nTab, const TxNo
         ShowMessage(TXMSG_NOT_EDITABLE);
         return;
     }
-    // No action covers the note: the older ones must not be applied over it.
-    ForgetUndo(rShell_);
+    // The cell before and after, as for a rich text: undo gives back the
+    // former note or none.
+    auto pUndoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, false, false);
+    rDoc.CopyToDocument(nCol, nRow, nTab, nCol, nRow, nTab, IDF_CONTENTS, false, *pUndoDoc);
     rDoc.SetNote(nCol, nRow, nTab, rNote);
+    auto pRedoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, false, false);
+    rDoc.CopyToDocument(nCol, nRow, nTab, nCol, nRow, nTab, IDF_CONTENTS, false, *pRedoDoc);
+    RecordUndo(rShell_, new TxUndoEnterBlock(&rShell_, TxAddress(nCol, nRow, nTab), TxAddress(nCol, nRow, nTab),
+                                             std::move(pUndoDoc), std::move(pRedoDoc), String()));
     rShell_.PostPaint(nCol, nRow, nTab, nCol, nRow, nTab, PAINT_GRID, 0);
     rShell_.SetDocumentModified(true);
 }
@@ -542,6 +586,14 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
         rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get(), &bOutlineChanged);
         break;
     }
+    // A changed number of outline levels changes the layout of the view.
+    uint16_t nMoreParts = 0;
+    if (bOutlineChanged) {
+        const TxOutlineTable* pNow = rDoc.GetOutlineTable(t1);
+        if (!pOutline || !pNow || pOutline->GetColArray().GetDepth() != pNow->GetColArray().GetDepth() ||
+            pOutline->GetRowArray().GetDepth() != pNow->GetRowArray().GetDepth())
+            nMoreParts = 0x80;
+    }
     if (!bOutlineChanged) pOutline.reset();
     if (bRecordUndo)
         RecordUndo(rShell_,
@@ -555,7 +607,7 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
         }
     }
     rDoc.SetDirty();
-    PaintInsDel(rShell_, nMode, c1, r1, t1, c2, r2, t2, 0, bHadLines ? 1 : 0);
+    PaintInsDel(rShell_, nMode, c1, r1, t1, c2, r2, t2, nMoreParts, bHadLines ? 1 : 0);
     BroadcastDocChanged(rShell_);
     rShell_.SetDocumentModified(true);
 }

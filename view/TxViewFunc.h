@@ -17,17 +17,25 @@
 #include "core/TxMarkRuns.h"
 #include "rtools/String.h"
 
+class BoxInfoItem;
+class BoxItem;
+class EditTextObject;
+class PlxItemSet;
+class PlxPoolItem;
 class PlxUndoAction;
 class PlxUndoManager;
+class TxCellPattern;
 class TxDocShellInterface;
 class TxDocument;
 class TxNote;
+class TxStyleSheet;
 class TxViewState;
 
 // Messages of the view functions (entries of the string list 25015).
 constexpr uint16_t TXMSG_LINES_SEVERAL_AREAS = 51;
 constexpr uint16_t TXMSG_INSERT_SPLITS_MERGE = 52;
 constexpr uint16_t TXMSG_DELETE_SPLITS_MERGE = 53;
+constexpr uint16_t TXMSG_MERGE_OVER_MERGED = 54;
 constexpr uint16_t TXMSG_SEVERAL_AREAS = 108;
 constexpr uint16_t TXMSG_NOT_EDITABLE = 156;
 
@@ -45,6 +53,17 @@ enum TxSizeMode : uint16_t {
     SIZE_OPTIMAL = 1,  // the optimal size plus the size as extra space
     SIZE_SHOW = 2,     // shown; the size only when it is not 0
 };
+
+// Fill directions and the fill command that continues a series by itself.
+enum TxFillDirection : uint16_t {
+    FILL_DOWN = 0,
+    FILL_RIGHT = 1,
+    FILL_UP = 2,
+    FILL_LEFT = 3,
+};
+constexpr uint16_t TX_FILLCMD_COPY = 0;
+constexpr uint16_t TX_FILLCMD_AUTO = 4;
+constexpr double TX_FILL_NO_LIMIT = 1e307;
 
 // The flag of a manual page break in the column and row flags.
 constexpr uint8_t TX_FLAG_MANUALBREAK = 0x08;
@@ -81,6 +100,8 @@ public:
     // simply; the table view follows to tab1 when its table lies outside.
     void SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2);
     void ShowTableOf(uint16_t t1, uint16_t t2);
+    // The cursor to the cell, the view following it.
+    void ShowCell(uint16_t nCol, uint16_t nRow);
 
     // ---- columns and rows
     void InsertPageBreak(bool bColumns, bool bRecordUndo);
@@ -95,12 +116,50 @@ public:
     bool AdjustMarkedRowHeights(bool bPaint);
     // True if the row's shown height changed.
     bool AdjustRowHeight(uint16_t nRow, bool bPaint);
+    // Repaints after outline groups of columns or rows were shown or hidden.
+    void PaintOutlineChange(bool bColumns, uint16_t nFirst, uint16_t nLast);
 
     // ---- the marked area
     bool IsMarkEditable() const;
-    void EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText);
-    void EnterDataAtCursor(const String& rText);
+    // A simple or a multi mark is set.
+    bool HasMarkedArea() const;
+    // The cursor cell spans more than one column or row.
+    bool IsCursorMerged() const;
+    // The entries answer false when they refused (the cell is not editable).
+    bool EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText);
+    bool EnterDataAtCursor(const String& rText);
+    bool EnterEditCell(uint16_t nCol, uint16_t nRow, uint16_t nTab, const EditTextObject& rText);
+    // The text as one array formula over the single marked area (the cursor
+    // cell without a mark).
+    bool EnterMatrixFormula(const String& rText);
     void SetNote(uint16_t nCol, uint16_t nRow, uint16_t nTab, const TxNote& rNote);
+
+    // ---- attributes and styles of the mark, else of the cursor cell
+    // Owned by the document (the merged pattern of a mark) or the pool.
+    const TxCellPattern* GetSelectionPattern();
+    void GetSelectionFrame(BoxItem& rOuter, BoxInfoItem& rInner);
+    TxStyleSheet* GetSelectionStyle();
+    // Applies what differs between the two sets (which-ids 100..122).
+    void ApplyAttributes(const PlxItemSet& rNew, const PlxItemSet& rOld, bool bRecordUndo);
+    void ApplyAttr(const PlxPoolItem& rItem);
+    void ApplySelectionPattern(const TxCellPattern& rPattern, bool bRecordUndo);
+    void ApplyPatternLines(const TxCellPattern& rPattern, const BoxItem* pOuter, const BoxInfoItem* pInner,
+                           bool bRecordUndo);
+    void ApplyStyle(TxStyleSheet* pStyle);
+    void StyleSheetRemoved(const TxStyleSheet* pStyle);
+    void StyleSheetChanged(const TxStyleSheet* pStyle);
+
+    // ---- merging and fills
+    void MergeCells(bool bRecordUndo);
+    void RemoveMerge(bool bRecordUndo);
+    void FillSimple(uint16_t nDirection, bool bRecordUndo);
+    void FillSeries(uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit, double fStep, double fMax,
+                    bool bRecordUndo);
+    // The fill handle dragged: the source c1..r2 continued by nCount rows
+    // (direction 0) or columns (1) as the source suggests.
+    void FillAuto(uint16_t nDirection, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t nCount,
+                  bool bRecordUndo);
+
     void InsertCells(uint16_t nMode, bool bRecordUndo);
     void DeleteCells(uint16_t nMode, bool bRecordUndo);
     void DeleteContents(uint16_t nFlags, bool bRecordUndo);
@@ -118,6 +177,11 @@ private:
                          uint16_t& r2, uint16_t& t2, bool& bFit);
     void HideCursors();
     void ShowCursors();
+    void Invalidate(uint16_t nSlot);
+    // The off-screen measure at the view's scale and zoom.
+    bool SetOptimalHeight(uint16_t nFirst, uint16_t nLast, uint16_t nExtra, bool bForce);
+    void FillArea(uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit, double fStep, double fMax,
+                  bool bRecordUndo, bool bSeries);
 
     TxViewState& rState_;
     TxDocShellInterface& rShell_;

@@ -104,6 +104,8 @@ struct FrameWindow::Controls {
     std::vector<QShortcut*> aShortcuts;
     std::map<uint16_t, String> aKeyTexts;  // slot -> shortcut text of its menu entries
     std::vector<QMenu*> aSubMenus;         // parents before their children
+    // The menu entries whose text a state changed, with their own text.
+    std::map<QAction*, QString> aResourceTexts;
 
     // A sub-menu whose entries are all disabled is disabled itself.
     void RefreshSubMenus() {
@@ -250,6 +252,34 @@ void FrameWindow::SetSlotChecked(uint16_t nSlot, bool bChecked) {
     for (; it != end; ++it) {
         it->second->setCheckable(true);
         it->second->setChecked(bChecked);
+    }
+}
+
+void FrameWindow::SetSlotText(uint16_t nSlot, const String& rText) {
+    auto [it, end] = pControls_->aActions.equal_range(nSlot);
+    for (; it != end; ++it) {
+        QAction* p = it->second;
+        if (!qobject_cast<QMenu*>(p->parent())) continue;  // a button keeps its text
+        auto itOld = pControls_->aResourceTexts.find(p);
+        if (rText.IsEmpty()) {
+            if (itOld == pControls_->aResourceTexts.end()) continue;
+            p->setText(itOld->second);
+            pControls_->aResourceTexts.erase(itOld);
+            continue;
+        }
+        if (itOld == pControls_->aResourceTexts.end()) itOld = pControls_->aResourceTexts.emplace(p, p->text()).first;
+        QString aText = MenuText(rText);
+        const int nTab = itOld->second.indexOf('\t');
+        // A text that begins with the entry's own keeps its mnemonic.
+        const QString aOwn = nTab >= 0 ? itOld->second.left(nTab) : itOld->second;
+        QString aPlain;
+        for (qsizetype i = 0; i < aOwn.size(); ++i) {
+            if (aOwn[i] == '&' && ++i >= aOwn.size()) break;  // "&x" shows x, "&&" shows &
+            aPlain += aOwn[i];
+        }
+        if (!aPlain.isEmpty() && aText.startsWith(aPlain)) aText = aOwn + aText.mid(aPlain.size());
+        if (nTab >= 0) aText += itOld->second.mid(nTab);
+        p->setText(aText);
     }
 }
 

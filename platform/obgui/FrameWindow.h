@@ -43,6 +43,9 @@ public:
     // The state of every entry and button of the slot.
     void SetSlotEnabled(uint16_t nSlot, bool bEnabled);
     void SetSlotChecked(uint16_t nSlot, bool bChecked);
+    // The text of the slot's menu entries (its key stays shown after it);
+    // an empty text gives them back the text of the resource.
+    void SetSlotText(uint16_t nSlot, const String& rText);
     bool IsSlotEnabled(uint16_t nSlot) const;
     bool IsSlotChecked(uint16_t nSlot) const;
     // Every slot that a menu entry, a button or an accelerator names, in

@@ -4,6 +4,7 @@
 #include "obgui/StatusBar.h"
 #include "obgui/Timer.h"
 #include "plxapp/PlxProgress.h"
+#include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
@@ -27,6 +28,51 @@ void ExecStartupDone(PlxRequest& rReq, PlxShell& rShell) {
 
 void StateNothing(PlxItemSet&, PlxShell&) {}
 
+// Undo, Redo and Repeat act on the undo manager of the document the user
+// works on (PlxApplication::GetCurrentUndoManager).
+void ExecUndo(PlxRequest& rReq, PlxShell& rShell) {
+    PlxUndoManager* pManager = static_cast<PlxApplication&>(rShell).GetCurrentUndoManager();
+    if (!pManager) return;
+    bool bDone = false;
+    switch (rReq.GetSlot()) {
+    case PLX_SID_UNDO:
+        bDone = pManager->Undo();
+        break;
+    case PLX_SID_REDO:
+        bDone = pManager->Redo();
+        break;
+    case PLX_SID_REPEAT:
+        bDone = pManager->Repeat();
+        break;
+    default:
+        break;
+    }
+    if (bDone) rReq.Done();
+}
+
+// The state names the action that would run: the framework's text for the
+// command (string resource of the slot's id, "Rückgängig: ") and the
+// action's comment. Nothing to run disables the slot.
+void StateUndo(PlxItemSet& rSet, PlxShell& rShell) {
+    PlxUndoManager* pManager = static_cast<PlxApplication&>(rShell).GetCurrentUndoManager();
+    PlxWhichIterator aIter(rSet);
+    for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
+        if (n != PLX_SID_UNDO && n != PLX_SID_REDO && n != PLX_SID_REPEAT) continue;
+        const bool bCan = pManager && (n == PLX_SID_UNDO   ? pManager->GetUndoActionCount() > 0
+                                       : n == PLX_SID_REDO ? pManager->GetRedoActionCount() > 0
+                                                           : pManager->CanRepeat());
+        if (!bCan) {
+            rSet.DisableItem(n);
+            continue;
+        }
+        String aText = PlxApplication::GetUndoCommandText(n);
+        aText += n == PLX_SID_UNDO   ? pManager->GetUndoActionComment()
+                 : n == PLX_SID_REDO ? pManager->GetRedoActionComment()
+                                     : pManager->GetRepeatActionComment();
+        rSet.Put(PlxStringItem(n, aText));
+    }
+}
+
 // The clock fields of the status bar: the time with seconds, the date.
 void StateClock(PlxItemSet& rSet, PlxShell&) {
     const LocaleSettings aLocale;
@@ -41,6 +87,9 @@ const PlxSlot aAppSlots[] = {
      0},
     {PLX_SID_STATUS_TIME, 0x7FC0, 0x1411, PLX_NO_MASTER, 0, nullptr, StateClock, nullptr, "StatusTime", 0, 0},
     {PLX_SID_STATUS_DATE, 0x7FC0, 0x1411, PLX_NO_MASTER, 0, nullptr, StateClock, nullptr, "StatusDate", 0, 0},
+    {PLX_SID_UNDO, 0x7FBC, 0x4411, PLX_NO_MASTER, 0, ExecUndo, StateUndo, nullptr, "Undo", 0, 0},
+    {PLX_SID_REDO, 0x7FBC, 0x4411, PLX_NO_MASTER, 0, ExecUndo, StateUndo, nullptr, "Redo", 0, 0},
+    {PLX_SID_REPEAT, 0x7FBC, 0x4411, PLX_NO_MASTER, 0, ExecUndo, StateUndo, nullptr, "Repeat", 0, 0},
 };
 
 // The document and view commands of the framework are served by the
@@ -62,6 +111,11 @@ public:
     void StateChanged(uint16_t nSlot, const PlxStateAnswer& r) override {
         rFrame_.SetSlotEnabled(nSlot, r.IsEnabled());
         if (r.pItem && r.pItem->IsA(PlxBoolItem::StaticType())) rFrame_.SetSlotChecked(nSlot, r.IsChecked());
+        // The undo entries name the action they would run.
+        if (nSlot == PLX_SID_UNDO || nSlot == PLX_SID_REDO || nSlot == PLX_SID_REPEAT) {
+            const bool bText = r.pItem && r.pItem->IsA(PlxStringItem::StaticType());
+            rFrame_.SetSlotText(nSlot, bText ? static_cast<const PlxStringItem&>(*r.pItem).GetValue() : String());
+        }
     }
 
 private:
@@ -132,6 +186,21 @@ const PlxInterface& PlxApplication::GetViewShellInterface() {
 const PlxInterface* PlxApplication::GetInterface() const { return &GetApplicationInterface(); }
 
 int PlxApplication::Main(int argc, char** argv) { return RunLoop(argc, argv); }
+
+PlxUndoManager* PlxApplication::GetCurrentUndoManager() {
+    for (uint16_t i = 0; i < aDispatcher_.GetShellCount(); ++i) {
+        PlxShell* p = aDispatcher_.GetShell(i);
+        if (p == this) continue;
+        if (PlxUndoManager* pManager = p->GetUndoManager()) return pManager;
+    }
+    return nullptr;
+}
+
+String PlxApplication::GetUndoCommandText(uint16_t nSlot) {
+    const ResourceManager* pRes = Application::GetResManager();
+    if (pRes && pRes->HasString(nSlot)) return pRes->GetString(nSlot);
+    return String();
+}
 void PlxApplication::Init() {}
 void PlxApplication::Exit() {}
 void PlxApplication::Started() {}
@@ -264,6 +333,44 @@ const PlxFilter* PlxApplication::GetFilter(const String& rName) const {
     for (const auto& p : aFactories_)
         if (const PlxFilter* pFilter = p->GetFilter(rName)) return pFilter;
     return nullptr;
+}
+
+void PlxApplication::SetViewShell(PlxShell* pShell) {
+    if (pSubShell_) aDispatcher_.Remove(*pSubShell_);
+    if (pViewShell_) aDispatcher_.Remove(*pViewShell_);
+    pSubShell_ = nullptr;
+    pViewShell_ = pShell;
+    if (pShell) aDispatcher_.Push(*pShell);
+    aBindings_.InvalidateAll();
+}
+
+PlxShell* PlxApplication::GetViewShell() const {
+    return pViewShell_ && aDispatcher_.IsActive(*pViewShell_) ? pViewShell_ : nullptr;
+}
+
+void PlxApplication::SetSubShell(PlxShell* pShell) {
+    if (pSubShell_) aDispatcher_.Remove(*pSubShell_);
+    pSubShell_ = nullptr;
+    if (pShell && GetViewShell()) {
+        pSubShell_ = pShell;
+        aDispatcher_.PushAbove(*pShell, *pViewShell_);
+    }
+    aBindings_.InvalidateAll();
+}
+
+PlxShell* PlxApplication::GetSubShell() const {
+    return GetViewShell() && pSubShell_ && aDispatcher_.IsActive(*pSubShell_) ? pSubShell_ : nullptr;
+}
+
+void PlxApplication::SetBusy(bool bOn) {
+    if (bOn)
+        ++nBusy_;
+    else if (nBusy_ > 0)
+        --nBusy_;
+}
+
+bool PlxApplication::IsBusy() const {
+    return nBusy_ > 0 || PlxProgress::IsRunning() || Application::GetModalCount() > 0;
 }
 
 void PlxApplication::ExecuteSlot(uint16_t nSlot) {

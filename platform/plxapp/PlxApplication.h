@@ -9,7 +9,8 @@
 // The framework serves its own interface ("PlxApplication", id 1): slot 5300
 // "Quit" closes the frame (the application may refuse in QueryExit), slot
 // 5537 "StartupDone" runs OnStartupDone once the frame shows; the status-bar
-// fields 5311 and 5312 show the time and the date.
+// fields 5311 and 5312 show the time and the date; 5701 "Undo", 5700 "Redo"
+// and 5702 "Repeat" run on the current document's undo manager.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +95,13 @@ public:
     // Closes the frame (through QueryExit) and ends the loop.
     bool Quit();
 
+    // The undo manager that Undo, Redo and Repeat (5701, 5700, 5702) act on:
+    // the base takes the topmost active shell that has one.
+    virtual PlxUndoManager* GetCurrentUndoManager();
+    // The text their menu entries begin with ("Rückgängig: "), string
+    // resource nSlot; empty without one.
+    static String GetUndoCommandText(uint16_t nSlot);
+
     int GetArgc() const { return nArgc_; }
     char** GetArgv() const { return ppArgv_; }
 
@@ -124,6 +132,25 @@ public:
 
     PlxDispatcher& GetDispatcher() { return aDispatcher_; }
     PlxBindings& GetBindings() { return aBindings_; }
+
+    // The view shell of the active window (null: none) and its current
+    // sub-shell (a drawing object, a text object, a pivot table or an in-cell
+    // edit is active; null: none). The view shell stands on the dispatcher
+    // over the shells below it, the sub-shell right over the view shell.
+    // Every call re-stacks and has every bound slot asked again, as menus and
+    // tool bars follow the shells; callers compare first. A new view shell
+    // drops the old one's sub-shell. A shell that left the dispatcher
+    // otherwise is no longer answered.
+    void SetViewShell(PlxShell* pShell);
+    PlxShell* GetViewShell() const;
+    void SetSubShell(PlxShell* pShell);
+    PlxShell* GetSubShell() const;
+
+    // Busy: a modal dialog or box runs, or a long operation holds the
+    // document (its progress, or SetBusy around it; calls nest). Input that
+    // arrives meanwhile must not act on the document.
+    void SetBusy(bool bOn);
+    bool IsBusy() const;
 
     const PlxInterface* GetInterface() const override;
 
@@ -163,4 +190,7 @@ private:
     std::unique_ptr<ResourceManager> pFrameResources_;
     std::unique_ptr<Timer> pClock_;
     bool bQuitting_ = false;
+    PlxShell* pViewShell_ = nullptr;
+    PlxShell* pSubShell_ = nullptr;
+    uint16_t nBusy_ = 0;
 };

@@ -25,6 +25,14 @@ void PlxDispatcher::Pop(PlxShell& rShell) {
     if (it != aShells_.end()) aShells_.erase(it, aShells_.end());
 }
 
+void PlxDispatcher::Remove(PlxShell& rShell) { std::erase(aShells_, &rShell); }
+
+void PlxDispatcher::PushAbove(PlxShell& rShell, const PlxShell& rBelow) {
+    if (IsActive(rShell)) return;
+    auto it = std::find(aShells_.begin(), aShells_.end(), &rBelow);
+    aShells_.insert(it == aShells_.end() ? it : it + 1, &rShell);
+}
+
 PlxShell* PlxDispatcher::GetShell(uint16_t nIdx) const {
     return nIdx < aShells_.size() ? aShells_[aShells_.size() - 1 - nIdx] : nullptr;
 }

@@ -58,6 +58,10 @@ public:
     void Push(PlxShell& rShell);
     // Pops the shell and every shell above it; nothing when it is not active.
     void Pop(PlxShell& rShell);
+    // Takes out this shell alone; the shells above it stay.
+    void Remove(PlxShell& rShell);
+    // Stacks the shell right over rBelow (on top when rBelow is not active).
+    void PushAbove(PlxShell& rShell, const PlxShell& rBelow);
     PlxShell* GetShell(uint16_t nIdx) const;  // 0 = top
     uint16_t GetShellCount() const { return uint16_t(aShells_.size()); }
     bool IsActive(const PlxShell& rShell) const;

@@ -36,6 +36,13 @@ public:
     // False when there is nothing to undo (redo).
     bool Undo();
     bool Redo();
+    // Repeats the newest action on the current selection (its own action, if
+    // it records one, comes before it); false when it cannot repeat.
+    bool CanRepeat() const { return !aUndo_.empty() && aUndo_.front()->CanRepeat(); }
+    String GetRepeatActionComment() const { return CanRepeat() ? aUndo_.front()->GetComment() : String(); }
+    bool Repeat();
+    // True while an action undoes or redoes itself.
+    bool IsInAction() const { return bRunning_; }
     void Clear();
 
 private:
@@ -43,4 +50,6 @@ private:
     std::deque<std::unique_ptr<PlxUndoAction>> aUndo_;  // newest first
     std::deque<std::unique_ptr<PlxUndoAction>> aRedo_;
     bool bRunning_ = false;  // an action that records during Undo is not kept
+    uint32_t nAdded_ = 0;    // actions added so far (Repeat counts its own)
+    uint32_t nClears_ = 0;
 };

@@ -11,19 +11,25 @@
 
 #include "app/TxCellCommands.h"
 #include "app/TxDocShell.h"
+#include "core/TxAttrItems.h"
 #include "core/TxCell.h"
+#include "core/TxCellPattern.h"
 #include "core/TxColumn.h"
 #include "core/TxDocument.h"
 #include "core/TxNamedRange.h"
+#include "core/TxOutline.h"
 #include "core/TxTable.h"
 #include "obgui/Application.h"
 #include "obgui/DialogSeam.h"
+#include "obitems/BoxItem.h"
+#include "obitems/FontItem.h"
 #include "plxapp/PlxShell.h"
 #include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
+#include "textengine/EditTextObject.h"
 #include "view/TxUndo.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -51,6 +57,12 @@ std::vector<std::string> Snapshot(const TxDocument& rDoc) {
                 if (nType != CELLTYPE_NONE)
                     aOut.push_back(std::to_string(t) + ":" + std::to_string(c) + "," + std::to_string(r) + "=" +
                                    std::to_string(nType) + ":" + aText.GetStr());
+                // The attributes the operations below change.
+                std::string aAttr;
+                for (uint16_t nWhich : {ATTR_FONT_WEIGHT, ATTR_MERGE, ATTR_MERGE_FLAG})
+                    if (const PlxPoolItem* p = rDoc.GetAttr(c, r, t, nWhich)) aAttr += p->GetValueText().GetStr();
+                if (rDoc.HasLines(c, r, t, c, r, t)) aAttr += " lines";
+                aOut.push_back(aAttr);
             }
         }
         for (uint16_t r = 0; r < WIN_ROWS; ++r)
@@ -201,6 +213,82 @@ TEST(TxEditUndoTest, OperationsUndoAndRedoCellByCell) {
         {"a manual row break", [](EditFixture& f) { f.Cursor(0, 7); },
          [](TxViewFunc& v) { v.InsertPageBreak(false, true); },
          [](const TxDocument& d) { EXPECT_NE(d.GetRowFlags(7, 0) & CR_MANUALBREAK, 0); }},
+        {"bold over a marked area", [](EditFixture& f) { f.Mark(0, 0, 1, 1); },
+         [](TxViewFunc& v) { v.ApplyAttr(WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD)); },
+         [](const TxDocument& d) {
+             EXPECT_TRUE(static_cast<const WeightItem*>(d.GetAttr(1, 1, 0, ATTR_FONT_WEIGHT))->IsBold());
+             EXPECT_FALSE(static_cast<const WeightItem*>(d.GetAttr(2, 1, 0, ATTR_FONT_WEIGHT))->IsBold());
+         }},
+        {"bold on the cursor cell alone", [](EditFixture& f) { f.Cursor(3, 3); },
+         [](TxViewFunc& v) { v.ApplyAttr(WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD)); },
+         [](const TxDocument& d) {
+             EXPECT_TRUE(static_cast<const WeightItem*>(d.GetAttr(3, 3, 0, ATTR_FONT_WEIGHT))->IsBold());
+         }},
+        {"only the changed attributes of a dialog's sets", [](EditFixture& f) { f.Mark(0, 2, 2, 3); },
+         [](TxViewFunc& v) {
+             PlxItemPool& rPool = *v.GetDocument().GetPool();
+             PlxItemSet aOld(rPool, ATTR_PATTERN_START, ATTR_PATTERN_END);
+             PlxItemSet aNew(rPool, ATTR_PATTERN_START, ATTR_PATTERN_END);
+             aNew.Put(WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));
+             v.ApplyAttributes(aNew, aOld, true);
+         },
+         [](const TxDocument& d) {
+             EXPECT_TRUE(static_cast<const WeightItem*>(d.GetAttr(2, 3, 0, ATTR_FONT_WEIGHT))->IsBold());
+             EXPECT_FALSE(d.HasLines(0, 2, 0, 2, 3, 0));
+         }},
+        {"lines around a marked area", [](EditFixture& f) { f.Mark(1, 1, 2, 2); },
+         [](TxViewFunc& v) {
+             BoxItem aBox(ATTR_BORDER);
+             const BorderLine aLine(Color(0), 20);
+             aBox.SetLine(&aLine, BOX_LINE_TOP);
+             aBox.SetLine(&aLine, BOX_LINE_BOTTOM);
+             BoxInfoItem aInner(ATTR_BORDER_INNER, BOXINFO_VALID_ALL);
+             v.ApplyPatternLines(TxCellPattern(v.GetDocument().GetPool()), &aBox, &aInner, true);
+         },
+         [](const TxDocument& d) { EXPECT_TRUE(d.HasLines(1, 1, 0, 2, 2, 0)); }},
+        {"a rich text over a number", [](EditFixture& f) { f.Cursor(0, 2); },
+         [](TxViewFunc& v) { v.EnterEditCell(0, 2, 0, EditTextObject(String("reich"))); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetCellType(0, 2, 0), CELLTYPE_EDIT);
+             EXPECT_EQ(CellText(d, 0, 2), "reich");
+         }},
+        {"an array formula over a mark", [](EditFixture& f) { f.Mark(5, 0, 5, 2); },
+         [](TxViewFunc& v) { v.EnterMatrixFormula(String("=A1:A3*2")); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetCellType(5, 1, 0), CELLTYPE_FORMULA);
+             EXPECT_EQ(d.GetValue(5, 2, 0), 6.0);
+         }},
+        {"merging a block keeps the covered contents", [](EditFixture& f) { f.Mark(0, 0, 1, 1); },
+         [](TxViewFunc& v) { v.MergeCells(true); },
+         [](const TxDocument& d) {
+             EXPECT_TRUE(static_cast<const TxMergeItem*>(d.GetAttr(0, 0, 0, ATTR_MERGE))->IsMerged());
+             EXPECT_TRUE(d.IsHorOverlapped(1, 1, 0) && d.IsVerOverlapped(1, 1, 0));
+             EXPECT_EQ(CellText(d, 1, 1), "t2");
+         }},
+        {"filling down copies the first row", [](EditFixture& f) { f.Mark(0, 0, 1, 2); },
+         [](TxViewFunc& v) { v.FillSimple(FILL_DOWN, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 0, 2), "1");
+             EXPECT_EQ(CellText(d, 1, 2), "t1");
+         }},
+        {"filling left copies the last column", [](EditFixture& f) { f.Mark(0, 1, 1, 1); },
+         [](TxViewFunc& v) { v.FillSimple(FILL_LEFT, true); },
+         [](const TxDocument& d) { EXPECT_EQ(CellText(d, 0, 1), "t2"); }},
+        {"dragging the fill handle continues the numbers", [](EditFixture& f) { f.Cursor(0, 0); },
+         [](TxViewFunc& v) { v.FillAuto(FILL_DOWN, 0, 0, 0, 5, 3, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetValue(0, 6, 0), 7.0);
+             EXPECT_EQ(d.GetValue(0, 8, 0), 9.0);
+             EXPECT_TRUE(d.IsMarked());
+         }},
+        // The series steps on from the first cell over the whole mark: 1 + 2k.
+        {"an arithmetic series over a mark", [](EditFixture& f) { f.Mark(0, 0, 0, 9); },
+         [](TxViewFunc& v) { v.FillSeries(FILL_DOWN, 1, 0, 2.0, TX_FILL_NO_LIMIT, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetValue(0, 1, 0), 3.0);
+             EXPECT_EQ(d.GetValue(0, 9, 0), 19.0);
+             EXPECT_EQ(d.GetCellType(0, 10, 0), CELLTYPE_NONE);
+         }},
     };
     ScriptedDialogs aDialogs;
     for (const EditCase& rCase : aCases) {
@@ -304,14 +392,34 @@ TEST(TxEditUndoTest, KeepsTwentyActionsAndFreesTheOldest) {
     pFix.reset();
 }
 
-TEST(TxEditUndoTest, NoteWithoutActionForgetsOlderActions) {
+TEST(TxEditUndoTest, ChangeWithoutActionForgetsOlderActions) {
     EditFixture f;
     f.Cursor(0, 0);
     f.pView->EnterDataAtCursor(String("8"));
-    f.pView->SetNote(0, 0, 0, TxNote(String("Hinweis"), String(), String()));
+    // A style applied records no action: the entry before it must not be
+    // undone over the changed cell.
+    f.pView->ApplyStyle(f.Doc().GetStandardCellStyle());
     EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "8");
+}
+
+TEST(TxEditUndoTest, NoteIsUndoneToTheFormerNote) {
+    EditFixture f;
+    f.pView->SetNote(0, 0, 0, TxNote(String("alt"), String("1.1.2026"), String("A")));
+    f.pView->SetNote(0, 0, 0, TxNote(String("neu"), String("2.1.2026"), String("B")));
+    ASSERT_EQ(f.Undo().GetUndoActionCount(), 2u);
     TxNote aNote;
-    EXPECT_TRUE(f.Doc().GetNote(0, 0, 0, aNote));
+    ASSERT_TRUE(f.Undo().Undo());
+    ASSERT_TRUE(f.Doc().GetNote(0, 0, 0, aNote));
+    EXPECT_EQ(std::string(aNote.GetText().GetStr()), "alt");
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "1");
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_FALSE(f.Doc().GetNote(0, 0, 0, aNote));
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "1");
+    ASSERT_TRUE(f.Undo().Redo());
+    ASSERT_TRUE(f.Undo().Redo());
+    ASSERT_TRUE(f.Doc().GetNote(0, 0, 0, aNote));
+    EXPECT_EQ(std::string(aNote.GetText().GetStr()), "neu");
 }
 
 TEST(TxEditUndoTest, RepeatRunsOnTheShellsViewOrBeeps) {
@@ -338,6 +446,8 @@ TEST(TxEditUndoTest, CellCommandsTestTheirArgumentsAndUndo) {
         return aReq.IsDone();
     };
     ScriptedDialogs aDialogs;
+    aDialogs.ExpectDialog(25611, RET_CANCEL);  // the plain area's mode
+    aDialogs.ExpectDialog(25613, RET_CANCEL);  // the contents to delete
     const struct {
         const char* pName;
         uint16_t nSlot;
@@ -349,11 +459,11 @@ TEST(TxEditUndoTest, CellCommandsTestTheirArgumentsAndUndo) {
         {"whole rows marked delete rows", TX_SID_DELETECELL, 0, 1, 255, 1, true, 0, 1, "3"},
         {"whole columns marked delete columns", TX_SID_DELETECELL, 0, 0, 0, 8191, true, 0, 0, "t1"},
         {"the whole table deletes columns first", TX_SID_DELETECELL, 0, 0, 255, 8191, true, 0, 0, ""},
-        {"a plain area needs the mode and stays", TX_SID_DELETECELL, 0, 0, 1, 1, false, 0, 0, "1"},
+        {"a plain area asks for the mode; cancelled it stays", TX_SID_DELETECELL, 0, 0, 1, 1, false, 0, 0, "1"},
         {"insert row", TX_SID_INSERTROW, 0, 0, 0, 0, true, 0, 1, "1"},
         {"insert column", TX_SID_INSERTCOLUMN, 0, 0, 0, 0, true, 1, 0, "1"},
         {"enter string without its argument", TX_SID_ENTERSTRING, 0, 0, 0, 0, false, 0, 0, "1"},
-        {"delete without its flags", TX_SID_DELETE, 0, 0, 0, 0, false, 0, 0, "1"},
+        {"delete without its flags asks; cancelled it stays", TX_SID_DELETE, 0, 0, 0, 0, false, 0, 0, "1"},
     };
     for (const auto& r : aRows) {
         SCOPED_TRACE(r.pName);
@@ -436,15 +546,16 @@ TEST(TxEditUndoTest, OptimalSizesClearTheManualHeight) {
     EXPECT_EQ(f.Doc().GetColWidth(5, 0), 1138);
 }
 
-// Disabled: a named range does not follow rows deleted above it yet (its
-// absolute references stay, the formula over it then sums empty cells);
-// enabled once the reference update moves names.
-TEST(TxEditUndoTest, DISABLED_UndoOfDeletedRowsGivesNamesBack) {
+// A name follows its cells, and the formula over it sums the same cells
+// before, after the deletion and after undo and redo. Deleting the name's
+// whole column leaves it without cells; undo gives the name back before
+// the formula that reads it, so that the formula sums again.
+TEST(TxEditUndoTest, UndoOfDeletedRowsGivesNamesBack) {
     EditFixture f;
     TxDocument& rDoc = f.Doc();
     if (!rDoc.GetRangeName()) rDoc.SetRangeName(new TxNamedRangeList(4, 4, rDoc.GetFormulaContext()));
-    ASSERT_TRUE(rDoc.GetRangeName()->Insert(
-        new TxNamedRange(rDoc.GetFormulaContext(), String("Ende"), String("$A$5:$A$6"), 0, 0, 0, TXNAME_AREA)));
+    ASSERT_TRUE(rDoc.GetRangeName()->Insert(new TxNamedRange(rDoc.GetFormulaContext(), String("Ende"),
+                                                             String("$Tabelle1.$A$5:$A$6"), 0, 0, 0, TXNAME_AREA)));
     auto Symbol = [&rDoc] {
         uint16_t nPos = 0;
         if (!rDoc.GetRangeName()->SearchName(String("Ende"), nPos)) return std::string("(none)");
@@ -466,4 +577,58 @@ TEST(TxEditUndoTest, DISABLED_UndoOfDeletedRowsGivesNamesBack) {
     EXPECT_EQ(Symbol(), aAfter);
     ASSERT_TRUE(f.Undo().Undo());
     EXPECT_EQ(Symbol(), aBefore);
+    EXPECT_EQ(rDoc.GetValue(4, 0, 0), 11.0);
+
+    f.Mark(0, 0, 0, 8191);
+    f.pView->DeleteCells(INSDEL_COLS, true);
+    EXPECT_NE(rDoc.GetValue(3, 0, 0), 11.0) << "the name lost its cells";
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(Symbol(), aBefore);
+    EXPECT_EQ(CellText(rDoc, 4, 0), "=SUMME(Ende)");
+    EXPECT_EQ(rDoc.GetValue(4, 0, 0), 11.0);
+}
+
+TEST(TxEditUndoTest, ActionsWithPooledAttributesLeaveWithTheirShell) {
+    // Under the sanitizer: the 21st action pushes out the oldest with its
+    // pooled pattern, and the shell closes with twenty such actions left.
+    auto pFix = std::make_unique<EditFixture>();
+    EditFixture& f = *pFix;
+    for (uint16_t i = 0; i < 21; ++i) {
+        if (i % 2)
+            f.Mark(0, i, 1, uint16_t(i + 1));
+        else
+            f.Cursor(2, i);
+        f.pView->ApplyAttr(WeightItem(ATTR_FONT_WEIGHT, i % 3 ? WEIGHT_BOLD : WEIGHT_LIGHT));
+    }
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 20u);
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(f.Undo().Undo());
+    // The undone ones go when a new action comes.
+    f.Cursor(4, 4);
+    f.pView->ApplyAttr(WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));
+    EXPECT_EQ(f.Undo().GetRedoActionCount(), 0u);
+    pFix.reset();
+}
+
+TEST(TxEditUndoTest, HidingAnOutlineGroupsRowsCollapsesItUntilUndo) {
+    // Rows 3..5 grouped; hiding exactly those rows collapses the group, and
+    // undo gives back the rows and the expanded group.
+    EditFixture f;
+    TxOutlineTable* pOutline = f.Doc().GetOutlineTable(0, true);
+    ASSERT_TRUE(pOutline);
+    bool bDepth = false;
+    ASSERT_TRUE(pOutline->GetRowArray().Insert(2, 4, bDepth));
+    auto Hidden = [&f] {
+        const TxOutlineEntry* p = f.Doc().GetOutlineTable(0)->GetRowArray().GetEntry(0, 0);
+        return p && p->IsHidden();
+    };
+    ASSERT_FALSE(Hidden());
+    f.Mark(0, 2, 0, 4);
+    f.pView->SetMarkedWidthOrHeight(false, SIZE_DIRECT, 0, true, true);
+    EXPECT_NE(f.Doc().GetRowFlags(3, 0) & CR_HIDDEN, 0);
+    EXPECT_TRUE(Hidden());
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(f.Doc().GetRowFlags(3, 0) & CR_HIDDEN, 0);
+    EXPECT_FALSE(Hidden());
+    ASSERT_TRUE(f.Undo().Redo());
+    EXPECT_TRUE(Hidden());
 }
