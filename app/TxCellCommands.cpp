@@ -8,6 +8,8 @@
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxOutputFontDevice.h"
+#include "dialogs/TxCharacterMapDialog.h"
 #include "dialogs/TxContentsDialog.h"
 #include "dialogs/TxFillSeriesDialog.h"
 #include "dialogs/TxInsertCellsDialog.h"
@@ -143,6 +145,16 @@ void InsertNote(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
     rRequest.Done();
 }
 
+// A special character in the font of the mark (or the cursor cell).
+void InsertCharacter(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    const TxCellPattern* pPattern = rView.GetSelectionPattern();
+    Font aFont = pPattern ? TxGetPatternFont(*pPattern, nullptr, 100) : Font();
+    char c = 0;
+    if (!RunCharacterMapDialog(c, aFont, pParent)) return;
+    rView.InsertSymbol(aFont, c);
+    rRequest.Done();
+}
+
 // The commands of the group that are built here.
 bool IsBuilt(uint16_t nSlot) {
     switch (nSlot) {
@@ -165,6 +177,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_INSERTROW:
     case TX_SID_INSERTCOLUMN:
     case TX_SID_INSERTNOTE:
+    case TX_SID_CHARMAP:
     case TX_SID_HIDEROW:
     case TX_SID_SHOWROW:
     case TX_SID_HIDECOLUMN:
@@ -262,6 +275,9 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPare
         return true;
     case TX_SID_INSERTNOTE:
         InsertNote(rRequest, rView, pParent);
+        return true;
+    case TX_SID_CHARMAP:
+        InsertCharacter(rRequest, rView, pParent);
         return true;
     case TX_SID_SELECTALL:
         if (pTabView) pTabView->MarkAllCells(false);

@@ -20,6 +20,7 @@
 class BoxInfoItem;
 class BoxItem;
 class EditTextObject;
+class Font;
 class PlxItemSet;
 class PlxPoolItem;
 class PlxUndoAction;
@@ -142,6 +143,10 @@ public:
     // Applies what differs between the two sets (which-ids 100..122).
     void ApplyAttributes(const PlxItemSet& rNew, const PlxItemSet& rOld, bool bRecordUndo);
     void ApplyAttr(const PlxPoolItem& rItem);
+    // A special character: the font (its family, name, style name, pitch
+    // and character set) goes onto the mark with undo, then the character
+    // (code page 1252) starts the cell input as if typed.
+    void InsertSymbol(const Font& rFont, char c);
     void ApplySelectionPattern(const TxCellPattern& rPattern, bool bRecordUndo);
     void ApplyPatternLines(const TxCellPattern& rPattern, const BoxItem* pOuter, const BoxInfoItem* pInner,
                            bool bRecordUndo);

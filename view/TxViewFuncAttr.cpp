@@ -12,8 +12,10 @@
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "obgui/Application.h"
+#include "obgui/Font.h"
 #include "obgui/OutputDevice.h"
 #include "obitems/BoxItem.h"
+#include "obitems/FontItem.h"
 #include "plxapp/PlxApplication.h"
 #include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxItemSet.h"
@@ -191,6 +193,23 @@ void TxViewFunc::ApplyAttr(const PlxPoolItem& rItem) {
     aPattern.GetItemSet().Put(rItem);
     ApplySelectionPattern(aPattern, true);
     AdjustMarkedRowHeights(true);
+}
+
+void TxViewFunc::InsertSymbol(const Font& rFont, char c) {
+    // Refused here, so that a protected cell gets one message, not a second
+    // one from the input the character would start.
+    if (!IsMarkEditable()) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
+    ApplyAttr(FontItem(ATTR_FONT, rFont.GetFamily(), rFont.GetName(), rFont.GetStyleName(), rFont.GetPitch(),
+                       uint8_t(rFont.GetCharSet())));
+    TxTabView* pView = rState_.GetTabView();
+    TxViewInput* pInput = pView ? pView->GetInput() : nullptr;
+    if (!pInput || !c) return;
+    KeyEvent aKey;
+    aKey.cCharCode = c;
+    pInput->KeyInput(aKey);
 }
 
 void TxViewFunc::ApplySelectionPattern(const TxCellPattern& rPattern, bool bRecordUndo) {

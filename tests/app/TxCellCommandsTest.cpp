@@ -25,6 +25,7 @@
 #include "core/TxNamedRange.h"
 #include "core/TxTable.h"
 #include "obgui/Application.h"
+#include "obgui/CharacterGrid.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/FrameWindow.h"
@@ -37,6 +38,7 @@
 #include "view/TxUndo.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
+#include "view/input/TxInputController.h"
 
 namespace {
 
@@ -445,7 +447,7 @@ TEST(TxCellCommandsTest, CancelledDialogsChangeNothing) {
     } aRows[] = {
         {"Delete", TX_SID_DELETE, 25613},         {"InsertCell", TX_SID_INSERTCELL, 25612},
         {"DeleteCell", TX_SID_DELETECELL, 25611}, {"FillSeries", TX_SID_FILL_SERIES, 25619},
-        {"InsertNote", TX_SID_INSERTNOTE, 25660},
+        {"InsertNote", TX_SID_INSERTNOTE, 25660}, {"CharMap", TX_SID_CHARMAP, 25661},
     };
     for (const auto& r : aRows) {
         SCOPED_TRACE(r.pName);
@@ -533,10 +535,10 @@ TEST(TxCellCommandsTest, StateEnablesWhatCanRun) {
     EXPECT_EQ(static_cast<const PlxUInt16Item&>(*aZoom.pItem).GetValue(), w.State().GetZoom());
     // Built commands run; the clipboard and what needs it wait for their issue.
     for (uint16_t n : {TX_SID_DELETE, TX_SID_INSERTCELL, TX_SID_INSERTROW, TX_SID_FILL_SERIES, TX_SID_INSERTNOTE,
-                       TX_SID_HIDEROW, TX_SID_INPUTLINE_ENTER})
+                       TX_SID_HIDEROW, TX_SID_INPUTLINE_ENTER, TX_SID_CHARMAP})
         EXPECT_TRUE(Enabled(n)) << n;
-    for (uint16_t n : {TX_SID_CUT, TX_SID_COPY, TX_SID_PASTE, TX_SID_PASTECONTENTS, TX_SID_INSERTCELLCONTENTS,
-                       TX_SID_FILL_TABLE, TX_SID_CHARMAP})
+    for (uint16_t n :
+         {TX_SID_CUT, TX_SID_COPY, TX_SID_PASTE, TX_SID_PASTECONTENTS, TX_SID_INSERTCELLCONTENTS, TX_SID_FILL_TABLE})
         EXPECT_FALSE(Enabled(n)) << n;
 }
 
@@ -712,4 +714,87 @@ TEST(TxCellCommandsTest, RepeatRunsTheCommandOnTheCurrentMark) {
     ASSERT_EQ(aDialogs.GetShownTexts().size(), nShown + 1);
     EXPECT_EQ(aDialogs.GetShownTexts().back(), GetStringResource(TXMSG_MERGE_OVER_MERGED));
     EXPECT_EQ(aDialogs.GetPending(), 0u);
+}
+
+// "CharMap" chooses 'ä' (0xE4) in another font: the font goes onto the mark
+// (or the cursor cell) as one undoable action, and the character starts the
+// input at the cursor as if typed; Return enters it as a second action.
+TEST(TxCellCommandsTest, CharMapSetsTheFontAndTypesTheCharacter) {
+    const struct {
+        const char* pName;
+        uint16_t c2, r2;  // the mark from A1; (0, 0): the cursor cell alone
+    } aRows[] = {
+        {"the cursor cell", 0, 0},
+        {"a mark of A1:B2", 1, 1},
+    };
+    for (const auto& rRow : aRows) {
+        SCOPED_TRACE(rRow.pName);
+        ScriptedDialogs aDialogs;
+        std::string aOffered;
+        aDialogs.ExpectDialog(25661, RET_OK, [&](ModalDialog& r) {
+            ListBox* pFonts = Nth<ListBox>(r, 0);
+            aOffered = Text(pFonts->GetSelectEntry());
+            const uint16_t nPos = pFonts->GetEntryPos(String("DejaVu Serif"));
+            ASSERT_NE(nPos, LISTBOX_ENTRY_NOTFOUND);
+            pFonts->Select(nPos);
+            Nth<CharacterGrid>(r, 0)->Select('\xE4');
+        });
+        Window1 w;
+        w.pView->GetWindow().SetSizePixel(Size(640, 400));
+        w.pView->Resize();
+        if (rRow.c2 || rRow.r2)
+            w.Mark(0, 0, rRow.c2, rRow.r2);
+        else
+            w.Cursor(0, 0);
+        w.pView->CursorChanged();
+        const auto aBefore = Snapshot(w.Doc());
+        EXPECT_TRUE(w.Run(TX_SID_CHARMAP).bDone);
+        EXPECT_EQ(aOffered, "Arial") << "the dialog opens on the cell's font";
+        for (uint16_t c = 0; c <= 2; ++c)
+            for (uint16_t r = 0; r <= 2; ++r)
+                EXPECT_EQ(AttrText(w.Doc(), c, r, 0, ATTR_FONT),
+                          c <= rRow.c2 && r <= rRow.r2 ? "DejaVu Serif" : "Arial")
+                    << c << "," << r;
+        TxInputController* pInput = w.pView->GetInputController();
+        ASSERT_TRUE(pInput);
+        EXPECT_TRUE(pInput->IsInputStarted());
+        EXPECT_EQ(Text(pInput->GetInputText()), "\xE4");
+        EXPECT_EQ(CellText(w.Doc(), 0, 0), "1") << "typed, not entered yet";
+        ASSERT_EQ(w.Undo().GetUndoActionCount(), 1u);
+
+        KeyEvent aReturn;
+        aReturn.nCode = KEY_RETURN;
+        w.pView->KeyInput(aReturn);
+        EXPECT_EQ(CellText(w.Doc(), 0, 0), "\xE4");
+        EXPECT_EQ(CellText(w.Doc(), 1, 0), "t1");
+        ASSERT_EQ(w.Undo().GetUndoActionCount(), 2u);
+        EXPECT_TRUE(w.Run(PLX_SID_UNDO).bDone);
+        EXPECT_EQ(CellText(w.Doc(), 0, 0), "1");
+        EXPECT_EQ(AttrText(w.Doc(), 0, 0, 0, ATTR_FONT), "DejaVu Serif");
+        EXPECT_TRUE(w.Run(PLX_SID_UNDO).bDone);
+        EXPECT_EQ(AttrText(w.Doc(), 0, 0, 0, ATTR_FONT), "Arial");
+        EXPECT_EQ(AttrText(w.Doc(), rRow.c2, rRow.r2, 0, ATTR_FONT), "Arial");
+        EXPECT_EQ(Snapshot(w.Doc()), aBefore);
+        EXPECT_EQ(aDialogs.GetPending(), 0u);
+        EXPECT_TRUE(aDialogs.GetUnexpected().empty());
+    }
+}
+
+TEST(TxCellCommandsTest, CharMapOnAProtectedCellTypesNothing) {
+    ScriptedDialogs aDialogs;
+    aDialogs.ExpectDialog(25661, RET_OK, [](ModalDialog& r) { Nth<CharacterGrid>(r, 0)->Select('\xE4'); });
+    aDialogs.ExpectBox(BOX_INFO, GetStringResource(TXMSG_NOT_EDITABLE), RET_OK);
+    Window1 w;
+    w.pView->GetWindow().SetSizePixel(Size(640, 400));
+    w.pView->Resize();
+    w.Cursor(0, 0);
+    w.pView->CursorChanged();
+    w.Doc().SetTabProtection(0, true, String());
+    w.Run(TX_SID_CHARMAP);
+    EXPECT_EQ(AttrText(w.Doc(), 0, 0, 0, ATTR_FONT), "Arial");
+    ASSERT_TRUE(w.pView->GetInputController());
+    EXPECT_FALSE(w.pView->GetInputController()->IsInputStarted());
+    EXPECT_EQ(w.Undo().GetUndoActionCount(), 0u);
+    EXPECT_EQ(aDialogs.GetPending(), 0u);
+    EXPECT_TRUE(aDialogs.GetUnexpected().empty()) << Text(aDialogs.GetUnexpected().front());
 }

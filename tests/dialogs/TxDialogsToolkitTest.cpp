@@ -12,6 +12,7 @@
 
 #include "DialogScript.h"
 #include "core/TxDocument.h"
+#include "dialogs/TxCharacterMapDialog.h"
 #include "dialogs/TxContentsDialog.h"
 #include "dialogs/TxFillSeriesDialog.h"
 #include "dialogs/TxGroupDialog.h"
@@ -22,6 +23,7 @@
 #include "dialogs/TxNoteEditDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/TxStringInputDialog.h"
+#include "obgui/CharacterGrid.h"
 #include "obgui/Controls.h"
 #include "obgui/Timer.h"
 
@@ -165,4 +167,28 @@ TEST(TxDialogsToolkitTest, TheTextToTypeHasTheFocusWhenShown) {
               RET_OK);
     EXPECT_TRUE(bFocus);
     EXPECT_EQ(aDlg.GetInputString(), String("Tabelle1"));
+}
+
+TEST(TxDialogsToolkitTest, CharacterMapShowsItsGridAndEndsByADoubleClick) {
+    Font aFont(String("Arial"), Size(0, 240));
+    TxCharacterMapDialog aDlg(nullptr, aFont);
+    const std::filesystem::path aPicture = PictureFolder() / "character-map.png";
+    std::filesystem::remove(aPicture);
+    bool bGridFocus = false;
+    const int16_t n = RunShown(aDlg, [&](ModalDialog& r) {
+        bGridFocus = Get<CharacterGrid>(r, 2).HasFocus();
+        ListBox& rFonts = Get<ListBox>(r, 1);
+        rFonts.Select(rFonts.GetEntryPos(String("DejaVu Serif")));
+        Get<CharacterGrid>(r, 2).Select('\xE4');
+        EXPECT_TRUE(SaveWindowImage(r, String(aPicture.string().c_str())));
+        Get<CharacterGrid>(r, 2).DoubleClick('\xDF');
+    });
+    EXPECT_EQ(n, RET_OK);
+    EXPECT_TRUE(bGridFocus);
+    EXPECT_EQ(aDlg.GetChar(), '\xDF');
+    EXPECT_EQ(aDlg.GetCharFont().GetName(), String("DejaVu Serif"));
+    ASSERT_TRUE(std::filesystem::exists(aPicture));
+    EXPECT_GT(aDlg.GetSizePixel().width, 400);
+    EXPECT_LT(aDlg.GetSizePixel().width, 900);
+    EXPECT_LT(aDlg.GetSizePixel().height, 600);
 }
