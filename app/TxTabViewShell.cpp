@@ -491,12 +491,17 @@ void TxTabViewShell::SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_
         pController_->SetReference(c1, r1, t1, c2, r2, t2, GetDocument(), false);
 }
 
-void TxTabViewShell::ExecuteTabMenu(const Point&) {
+void TxTabViewShell::ExecutePopup(uint16_t nResId, Window* pWindow, const Point& rPos) {
+    if (IsTheViewShell()) PlxApplication::Get()->ExecutePopup(nResId, pWindow, rPos);
+}
+
+void TxTabViewShell::ExecuteTabMenu(const Point& rPos) {
     PlxShell* pBefore = pSubShell_;
     SetTabPopShell();
-    // Pop-up menu 20345 would run here; the GUI layer has no pop-up menus
-    // yet, so the menu's commands are reached through the menu bar.
-    SetSubShell(pBefore);
+    ExecutePopup(TX_RID_TABLE_TAB_MENU, &pView_->GetTabBar(), rPos);
+    // A command that switched the sub-shell itself (a table switch ends a
+    // drawing's or a pivot's shell) keeps its choice.
+    if (pSubShell_ == pTabPopShell_.get()) SetSubShell(pBefore);
 }
 
 // ---- TxInputHost

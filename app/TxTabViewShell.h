@@ -85,6 +85,9 @@ constexpr uint16_t STR_TABLE_NAME_REFUSED = 123;
 // String resources of the rename dialog.
 constexpr uint16_t RID_STR_RENAME_TABLE_TITLE = 25128;
 constexpr uint16_t RID_STR_TABLE_NAME_LABEL = 25125;
+// Context menus: the cells' (the shell's own), the table tabs'.
+constexpr uint16_t TX_RID_CELL_MENU = 25003;
+constexpr uint16_t TX_RID_TABLE_TAB_MENU = 20345;
 
 class TxTabViewShell : public PlxShell, public PlxListener, public TxInputHost, public TxViewInput {
     TX_DECLARE_SHELL_MEMBERS(TxTabViewShell)
@@ -185,6 +188,8 @@ public:
     bool IsRefInputMode() override;
     bool IsRefDialogBusy() override;
     void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2) override;
+    // Through the framework, while this is its view shell.
+    void ExecutePopup(uint16_t nResId, Window* pWindow, const Point& rPos) override;
     void ExecuteTabMenu(const Point& rPos) override;
     void RenameTable(uint16_t nTab) override { RenameTableDialog(nTab); }
     bool IsBusy() override;

@@ -289,6 +289,13 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
         bEditHasMouse_ = true;
         return;
     }
+    // The context click: the selector moves the cursor onto the clicked cell
+    // (a marked one keeps the marks), so that the shell's menu acts there.
+    if (!bRef && (rEvt.nButtons & MOUSE_RIGHT) && !rEvt.IsLeft()) {
+        pSelector_->SelMouseButtonDown(rEvt);
+        if (pInput) pInput->ExecutePopup(0, this, rEvt.aPos);
+        return;
+    }
     // On the fill handle the drag mode becomes 1; the grid client then
     // tracks the fill target instead of marking.
     if (!bRef) TestMarkHandle(rEvt, false);
@@ -352,6 +359,14 @@ void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
         bDoubleClickPending_ = false;
         if (pInput) pInput->StartEdit(rViewState_.GetCurX(), rViewState_.GetCurY());
     }
+}
+
+void TxGridPane::Command(const CommandEvent& rEvt) {
+    // A mouse's context event follows the right press, which opened the menu.
+    if (rEvt.eCommand != COMMAND_CONTEXTMENU || rEvt.bMouseEvent) return;
+    TxViewInput* pInput = rTabView_.GetInput();
+    if (!pInput || rTabView_.IsRefInput() || pInput->IsRefDialogBusy()) return;
+    pInput->ExecutePopup(0, this, rViewState_.CellToPixel(rViewState_.GetCurX(), rViewState_.GetCurY(), nPane_));
 }
 
 void TxGridPane::KeyInput(const KeyEvent& rEvt) {

@@ -64,6 +64,8 @@ public:
     void MouseButtonUp(const MouseEvent& rEvt) override;
     void MouseMove(const MouseEvent& rEvt) override;
     void KeyInput(const KeyEvent& rEvt) override;
+    // The context menu asked for from the keyboard opens at the cursor.
+    void Command(const CommandEvent& rEvt) override;
     void Resize() override;
 
 private:

@@ -69,6 +69,11 @@ public:
     // the grid panes and headers ignore the mouse meanwhile.
     virtual bool IsRefDialogBusy() { return false; }
 
+    // The shell's context menu (nResId 0: the one of its current sub-shell
+    // or its own) at a point of the window; the chosen command runs before
+    // this returns.
+    virtual void ExecutePopup(uint16_t /*nResId*/, Window* /*pWindow*/, const Point& /*rPos*/) {}
+
     // ---- what the table tab bar needs of the shell
     // The tab menu (pop-up 20345) at a point of the tab bar, run with the
     // tab pop-up sub-shell current.

@@ -122,6 +122,10 @@ public:
         pDlg->exec();
         return rDialog.nResult_;
     }
+
+    uint16_t RunPopup(const PopupRequest& r, Window* pWindow, const Point& rPos) override {
+        return RunToolkitPopup(r, pWindow, rPos);
+    }
 };
 
 namespace {
@@ -207,6 +211,15 @@ void ScriptedDialogs::ExpectDialog(uint16_t nResId, int16_t nAnswer, std::functi
     aScript_.push_back(std::move(a));
 }
 
+void ScriptedDialogs::ExpectPopup(uint16_t nResId, uint16_t nSlot, std::function<void(const PopupRequest&)> fnSeen) {
+    ScriptedAnswer a;
+    a.eKind = ScriptedAnswer::POPUP;
+    a.nResId = nResId;
+    a.nAnswer = int16_t(nSlot);
+    a.fnSeen = std::move(fnSeen);
+    aScript_.push_back(std::move(a));
+}
+
 int16_t ScriptedDialogs::RunBox(const BoxRequest& r, Window*) {
     aShown_.push_back(r.aText);
     if (!aScript_.empty()) {
@@ -247,4 +260,19 @@ int16_t ScriptedDialogs::RunModal(ModalDialog& rDialog) {
     }
     aUnexpected_.push_back(String("dialog ") + String(rDialog.GetResId()) + (bStayedOpen ? " stayed open" : ""));
     return RET_CANCEL;
+}
+
+uint16_t ScriptedDialogs::RunPopup(const PopupRequest& r, Window*, const Point&) {
+    aPopups_.push_back(r);
+    if (!aScript_.empty() && aScript_.front().eKind == ScriptedAnswer::POPUP && aScript_.front().nResId == r.nResId) {
+        const ScriptedAnswer a = std::move(aScript_.front());
+        aScript_.pop_front();
+        if (a.fnSeen) a.fnSeen(r);
+        const uint16_t nSlot = uint16_t(a.nAnswer);
+        if (nSlot == 0 || r.IsChoosable(nSlot)) return nSlot;
+        aUnexpected_.push_back(String("popup ") + String(r.nResId) + ": slot " + String(nSlot) + " not choosable");
+        return 0;
+    }
+    aUnexpected_.push_back(String("popup ") + String(r.nResId));
+    return 0;
 }

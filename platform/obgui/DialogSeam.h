@@ -1,4 +1,5 @@
-// The one way to a message box, a query box, a file dialog or a modal dialog.
+// The one way to a message box, a query box, a file dialog, a modal dialog or
+// a context menu.
 //
 // Every box and dialog of the program runs through the installed
 // DialogHandler: in the program that is the toolkit's (real dialogs); a test
@@ -17,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+#include "obgui/PopupMenu.h"
+#include "rtools/Rectangle.h"
 #include "rtools/String.h"
 
 class ModalDialog;
@@ -70,6 +73,8 @@ public:
     virtual int16_t RunBox(const BoxRequest& rRequest, Window* pParent) = 0;
     virtual FileDialogAnswer RunFileDialog(const FileDialogRequest& rRequest, Window* pParent) = 0;
     virtual int16_t RunModal(ModalDialog& rDialog) = 0;
+    // A context menu at a point of the window: the chosen slot, 0 for none.
+    virtual uint16_t RunPopup(const PopupRequest& rRequest, Window* pWindow, const Point& rPos) = 0;
 };
 
 // Installs a handler (not owned; null restores the toolkit's) and answers the
@@ -84,15 +89,17 @@ DialogHandler& GetDialogHandler();
 // presses the dialog's button of that code (ModalDialog::Answer), so the
 // dialog's own checks run. A dialog that stays open after them is answered
 // by the next entry for the same dialog, or else cancelled and recorded as
-// "dialog N stayed open".
+// "dialog N stayed open". A context menu matches by its resource id and
+// answers the slot in nAnswer (0: cancelled).
 struct ScriptedAnswer {
-    enum Kind : uint8_t { BOX, FILE, DIALOG } eKind = BOX;
+    enum Kind : uint8_t { BOX, FILE, DIALOG, POPUP } eKind = BOX;
     BoxKind eBox = BOX_MESSAGE;
     String aTextPart;
     uint16_t nResId = 0;
     int16_t nAnswer = RET_OK;
     FileDialogAnswer aFile;
     std::function<void(ModalDialog&)> fnFill;
+    std::function<void(const PopupRequest&)> fnSeen;  // a context menu, as it shows
 };
 
 // The test handler: answers in script order; a box or dialog that does not
@@ -108,6 +115,10 @@ public:
     void ExpectBox(BoxKind eKind, const String& rTextPart, int16_t nAnswer);
     void ExpectFile(const FileDialogAnswer& rAnswer);
     void ExpectDialog(uint16_t nResId, int16_t nAnswer, std::function<void(ModalDialog&)> fnFill = {});
+    // The context menu nResId chooses nSlot (0: the menu is cancelled). A
+    // slot the menu cannot choose (missing or disabled) is recorded as
+    // unexpected and answers 0. fnSeen runs while the menu shows.
+    void ExpectPopup(uint16_t nResId, uint16_t nSlot, std::function<void(const PopupRequest&)> fnSeen = {});
 
     // Descriptions of what came without being expected ("box 3: text").
     const std::vector<String>& GetUnexpected() const { return aUnexpected_; }
@@ -115,14 +126,18 @@ public:
     size_t GetPending() const { return aScript_.size(); }
     // The texts of every box shown, in order.
     const std::vector<String>& GetShownTexts() const { return aShown_; }
+    // Every context menu shown, in order, with its entries' states.
+    const std::vector<PopupRequest>& GetShownPopups() const { return aPopups_; }
 
     int16_t RunBox(const BoxRequest& rRequest, Window* pParent) override;
     FileDialogAnswer RunFileDialog(const FileDialogRequest& rRequest, Window* pParent) override;
     int16_t RunModal(ModalDialog& rDialog) override;
+    uint16_t RunPopup(const PopupRequest& rRequest, Window* pWindow, const Point& rPos) override;
 
 private:
     std::deque<ScriptedAnswer> aScript_;
     std::vector<String> aUnexpected_;
     std::vector<String> aShown_;
+    std::vector<PopupRequest> aPopups_;
     DialogHandler* pPrevious_;
 };

@@ -162,6 +162,9 @@ FrameWindow::FrameWindow(FrameClient* pClient)
     : Window(nullptr, 0, MakeFrameImpl(pClient)), pClient_(pClient), pControls_(std::make_unique<Controls>()) {
     pControls_->pFrame = static_cast<FrameWidget*>(GetImpl()->pWidget.data());
     pControls_->pFrame->resize(800, 600);
+    // The program's context menus are its windows' own; the toolkit's menu
+    // of tool bars (an entry without a text) must not show over the frame.
+    pControls_->pFrame->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 FrameWindow::~FrameWindow() {

@@ -1,6 +1,7 @@
 #include "plxapp/PlxApplication.h"
 
 #include "obgui/Application.h"
+#include "obgui/PopupMenu.h"
 #include "obgui/StatusBar.h"
 #include "obgui/Timer.h"
 #include "plxapp/PlxProgress.h"
@@ -104,18 +105,34 @@ PlxInterface& MakeInit(PlxInterface& r) {
 
 }  // namespace
 
+namespace {
+
+// What a menu entry of the slot shows for its state; the frame's menus and
+// the context menus read it alike. Only the undo entries take their text
+// from the state: they name the action they would run.
+PopupSlotState MenuState(uint16_t nSlot, const PlxStateAnswer& r) {
+    PopupSlotState a;
+    a.bEnabled = r.IsEnabled();
+    a.bCheckable = r.pItem && r.pItem->IsA(PlxBoolItem::StaticType());
+    a.bChecked = a.bCheckable && r.IsChecked();
+    if ((nSlot == PLX_SID_UNDO || nSlot == PLX_SID_REDO || nSlot == PLX_SID_REPEAT) && r.pItem &&
+        r.pItem->IsA(PlxStringItem::StaticType()))
+        a.aText = static_cast<const PlxStringItem&>(*r.pItem).GetValue();
+    return a;
+}
+
+}  // namespace
+
 // Shows each bound slot's state in the frame.
 class PlxApplication::FrameState final : public PlxStateClient {
 public:
     explicit FrameState(FrameWindow& rFrame) : rFrame_(rFrame) {}
     void StateChanged(uint16_t nSlot, const PlxStateAnswer& r) override {
-        rFrame_.SetSlotEnabled(nSlot, r.IsEnabled());
-        if (r.pItem && r.pItem->IsA(PlxBoolItem::StaticType())) rFrame_.SetSlotChecked(nSlot, r.IsChecked());
-        // The undo entries name the action they would run.
-        if (nSlot == PLX_SID_UNDO || nSlot == PLX_SID_REDO || nSlot == PLX_SID_REPEAT) {
-            const bool bText = r.pItem && r.pItem->IsA(PlxStringItem::StaticType());
-            rFrame_.SetSlotText(nSlot, bText ? static_cast<const PlxStringItem&>(*r.pItem).GetValue() : String());
-        }
+        const PopupSlotState a = MenuState(nSlot, r);
+        rFrame_.SetSlotEnabled(nSlot, a.bEnabled);
+        if (a.bCheckable) rFrame_.SetSlotChecked(nSlot, a.bChecked);
+        if (nSlot == PLX_SID_UNDO || nSlot == PLX_SID_REDO || nSlot == PLX_SID_REPEAT)
+            rFrame_.SetSlotText(nSlot, a.aText);
     }
 
 private:
@@ -376,6 +393,34 @@ bool PlxApplication::IsBusy() const {
 void PlxApplication::ExecuteSlot(uint16_t nSlot) {
     aDispatcher_.Execute(nSlot, PLX_CALL_SYNCHRON);
     aBindings_.InvalidateAll();
+}
+
+uint16_t PlxApplication::GetCurrentPopupId() const {
+    for (uint16_t i = 0; i < aDispatcher_.GetShellCount(); ++i) {
+        const PlxShell* pShell = aDispatcher_.GetShell(i);
+        for (const PlxInterface* p = pShell ? pShell->GetInterface() : nullptr; p; p = p->GetParent())
+            for (const PlxInterfaceResource& r : p->GetResources())
+                if (r.eKind == PlxInterfaceResource::POPUP_MENU) return r.nId;
+    }
+    return 0;
+}
+
+uint16_t PlxApplication::ExecutePopup(uint16_t nResId, Window* pWindow, const Point& rPos) {
+    if (nResId == 0) nResId = GetCurrentPopupId();
+    if (nResId == 0) return 0;
+    const ResourceManager* pRes = Application::GetResManager();
+    std::unique_ptr<ResourceManager> pOwn;
+    if (!pRes) pRes = pFrameResources_.get();
+    if (!pRes) {
+        pOwn = std::make_unique<ResourceManager>(Application::GetAppName());
+        pRes = pOwn.get();
+    }
+    PopupMenu aMenu;
+    if (!aMenu.Load(*pRes, nResId)) return 0;
+    aMenu.UpdateStates([this](uint16_t nSlot) { return MenuState(nSlot, aDispatcher_.QueryState(nSlot)); });
+    const uint16_t nSlot = aMenu.Execute(pWindow, rPos);
+    if (nSlot) ExecuteSlot(nSlot);
+    return nSlot;
 }
 
 void PlxApplication::UpdateSlots() {

@@ -133,6 +133,17 @@ public:
     PlxDispatcher& GetDispatcher() { return aDispatcher_; }
     PlxBindings& GetBindings() { return aBindings_; }
 
+    // A context menu at a point of the window (null: the frame). Menu id 0
+    // is the one the topmost active shell registered with its interface
+    // (PlxInterface::RegisterPopupMenu, its parents asked after it). Each
+    // entry shows its slot's state as the menu bar does (a slot no active
+    // shell serves is disabled); the chosen slot runs through the dispatcher
+    // as a menu-bar entry does, before this returns. Answers the slot chosen,
+    // 0 when the menu was cancelled or does not exist.
+    uint16_t ExecutePopup(uint16_t nResId, Window* pWindow, const Point& rPos);
+    // The menu id 0 stands for now (0: no active shell registered one).
+    uint16_t GetCurrentPopupId() const;
+
     // The view shell of the active window (null: none) and its current
     // sub-shell (a drawing object, a text object, a pivot table or an in-cell
     // edit is active; null: none). The view shell stands on the dispatcher

@@ -635,6 +635,7 @@ TEST(TxTabViewShellKeys, TheTabBarRenamesAndOpensItsMenuThroughTheShell) {
     // sub-shell as it was (on the current tab: no table switch, whose cursor
     // store would end a drawing's shell).
     w.pShell->SetDrawShell(true);
+    w.aBoxes.ExpectPopup(TX_RID_TABLE_TAB_MENU, 0);
     Click(2, MOUSE_RIGHT, 1);
     EXPECT_NE(w.pShell->GetTabPopShell(), nullptr);
     EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
