@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxApplication.h"
 #include "app/TxCellCommands.h"
 #include "app/TxDocShell.h"
@@ -22,37 +23,8 @@ namespace {
 constexpr uint16_t SID_DELETE_CELL = 20222;
 constexpr uint16_t RID_DELETE_CELLS_DIALOG = 25611;
 
-// The active window of a running application over numbers 1..5 in A1:A5,
-// 10, 20, 30 in B1:D1 and a second table.
-struct Window1 {
-    ScriptedDialogs aBoxes;
-    TxApplication aApp;
-    TxDocShell aDocShell;
-    std::unique_ptr<TxTabViewShell> pShell;
-
-    Window1() {
-        aApp.Init();
-        aDocShell.InitNew();
-        for (uint16_t r = 0; r < 5; ++r) Doc().SetValue(0, r, 0, r + 1);
-        for (uint16_t c = 1; c < 4; ++c) Doc().SetValue(c, 0, 0, 10 * c);
-        Doc().MakeTable(1);
-        pShell = std::make_unique<TxTabViewShell>(aDocShell, nullptr);
-        pShell->GetWindow().SetSizePixel(Size(640, 400));
-        pShell->Resize();
-        pShell->SetActive(true);
-    }
-    ~Window1() {
-        pShell->SetActive(false);
-        pShell.reset();
-        aApp.Exit();
-    }
-    TxDocument& Doc() { return *aDocShell.GetDocument(); }
-    TxViewState& State() { return pShell->GetView().GetViewState(); }
-    std::string Text(uint16_t c, uint16_t r) {
-        String a;
-        Doc().GetString(c, r, 0, a);
-        return a.ToUtf8();
-    }
+// The window of the tests, with its clicks and its last menu.
+struct Window1 : TxTestWindow {
     // A press of the buttons into the middle of the cell of the active pane.
     void ClickCell(uint16_t c, uint16_t r, uint16_t nButtons) {
         TxGridPane* pPane = pShell->GetView().GetActivePane();

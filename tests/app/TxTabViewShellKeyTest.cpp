@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
 #include "app/TxShells.h"
@@ -22,8 +23,8 @@
 #include "plxcore/PlxHint.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
-#include "view/input/TxInputLine.h"
 #include "view/TxTableTabBar.h"
+#include "view/input/TxInputLine.h"
 
 namespace {
 
@@ -70,42 +71,12 @@ private:
     }
 };
 
-// The active document window of a running application over a document
-// with numbers in A1:A5 and B1:D1 and a second table.
-struct Window1 {
-    ScriptedDialogs aBoxes;
-    TxApplication aApp;
-    TxDocShell aDocShell;
-    std::unique_ptr<TxTabViewShell> pShell;
-
-    Window1() {
-        aApp.Init();
-        aDocShell.InitNew();
-        TxDocument& rDoc = Doc();
-        for (uint16_t r = 0; r < 5; ++r) rDoc.SetValue(0, r, 0, r + 1);
-        for (uint16_t c = 1; c < 4; ++c) rDoc.SetValue(c, 0, 0, 10 * c);
-        rDoc.MakeTable(1);
-        pShell = std::make_unique<TxTabViewShell>(aDocShell, nullptr);
-        pShell->GetWindow().SetSizePixel(Size(640, 400));
-        pShell->Resize();
-        pShell->SetActive(true);
-    }
-    ~Window1() {
-        pShell->SetActive(false);
-        pShell.reset();
-        aApp.Exit();
-    }
-    TxDocument& Doc() { return *aDocShell.GetDocument(); }
-    TxViewState& State() { return pShell->GetView().GetViewState(); }
+// The window of the tests, with its keys and its mark.
+struct Window1 : TxTestWindow {
     void Cursor(uint16_t c, uint16_t r) { pShell->GetView().SetCursor(c, r); }
     bool Press(uint16_t nKey, uint16_t nMod = 0, char c = 0) { return pShell->KeyInput(Key(nKey, nMod, c)); }
     void Type(const std::string& s) {
         for (char c : s) pShell->KeyInput(c >= '0' && c <= '9' ? Digit(c) : Key(c == '=' ? KEY_EQUAL : 0, 0, c));
-    }
-    std::string Text(uint16_t c, uint16_t r, uint16_t t = 0) {
-        String a;
-        Doc().GetString(c, r, t, a);
-        return a.ToUtf8();
     }
     // The marked area as "c1,r1:c2,r2", "" when nothing is marked.
     std::string Mark() {
