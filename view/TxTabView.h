@@ -241,6 +241,9 @@ public:
     void ResetRefMode();
     // Clicks and moves pick references (the shell's answer).
     bool IsRefInput() const;
+    // The sum button's proposal: the numbers above the cursor (else left of
+    // it) become the reference of the formula being typed.
+    void AutoSumRange();
 
     // The grid panes' selection client.
     TxGridSelectClient& GetSelectClient() { return *pSelectClient_; }

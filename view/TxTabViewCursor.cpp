@@ -9,6 +9,7 @@
 #include "core/TxAttrRuns.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
+#include "core/TxGlobal.h"
 #include "core/TxTable.h"
 #include "view/TxGridPane.h"
 #include "view/TxGridSelectClient.h"
@@ -26,6 +27,8 @@ constexpr uint16_t aCursorSlots[] = {20261, 20262, 20263, 20264, 20294, SID_STAT
 constexpr uint16_t aAttributeSlots[] = {5552,  5542,  10007, 10015, 10017, 10009, 10008, 10014, 20371,
                                         20372, 20374, 20373, 20375, 20376, 20377, 10185, 10186};
 constexpr uint16_t TXHINT_CURSOR_MOVED = 20105;
+// The name of the sum function, as a formula spells it.
+constexpr uint16_t STR_SUM_FUNCTION = 75;
 
 bool HasData(const TxDocument& rDoc, uint16_t nCol, uint16_t nRow, uint16_t nTab) {
     const uint16_t n = rDoc.GetCellType(nCol, nRow, nTab);
@@ -617,6 +620,54 @@ void TxTabView::InitRefMode(uint16_t nCol, uint16_t nRow, uint16_t nTab, uint16_
     // Only a picked reference goes on, and only while someone takes it: a
     // fill handle or an embedding corner would otherwise start an input.
     if (nKind == 1 && IsRefInput()) pInput_->SetReference(nCol, nRow, nTab, nCol, nRow, nTab);
+}
+
+void TxTabView::AutoSumRange() {
+    TxDocument* pDoc = GetDocument();
+    if (!pDoc) return;
+    const uint16_t nTab = aViewState_.GetTableNo();
+    const int32_t nCol = aViewState_.GetCurX(), nRow = aViewState_.GetCurY();
+    const String aSumName = GetStringResource(STR_SUM_FUNCTION);
+    auto HasValue = [&](int32_t c, int32_t r) {
+        return c >= 0 && r >= 0 && pDoc->HasValueData(uint16_t(c), uint16_t(r), nTab);
+    };
+    // A sum is no number to add again.
+    auto IsNumber = [&](int32_t c, int32_t r) {
+        if (!HasValue(c, r)) return false;
+        if (pDoc->GetCellType(uint16_t(c), uint16_t(r), nTab) != CELLTYPE_FORMULA) return true;
+        String aFormula;
+        pDoc->GetFormula(uint16_t(c), uint16_t(r), nTab, aFormula);
+        return aFormula.Search(aSumName) == STRING_NOTFOUND;
+    };
+    auto AnyValue = [&](int32_t dc, int32_t dr) {
+        for (int32_t i = 1; i <= 20; ++i)
+            if (HasValue(nCol + dc * i, nRow + dr * i)) return true;
+        return false;
+    };
+    int32_t dc, dr;
+    if (IsNumber(nCol, nRow - 1))
+        dc = 0, dr = -1;
+    else if (IsNumber(nCol - 1, nRow))
+        dc = -1, dr = 0;
+    else if (AnyValue(0, -1))
+        dc = 0, dr = -1;
+    else if (AnyValue(-1, 0))
+        dc = -1, dr = 0;
+    else
+        return;
+    // The range ends next to the cursor; it starts at the first value met on
+    // the way out and grows while the cells hold values.
+    const int32_t nEndCol = nCol + dc, nEndRow = nRow + dr;
+    int32_t c = nEndCol, r = nEndRow;
+    while (c >= 0 && r >= 0 && !HasValue(c, r)) c += dc, r += dr;
+    if (c < 0 || r < 0) return;
+    while (HasValue(c + dc, r + dr)) c += dc, r += dr;
+    InitRefMode(uint16_t(c), uint16_t(r), nTab, 1, false);
+    UpdateRefMode(uint16_t(nEndCol), uint16_t(nEndRow), nTab);
+    // A range of one cell is no move of the reference's end: it is handed on
+    // as it stands.
+    if (c == nEndCol && r == nEndRow && IsRefInput())
+        pInput_->SetReference(uint16_t(c), uint16_t(r), nTab, uint16_t(c), uint16_t(r), nTab);
 }
 
 void TxTabView::UpdateRefMode(uint16_t nCol, uint16_t nRow, uint16_t nTab) {

@@ -419,6 +419,34 @@ TEST(TxTabViewShellKeys, TheInputLineFollowsAChangeOfTheCursorCell) {
     EXPECT_EQ(InputLine(), "3");
 }
 
+TEST(TxTabViewShellKeys, TheSumButtonProposesTheRange) {
+    // A1:A5 = 1..5, B1:D1 = 10, 20, 30 (sums by hand).
+    struct Row {
+        const char* pName;
+        uint16_t nCol, nRow;
+        const char* pText;  // the input after the button
+        double fSum;        // the cell after Return
+    };
+    const Row aRows[] = {
+        {"numbers above", 0, 5, "=SUMME(A1:A5)", 15},
+        {"numbers to the left, run on to A1", 4, 0, "=SUMME(A1:D1)", 61},
+        {"a gap above the cursor", 0, 7, "=SUMME(A1:A7)", 15},
+        {"one number above", 1, 1, "=SUMME(B1)", 10},
+        {"a value within 20 cells above", 2, 2, "=SUMME(C1:C2)", 20},
+        {"nothing near", 23, 99, "=SUMME()", 0},
+    };
+    for (const Row& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        Window1 w;
+        w.Cursor(r.nCol, r.nRow);
+        TxInputController& rInput = *w.pShell->GetInputController();
+        rInput.GetInputLine()->Select(4);
+        EXPECT_EQ(rInput.GetInputText().ToUtf8(), r.pText);
+        w.Press(KEY_RETURN);
+        EXPECT_EQ(w.Doc().GetValue(r.nCol, r.nRow, 0), r.fSum);
+    }
+}
+
 TEST(TxTabViewShellKeys, TypingGoesIntoTheCellTheCursorShows) {
     // The cursor set without a word to the input (a command or an undo
     // that placed it): the next typed key still starts the input on the

@@ -9,6 +9,7 @@
 #include "obgui/Pen.h"
 #include "textengine/EditEngine.h"
 #include "textengine/EditView.h"
+#include "view/TxTabView.h"
 #include "view/input/TxInputController.h"
 
 namespace {
@@ -284,7 +285,8 @@ void TxInputLine::Select(uint16_t nId) {
             ItemsEnable();
             aTextWin_.StartSum(GetStringResource(STR_AUTOSUM));
             ShowEditButtons();
-            // The sum range proposal comes with the view functions.
+            if (rController_.IsInputStarted() && pHost)
+                if (TxTabView* pView = pHost->GetTabView()) pView->AutoSumRange();
         }
         break;
     case 5:
