@@ -13,6 +13,7 @@
 #include "app/TxDocShell.h"
 #include "app/TxShells.h"
 #include "app/TxTabViewShell.h"
+#include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "dialogs/TxStringInputDialog.h"
@@ -380,6 +381,20 @@ TEST(TxTabViewShellKeys, TheInputStatusOnAProtectedCellShows156) {
     // On another table the hint is not this view's.
     w.aDocShell.Broadcast(TxInputStatusHint(&w.pShell->GetInputController()->GetEditEngine(), TxAddress(2, 2, 1)));
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxTabViewShellKeys, TypingIntoTheInputLineOnAProtectedCellSaysSoOnce) {
+    Window1 w;
+    w.Doc().SetTabProtection(0, true, String());
+    w.Cursor(2, 2);
+    w.aBoxes.ExpectBox(BOX_INFO, GetStringResource(STR_PROTECTED), RET_OK);
+    TxInputTextWindow& rText = w.pShell->GetInputController()->GetInputLine()->GetTextWindow();
+    rText.KeyInput(Key(0, 0, '1'));
+    rText.KeyInput(Key(0, 0, '2'));  // still refused, without a second box
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    EXPECT_EQ(rText.GetText().ToUtf8(), "");
+    for (const String& r : w.aBoxes.GetUnexpected()) ADD_FAILURE() << r.ToUtf8();
+    EXPECT_EQ(w.Doc().GetCellType(2, 2, 0), CELLTYPE_NONE);
 }
 
 TEST(TxTabViewShellKeys, APaintHintReachesTheViewsOnItsTables) {

@@ -448,7 +448,13 @@ void TxInputController::SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint
 void TxInputController::InputLineChanged(EditView* pView) {
     FindActiveView();
     const bool bStartedNow = !bInputStarted_;
-    if (bStartedNow) bInputStarted_ = StartInput();
+    if (bStartedNow && !bRefused_) bInputStarted_ = StartInput();
+    if (!bInputStarted_) {
+        // The cell refused the input and has said so once: the line shows the
+        // cell again, and the typed text goes nowhere.
+        if (pInputLine_) pInputLine_->GetTextWindow().SetText(pEngine_->GetText());
+        return;
+    }
     if (pView) pEngine_->SetText(pView->GetEditEngine()->GetText());
     TextChanged();
     if (bStartedNow && pHost_) BroadcastInputStatus();
