@@ -203,10 +203,19 @@ void TxViewFunc::ShowCell(uint16_t nCol, uint16_t nRow) {
 void TxViewFunc::SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2) {
     TxDocument& rDoc = GetDocument();
     ShowTableOf(t1, t2);
+    TxTabView* pView = rState_.GetTabView();
+    if (pView) {
+        pView->EndMarking(false);
+        pView->RepaintMarks(true);
+    }
     rDoc.ResetMark();
     ShowCell(c1, r1);
     // A one-cell area is the cursor cell alone, as the user would leave it.
-    if (c1 != c2 || r1 != r2 || t1 != t2) rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
+    // Otherwise the area is a marking of the view, so that the next plain
+    // click or cursor key ends it as it ends the user's own.
+    if (c1 == c2 && r1 == r2 && t1 == t2) return;
+    if (pView) pView->BeginMarking();
+    rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
 }
 
 bool TxViewFunc::GetSingleArea(uint16_t& c1, uint16_t& r1, uint16_t& t1, uint16_t& c2, uint16_t& r2,

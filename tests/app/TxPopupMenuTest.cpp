@@ -25,18 +25,6 @@ constexpr uint16_t RID_DELETE_CELLS_DIALOG = 25611;
 
 // The window of the tests, with its clicks and its last menu.
 struct Window1 : TxTestWindow {
-    // A press of the buttons into the middle of the cell of the active pane.
-    void ClickCell(uint16_t c, uint16_t r, uint16_t nButtons) {
-        TxGridPane* pPane = pShell->GetView().GetActivePane();
-        ASSERT_NE(pPane, nullptr);
-        const Point p = State().CellToPixel(c, r, State().GetActivePane());
-        MouseEvent e;
-        e.aPos = Point(p.x + 5, p.y + 5);
-        e.nButtons = nButtons;
-        pPane->MouseButtonDown(e);
-        e.nButtons = 0;
-        pPane->MouseButtonUp(e);
-    }
     TxTableTabBar& TabBar() { return dynamic_cast<TxTableTabBar&>(pShell->GetView().GetTabBar()); }
     void ClickTab(uint16_t nPage) {
         const Rectangle r = TabBar().GetPageRect(nPage);

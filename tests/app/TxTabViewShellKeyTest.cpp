@@ -397,6 +397,23 @@ TEST(TxTabViewShellKeys, TypingIntoTheInputLineOnAProtectedCellSaysSoOnce) {
     EXPECT_EQ(w.Doc().GetCellType(2, 2, 0), CELLTYPE_NONE);
 }
 
+TEST(TxTabViewShellKeys, AClickRemovesTheMarkAnUndoLeft) {
+    // Row 2 deleted and taken back: the undo marks the row again, as the
+    // command found it, and a plain click elsewhere removes that mark.
+    Window1 w;
+    w.Doc().SetMarkArea(0, 1, 0, 255, 1, 0);
+    PlxDispatcher& rDispatcher = w.aApp.GetDispatcher();
+    ASSERT_TRUE(rDispatcher.Execute(20222, PLX_CALL_SYNCHRON, nullptr).bDone);
+    ASSERT_EQ(w.Text(0, 1), "3");
+    ASSERT_TRUE(rDispatcher.Execute(PLX_SID_UNDO, PLX_CALL_SYNCHRON, nullptr).bDone);
+    ASSERT_EQ(w.Text(0, 1), "2");
+    EXPECT_EQ(w.Mark(), "0,1:255,1");
+    w.ClickCell(2, 5);
+    EXPECT_EQ(w.Mark(), "");
+    EXPECT_EQ(w.State().GetCurX(), 2);
+    EXPECT_EQ(w.State().GetCurY(), 5);
+}
+
 TEST(TxTabViewShellKeys, APaintHintReachesTheViewsOnItsTables) {
     // Two windows onto a document of seven tables, one on table 4, one on
     // table 6. A tab repaint for tables 3 to 5 refreshes only the first one's

@@ -7,11 +7,15 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxDocument.h"
 #include "obgui/DialogSeam.h"
+#include "obgui/Window.h"
+#include "view/TxGridPane.h"
 
 struct TxTestWindow {
     ScriptedDialogs aBoxes;
@@ -45,5 +49,18 @@ struct TxTestWindow {
         String a;
         Doc().GetString(c, r, t, a);
         return a.ToUtf8();
+    }
+    // A press and release of the buttons in the middle of a cell of the
+    // active pane.
+    void ClickCell(uint16_t c, uint16_t r, uint16_t nButtons = MOUSE_LEFT) {
+        TxGridPane* pPane = pShell->GetView().GetActivePane();
+        ASSERT_NE(pPane, nullptr);
+        const Point p = State().CellToPixel(c, r, State().GetActivePane());
+        MouseEvent e;
+        e.aPos = Point(p.x + 5, p.y + 5);
+        e.nButtons = nButtons;
+        pPane->MouseButtonDown(e);
+        e.nButtons = 0;
+        pPane->MouseButtonUp(e);
     }
 };
