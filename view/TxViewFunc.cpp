@@ -294,6 +294,12 @@ void TxViewFunc::SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t 
     uint16_t nTab = GetTable();
     rDoc.MarkToMulti();
     if (!rDoc.IsMultiMarked()) {
+        // The cursor cell stays marked afterwards, as a marking of the view
+        // that the next click or cursor key ends.
+        if (TxTabView* pView = rState_.GetTabView()) {
+            pView->EndMarking(false);
+            pView->BeginMarking();
+        }
         rDoc.ResetMark();
         rDoc.SetMarkArea(rState_.GetCurX(), rState_.GetCurY(), nTab, rState_.GetCurX(), rState_.GetCurY(), nTab);
         rDoc.MarkToMulti();

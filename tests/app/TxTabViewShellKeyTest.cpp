@@ -25,6 +25,7 @@
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "view/TxTableTabBar.h"
+#include "view/TxViewFunc.h"
 #include "view/input/TxInputLine.h"
 
 namespace {
@@ -412,6 +413,13 @@ TEST(TxTabViewShellKeys, AClickRemovesTheMarkAnUndoLeft) {
     EXPECT_EQ(w.Mark(), "");
     EXPECT_EQ(w.State().GetCurX(), 2);
     EXPECT_EQ(w.State().GetCurY(), 5);
+    // A width set without a mark leaves the cursor cell marked; the next
+    // click ends that mark as well.
+    w.pShell->GetViewFunc()->SetMarkedWidthOrHeight(true, SIZE_DIRECT, 2000, true, true);
+    EXPECT_EQ(w.Doc().GetColWidth(2, 0), 2000);
+    EXPECT_EQ(w.Mark(), "2,5:2,5");
+    w.ClickCell(4, 1);
+    EXPECT_EQ(w.Mark(), "");
 }
 
 TEST(TxTabViewShellKeys, APaintHintReachesTheViewsOnItsTables) {
