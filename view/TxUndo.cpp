@@ -145,6 +145,7 @@ void TxUndoWidthOrHeight::Undo() {
     aView->ShowTableOf(nTab, nTab);
     if (nMode_ == SIZE_OPTIMAL) {
         // The optimal sizes were measured over the marked cells: mark them again.
+        aView->RestartMarking();
         rDoc.ResetMark();
         pUndoDoc_->CopyMarksTo(rDoc);
     }
@@ -167,6 +168,7 @@ void TxUndoWidthOrHeight::Redo() {
     if (aView->GetTable() != aStart_.GetTab()) return;
     TxDocument& rDoc = aView->GetDocument();
     if (nMode_ == SIZE_OPTIMAL) {
+        aView->RestartMarking();
         rDoc.ResetMark();
         pUndoDoc_->CopyMarksTo(rDoc);
     }
@@ -315,7 +317,8 @@ String TxUndoDeleteContents::GetComment() const { return GetStringResource(STR_U
 
 namespace {
 
-// The recorded marks become the document's again, on a fresh marking.
+// The recorded marks become the document's again (the caller has begun a
+// fresh marking of the view).
 void MarksFrom(TxDocument& rUndoDoc, TxDocument& rDoc) {
     rDoc.ResetMark();
     rUndoDoc.CopyMarksTo(rDoc);
@@ -355,6 +358,7 @@ TxUndoSelectionAttr::~TxUndoSelectionAttr() {
 
 void TxUndoSelectionAttr::MarksBack(TxViewFunc& rView) {
     rView.ShowTableOf(aStart_.GetTab(), aEnd_.GetTab());
+    rView.RestartMarking();
     MarksFrom(*pUndoDoc_, rView.GetDocument());
 }
 

@@ -187,6 +187,15 @@ void TxViewFunc::ShowTableOf(uint16_t t1, uint16_t t2) {
     if (nTab < t1 || nTab > t2) rState_.SetTable(t1);
 }
 
+void TxViewFunc::RestartMarking() {
+    TxTabView* pView = rState_.GetTabView();
+    if (!pView) return;
+    pView->EndMarking(false);
+    // Marks set outside a marking go as well.
+    pView->RepaintMarks(true);
+    pView->BeginMarking();
+}
+
 void TxViewFunc::ShowCell(uint16_t nCol, uint16_t nRow) {
     TxTabView* pView = rState_.GetTabView();
     if (!pView) {
@@ -203,19 +212,11 @@ void TxViewFunc::ShowCell(uint16_t nCol, uint16_t nRow) {
 void TxViewFunc::SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2) {
     TxDocument& rDoc = GetDocument();
     ShowTableOf(t1, t2);
-    TxTabView* pView = rState_.GetTabView();
-    if (pView) {
-        pView->EndMarking(false);
-        pView->RepaintMarks(true);
-    }
+    RestartMarking();
     rDoc.ResetMark();
     ShowCell(c1, r1);
     // A one-cell area is the cursor cell alone, as the user would leave it.
-    // Otherwise the area is a marking of the view, so that the next plain
-    // click or cursor key ends it as it ends the user's own.
-    if (c1 == c2 && r1 == r2 && t1 == t2) return;
-    if (pView) pView->BeginMarking();
-    rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
+    if (c1 != c2 || r1 != r2 || t1 != t2) rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
 }
 
 bool TxViewFunc::GetSingleArea(uint16_t& c1, uint16_t& r1, uint16_t& t1, uint16_t& c2, uint16_t& r2,
@@ -294,12 +295,8 @@ void TxViewFunc::SetMarkedWidthOrHeight(bool bColumns, uint16_t nMode, uint16_t 
     uint16_t nTab = GetTable();
     rDoc.MarkToMulti();
     if (!rDoc.IsMultiMarked()) {
-        // The cursor cell stays marked afterwards, as a marking of the view
-        // that the next click or cursor key ends.
-        if (TxTabView* pView = rState_.GetTabView()) {
-            pView->EndMarking(false);
-            pView->BeginMarking();
-        }
+        // The cursor cell stays marked afterwards.
+        RestartMarking();
         rDoc.ResetMark();
         rDoc.SetMarkArea(rState_.GetCurX(), rState_.GetCurY(), nTab, rState_.GetCurX(), rState_.GetCurY(), nTab);
         rDoc.MarkToMulti();
@@ -634,8 +631,10 @@ void TxViewFunc::DeleteContents(uint16_t nFlags, bool bRecordUndo) {
         return;
     }
     uint16_t nTab = GetTable();
-    if (!rDoc.IsMarked() && !rDoc.IsMultiMarked())
+    if (!rDoc.IsMarked() && !rDoc.IsMultiMarked()) {
+        RestartMarking();
         rDoc.SetMarkArea(rState_.GetCurX(), rState_.GetCurY(), nTab, rState_.GetCurX(), rState_.GetCurY(), nTab);
+    }
     bool bMulti = rDoc.IsMultiMarked();
     rDoc.MarkToMulti();
     uint16_t c1, r1, t1, c2, r2, t2;

@@ -101,6 +101,10 @@ public:
     // simply; the table view follows to tab1 when its table lies outside.
     void SetMarkArea(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t t2);
     void ShowTableOf(uint16_t t1, uint16_t t2);
+    // Ends the view's marking (its marks go) and begins a new one, so that
+    // the marks set next are the view's: the next click or cursor key ends
+    // them as it ends the user's own.
+    void RestartMarking();
     // The cursor to the cell, the view following it.
     void ShowCell(uint16_t nCol, uint16_t nRow);
 

@@ -254,6 +254,7 @@ void TxViewFunc::ApplyPatternLines(const TxCellPattern& rPattern, const BoxItem*
         return;
     }
     if (!rDoc.IsMarked()) {
+        RestartMarking();
         rDoc.ResetMark();
         rDoc.SetMarkArea(c1, r1, t1, c2, r2, t2);
     }
@@ -363,6 +364,7 @@ void TxViewFunc::RemoveMerge(bool bRecordUndo) {
     const uint16_t r2 = uint16_t(r + std::max<uint16_t>(pMerge->GetRowMerge(), 1) - 1);
     if (bRecordUndo) RecordUndo(rShell_, new TxUndoMerge(&rShell_, TxAddress(c, r, t), TxAddress(c2, r2, t), false));
     HideCursors();
+    RestartMarking();
     rDoc.ResetMark();
     rDoc.SetMarkArea(c, r, t, c2, r2, t);
     rDoc.MarkToMulti();
@@ -485,6 +487,7 @@ void TxViewFunc::FillAuto(uint16_t nDirection, uint16_t c1, uint16_t r1, uint16_
         WaitCursor aWait;
         rDoc.Fill(c1, r1, c2, r2, nDirection, nCount, TX_FILLCMD_AUTO, 0, 1.0, TX_FILL_NO_LIMIT);
     }
+    RestartMarking();
     rDoc.ResetMark();
     rDoc.SetMarkArea(c1, r1, t, e2, f2, t);
     rDoc.SetDirty();

@@ -420,6 +420,13 @@ TEST(TxTabViewShellKeys, AClickRemovesTheMarkAnUndoLeft) {
     EXPECT_EQ(w.Mark(), "2,5:2,5");
     w.ClickCell(4, 1);
     EXPECT_EQ(w.Mark(), "");
+    // So does the cell Entf deleted.
+    w.Cursor(0, 0);
+    w.Press(KEY_DELETE);
+    EXPECT_EQ(w.Text(0, 0), "");
+    EXPECT_EQ(w.Mark(), "0,0:0,0");
+    w.ClickCell(1, 3);
+    EXPECT_EQ(w.Mark(), "");
 }
 
 TEST(TxTabViewShellKeys, APaintHintReachesTheViewsOnItsTables) {
