@@ -263,6 +263,8 @@ TEST(TxAreaUpdateTest, AreaWhollyDeletedIsGone) {
         EXPECT_TRUE(UpdateAreaReference(&doc, 0, c.changed.c1, c.changed.r1, c.changed.t1, c.changed.c2, c.changed.r2,
                                         c.changed.t2, c.dx, c.dy, 0, b.c1, b.r1, b.t1, b.c2, b.r2, b.t2, &gone));
         EXPECT_EQ(gone, c.gone) << c.name;
-        if (c.gone) EXPECT_EQ(b, c.area) << c.name << ": left as it was";
+        if (c.gone) {
+            EXPECT_EQ(b, c.area) << c.name << ": left as it was";
+        }
     }
 }
