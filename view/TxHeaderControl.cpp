@@ -74,6 +74,48 @@ void SizeToMode(int32_t nPixels, double fInvScale, uint16_t& nMode, uint16_t& nT
     nTwips = static_cast<uint16_t>(std::min(nPixels * fInvScale, 65535.0));
 }
 
+// What an edge drag of an entry sizes: every whole-marked run when the entry
+// is whole-marked, else the entry alone.
+std::vector<TxMarkRange> RunsOf(const TxDocument& rDoc, bool bColumns, uint16_t nEntry, uint16_t nTab) {
+    auto IsMarked = [&](uint16_t e) { return TxHeaderSelectClient::IsWholeMarked(rDoc, bColumns, e, nTab); };
+    if (!IsMarked(nEntry)) return {{nEntry, nEntry}};
+    return bColumns ? MarkedRuns(MAX_COLS, MAX_COL_RANGES, IsMarked) : MarkedRuns(MAX_ROWS, MAX_ROW_RANGES, IsMarked);
+}
+
+// Sizes the runs through the window's view functions, with undo; a header
+// over a bare view state (no window) sets a direct size on the document.
+void SizeRuns(const TxViewState& rState, bool bColumns, const std::vector<TxMarkRange>& rRuns, uint16_t nMode,
+              uint16_t nTwips) {
+    TxDocument* pDoc = rState.GetDocument();
+    if (!pDoc) return;
+    if (TxViewFunc* pFunc = ViewFuncOf(rState)) {
+        pFunc->SetWidthOrHeight(bColumns, rRuns, nMode, nTwips, true, true);
+        return;
+    }
+    if (nMode != SIZE_DIRECT) return;
+    const uint16_t nTab = rState.GetTableNo();
+    for (const TxMarkRange& r : rRuns) {
+        if (bColumns) {
+            for (uint32_t c = r.first; c <= r.last; ++c) {
+                if (nTwips) pDoc->SetColWidth(static_cast<uint16_t>(c), nTab, nTwips);
+                pDoc->ShowColumn(static_cast<uint16_t>(c), nTab, nTwips != 0);
+            }
+        } else {
+            if (nTwips) pDoc->SetRowHeightRange(r.first, r.last, nTab, nTwips);
+            for (uint32_t k = r.first; k <= r.last; ++k) pDoc->ShowRow(static_cast<uint16_t>(k), nTab, nTwips != 0);
+        }
+    }
+}
+
+// An edge dragged to nPixels (-1: double-clicked for the optimal size).
+void ResizeEntry(const TxViewState& rState, bool bColumns, uint16_t nEntry, int32_t nPixels) {
+    const TxDocument* pDoc = rState.GetDocument();
+    if (!pDoc) return;
+    uint16_t nMode, nTwips;
+    SizeToMode(nPixels, rState.GetInvScale(), nMode, nTwips);
+    SizeRuns(rState, bColumns, RunsOf(*pDoc, bColumns, nEntry, rState.GetTableNo()), nMode, nTwips);
+}
+
 }  // namespace
 
 TxHeaderControl::TxHeaderControl(Window* pFrame, uint16_t nEntryCount, uint16_t nOrientation)
@@ -276,39 +318,13 @@ uint16_t TxColumnHeader::GetEntrySize(uint16_t nEntry) const {
 String TxColumnHeader::GetEntryText(uint16_t nEntry) const { return ColumnLetters(nEntry); }
 
 void TxColumnHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
-    TxDocument* pDoc = rViewState_.GetDocument();
-    if (!pDoc) return;
-    uint16_t nMode, nTwips;
-    SizeToMode(nPixels, rViewState_.GetInvScale(), nMode, nTwips);
-    const uint16_t nTab = rViewState_.GetTableNo();
-    std::vector<TxMarkRange> aRuns;
-    auto IsMarked = [&](uint16_t c) { return TxHeaderSelectClient::IsWholeMarked(*pDoc, true, c, nTab); };
-    if (IsMarked(nEntry))
-        aRuns = MarkedRuns(MAX_COLS, MAX_COL_RANGES, IsMarked);
-    else
-        aRuns.push_back({nEntry, nEntry});
-    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
-        pFunc->SetWidthOrHeight(true, aRuns, nMode, nTwips, true, true);
-    } else if (nMode == SIZE_DIRECT) {
-        for (const TxMarkRange& r : aRuns)
-            for (uint32_t c = r.first; c <= r.last; ++c) {
-                if (nTwips) pDoc->SetColWidth(static_cast<uint16_t>(c), nTab, nTwips);
-                pDoc->ShowColumn(static_cast<uint16_t>(c), nTab, nTwips != 0);
-            }
-    }
+    ResizeEntry(rViewState_, true, nEntry, nPixels);
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
 
 void TxColumnHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
-    TxDocument* pDoc = rViewState_.GetDocument();
-    if (!pDoc) return;
-    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
-        pFunc->SetWidthOrHeight(true, {{nFirst, nLast}}, SIZE_DIRECT, 0, true, true);
-    } else {
-        for (uint32_t c = nFirst; c <= nLast; ++c)
-            pDoc->ShowColumn(static_cast<uint16_t>(c), rViewState_.GetTableNo(), false);
-    }
+    SizeRuns(rViewState_, true, {{nFirst, nLast}}, SIZE_DIRECT, 0);
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
@@ -349,38 +365,13 @@ uint16_t TxRowHeader::GetEntrySize(uint16_t nEntry) const {
 String TxRowHeader::GetEntryText(uint16_t nEntry) const { return String(static_cast<int32_t>(nEntry) + 1); }
 
 void TxRowHeader::SetEntrySize(uint16_t nEntry, int32_t nPixels) {
-    TxDocument* pDoc = rViewState_.GetDocument();
-    if (!pDoc) return;
-    uint16_t nMode, nTwips;
-    SizeToMode(nPixels, rViewState_.GetInvScale(), nMode, nTwips);
-    const uint16_t nTab = rViewState_.GetTableNo();
-    std::vector<TxMarkRange> aRuns;
-    auto IsMarked = [&](uint16_t r) { return TxHeaderSelectClient::IsWholeMarked(*pDoc, false, r, nTab); };
-    if (IsMarked(nEntry))
-        aRuns = MarkedRuns(MAX_ROWS, MAX_ROW_RANGES, IsMarked);
-    else
-        aRuns.push_back({nEntry, nEntry});
-    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
-        pFunc->SetWidthOrHeight(false, aRuns, nMode, nTwips, true, true);
-    } else if (nMode == SIZE_DIRECT) {
-        for (const TxMarkRange& r : aRuns) {
-            if (nTwips) pDoc->SetRowHeightRange(r.first, r.last, nTab, nTwips);
-            for (uint32_t k = r.first; k <= r.last; ++k) pDoc->ShowRow(static_cast<uint16_t>(k), nTab, nTwips != 0);
-        }
-    }
+    ResizeEntry(rViewState_, false, nEntry, nPixels);
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
 
 void TxRowHeader::HideEntries(uint16_t nFirst, uint16_t nLast) {
-    TxDocument* pDoc = rViewState_.GetDocument();
-    if (!pDoc) return;
-    if (TxViewFunc* pFunc = ViewFuncOf(rViewState_)) {
-        pFunc->SetWidthOrHeight(false, {{nFirst, nLast}}, SIZE_DIRECT, 0, true, true);
-    } else {
-        for (uint32_t r = nFirst; r <= nLast; ++r)
-            pDoc->ShowRow(static_cast<uint16_t>(r), rViewState_.GetTableNo(), false);
-    }
+    SizeRuns(rViewState_, false, {{nFirst, nLast}}, SIZE_DIRECT, 0);
     if (fnChanged_) fnChanged_();
     Invalidate();
 }
