@@ -48,20 +48,24 @@ uint8_t LevelOf(uint16_t op) {
     }
 }
 
-// Argument counts of Excel's functions of fixed count (the Func token);
-// every index not listed takes none.
+// Argument counts of Excel's functions of fixed count (the Func token), as
+// the published BIFF function table gives them; every index not listed
+// takes none.
 uint8_t FixedArgCount(uint16_t index) {
-    static const uint16_t one[] = {2,   3,   4,   5,   6,   7,   8,   9,   15,  16,  17,  18,  20,  21,  22,  23,
-                                   24,  25,  26,  32,  33,  38,  67,  68,  69,  70,  71,  72,  73,  75,  76,  77,
-                                   83,  84,  86,  98,  99,  105, 109, 111, 112, 113, 114, 118, 121, 126, 127, 128,
-                                   129, 130, 131, 140, 141, 162, 163, 164, 165, 184, 190, 197, 198, 229, 230, 231,
-                                   232, 233, 234, 244, 261, 271, 279, 283, 284, 294, 296, 298, 342, 343, 354};
-    static const uint16_t two[] = {13,  27,  30,  39,  48,  82,  97,  115, 116, 117, 124, 148, 212,
-                                   213, 220, 252, 255, 274, 275, 276, 288, 299, 303, 304, 305, 306,
-                                   307, 308, 310, 312, 314, 327, 328, 329, 331, 332, 337, 346};
-    static const uint16_t three[] = {14,  31,  59,  61,  65,  66,  142, 277, 278, 280,
-                                     281, 282, 287, 290, 291, 292, 295, 297, 300, 301};
-    static const uint16_t four[] = {50, 119, 120, 143, 273, 286, 289, 293, 302, 316};
+    static const uint16_t one[] = {
+        2,   3,   4,   5,   6,   7,   8,   9,   15,  16,  17,  18,  20,  21,  22,  23,  24,  25,  26,  32,
+        33,  38,  53,  67,  68,  69,  70,  71,  72,  73,  75,  76,  77,  83,  84,  86,  90,  98,  99,  105,
+        106, 109, 111, 112, 113, 114, 118, 121, 126, 127, 128, 129, 130, 131, 133, 134, 135, 140, 141, 161,
+        162, 163, 164, 172, 179, 184, 186, 190, 197, 198, 201, 211, 214, 215, 229, 230, 231, 232, 233, 234,
+        244, 257, 261, 271, 279, 283, 284, 294, 296, 298, 342, 343, 347, 352, 354, 360, 368};
+    static const uint16_t two[] = {13,  27,  30,  39,  48,  79,  80,  82,  97,  108, 115, 116, 117, 124,
+                                   136, 137, 138, 148, 165, 175, 176, 178, 212, 213, 220, 252, 255, 274,
+                                   275, 276, 285, 288, 299, 303, 304, 305, 306, 307, 308, 310, 311, 312,
+                                   313, 314, 315, 325, 326, 327, 328, 329, 331, 332, 337, 346, 353};
+    static const uint16_t three[] = {14,  31,  40,  41,  42,  43,  44,  45,  47,  59,  61,  65,  66,
+                                     101, 102, 142, 177, 189, 195, 196, 199, 210, 235, 277, 278, 280,
+                                     281, 282, 287, 290, 291, 292, 295, 297, 300, 301, 309, 351};
+    static const uint16_t four[] = {50, 119, 120, 143, 144, 207, 247, 273, 286, 289, 293, 302, 316, 350};
     auto in = [index](const auto& list) {
         return std::find(std::begin(list), std::end(list), index) != std::end(list);
     };
@@ -70,6 +74,45 @@ uint8_t FixedArgCount(uint16_t index) {
     if (in(three)) return 3;
     if (in(four)) return 4;
     return 0;
+}
+
+// Excel's function indexes that name one of this program's functions
+// besides the opcode table's own index. CHITEST (306) is a test, not the
+// chi-square distribution its opcode row would give: it stays unconverted.
+enum : uint16_t {
+    XL_WEEKDAY = 70,
+    XL_LOG = 109,
+    XL_ADDRESS = 219,
+    XL_AVEDEV = 269,
+    XL_CHITEST = 306,
+    XL_PROB = 317,
+    XL_DEVSQ = 318,
+    XL_SKEW = 323,
+    XL_LARGE = 325,
+    XL_SMALL = 326,
+};
+
+uint16_t MapFunction(uint16_t index, uint16_t count) {
+    switch (index) {
+    case XL_LOG:
+        return count == 1 ? uint16_t(TXOP_LOG10) : uint16_t(TXOP_LOG);
+    case XL_AVEDEV:
+        return TXOP_AVEDEV;
+    case XL_DEVSQ:
+        return TXOP_DEVSQ;
+    case XL_SKEW:
+        return TXOP_SKEW;
+    case XL_PROB:
+        return TXOP_PROB;
+    case XL_LARGE:
+        return TXOP_LARGE;
+    case XL_SMALL:
+        return TXOP_SMALL;
+    case XL_CHITEST:
+        return TXOP_UNKNOWN;
+    default:
+        return TxExcelIndexToOpCode(index);
+    }
 }
 
 const char* ErrorConstant(uint8_t code) {
@@ -119,6 +162,7 @@ void TxExcelFormulaConverter::Reset(uint32_t length, uint16_t col, uint16_t row,
     plain_ = false;
     stack_.clear();
     lossy_ = unknown_ = pendingShared_ = false;
+    missing_ = 0;
 }
 
 void TxExcelFormulaConverter::ResetPlain(uint32_t length) {
@@ -176,6 +220,8 @@ void TxExcelFormulaConverter::PushNumber(double v) {
     t.SetNumber(v);
     Piece p;
     AppendToken(p.code, t);
+    p.kind = Piece::NUMBER;
+    p.value = v;
     Push(std::move(p));
 }
 
@@ -193,14 +239,80 @@ bool TxExcelFormulaConverter::Binary(uint16_t op) {
     return true;
 }
 
-bool TxExcelFormulaConverter::Call(uint16_t op, uint16_t count) {
+bool TxExcelFormulaConverter::PopArgs(uint16_t count, std::vector<Piece>& args) {
     if (count > stack_.size()) {
         lossy_ = true;
         stack_.clear();
         return false;
     }
-    std::vector<Piece> args(std::make_move_iterator(stack_.end() - count), std::make_move_iterator(stack_.end()));
+    args.assign(std::make_move_iterator(stack_.end() - count), std::make_move_iterator(stack_.end()));
     stack_.resize(stack_.size() - count);
+    return true;
+}
+
+bool TxExcelFormulaConverter::Call(uint16_t op, uint16_t count) {
+    std::vector<Piece> args;
+    if (!PopArgs(count, args)) return false;
+    Emit(op, args);
+    return true;
+}
+
+bool TxExcelFormulaConverter::CallFunction(uint16_t index, uint16_t count) {
+    std::vector<Piece> args;
+    if (!PopArgs(count, args)) return false;
+    auto omitted = [this](const Piece& p) {
+        if (p.kind != Piece::MISSING) return false;
+        --missing_;  // taken care of here
+        return true;
+    };
+    if (index == XL_ADDRESS && args.size() >= 3) {
+        // ADDRESS (row, column, kind, A1 style, sheet): ADRESSE has the same
+        // first three, kind 1 when omitted, and the table text as its fourth.
+        if (omitted(args[2])) {
+            args[2] = Piece();
+            TxFormulaToken t;
+            t.SetNumber(1);
+            AppendToken(args[2].code, t);
+        }
+        if (args.size() >= 4) {
+            const Piece& a1 = args[3];
+            if (!omitted(a1) && !((a1.kind == Piece::NUMBER || a1.kind == Piece::LOGICAL) && a1.value != 0))
+                lossy_ = true;  // R1C1 style, or not known before the formula runs
+            args.erase(args.begin() + 3);
+        }
+        if (args.size() == 4 && omitted(args[3])) args.pop_back();
+    } else if (index == XL_WEEKDAY && !args.empty() && args.size() <= 2) {
+        // Excel counts from Sunday = 1 (type 1, the default), from Monday = 1
+        // (type 2) or Monday = 0 (type 3); WOCHENTAG from Monday = 1.
+        double type = 1;
+        if (args.size() == 2) {
+            if (omitted(args[1]))
+                type = 1;
+            else if (args[1].kind == Piece::NUMBER)
+                type = args[1].value;
+            else
+                type = 0;
+            args.pop_back();
+        }
+        Emit(TXOP_WEEKDAY, args);
+        if (type == 1) {
+            PushNumber(7);
+            Call(TXOP_MOD, 2);
+            PushNumber(1);
+            Binary(TXOP_ADD);
+        } else if (type == 3) {
+            PushNumber(1);
+            Binary(TXOP_SUB);
+        } else if (type != 2) {
+            lossy_ = true;
+        }
+        return true;
+    }
+    Emit(MapFunction(index, count), args);
+    return true;
+}
+
+void TxExcelFormulaConverter::Emit(uint16_t op, std::vector<Piece>& args) {
     Piece p;
     if (op == TXOP_AND || op == TXOP_OR) {
         // UND and ODER are operators here: a1 UND a2 UND ...
@@ -210,7 +322,7 @@ bool TxExcelFormulaConverter::Call(uint16_t op, uint16_t count) {
             AppendOp(p.code, TXOP_OPEN);
             AppendOp(p.code, TXOP_CLOSE);
             Push(std::move(p));
-            return true;
+            return;
         }
         p.level = args.size() > 1 ? uint8_t(L_ANDOR) : args[0].level;
         for (size_t i = 0; i < args.size(); ++i) {
@@ -218,12 +330,7 @@ bool TxExcelFormulaConverter::Call(uint16_t op, uint16_t count) {
             Wrap(p.code, args[i].code, args.size() > 1 && (i > 0 ? args[i].level <= L_ANDOR : false));
         }
         Push(std::move(p));
-        return true;
-    }
-    if (op == TXOP_ADDRESS && args.size() > 1) {
-        // ADRESSE takes the column first and has no A1-style flag.
-        std::swap(args[0], args[1]);
-        if (args.size() >= 4) args.erase(args.begin() + 3);
+        return;
     }
     if (op == TXOP_UNKNOWN || !TxIsArgCountValid(op, uint16_t(args.size()))) lossy_ = true;
     p.level = op == TXOP_NOT ? L_NOT : L_ATOM;
@@ -235,7 +342,6 @@ bool TxExcelFormulaConverter::Call(uint16_t op, uint16_t count) {
     }
     AppendOp(p.code, TXOP_CLOSE);
     Push(std::move(p));
-    return true;
 }
 
 // One corner of a reference. The row word holds the row (bits 0-13), the
@@ -346,9 +452,18 @@ bool TxExcelFormulaConverter::Token(uint8_t ptg, TxExcelRecordReader& r) {
         Push(std::move(p));
         return true;
     }
-    case 0x16:
-        PushText("#ARGUMENT#");
+    case 0x16: {
+        // An omitted argument: only a function that has a default for it
+        // takes the formula (CallFunction).
+        TxFormulaToken t;
+        t.SetString(String("#ARGUMENT#"));
+        Piece p;
+        AppendToken(p.code, t);
+        p.kind = Piece::MISSING;
+        ++missing_;
+        Push(std::move(p));
         return true;
+    }
     case 0x17: {
         const uint8_t len = r.U8();
         uint32_t got;
@@ -384,6 +499,8 @@ bool TxExcelFormulaConverter::Token(uint8_t ptg, TxExcelRecordReader& r) {
         AppendOp(p.code, v ? TXOP_TRUE : TXOP_FALSE);
         AppendOp(p.code, TXOP_OPEN);
         AppendOp(p.code, TXOP_CLOSE);
+        p.kind = Piece::LOGICAL;
+        p.value = v ? 1 : 0;
         Push(std::move(p));
         return true;
     }
@@ -399,13 +516,13 @@ bool TxExcelFormulaConverter::Token(uint8_t ptg, TxExcelRecordReader& r) {
         return true;
     case 0x21: {
         const uint16_t index = colWord() & 0x7FFF;
-        Call(TxExcelIndexToOpCode(index), FixedArgCount(index));
+        CallFunction(index, FixedArgCount(index));
         return true;
     }
     case 0x22: {
         const uint8_t count = r.U8() & 0x7F;
         const uint16_t index = colWord() & 0x7FFF;
-        Call(TxExcelIndexToOpCode(index), count);
+        CallFunction(index, count);
         return true;
     }
     case 0x23: {
@@ -615,6 +732,7 @@ uint16_t TxExcelFormulaConverter::ConvertShared(const TxExcelShared& shared, std
     remaining_ = int32_t(shared.tokens.size());
     stack_.clear();
     lossy_ = unknown_ = pendingShared_ = false;
+    missing_ = 0;
     return Finish(Run(tokens), code);
 }
 
@@ -626,5 +744,5 @@ uint16_t TxExcelFormulaConverter::Finish(uint16_t result, std::vector<uint8_t>& 
     stack_.clear();
     AppendOp(code, TXOP_END);
     if (code.size() >= TXCODE_MAXLEN) return Fail(NOT_CONVERTED, "FEHLER BEIM AUSWERTEN DER FORMEL", code);
-    return lossy_ ? NOT_CONVERTED : CONVERTED;
+    return lossy_ || missing_ ? NOT_CONVERTED : CONVERTED;
 }

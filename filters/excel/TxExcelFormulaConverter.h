@@ -66,8 +66,11 @@ public:
 
 private:
     struct Piece {
+        enum Kind : uint8_t { OTHER, NUMBER, LOGICAL, MISSING };
         std::vector<uint8_t> code;
         uint8_t level = 9;  // binding of the outermost operator; 9 an atom
+        Kind kind = OTHER;  // a constant a function call may look at
+        double value = 0;   // of NUMBER and LOGICAL
     };
 
     uint16_t Run(TxExcelRecordReader& r);
@@ -80,6 +83,10 @@ private:
     void PushOp(uint16_t op, uint8_t level);
     bool Binary(uint16_t op);
     bool Call(uint16_t op, uint16_t count);
+    // The call of Excel's function index with count arguments.
+    bool CallFunction(uint16_t index, uint16_t count);
+    bool PopArgs(uint16_t count, std::vector<Piece>& args);
+    void Emit(uint16_t op, std::vector<Piece>& args);
     bool Ref(uint16_t rowWord, uint8_t colByte, bool offsets, uint16_t tab, bool tabNamed, TxRefData& ref, bool second);
     uint16_t Fail(uint16_t result, const char* text, std::vector<uint8_t>& code);
 
@@ -89,6 +96,7 @@ private:
     uint16_t col_ = 0, row_ = 0, tab_ = 0;
     bool plain_ = false;
     bool lossy_ = false;
+    uint16_t missing_ = 0;  // omitted arguments no call has filled in
     bool unknown_ = false;
     bool pendingShared_ = false;
     uint16_t expRow_ = 0, expCol_ = 0;

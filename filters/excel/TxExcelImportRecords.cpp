@@ -186,7 +186,7 @@ bool TxExcelImport::DispatchSheetRecord(uint16_t id, TxExcelRecordReader& r) {
         ReadBlank(id, r);
         return true;
     case 0x0002:
-        if (biff2) ReadInteger(r);
+        ReadInteger(r);
         return true;
     case 0x0003:
     case 0x0203:
@@ -307,10 +307,14 @@ bool TxExcelImport::DispatchGlobalsRecord(uint16_t id, TxExcelRecordReader& r) {
 }
 
 // ---- cells
+//
+// A record keeps the layout of the version that defined it, whatever file it
+// is met in: the BIFF2 cells 0x0001 to 0x0005 carry three attribute bytes
+// also in a BIFF3 to BIFF5 file, their later forms (0x02xx) an XF word.
 
 void TxExcelImport::ReadBlank(uint16_t id, TxExcelRecordReader& r) {
     const uint16_t row = r.U16(), col = r.U16();
-    const uint16_t xf = id == 0x0001 && ctx_.biff == TX_BIFF2 ? ReadBiff2Xf(r) : r.U16();
+    const uint16_t xf = id == 0x0001 ? ReadBiff2Xf(r) : r.U16();
     if (r.Failed()) return;
     PutCell(col, row, xf, nullptr);
 }
@@ -325,7 +329,7 @@ void TxExcelImport::ReadInteger(TxExcelRecordReader& r) {
 
 void TxExcelImport::ReadNumber(uint16_t id, TxExcelRecordReader& r) {
     const uint16_t row = r.U16(), col = r.U16();
-    const uint16_t xf = id == 0x0003 && ctx_.biff == TX_BIFF2 ? ReadBiff2Xf(r) : r.U16();
+    const uint16_t xf = id == 0x0003 ? ReadBiff2Xf(r) : r.U16();
     const double v = r.F64();
     if (r.Failed()) return;
     PutCell(col, row, xf, ObNew<TxValueCell>(v));
@@ -335,7 +339,7 @@ void TxExcelImport::ReadLabel(uint16_t id, TxExcelRecordReader& r) {
     const uint16_t row = r.U16(), col = r.U16();
     uint16_t xf;
     uint32_t len;
-    if (id == 0x0004 && ctx_.biff == TX_BIFF2) {
+    if (id == 0x0004) {
         xf = ReadBiff2Xf(r);
         len = r.U8();
     } else {
@@ -356,7 +360,7 @@ void TxExcelImport::ReadRString(TxExcelRecordReader& r) {
 
 void TxExcelImport::ReadBoolErr(uint16_t id, TxExcelRecordReader& r) {
     const uint16_t row = r.U16(), col = r.U16();
-    const uint16_t xf = id == 0x0005 && ctx_.biff == TX_BIFF2 ? ReadBiff2Xf(r) : r.U16();
+    const uint16_t xf = id == 0x0005 ? ReadBiff2Xf(r) : r.U16();
     const uint8_t value = r.U8(), isError = r.U8();
     if (r.Failed()) return;
     TxCell* cell = isError ? CreateStringOrEditCell(String(ErrorText(value)))

@@ -51,6 +51,34 @@ TEST(TxExcelImportTest, EveryVersionReadsItsCells) {
     }
 }
 
+TEST(TxExcelImportTest, Biff2CellRecordsInLaterVersionsKeepTheirLayout) {
+    // Writers of BIFF3 and BIFF4 files put the BIFF2 cell records (three
+    // attribute bytes) beside their own; read with an XF word they give
+    // invented numbers (8.09E-174 for -7) and error texts.
+    for (const uint16_t bof : {uint16_t(0x0209), uint16_t(0x0409)}) {
+        SCOPED_TRACE(bof);
+        BiffFile f;
+        f.Bof(bof, 0x0010);
+        f.Rec(0x0003, Cell2(0, 0).F64(-7));
+        f.Rec(0x0003, Cell2(1, 0).F64(70000));
+        f.Rec(0x0005, Cell2(2, 0).U8(0x07).U8(1));
+        f.Rec(0x0005, Cell2(3, 0).U8(1).U8(0));
+        f.Rec(0x0004, Cell2(4, 0).Text8("alt"));
+        f.Rec(0x0002, Cell2(5, 0).U16(12));
+        f.Rec(0x0203, Cell(6, 0).F64(2.5));
+        f.Eof();
+        ImportDocument doc;
+        ASSERT_EQ(Import(f.bytes, doc), 0);
+        EXPECT_EQ(doc.GetValue(0, 0, 0), -7);
+        EXPECT_EQ(doc.GetValue(0, 1, 0), 70000);
+        EXPECT_EQ(Text(doc, 0, 2), "#DIV/0!");
+        EXPECT_EQ(doc.GetValue(0, 3, 0), 1);
+        EXPECT_EQ(Text(doc, 0, 4), "alt");
+        EXPECT_EQ(doc.GetValue(0, 5, 0), 12);
+        EXPECT_EQ(doc.GetValue(0, 6, 0), 2.5);
+    }
+}
+
 TEST(TxExcelImportTest, CellRecordsOfEveryKind) {
     // BIFF2: INTEGER, BOOLERR (value and error), FORMULA with a cached
     // number, BLANK; BIFF3+: RK, BOOLERR, RSTRING, MULRK, MULBLANK.

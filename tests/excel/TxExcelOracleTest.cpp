@@ -121,13 +121,13 @@ TEST(TxExcelOracleTest, FunctionsRecalculateToTheCachedValues) {
     // Rows (from 1) of functions.txt where the result differs on purpose.
     const std::map<int, const char*> kDiffers = {
         {59, "WERT reads its text as the German locale does: \"12.5\" is the 12th of May"},
-        {66, "WOCHENTAG of this program counts otherwise than Excel's WEEKDAY (6, not 7, for a Saturday)"},
         {71, "TAGE360 counts by the European method (99; Excel's US method gives 98)"},
         {91, "ISTFEHLER(1/0) passes the error 503 on instead of answering WAHR (formula engine)"},
     };
-    // Rows whose function the opcode table gives no Excel index (LARGE 325,
-    // SMALL 326): the cell keeps the cached value, and the import warns.
-    const std::set<int> kNotConverted = {75, 76};
+    // Rows whose function this program lacks (CHITEST, a test, not the
+    // chi-square distribution): the cell keeps the cached value, and the
+    // import warns.
+    const std::set<int> kNotConverted = {117};
     std::vector<std::string> formulas;
     {
         std::ifstream in(DataPath("functions.txt"));
