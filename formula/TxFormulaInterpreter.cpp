@@ -589,6 +589,7 @@ double TxFormulaInterpreter::PopNumber() {
         // HasCellNumber and GetCellValue with one look-up of the cell.
         if (TxCell* cell = errorWord_ == 0 ? GetCell(c, r, t) : nullptr) {
             if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
+            if (cell->GetCellType() == CELLTYPE_NOTE) return 0.0;
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
                 TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
                 if (TxFormulaHoldsNumber(*f)) {
@@ -597,6 +598,8 @@ double TxFormulaInterpreter::PopNumber() {
                     return v;
                 }
             }
+        } else if (errorWord_ == 0) {
+            return 0.0;  // no cell reads as 0
         }
         SetError(TXERR_BADARG);
         return 0.0;
@@ -777,6 +780,11 @@ bool TxFormulaInterpreter::HasCellNumber(uint16_t col, uint16_t row, uint16_t ta
     if (!cell) return false;
     if (cell->GetCellType() == CELLTYPE_VALUE) return true;
     return cell->GetCellType() == CELLTYPE_FORMULA && TxFormulaHoldsNumber(*static_cast<TxFormulaCell*>(cell));
+}
+
+bool TxFormulaInterpreter::IsCellEmpty(uint16_t col, uint16_t row, uint16_t tab) const {
+    TxCell* cell = GetCell(col, row, tab);
+    return !cell || cell->GetCellType() == CELLTYPE_NOTE;
 }
 
 bool TxFormulaInterpreter::HasCellString(uint16_t col, uint16_t row, uint16_t tab) const {

@@ -187,7 +187,7 @@ public:
     // --- Parameter fetches
     // A number: its value; a text read by the number formatter (502 when it
     // is none); a single reference to a cell holding a number: its value and
-    // error (504 otherwise, so an empty cell gives 504). Any other kind, or
+    // error; an empty cell (IsCellEmpty): 0; a text cell: 504. Any other kind, or
     // an empty stack: 504 and 0.0, nothing popped.
     double PopNumber();
     // A text: the text in the stack; a single reference: the cell's text; a
@@ -216,6 +216,9 @@ public:
     bool HasCellNumber(uint16_t col, uint16_t row, uint16_t tab) const;
     // A text or rich-text cell, or a formula cell whose result is a text.
     bool HasCellString(uint16_t col, uint16_t row, uint16_t tab) const;
+    // No cell or a note-only cell: it reads as 0 where a number is read, as
+    // the empty text where a text is read, and compares equal to both.
+    bool IsCellEmpty(uint16_t col, uint16_t row, uint16_t tab) const;
     TxCell* GetCell(uint16_t col, uint16_t row, uint16_t tab) const;
     // A number formatted with the standard number format (kind 16) of the
     // program's language, cut to 255 characters.

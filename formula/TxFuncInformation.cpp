@@ -177,7 +177,8 @@ void IsErr(TxFormulaInterpreter& in) { RunTest(in, {&CellIsErr, false, false, fa
 void IsError(TxFormulaInterpreter& in) { RunTest(in, {&CellIsError, false, false, false}); }
 
 // The whole part of a number, or of a cell holding a number (whose error
-// code is set); 504 for a cell of another kind and any other argument.
+// code is set; an empty cell is 0); 504 for a cell of another kind and any
+// other argument.
 void TestParity(TxFormulaInterpreter& in, bool even) {
     double value = 0.0;
     switch (in.GetTopType()) {
@@ -187,7 +188,7 @@ void TestParity(TxFormulaInterpreter& in, bool even) {
     case TXSTACK_SINGLEREF: {
         uint16_t col, row, tab;
         in.PopSingleRef(col, row, tab);
-        if (!in.HasCellNumber(col, row, tab)) {
+        if (!in.HasCellNumber(col, row, tab) && !in.IsCellEmpty(col, row, tab)) {
             in.PushError(TXERR_BADARG);
             return;
         }
@@ -208,7 +209,7 @@ void IsEven(TxFormulaInterpreter& in) { TestParity(in, true); }
 void IsOdd(TxFormulaInterpreter& in) { TestParity(in, false); }
 
 // TYP: 1 number, 2 text, 4 logical value, 8 formula, 16 error value. A cell
-// that is empty or only a note, and a range, have no kind: 504. The kind
+// that is empty or only a note reads as a number; a range has no kind: 504. The kind
 // code drops a format type taken over from its argument.
 void Type(TxFormulaInterpreter& in) {
     double kind = kTypeNumber;
@@ -225,10 +226,8 @@ void Type(TxFormulaInterpreter& in) {
             kind = kTypeFormula;
         else if (type == CELLTYPE_VALUE)
             kind = CellFormatType(in, col, row, tab) == TXFMT_LOGICAL ? kTypeLogical : kTypeNumber;
-        else {
-            in.PushError(TXERR_BADARG);
-            return;
-        }
+        else
+            kind = kTypeNumber;  // an empty cell reads as the number 0
         break;
     }
     case TXSTACK_DOUBLEREF:

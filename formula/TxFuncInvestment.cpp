@@ -74,11 +74,12 @@ bool TakeEntry(TxFormulaInterpreter& in, Entry& e, uint16_t& used) {
     return !in.HasError();
 }
 
-// A number entry's value, or the number of the cell it refers to (504 for a
-// cell without a number).
+// A number entry's value, or the number of the cell it refers to (0 for an
+// empty cell, 504 for a cell with a text).
 double EntryNumber(TxFormulaInterpreter& in, const Entry& e) {
     if (e.kind == TXSTACK_NUMBER) return e.value;
-    if (e.kind == TXSTACK_SINGLEREF && in.HasCellNumber(e.c1, e.r1, e.t1)) return in.GetCellValue(e.c1, e.r1, e.t1);
+    if (e.kind == TXSTACK_SINGLEREF && (in.HasCellNumber(e.c1, e.r1, e.t1) || in.IsCellEmpty(e.c1, e.r1, e.t1)))
+        return in.GetCellValue(e.c1, e.r1, e.t1);
     in.SetError(TXERR_BADARG);
     return 0;
 }
@@ -103,6 +104,8 @@ void NetPresentValue(TxFormulaInterpreter& in) {
     for (int i = 1; i < count && !in.HasError(); ++i) {
         const Entry& e = entries[i];
         if (e.kind != TXSTACK_DOUBLEREF) {
+            // An empty cell is passed over as in a range: it uses no period.
+            if (e.kind == TXSTACK_SINGLEREF && in.IsCellEmpty(e.c1, e.r1, e.t1)) continue;
             double v = EntryNumber(in, e);
             discount /= q;
             sum += v * discount;

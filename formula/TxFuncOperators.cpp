@@ -94,9 +94,28 @@ int CompareTexts(const String& left, const String& right) {
     }
 }
 
+// Whether the left operand, now on top, reads as a number: a number, or a
+// reference to a cell holding one (an empty cell counts as either).
+bool LeftIsNumber(TxFormulaInterpreter& in) {
+    switch (in.GetTopType()) {
+    case TXSTACK_NUMBER:
+        return true;
+    case TXSTACK_SINGLEREF: {
+        uint16_t col, row, tab;
+        in.PopSingleRef(col, row, tab);
+        bool number = in.HasCellNumber(col, row, tab) || in.IsCellEmpty(col, row, tab);
+        in.PushSingleRef(col, row, tab);
+        return number;
+    }
+    default:
+        return false;
+    }
+}
+
 // The kind of the right operand decides: a number compares numbers, a text
 // compares texts, a reference compares as whatever its cell holds (a cell
-// without a number as its text, empty for no cell).
+// without a number as its text; an empty cell as 0 or the empty text,
+// whichever the left operand is).
 void Compare(TxFormulaInterpreter& in, TxRelation rel) {
     int order = 0;
     switch (in.GetTopType()) {
@@ -117,7 +136,11 @@ void Compare(TxFormulaInterpreter& in, TxRelation rel) {
     case TXSTACK_SINGLEREF: {
         uint16_t col, row, tab;
         in.PopSingleRef(col, row, tab);
-        if (in.HasCellNumber(col, row, tab)) {
+        // An empty cell is 0 against a number (or a cell with a number) and
+        // the empty text against anything else.
+        bool asNumber = in.HasCellNumber(col, row, tab);
+        if (!asNumber && in.IsCellEmpty(col, row, tab)) asNumber = LeftIsNumber(in);
+        if (asNumber) {
             double right = in.GetCellValue(col, row, tab);
             double left = in.PopNumber();
             order = CompareNumbers(left, right);

@@ -52,7 +52,7 @@ TEST_F(TxFormulaCellTest, ComputesOnDemand) {
         uint16_t error;
     } rows[] = {
         {"A1 holds 2", "2", "=A1+1", 3, 0},
-        {"A1 empty", nullptr, "=A1+1", 0, TXERR_BADARG},
+        {"A1 empty: 0", nullptr, "=A1+1", 1, 0},
         {"A1 a text", "abc", "=A1+1", 0, TXERR_BADARG},
         {"text constant 2", nullptr, "=\"2\"+1", 3, 0},
         {"text constant x", nullptr, "=\"x\"+1", 0, TXERR_BADVALUE},

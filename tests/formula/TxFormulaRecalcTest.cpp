@@ -86,7 +86,7 @@ TEST_F(TxFormulaRecalcTest, TypedFormulasCompute) {
         {"constants", nullptr, "=1+2", 3, 0},
         {"reference to a number", "4", "=A1*2", 8, 0},
         {"reference to a formula", "=2+3", "=A1*2", 10, 0},
-        {"reference to an empty cell", nullptr, "=A1*2", 0, TXERR_BADARG},
+        {"reference to an empty cell", nullptr, "=A1*2", 0, 0},
         {"the formula's error passes on", "=1+(", "=A1*2", 0, TXERR_OPERANDEXPECTED},
         {"a range gives its first cell, still valid", "6", "=A1:A3", 6, TXERR_RANGERESULT},
     };

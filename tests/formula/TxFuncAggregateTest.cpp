@@ -158,7 +158,7 @@ TEST_F(TxFuncAggregateTest, SubTotal) {
         {"function number rounded down", "=TEILERGEBNIS(9,9;J1:J2)", Expect::Num(3), 0, ""},
         {"a number", "=TEILERGEBNIS(9;5)", Expect::Num(5), 0, ""},
         {"a reference to a number", "=TEILERGEBNIS(9;J2)", Expect::Num(2), 0, ""},
-        {"a reference to an empty cell", "=TEILERGEBNIS(9;C1)", Expect::Err(TXERR_BADARG), 0, "504"},
+        {"a reference to an empty cell", "=TEILERGEBNIS(9;C1)", Expect::Num(0), 0, ""},
         {"a text", "=TEILERGEBNIS(9;\"x\")", Expect::Err(TXERR_BADARG), 0, "504"},
         {"function 0", "=TEILERGEBNIS(0;J1:J5)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"function 12", "=TEILERGEBNIS(12;J1:J5)", Expect::Err(TXERR_BADARG), 0, "504"},

@@ -55,7 +55,7 @@ TEST_F(TxFuncArithmeticTest, Scalars) {
         {"power", "=2^10", Expect::Num(1024), ""},
         {"reference plus a text number", "=A1+\"2\"", Expect::Num(4), ""},
         {"text that is no number", "=\"x\"+1", Expect::Err(TXERR_BADVALUE), "502 [#WERT!]"},
-        {"empty cell", "=C1+1", Expect::Err(TXERR_BADARG), "504 [1]"},
+        {"empty cell", "=C1+1", Expect::Num(1), ""},
         {"text cell", "=B1+1", Expect::Err(TXERR_BADARG), "504 [#WERT!]"},
         {"division by zero", "=1/0", Expect::Err(TXERR_FLOATINGPOINT), "503 [#DIV/0!]"},
         {"overflow", "=1E300*1E300", Expect::Err(TXERR_FLOATINGPOINT), "503 [#NUM!]"},

@@ -66,7 +66,7 @@ TEST_F(TxFuncDateTimeTest, DateFromParts) {
         {"negative year", "=DATUM(-1;1;1)", Expect::Err(TXERR_BADARG), "hand", "504"},
         {"a part beyond 16 bits", "=DATUM(2000;1;40000)", Expect::Err(TXERR_BADARG), "hand", "504"},
         {"a text part", "=DATUM(\"2000\";1;1)", Expect::Num(36526), "python", ""},
-        {"an empty cell", "=DATUM(A3;1;1)", Expect::Err(TXERR_BADARG), "hand", "504 [1900]"},
+        {"an empty cell is year 0", "=DATUM(A3;1;1)", Expect::Num(36526), "hand", "36526 [1]"},
         {"a text that is no number", "=DATUM(2000;\"x\";1)", Expect::Err(TXERR_BADVALUE), "hand", "502"},
     };
     CheckRows(t, rows, std::size(rows));
@@ -89,7 +89,7 @@ TEST_F(TxFuncDateTimeTest, CalendarParts) {
         {"half a second before midnight", "=TAG(ZEIT(23;59;59,6))", Expect::Num(31), "hand",
          "as shown: 31.12.1899 00:00:00"},
         {"a text that is no number", "=JAHR(A2)", Expect::Err(TXERR_BADARG), "hand", "504"},
-        {"an empty cell", "=JAHR(A3)", Expect::Err(TXERR_BADARG), "hand", "504 [1899]"},
+        {"an empty cell is day 0", "=JAHR(A3)", Expect::Num(1899), "hand", ""},
         {"an error cell", "=MONAT(A4)", Expect::Err(TXERR_FLOATINGPOINT), "hand", ""},
     };
     CheckRows(t, rows, std::size(rows));

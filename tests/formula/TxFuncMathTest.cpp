@@ -140,7 +140,7 @@ TEST_F(TxFuncMathTest, BadArguments) {
     const Row rows[] = {
         {"a text that is no number", "=SIN(\"abc\")", Expect::Err(TXERR_BADVALUE), 0, "hand", "502"},
         {"a reference to a text", "=SIN(A2)", Expect::Err(TXERR_BADARG), 0, "hand", "504"},
-        {"an empty cell", "=SIN(A3)", Expect::Err(TXERR_BADARG), 0, "hand", "504 [0]"},
+        {"an empty cell", "=SIN(A3)", Expect::Num(0), 0, "hand", ""},
         {"a cell with an error", "=EXP(A4)", Expect::Err(TXERR_FLOATINGPOINT), 0, "hand", ""},
         {"a range", "=ABS(A1:A2)", Expect::Err(TXERR_BADARG), 0, "hand", "504"},
         {"arctan2 with one argument", "=ARCTAN2(1)", Expect::Err(TXERR_BADARG), 0, "hand", ""},

@@ -53,7 +53,7 @@ TEST_F(TxFuncOperatorsTest, Comparisons) {
         {"no number left of number", "=\"x\"<1", Expect::Err(TXERR_BADVALUE), "502 [FALSE]"},
         {"empty cell equals empty text", "=C1=\"\"", Expect::Num(1), ""},
         {"empty text equals empty cell", "=\"\"=C1", Expect::Num(1), ""},
-        {"empty cell left of number", "=C1=0", Expect::Err(TXERR_BADARG), "504 [TRUE]"},
+        {"empty cell left of number", "=C1=0", Expect::Num(1), ""},
         {"reference to a number right", "=2=A1", Expect::Num(1), ""},
         {"reference to a number left", "=A1=2", Expect::Num(1), ""},
         {"two references", "=A2<A1", Expect::Num(1), ""},
@@ -64,6 +64,41 @@ TEST_F(TxFuncOperatorsTest, Comparisons) {
         {"error cell passes its code", "=D1=1", Expect::Err(TXERR_FLOATINGPOINT), ""},
         {"text result of a formula", "=D2=\"xyz\"", Expect::Num(1), ""},
         {"text cell too long", "=E1=\"x\"", Expect::Err(TXERR_TEXTTOOLONG), "513"},
+    };
+    t.CheckRows(rows);
+}
+
+// An empty cell (C1: no cell; F1: a note only) reads as 0 where a number is
+// read and as the empty text where a text is read; a text cell read as a
+// number stays an error.
+TEST_F(TxFuncOperatorsTest, EmptyCells) {
+    const Row rows[] = {
+        {"plus", "=C1+1", Expect::Num(1), ""},
+        {"times", "=C1*5", Expect::Num(0), ""},
+        {"note cell plus", "=F1+1", Expect::Num(1), ""},
+        {"negated", "=-C1", Expect::Num(0), ""},
+        {"a power of it", "=2^C1", Expect::Num(1), ""},
+        {"division by it", "=1/C1", Expect::Err(TXERR_FLOATINGPOINT), "503 [#DIV/0!]"},
+        {"sine", "=SIN(C1)", Expect::Num(0), ""},
+        {"two empty cells", "=C1+F1", Expect::Num(0), ""},
+        {"text cell stays 504", "=B1+1", Expect::Err(TXERR_BADARG), "504 [#WERT!]"},
+        {"equal to 0", "=C1=0", Expect::Num(1), ""},
+        {"0 equal to it", "=0=C1", Expect::Num(1), ""},
+        {"equal to the empty text", "=C1=\"\"", Expect::Num(1), ""},
+        {"the empty text equal to it", "=\"\"=C1", Expect::Num(1), ""},
+        {"note cell equal to 0", "=0=F1", Expect::Num(1), ""},
+        {"less than 1", "=C1<1", Expect::Num(1), ""},
+        {"-1 less than it", "=-1<C1", Expect::Num(1), ""},
+        {"a number cell against it", "=A1>C1", Expect::Num(1), ""},
+        {"a text cell against it", "=B1>C1", Expect::Num(1), ""},
+        {"a text against it", "=\"a\">C1", Expect::Num(1), ""},
+        {"two empty cells equal", "=C1=F1", Expect::Num(1), ""},
+        {"not 0", "=C1<>0", Expect::Num(0), ""},
+        {"joined", "=C1&\"x\"&F1", Expect::Text("x"), ""},
+        {"joined after", "=\"x\"&C1", Expect::Text("x"), ""},
+        {"a condition", "=WENN(C1;1;2)", Expect::Num(2), ""},
+        {"logical not", "=NICHT C1", Expect::Num(1), ""},
+        {"the result itself", "=C1", Expect::Num(0), ""},
     };
     t.CheckRows(rows);
 }
@@ -80,7 +115,7 @@ TEST_F(TxFuncOperatorsTest, LogicAndConstants) {
         {"not of 0", "=NICHT 0", Expect::Num(1), ""},
         {"not of a reference", "=NICHT A1", Expect::Num(0), ""},
         {"and with a text", "=\"x\" UND 1", Expect::Err(TXERR_BADVALUE), ""},
-        {"and with an empty cell", "=C1 UND 1", Expect::Err(TXERR_BADARG), "504 [FALSE]"},
+        {"and with an empty cell", "=C1 UND 1", Expect::Num(0), ""},
         {"negation of a reference", "=-A1", Expect::Num(-2), ""},
         {"negation of a sum", "=-(1-3)", Expect::Num(2), ""},
         {"pi", "=PI()", Expect::Num(3.141592653589793), ""},
@@ -104,7 +139,7 @@ TEST_F(TxFuncOperatorsTest, Branching) {
         {"nested", "=WENN(0;1;WENN(1;3;4))+10", Expect::Num(13), ""},
         {"the other branch never runs", "=WENN(1;2;1/0)", Expect::Num(2), ""},
         {"the code goes on behind", "=WENN(1;2;3)*10+WENN(0;1;4)", Expect::Num(24), ""},
-        {"condition an empty cell", "=WENN(C1;1;2)", Expect::Err(TXERR_BADARG), "504 [else]"},
+        {"condition an empty cell", "=WENN(C1;1;2)", Expect::Num(2), ""},
         {"condition a text", "=WENN(\"x\";1;2)", Expect::Err(TXERR_BADVALUE), ""},
         {"choice 2", "=WAHL(2;10;20;30)", Expect::Num(20), ""},
         {"choice rounds", "=WAHL(1,5;10;20)", Expect::Num(20), "rounded [10]"},

@@ -123,9 +123,9 @@ TEST_F(TxFuncRoundingTest, DivisorsAndMultiples) {
 TEST_F(TxFuncRoundingTest, BadArguments) {
     const Row rows[] = {
         {"a text that is no number", "=RUNDEN(\"abc\";1)", Expect::Err(TXERR_BADVALUE), "hand", "502"},
-        {"an empty cell", "=RUNDEN(A4;1)", Expect::Err(TXERR_BADARG), "hand", "504 [0]"},
+        {"an empty cell", "=RUNDEN(A4;1)", Expect::Num(0), "hand", ""},
         {"an error cell", "=GERADE(B2)", Expect::Err(TXERR_FLOATINGPOINT), "hand", ""},
-        {"gcd of an empty cell", "=GGT(A4;2)", Expect::Err(TXERR_BADARG), "hand", "504"},
+        {"gcd of an empty cell: 0", "=GGT(A4;2)", Expect::Err(TXERR_BADVALUE), "hand", "502 [2]"},
         {"gcd of a text cell", "=GGT(A5;2)", Expect::Err(TXERR_BADARG), "hand", "504"},
         {"gcd of a text that is no number", "=GGT(\"x\";2)", Expect::Err(TXERR_BADVALUE), "hand", "502"},
         {"gcd of an empty range", "=GGT(C1:C3;2)", Expect::Err(TXERR_BADVALUE), "hand", "502"},
