@@ -186,8 +186,8 @@ void TxDocument::ClearDrawCache() {
     if (drawLayer_) drawLayer_->ResetHeld();
 }
 
-bool TxDocument::IsChartObject(const TxDrawObject* object) const {
-    if (!object || object->GetKind() != TXDRAW_OLE || !object->HasEmbeddedObject() || !chartList_) return false;
+bool TxDocument::IsChartObject(const DrawObject* object) const {
+    if (!object || object->GetKind() != DRAWOBJ_OLE || !object->HasEmbeddedObject() || !chartList_) return false;
     return listHooks.chartListHasName && listHooks.chartListHasName(*chartList_, object->GetPersistName());
 }
 

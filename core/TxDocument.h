@@ -57,7 +57,7 @@ class TxDatabaseRange;
 class TxDatabaseRangeList;
 class TxDocShellInterface;
 class TxDrawLayer;
-class TxDrawObject;
+class DrawObject;
 class TxNamedRangeList;
 class TxNote;
 class TxOutlineTable;
@@ -145,7 +145,7 @@ public:
     // The drawing layer drops the object it holds and sets its flag.
     void ClearDrawCache();
     // An embedded object (kind 23) present and named like a chart range.
-    bool IsChartObject(const TxDrawObject* object) const;
+    bool IsChartObject(const DrawObject* object) const;
 
     // Set while cells come in from a document with another formatter.
     void SetFormatConvTable(std::unique_ptr<TxFormatConvTable> table) { formatConv_ = std::move(table); }

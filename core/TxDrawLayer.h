@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/TxDrawLayerLink.h"
+#include "drawmodel/DrawModel.h"
 #include "plxcore/PlxBroadcaster.h"
 #include "plxcore/PlxHint.h"
 #include "rtools/Rectangle.h"
@@ -23,15 +24,6 @@
 
 class ObStream;
 class TxDocument;
-
-// Kinds of drawing objects.
-enum TxDrawObjectKind : uint16_t {
-    TXDRAW_RECT = 2,
-    TXDRAW_LINE = 3,  // two points
-    TXDRAW_POLY = 4,  // any number of points
-    TXDRAW_TEXT = 16,
-    TXDRAW_OLE = 23,  // an embedded object (charts among them)
-};
 
 // Ids of the three layers.
 enum TxDrawLayerId : uint8_t {
@@ -48,99 +40,8 @@ constexpr double TXDRAW_UNITS_TO_TWIPS = 0.5690551181102362;
 void TwipsToDrawUnits(int32_t& value);
 int32_t DrawUnitsToTwips(int32_t value);
 
-// What the views draw an object with: line width (drawing units) and colour
-// (a GUI colour name), the fill style (0: not filled), and the decorations at
-// the start and end of a line (a shape number, TXDRAW_NOSHAPE for none, the
-// width in drawing units and whether the shape is centred on the point).
-constexpr uint16_t TXDRAW_NOSHAPE = 0xFFFF;
-struct TxDrawAttr {
-    int32_t lineWidth = 0;
-    uint16_t lineColor = 0;
-    uint16_t fillStyle = 1;
-    uint16_t startShape = TXDRAW_NOSHAPE;
-    int32_t startWidth = 0;
-    uint8_t startCenter = 0;
-    uint16_t endShape = TXDRAW_NOSHAPE;
-    int32_t endWidth = 0;
-    uint8_t endCenter = 0;
-    friend bool operator==(const TxDrawAttr&, const TxDrawAttr&) = default;
-};
-
-class TxDrawObject {
-public:
-    // A rectangle object (the kind may be any but a point kind).
-    TxDrawObject(uint16_t kind, const Rectangle& rect, uint8_t layer = TXLAYER_FRONT);
-    // A point object (line or polygon).
-    TxDrawObject(uint16_t kind, std::vector<Point> points, uint8_t layer = TXLAYER_FRONT);
-
-    uint16_t GetKind() const { return kind_; }
-    uint8_t GetLayer() const { return layer_; }
-    void SetLayer(uint8_t layer) { layer_ = layer; }
-    bool IsPolyObject() const { return kind_ == TXDRAW_LINE || kind_ == TXDRAW_POLY; }
-    uint16_t GetPointCount() const { return uint16_t(points_.size()); }
-    const Point& GetPoint(uint16_t i) const { return points_[i]; }
-    void SetPoint(const Point& p, uint16_t i);
-    // The bounding rectangle (for point objects, of the points).
-    Rectangle GetRect() const;
-    // The rectangle with the line width around it; the same here.
-    Rectangle GetOuterRect() const { return GetRect(); }
-    void MoveTo(const Point& topLeft);
-    void Move(int32_t dx, int32_t dy);
-    // Scales about ref by xNum / xDen and yNum / yDen (sizes of rectangles,
-    // distances of points).
-    void Resize(const Point& ref, int32_t xNum, int32_t xDen, int32_t yNum, int32_t yDen);
-
-    // Embedded objects: the name under which the object is stored, and
-    // whether the object itself is there.
-    const String& GetPersistName() const { return persistName_; }
-    void SetPersistName(const String& name) { persistName_ = name; }
-    bool HasEmbeddedObject() const { return !persistName_.IsEmpty(); }
-
-    const TxDrawAttr& GetAttr() const { return attr_; }
-    void SetAttr(const TxDrawAttr& attr) { attr_ = attr; }
-
-    struct Geometry {
-        Rectangle rect;
-        std::vector<Point> points;
-    };
-    Geometry GetGeometry() const { return {rect_, points_}; }
-    void SetGeometry(const Geometry& g) {
-        rect_ = g.rect;
-        points_ = g.points;
-    }
-
-    bool Store(ObStream& stream) const;
-    // Null for a damaged record. Records of layer version 1 have no
-    // attributes (they keep the defaults).
-    static std::unique_ptr<TxDrawObject> Load(ObStream& stream, uint16_t version = 2);
-
-private:
-    uint16_t kind_;
-    uint8_t layer_;
-    Rectangle rect_;
-    std::vector<Point> points_;
-    String persistName_;
-    TxDrawAttr attr_;
-};
-
-class TxDrawPage {
-public:
-    TxDrawPage() = default;
-    const String& GetName() const { return name_; }
-    void SetName(const String& name) { name_ = name; }
-    // Objects in page order (the first is painted first).
-    uint16_t GetObjectCount() const { return uint16_t(objects_.size()); }
-    TxDrawObject* GetObject(uint16_t i) const { return i < objects_.size() ? objects_[i].get() : nullptr; }
-    // Takes the object; answers it.
-    TxDrawObject* InsertObject(std::unique_ptr<TxDrawObject> object);
-    void RemoveObject(uint16_t i);
-    // Width and height: 0x7fffffff drawing units.
-    Size GetSize() const { return Size(0x7fffffff, 0x7fffffff); }
-
-private:
-    String name_;
-    std::vector<std::unique_ptr<TxDrawObject>> objects_;
-};
+// The drawing page of a table.
+class TxDrawPage : public DrawPage {};
 
 // Broadcast by the layer before a table's page goes away.
 class TxDrawLayerHint : public PlxHint {
@@ -153,52 +54,7 @@ private:
     uint16_t table_;
 };
 
-// Undo actions of object moves. Undo puts the object back as it was.
-class TxDrawUndoAction {
-public:
-    virtual ~TxDrawUndoAction() = default;
-    virtual void Undo() = 0;
-    TxDrawObject* GetObject() const { return object_; }
-
-protected:
-    explicit TxDrawUndoAction(TxDrawObject* object) : object_(object) {}
-    TxDrawObject* object_;
-};
-
-// The object's geometry before a change.
-class TxDrawUndoGeometry : public TxDrawUndoAction {
-public:
-    explicit TxDrawUndoGeometry(TxDrawObject* object) : TxDrawUndoAction(object), saved_(object->GetGeometry()) {}
-    void Undo() override { object_->SetGeometry(saved_); }
-
-private:
-    TxDrawObject::Geometry saved_;
-};
-
-// The object was moved by a size.
-class TxDrawUndoMove : public TxDrawUndoAction {
-public:
-    TxDrawUndoMove(TxDrawObject* object, const Size& by) : TxDrawUndoAction(object), by_(by) {}
-    void Undo() override { object_->Move(-by_.width, -by_.height); }
-    const Size& GetSize() const { return by_; }
-
-private:
-    Size by_;
-};
-
-// Owns its actions; Undo runs them last first.
-class TxDrawUndoGroup {
-public:
-    void AddAction(std::unique_ptr<TxDrawUndoAction> action) { actions_.push_back(std::move(action)); }
-    uint16_t GetActionCount() const { return uint16_t(actions_.size()); }
-    TxDrawUndoAction* GetAction(uint16_t i) const { return actions_[i].get(); }
-    void Undo();
-
-private:
-    std::vector<std::unique_ptr<TxDrawUndoAction>> actions_;
-};
-
-class TxDrawLayer : public TxDrawLayerInterface, public PlxBroadcaster {
+class TxDrawLayer : public DrawModel, public TxDrawLayerInterface, public PlxBroadcaster {
 public:
     // doc: the owning document, whose column widths and row heights the moves
     // read. name: the title of the document's shell (empty without one).
@@ -210,17 +66,12 @@ public:
     const String& GetName() const { return name_; }
     TxDocument* GetDocument() const { return doc_; }
 
-    // ---- layers
-    uint16_t GetLayerCount() const { return uint16_t(layers_.size()); }
-    const String& GetLayerName(uint16_t i) const { return layers_[i].name; }
-    uint8_t GetLayerId(uint16_t i) const { return layers_[i].id; }
-    // The id of the layer of that name; false when there is none.
-    bool GetLayerIdByName(const String& name, uint8_t& id) const;
+    // ---- layers: those of the model ("vorne", "hinten", "intern").
 
     // ---- pages
     // Positions 0..GetPageCount()-1; empty table slots have no page.
-    uint16_t GetPageCount() const { return uint16_t(pages_.size()); }
-    TxDrawPage* GetPage(uint16_t tab) const { return tab < pages_.size() ? pages_[tab].get() : nullptr; }
+    TxDrawPage* GetPage(uint16_t tab) const { return static_cast<TxDrawPage*>(GetPageAt(tab)); }
+    std::unique_ptr<DrawPage> AllocPage() override;
     // A new page at the table's position. An empty position is filled; an
     // occupied one is moved up with the positions after it.
     void InsertTablePage(uint16_t tab) override;
@@ -240,15 +91,16 @@ public:
     bool HasObjectsInRows(uint16_t tab, uint16_t first, uint16_t last) override;
     // Objects whose top-left lies in the area move by the offset; those whose
     // bottom-right lies in it are stretched; each end of a line follows on
-    // its own. Area and offset in drawing units.
+    // its own. Area and offset in drawing units. No object goes past the
+    // table's left or top edge, and none is stretched to less than a unit.
     void MoveObjects(uint16_t tab, const Rectangle& area, const Point& offset);
-    // The last column (at most 254) and row (at most 8190) that the objects of
-    // the table's page reach; false and 0, 0 without objects.
+    // The last column and row that the objects of the table's page reach
+    // (column 255 and row 8191 at most); false and 0, 0 without objects.
     bool GetObjectExtent(uint16_t tab, uint16_t& lastCol, uint16_t& lastRow) const;
 
     // ---- the object the layer holds (for the views' caches)
-    void SetHeldObject(std::unique_ptr<TxDrawObject> object) { held_ = std::move(object); }
-    TxDrawObject* GetHeldObject() const { return held_.get(); }
+    void SetHeldObject(std::unique_ptr<DrawObject> object) { held_ = std::move(object); }
+    DrawObject* GetHeldObject() const { return held_.get(); }
     uint8_t GetHeldFlag() const { return heldFlag_; }
     // Deletes the held object and sets the flag byte to 1.
     void ResetHeld();
@@ -256,10 +108,10 @@ public:
     // ---- undo recording
     void BeginUndoRecording();
     // Deleted at once when no recording runs (null allowed).
-    void AddUndo(TxDrawUndoAction* action);
+    void AddUndo(DrawUndoAction* action);
     // The group (null when nothing was recorded), for the caller; recording
     // ends.
-    TxDrawUndoGroup* TakeUndoRecording();
+    DrawUndoGroup* TakeUndoRecording();
     bool IsRecordingUndo() const { return recordUndo_; }
 
     // ---- document stream: layers, then the pages with their objects.
@@ -270,10 +122,6 @@ public:
     bool Load(ObStream& stream);
 
 private:
-    struct Layer {
-        String name;
-        uint8_t id;
-    };
     // Sums of widths (heights) of the table's columns (rows) first..last, twips.
     int32_t SumWidths(uint16_t tab, int32_t first, int32_t last) const;
     int32_t SumHeights(uint16_t tab, int32_t first, int32_t last) const;
@@ -281,9 +129,7 @@ private:
     String name_;
     TxDocument* doc_;
     bool recordUndo_ = false;
-    std::unique_ptr<TxDrawUndoGroup> undoGroup_;
-    std::vector<Layer> layers_;
-    std::vector<std::unique_ptr<TxDrawPage>> pages_;
-    std::unique_ptr<TxDrawObject> held_;
+    std::unique_ptr<DrawUndoGroup> undoGroup_;
+    std::unique_ptr<DrawObject> held_;
     uint8_t heldFlag_ = 0;
 };

@@ -275,8 +275,8 @@ void TxChartList::UpdateAfterLoad(TxDocument& doc) {
             const TxDrawPage* page = layer->GetPage(tab);
             if (!page) continue;
             for (uint16_t o = 0; o < page->GetObjectCount(); ++o) {
-                const TxDrawObject* object = page->GetObject(o);
-                if (object->GetKind() != TXDRAW_OLE || !object->HasEmbeddedObject()) continue;
+                const DrawObject* object = page->GetObject(o);
+                if (object->GetKind() != DRAWOBJ_OLE || !object->HasEmbeddedObject()) continue;
                 for (uint16_t i = 0; i < GetCount(); ++i) {
                     TxChartRange* range = GetRange(i);
                     if (!range || matched[i] || range->GetName() != object->GetPersistName()) continue;

@@ -43,7 +43,7 @@ void Combine(int& result, int deeper) {
         result = kCycle;
 }
 
-bool IsArrow(const TxDrawObject& object) {
+bool IsArrow(const DrawObject& object) {
     return object.GetLayer() == TXLAYER_INTERN && object.IsPolyObject() && object.GetPointCount() == 2;
 }
 
@@ -168,7 +168,7 @@ bool TxDetective::HasArrow(uint16_t fromCol, uint16_t fromRow, uint16_t toCol, u
     if (!page) return false;
     const Rectangle from = GetCellRect(fromCol, fromRow), to = GetCellRect(toCol, toRow);
     for (uint16_t i = 0; i < page->GetObjectCount(); ++i) {
-        const TxDrawObject& object = *page->GetObject(i);
+        const DrawObject& object = *page->GetObject(i);
         if (IsArrow(object) && object.GetAttr().startShape != TXDETECTIVE_OTHERTABLE_SHAPE &&
             from.IsInside(object.GetPoint(0)) && to.IsInside(object.GetPoint(1)))
             return true;
@@ -181,7 +181,7 @@ bool TxDetective::HasOtherTableArrow(uint16_t toCol, uint16_t toRow) const {
     if (!page) return false;
     const Rectangle to = GetCellRect(toCol, toRow);
     for (uint16_t i = 0; i < page->GetObjectCount(); ++i) {
-        const TxDrawObject& object = *page->GetObject(i);
+        const DrawObject& object = *page->GetObject(i);
         if (IsArrow(object) && object.GetAttr().startShape == TXDETECTIVE_OTHERTABLE_SHAPE &&
             to.IsInside(object.GetPoint(1)))
             return true;
@@ -196,19 +196,19 @@ bool TxDetective::InsertArrow(uint16_t col, uint16_t row, const Ref& ref, Attr& 
     if (!ref.onTable) {
         if (HasOtherTableArrow(col, row)) return false;
         const Rectangle rect = GetCellRect(col, row);
-        TxDrawAttr marker = attr.arrow;
+        DrawAttr marker = attr.arrow;
         marker.startShape = TXDETECTIVE_OTHERTABLE_SHAPE;
         marker.lineWidth = 0;
         marker.lineColor = TXDETECTIVE_COLOR;
         const Point start(std::max(0, rect.Left() - kOtherTableOffset), std::max(0, rect.Top() - kOtherTableOffset));
-        auto line = std::make_unique<TxDrawObject>(TXDRAW_LINE, std::vector<Point>{start, target}, TXLAYER_INTERN);
+        auto line = std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{start, target}, TXLAYER_INTERN);
         line->SetAttr(marker);
         page->InsertObject(std::move(line));
         return true;
     }
     if (HasArrow(ref.col1, ref.row1, col, row)) return false;
     if (ref.IsRange()) {
-        auto frame = std::make_unique<TxDrawObject>(TXDRAW_RECT, GetFrameRect(ref), TXLAYER_INTERN);
+        auto frame = std::make_unique<DrawObject>(DRAWOBJ_RECT, GetFrameRect(ref), TXLAYER_INTERN);
         frame->SetAttr(attr.frame);
         page->InsertObject(std::move(frame));
     }
@@ -216,7 +216,7 @@ bool TxDetective::InsertArrow(uint16_t col, uint16_t row, const Ref& ref, Attr& 
     uint16_t ec = 0, er = 0;
     attr.arrow.lineColor =
         FindErrorCell(ref.col1, ref.row1, ref.col2, ref.row2, ec, er) ? TXDETECTIVE_ERRORCOLOR : TXDETECTIVE_COLOR;
-    auto line = std::make_unique<TxDrawObject>(TXDRAW_LINE, std::vector<Point>{GetAnchor(ref.col1, ref.row1), target},
+    auto line = std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{GetAnchor(ref.col1, ref.row1), target},
                                                TXLAYER_INTERN);
     line->SetAttr(attr.arrow);
     page->InsertObject(std::move(line));
@@ -407,7 +407,7 @@ void TxDetective::RemoveArrows(uint16_t col, uint16_t row, uint16_t point) {
     const Rectangle rect = GetCellRect(col, row);
     // Highest order number first, so that the numbers still to remove stay.
     for (uint16_t i = page->GetObjectCount(); i-- > 0;) {
-        const TxDrawObject& object = *page->GetObject(i);
+        const DrawObject& object = *page->GetObject(i);
         if (IsArrow(object) && rect.IsInside(object.GetPoint(point))) page->RemoveObject(i);
     }
 }
@@ -418,8 +418,8 @@ void TxDetective::RemoveFrames(const Ref& ref) {
     const Rectangle frame = GetFrameRect(ref);
     auto near = [](int32_t a, int32_t b) { return a - b <= kFrameTolerance && b - a <= kFrameTolerance; };
     for (uint16_t i = page->GetObjectCount(); i-- > 0;) {
-        const TxDrawObject& object = *page->GetObject(i);
-        if (object.GetLayer() != TXLAYER_INTERN || object.GetKind() != TXDRAW_RECT) continue;
+        const DrawObject& object = *page->GetObject(i);
+        if (object.GetLayer() != TXLAYER_INTERN || object.GetKind() != DRAWOBJ_RECT) continue;
         const Rectangle r = object.GetRect();
         if (near(r.Left(), frame.Left()) && near(r.Top(), frame.Top()) && near(r.Right(), frame.Right()) &&
             near(r.Bottom(), frame.Bottom()))

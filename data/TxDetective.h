@@ -50,8 +50,8 @@ public:
 private:
     // The attributes of one operation and the depth limit of its pass.
     struct Attr {
-        TxDrawAttr frame;
-        TxDrawAttr arrow;
+        DrawAttr frame;
+        DrawAttr arrow;
         uint16_t level = 0;
     };
     // One reference of a formula: its corners, in order; onTable is false for

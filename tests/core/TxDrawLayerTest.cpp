@@ -22,8 +22,8 @@ int32_t Units(int32_t twips) {
     return twips;
 }
 
-TxDrawObject* AddRect(TxDocument& doc, uint16_t tab, const Rectangle& r) {
-    return doc.GetDrawLayer()->GetPage(tab)->InsertObject(std::make_unique<TxDrawObject>(TXDRAW_RECT, r));
+DrawObject* AddRect(TxDocument& doc, uint16_t tab, const Rectangle& r) {
+    return doc.GetDrawLayer()->GetPage(tab)->InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, r));
 }
 
 // The first object's left edge on each page of the layer ("-" for no page).
@@ -139,11 +139,11 @@ protected:
 
 TEST_F(ObjectMoveTest, ObjectsFollowColumnWidths) {
     const int32_t edge = 3 * kColUnits;  // right edge of column 2, before the change
-    TxDrawObject* right = AddRect(doc, 0, Rectangle(edge + 100, 10, edge + 400, 20));
-    TxDrawObject* across = AddRect(doc, 0, Rectangle(edge - 100, 10, edge + 100, 20));
-    TxDrawObject* left = AddRect(doc, 0, Rectangle(10, 10, 20, 20));
-    TxDrawObject* line = doc.GetDrawLayer()->GetPage(0)->InsertObject(
-        std::make_unique<TxDrawObject>(TXDRAW_LINE, std::vector<Point>{Point(10, 5), Point(edge + 50, 5)}));
+    DrawObject* right = AddRect(doc, 0, Rectangle(edge + 100, 10, edge + 400, 20));
+    DrawObject* across = AddRect(doc, 0, Rectangle(edge - 100, 10, edge + 100, 20));
+    DrawObject* left = AddRect(doc, 0, Rectangle(10, 10, 20, 20));
+    DrawObject* line = doc.GetDrawLayer()->GetPage(0)->InsertObject(
+        std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{Point(10, 5), Point(edge + 50, 5)}));
     doc.SetColWidth(2, 0, TX_STD_COLWIDTH + 300);
     const int32_t d = Units(300);
     ASSERT_EQ(d, 527);
@@ -157,7 +157,7 @@ TEST_F(ObjectMoveTest, ObjectsFollowColumnWidths) {
 
 TEST_F(ObjectMoveTest, HidingAndShowingAColumnMovesAndRestores) {
     const Rectangle start(5 * kColUnits, 100, 5 * kColUnits + 500, 200);
-    TxDrawObject* obj = AddRect(doc, 0, start);
+    DrawObject* obj = AddRect(doc, 0, start);
     doc.ShowColumn(1, 0, false);
     EXPECT_EQ(obj->GetRect().Left(), start.Left() - Units(TX_STD_COLWIDTH));
     doc.ShowColumn(1, 0, true);
@@ -165,8 +165,8 @@ TEST_F(ObjectMoveTest, HidingAndShowingAColumnMovesAndRestores) {
 }
 
 TEST_F(ObjectMoveTest, ObjectsFollowRowHeights) {
-    TxDrawObject* below = AddRect(doc, 0, Rectangle(0, 10 * kRowUnits, 50, 10 * kRowUnits + 60));
-    TxDrawObject* above = AddRect(doc, 0, Rectangle(0, 10, 50, 60));
+    DrawObject* below = AddRect(doc, 0, Rectangle(0, 10 * kRowUnits, 50, 10 * kRowUnits + 60));
+    DrawObject* above = AddRect(doc, 0, Rectangle(0, 10, 50, 60));
     doc.SetRowHeight(3, 0, 456);
     EXPECT_EQ(below->GetRect().Top(), 10 * kRowUnits + Units(200));
     EXPECT_EQ(above->GetRect().Top(), 10);
@@ -175,12 +175,12 @@ TEST_F(ObjectMoveTest, ObjectsFollowRowHeights) {
 TEST_F(ObjectMoveTest, UndoRecordingPutsObjectsBack) {
     TxDrawLayer* layer = doc.GetDrawLayer();
     const Rectangle start(4 * kColUnits, 0, 4 * kColUnits + 10, 10);
-    TxDrawObject* obj = AddRect(doc, 0, start);
-    layer->AddUndo(new TxDrawUndoMove(obj, Size(1, 1)));  // not recording: deleted at once
+    DrawObject* obj = AddRect(doc, 0, start);
+    layer->AddUndo(new DrawUndoMove(obj, Size(1, 1)));  // not recording: deleted at once
     layer->BeginUndoRecording();
     doc.SetColWidth(0, 0, 2000);
     doc.SetColWidth(1, 0, 2000);
-    std::unique_ptr<TxDrawUndoGroup> group(layer->TakeUndoRecording());
+    std::unique_ptr<DrawUndoGroup> group(layer->TakeUndoRecording());
     EXPECT_FALSE(layer->IsRecordingUndo());
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->GetActionCount(), 2);
@@ -193,15 +193,75 @@ TEST_F(ObjectMoveTest, UndoRecordingPutsObjectsBack) {
 }
 
 TEST_F(ObjectMoveTest, MoveAreaShiftsTheObjectsInside) {
-    TxDrawObject* inside =
+    DrawObject* inside =
         AddRect(doc, 0, Rectangle(2 * kColUnits + 10, 5 * kRowUnits + 10, 2 * kColUnits + 20, 5 * kRowUnits + 20));
-    TxDrawObject* outside = AddRect(doc, 0, Rectangle(10, 10, 20, 20));
+    DrawObject* outside = AddRect(doc, 0, Rectangle(10, 10, 20, 20));
     doc.GetDrawLayer()->MoveArea(0, 2, 5, 255, 8191, 0, 3);
     EXPECT_EQ(inside->GetRect().Top(), 5 * kRowUnits + 10 + Units(3 * 256));
     EXPECT_EQ(outside->GetRect(), Rectangle(10, 10, 20, 20));
     doc.GetDrawLayer()->MoveArea(0, 2, 8, 255, 8191, -1, -3);
     EXPECT_EQ(inside->GetRect().Left(), 2 * kColUnits + 10 - Units(TX_STD_COLWIDTH));
     EXPECT_EQ(inside->GetRect().Top(), 5 * kRowUnits + 10);
+}
+
+// A rectangle over C3:D4 (from the middle of C3 to the middle of D4) and
+// the rows and columns inserted or deleted around it.
+TEST_F(ObjectMoveTest, ObjectsFollowInsertedAndDeletedRowsAndColumns) {
+    const Rectangle start(2 * kColUnits + 100, 2 * kRowUnits + 100, 3 * kColUnits + 100, 3 * kRowUnits + 100);
+    struct Case {
+        const char* what;
+        std::function<void(TxDocument&)> op;
+        int32_t dLeft, dTop, dRight, dBottom;  // in drawing units of whole columns and rows
+    } cases[] = {
+        {"two rows inserted above", [](TxDocument& d) { d.InsertRow(0, 0, 255, 0, 1, 2); }, 0, 2 * kRowUnits, 0,
+         2 * kRowUnits},
+        {"two rows deleted above", [](TxDocument& d) { d.DeleteRow(0, 0, 255, 0, 0, 2); }, 0, -2 * kRowUnits, 0,
+         -2 * kRowUnits},
+        {"a column inserted left", [](TxDocument& d) { d.InsertCol(0, 0, 8191, 0, 0, 1); }, kColUnits, 0, kColUnits,
+         0},
+        {"a column deleted left", [](TxDocument& d) { d.DeleteCol(0, 0, 8191, 0, 1, 1); }, -kColUnits, 0, -kColUnits,
+         0},
+        {"a row inserted inside stretches", [](TxDocument& d) { d.InsertRow(0, 0, 255, 0, 3, 1); }, 0, 0, 0,
+         kRowUnits},
+        {"a column inserted inside stretches", [](TxDocument& d) { d.InsertCol(0, 0, 8191, 0, 3, 1); }, 0, 0,
+         kColUnits, 0},
+        {"rows inserted below leave it", [](TxDocument& d) { d.InsertRow(0, 0, 255, 0, 6, 3); }, 0, 0, 0, 0},
+        {"columns deleted right leave it", [](TxDocument& d) { d.DeleteCol(0, 0, 8191, 0, 6, 3); }, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TxDocument d;
+        d.MakeTable(0);
+        DrawObject* obj = AddRect(d, 0, start);
+        c.op(d);
+        const Rectangle r = obj->GetRect();
+        // The conversion of each sum truncates: a unit either way.
+        EXPECT_NEAR(r.Left(), start.Left() + c.dLeft, 1) << c.what;
+        EXPECT_NEAR(r.Top(), start.Top() + c.dTop, 1) << c.what;
+        EXPECT_NEAR(r.Right(), start.Right() + c.dRight, 1) << c.what;
+        EXPECT_NEAR(r.Bottom(), start.Bottom() + c.dBottom, 1) << c.what;
+    }
+}
+
+// Offsets larger than the room there is: objects stop at the table's edge
+// and keep at least a unit of their size, instead of leaving the table,
+// collapsing or turning inside out.
+TEST_F(ObjectMoveTest, OffsetsStopAtTheTableEdge) {
+    TxDrawLayer* layer = doc.GetDrawLayer();
+    DrawObject* moved = AddRect(doc, 0, Rectangle(300, 300, 500, 400));
+    DrawObject* stretched = AddRect(doc, 0, Rectangle(10, 10, 600, 50));
+    DrawObject* line = layer->GetPage(0)->InsertObject(
+        std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{Point(50, 50), Point(700, 700)}));
+    layer->MoveObjects(0, Rectangle(200, 0, TXDRAW_TABLE_END, TXDRAW_TABLE_END), Point(-5000, 0));
+    EXPECT_EQ(moved->GetRect(), Rectangle(0, 300, 200, 400));
+    EXPECT_EQ(stretched->GetRect(), Rectangle(10, 10, 10, 50));
+    EXPECT_EQ(line->GetPoint(1), Point(0, 700));
+    EXPECT_EQ(line->GetPoint(0), Point(50, 50));
+    // Hiding a column wider than an object that starts inside it.
+    TxDocument d;
+    d.MakeTable(0);
+    DrawObject* inside = AddRect(d, 0, Rectangle(kColUnits + 10, 0, 2 * kColUnits + 100, 10));
+    d.ShowColumn(1, 0, false);
+    EXPECT_GE(inside->GetRect().Right(), inside->GetRect().Left());
 }
 
 TEST_F(ObjectMoveTest, HasObjectsInRows) {
@@ -234,7 +294,7 @@ TEST_F(ObjectMoveTest, ObjectExtent) {
         {"inside A1", 100, 100, 0, 0},
         {"right edge on a column boundary", TX_STD_COLWIDTH, 10, 1, 0},
         {"column 3", 3 * TX_STD_COLWIDTH + 500, 10 * 256 + 5, 3, 10},
-        {"far right and down", 1000000, 3000000, 254, 8190},
+        {"far right and down", 1000000, 3000000, 255, 8191},
     };
     for (const Case& c : cases) {
         TxDocument d;
@@ -271,11 +331,11 @@ TEST(TxDrawLayer, StoreAndLoadRoundTrip) {
     doc.MakeTable(2);
     TxDrawLayer* layer = doc.GetDrawLayer();
     AddRect(doc, 0, Rectangle(1, 2, 3, 4))->SetLayer(TXLAYER_BACK);
-    auto ole = std::make_unique<TxDrawObject>(TXDRAW_OLE, Rectangle(-5, -6, 70, 80));
+    auto ole = std::make_unique<DrawObject>(DRAWOBJ_OLE, Rectangle(-5, -6, 70, 80));
     ole->SetPersistName(String("Objekt 1"));
     layer->GetPage(2)->InsertObject(std::move(ole));
-    layer->GetPage(2)->InsertObject(std::make_unique<TxDrawObject>(
-        TXDRAW_POLY, std::vector<Point>{Point(1, 1), Point(5, 9), Point(-3, 2)}, TXLAYER_INTERN));
+    layer->GetPage(2)->InsertObject(std::make_unique<DrawObject>(
+        DRAWOBJ_POLYLINE, std::vector<Point>{Point(1, 1), Point(5, 9), Point(-3, 2)}, TXLAYER_INTERN));
     MemoryStream stream;
     ASSERT_TRUE(layer->Store(stream));
     const uint32_t size = stream.Tell();
@@ -283,7 +343,7 @@ TEST(TxDrawLayer, StoreAndLoadRoundTrip) {
     TxDocument copy;
     copy.MakeTable(0);
     copy.MakeTable(2);
-    copy.GetDrawLayer()->SetHeldObject(std::make_unique<TxDrawObject>(TXDRAW_RECT, Rectangle()));
+    copy.GetDrawLayer()->SetHeldObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle()));
     copy.GetDrawLayer()->ResetHeld();
     EXPECT_EQ(copy.GetDrawLayer()->GetHeldFlag(), 1);
     stream.Seek(0);
@@ -299,11 +359,11 @@ TEST(TxDrawLayer, StoreAndLoadRoundTrip) {
     EXPECT_EQ(back->GetPage(0)->GetObject(0)->GetRect(), Rectangle(1, 2, 3, 4));
     EXPECT_EQ(back->GetPage(0)->GetObject(0)->GetLayer(), TXLAYER_BACK);
     ASSERT_EQ(back->GetPage(2)->GetObjectCount(), 2);
-    const TxDrawObject* o = back->GetPage(2)->GetObject(0);
-    EXPECT_EQ(o->GetKind(), TXDRAW_OLE);
+    const DrawObject* o = back->GetPage(2)->GetObject(0);
+    EXPECT_EQ(o->GetKind(), DRAWOBJ_OLE);
     EXPECT_STREQ(o->GetPersistName().GetStr(), "Objekt 1");
     EXPECT_EQ(o->GetRect(), Rectangle(-5, -6, 70, 80));
-    const TxDrawObject* p = back->GetPage(2)->GetObject(1);
+    const DrawObject* p = back->GetPage(2)->GetObject(1);
     ASSERT_EQ(p->GetPointCount(), 3);
     EXPECT_EQ(p->GetPoint(2), Point(-3, 2));
     EXPECT_EQ(p->GetLayer(), TXLAYER_INTERN);
@@ -324,11 +384,11 @@ TEST(TxDrawLayer, ChartObjectsAreNamedByTheChartList) {
     hooks.chartListHasName = [](const TxCollection&, const String& name) { return name.Equals(String("Diagramm1")); };
     SetDataListHooks(hooks);
     TxDocument doc;
-    TxDrawObject chart(TXDRAW_OLE, Rectangle(0, 0, 1, 1));
+    DrawObject chart(DRAWOBJ_OLE, Rectangle(0, 0, 1, 1));
     chart.SetPersistName(String("Diagramm1"));
-    TxDrawObject other(TXDRAW_OLE, Rectangle(0, 0, 1, 1));
+    DrawObject other(DRAWOBJ_OLE, Rectangle(0, 0, 1, 1));
     other.SetPersistName(String("Diagramm2"));
-    TxDrawObject rect(TXDRAW_RECT, Rectangle(0, 0, 1, 1));
+    DrawObject rect(DRAWOBJ_RECT, Rectangle(0, 0, 1, 1));
     rect.SetPersistName(String("Diagramm1"));
     EXPECT_TRUE(doc.IsChartObject(&chart));
     EXPECT_FALSE(doc.IsChartObject(&other));

@@ -215,7 +215,7 @@ std::unique_ptr<TxDocument> MakeChartDocument(const std::vector<const char*>& ra
     doc->SetValue(1, 1, 0, 3.0);
     for (const char* name : ranges) Charts(*doc).InsertRange(new TxChartRange(doc.get(), 0, 1, 1, 2, 2, String(name)));
     for (const char* name : objects) {
-        auto ole = std::make_unique<TxDrawObject>(TXDRAW_OLE, Rectangle(0, 0, 100, 100));
+        auto ole = std::make_unique<DrawObject>(DRAWOBJ_OLE, Rectangle(0, 0, 100, 100));
         ole->SetPersistName(String(name));
         doc->GetDrawLayer()->GetPage(0)->InsertObject(std::move(ole));
     }

@@ -29,9 +29,9 @@ struct Sheet {
     std::vector<std::string> Objects() const {
         std::vector<std::string> out;
         for (uint16_t i = 0; i < Page().GetObjectCount(); ++i) {
-            const TxDrawObject& o = *Page().GetObject(i);
+            const DrawObject& o = *Page().GetObject(i);
             if (o.GetLayer() != TXLAYER_INTERN) continue;
-            if (o.GetKind() == TXDRAW_RECT) {
+            if (o.GetKind() == DRAWOBJ_RECT) {
                 const Rectangle r = o.GetRect();
                 out.push_back("R(" + std::to_string(r.Left()) + "," + std::to_string(r.Top()) + "," +
                               std::to_string(r.Right()) + "," + std::to_string(r.Bottom()) + ")");
@@ -54,7 +54,7 @@ TEST(TxDetectiveTest, PrecedentsLevelByLevel) {
     EXPECT_TRUE(s.detective.ShowPred(2, 0));
     // B1's anchor: 1138 + 284.5 = 1422.5 -> 2499.
     EXPECT_EQ(s.Objects(), (std::vector<std::string>{"L(499,224)-(4499,224)", "L(2499,224)-(4499,224)"}));
-    const TxDrawAttr& arrow = s.Page().GetObject(0)->GetAttr();
+    const DrawAttr& arrow = s.Page().GetObject(0)->GetAttr();
     EXPECT_EQ(arrow.lineWidth, 0);
     EXPECT_EQ(arrow.lineColor, TXDETECTIVE_COLOR);
     EXPECT_EQ(arrow.startWidth, 200);
@@ -177,7 +177,7 @@ TEST(TxDetectiveTest, RemoveAllTakesOnlyTheInternalLayer) {
     Sheet s;
     EXPECT_FALSE(s.detective.RemoveAll());
     s.doc.GetDrawLayer()->GetPage(0)->InsertObject(
-        std::make_unique<TxDrawObject>(TXDRAW_RECT, Rectangle(0, 0, 10, 10), TXLAYER_FRONT));
+        std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 10, 10), TXLAYER_FRONT));
     EXPECT_FALSE(s.detective.RemoveAll());
     s.Set(0, 0, "1");
     s.Set(1, 1, "=A1");
@@ -216,15 +216,15 @@ TEST(TxDetectiveTest, LayersWrittenBeforeAttributesStillLoad) {
     // line of two points and no attributes.
     MemoryStream v1;
     v1 << uint16_t(1) << uint16_t(0) << uint16_t(1) << uint8_t(1) << String("P") << uint16_t(1);
-    v1 << uint16_t(TXDRAW_LINE) << uint8_t(TXLAYER_INTERN) << int32_t(0) << int32_t(0) << int32_t(9) << int32_t(9)
+    v1 << uint16_t(DRAWOBJ_LINE) << uint8_t(TXLAYER_INTERN) << int32_t(0) << int32_t(0) << int32_t(9) << int32_t(9)
        << uint16_t(2) << int32_t(1) << int32_t(2) << int32_t(8) << int32_t(9) << String();
     TxDocument doc;
     doc.MakeTable(0);
     MemoryStream in(v1.GetData(), v1.GetEndOfData());
     ASSERT_TRUE(doc.GetDrawLayer()->Load(in));
-    const TxDrawObject& line = *doc.GetDrawLayer()->GetPage(0)->GetObject(0);
+    const DrawObject& line = *doc.GetDrawLayer()->GetPage(0)->GetObject(0);
     EXPECT_EQ(line.GetPoint(1).x, 8);
-    EXPECT_TRUE(line.GetAttr() == TxDrawAttr());
+    EXPECT_TRUE(line.GetAttr() == DrawAttr());
 }
 
 TEST(TxDetectiveTest, NothingWithoutDrawingLayer) {
