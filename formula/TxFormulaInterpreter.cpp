@@ -251,10 +251,14 @@ void TxFormulaInterpreter::Run() {
             if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) CheckFloatingPoint();
         }
         if (op > TXOP_END) {
-            // An operation that set no type has type 16, which fits every
-            // running type.
+            // An operation that set no type has type 16: it keeps a date,
+            // time, currency or percent its operands brought (a date plus
+            // days is a date) but not a logical one (2 plus FALSCH() is 2),
+            // and it makes a plain number an ordinary one.
             if (opFormatUnset_) {
                 opFormatType_ = TXFMT_NUMBER;
+                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
+                    runFormatType_ = TXFMT_NUMBER;
             } else {
                 opFormatUnset_ = true;
                 if (!NumberFormatter::IsCompatibleType(runFormatType_, opFormatType_)) runFormatType_ = opFormatType_;
@@ -373,11 +377,21 @@ void TxFormulaInterpreter::MergeFormatType(uint32_t& formatKey) {
     NumberFormatter* f = GetFormatter();
     if (!f) return;
     uint16_t type = f->GetFormatType(formatKey);
-    if (NumberFormatter::IsCompatibleType(type, runFormatType_)) return;
+    uint16_t runType = runFormatType_;
+    if (runType == TXFMT_PLAINNUMBER) {
+        // A year or a count shown as a date, a time, a percentage or WAHR
+        // would be wrong; every other format of the cell stays.
+        if (type != TXFMT_DATE && type != TXFMT_TIME && type != TXFMT_DATETIME && type != TXFMT_PERCENT &&
+            type != TXFMT_LOGICAL)
+            return;
+        runType = TXFMT_NUMBER;
+    } else if (NumberFormatter::IsCompatibleType(type, runType)) {
+        return;
+    }
     const NumberFormatEntry* entry = f->GetEntry(formatKey);
     uint16_t language = entry ? entry->GetLanguage() : f->GetLanguage();
     uint16_t country = entry ? entry->GetCountry() : f->GetCountry();
-    formatKey = f->GetStandardFormatKey(runFormatType_, language, country);
+    formatKey = f->GetStandardFormatKey(runType, language, country);
 }
 
 // --- Pushes ---

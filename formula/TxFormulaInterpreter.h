@@ -79,6 +79,12 @@ enum TxResultFormatType : uint16_t {
     TXFMT_NUMBER = 16,
     TXFMT_PERCENT = 128,  // the rate of return
     TXFMT_LOGICAL = 1024,
+    // Not a type of the formatter: the result of a function whose value is a
+    // plain number (a date part, a count, a length). It fits the cell's
+    // format unless that shows a date, a time, a percentage or a logical
+    // value, which such a number is not; the cell then gets the standard
+    // format. An operator after it makes an ordinary number again.
+    TXFMT_PLAINNUMBER = 0x8000,
 };
 
 constexpr uint16_t TXINTERP_STACKSIZE = 8192;
@@ -274,6 +280,9 @@ public:
         opFormatType_ = type;
         opFormatUnset_ = false;
     }
+    // Marks the current operation's result as a plain number
+    // (TXFMT_PLAINNUMBER): a type its operands brought is dropped.
+    void SetPlainNumberResult() { SetFormatType(TXFMT_PLAINNUMBER); }
     // Drops a type taken over from an operand: the running type becomes 16.
     void ResetRunningFormatType() { runFormatType_ = TXFMT_NUMBER; }
     uint16_t GetRunningFormatType() const { return runFormatType_; }

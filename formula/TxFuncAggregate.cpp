@@ -164,6 +164,7 @@ void StDevP(TxFormulaInterpreter& in) { PushVariance(in, false, true); }
 // error code (errors are passed over, not reported) and the numbers of
 // matrices.
 void Count(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     CountAcc acc;
     TxCollectArgs(in, TXCOLLECT_COERCE_TEXT | TXCOLLECT_SKIP_ERRORS, acc);
     if (!in.HasError()) in.PushDouble(acc.value);
@@ -172,6 +173,7 @@ void Count(TxFormulaInterpreter& in) {
 // ANZAHL2: every number and text, every cell but notes without content, and
 // every element of a matrix.
 void CountA(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     CountAcc acc;
     TxCollectArgs(in, TXCOLLECT_COUNT_ENTRIES, acc);
     if (!in.HasError()) in.PushDouble(acc.value);

@@ -199,6 +199,7 @@ void DSum(TxFormulaInterpreter& in) {
 }
 
 void DCount(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     SumAcc acc;
     if (Walk(in, acc)) in.PushDouble(acc.n);
 }
@@ -258,6 +259,7 @@ void DVarP(TxFormulaInterpreter& in) { Variance(in, false, false); }
 
 // DBANZAHL2: the field's cells in matching rows that hold anything but a note.
 void DCountA(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     TxQueryParams q;
     uint16_t tab = 0;
     if (!Prepare(in, q, tab)) {

@@ -151,6 +151,7 @@ void Now(TxFormulaInterpreter& in) {
 enum class TxDatePart { kYear, kMonth, kDay, kWeekday };
 
 void PushDatePart(TxFormulaInterpreter& in, TxDatePart part) {
+    in.SetPlainNumberResult();
     double x = in.PopNumber();
     if (in.HasError()) return;
     // Not Date(), which reads the clock.
@@ -185,6 +186,7 @@ enum class TxTimePart { kHour, kMinute, kSecond };
 
 // The time of day needs no calendar: any number has one.
 void PushTimePart(TxFormulaInterpreter& in, TxTimePart part) {
+    in.SetPlainNumberResult();
     double x = in.PopNumber();
     if (in.HasError()) return;
     int32_t carry = 0;
@@ -307,6 +309,7 @@ void TimeOfParts(TxFormulaInterpreter& in) {
 
 // TAGE(later; earlier): later - earlier.
 void Days(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     if (in.PopCount() != 2) {
         in.PushError(TXERR_BADARG);
         return;
@@ -324,6 +327,7 @@ void Days(TxFormulaInterpreter& in) {
 // method (1 when none is given) is the European rule: every 31st is the
 // 30th. A start after the end gives the negative count.
 void Days360(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count != 2 && count != 3) {
         in.PushError(TXERR_BADARG);

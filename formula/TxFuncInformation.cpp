@@ -243,7 +243,7 @@ void Type(TxFormulaInterpreter& in) {
         break;
     }
     if (in.HasError()) return;
-    in.ResetRunningFormatType();
+    in.SetPlainNumberResult();
     in.PushDouble(kind);
 }
 
@@ -281,6 +281,7 @@ void Number(TxFormulaInterpreter& in) {
 // SPALTEN and ZEILEN: the columns or rows of every argument added up, each
 // range over all its tables; a single reference counts 1.
 void CountExtent(TxFormulaInterpreter& in, bool columns) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     double total = 0;
     for (uint16_t i = 0; i < count && !in.HasError(); ++i) {
@@ -315,6 +316,7 @@ void Rows(TxFormulaInterpreter& in) { CountExtent(in, false); }
 // SPALTE and ZEILE: the first column or row of the reference, counted from
 // 1; without an argument the formula cell's own.
 void Position(TxFormulaInterpreter& in, bool column) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count > 1) {
         in.PushError(TXERR_BADARG);
@@ -372,6 +374,7 @@ bool PopReference(TxFormulaInterpreter& in) {
 // heads a group of that many references, which stands for the group's size;
 // with several groups the last one popped (the leftmost) counts.
 void Areas(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     double group = 1;
     for (uint16_t i = 0; i < count && !in.HasError(); ++i) {

@@ -193,8 +193,8 @@ struct Found {
 };
 
 // Down one column (q's field) of q's rows: the first matching cell (exact),
-// or for a sorted search the last cell of the ascending run of matches that
-// starts in the first row. unique: a second exact match is error 502.
+// or for a sorted search the last matching cell when the first row matches.
+// unique: a second exact match is error 502.
 Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& q, bool sorted, bool unique) {
     Found f;
     const TxTable* table = TableOf(in, tab);
@@ -214,6 +214,10 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
         if (it.HasPatternFault()) f.error = TXERR_BADARG;
         return f;
     }
+    // Sorted: the first cell must match, and the answer is the last
+    // matching cell of the column, so that unsorted data gives a row that
+    // can be told in advance. Over ascending data that is the end of the
+    // run of matches from the first row.
     const uint16_t col = q.aEntry[0].nField;
     const TxColumn* column = table->GetColumn(col);
     TxQueryMatcher matcher(*table, q);
@@ -223,29 +227,12 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
         f.error = matcher.HasPatternFault() ? TXERR_BADARG : TXERR_BADVALUE;
         return f;
     }
-    // The entries of the column in q's rows are first .. end - 1; the last
-    // one that matches is found by halving.
-    uint16_t end = first;
-    {
-        uint16_t lo = first, hi = column->GetCount();
-        while (lo < hi) {
-            uint16_t mid = uint16_t(lo + (hi - lo) / 2);
-            if (column->GetEntryRow(mid) <= q.nRow2)
-                lo = uint16_t(mid + 1);
-            else
-                hi = mid;
-        }
-        end = lo;
+    f.pos = q.nRow1;
+    for (uint16_t i = uint16_t(first + 1); i < column->GetCount(); ++i) {
+        uint16_t row = column->GetEntryRow(i);
+        if (row > q.nRow2) break;
+        if (matcher.Match(row)) f.pos = row;
     }
-    uint16_t lo = first, hi = end;  // entry lo matches; the answer lies in lo .. hi - 1
-    while (hi - lo > 1) {
-        uint16_t mid = uint16_t(lo + (hi - lo) / 2);
-        if (matcher.Match(column->GetEntryRow(mid)))
-            lo = mid;
-        else
-            hi = mid;
-    }
-    f.pos = column->GetEntryRow(lo);
     if (matcher.HasPatternFault()) f.error = TXERR_BADARG;
     return f;
 }
@@ -348,6 +335,7 @@ void Address(TxFormulaInterpreter& in) {
 // VERGLEICH (value; range [; type]): type 1 the last of an ascending run of
 // values <= value, -1 of values >= value, 0 the one equal value.
 void Match(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count < 2 || count > 3) {
         in.PushError(TXERR_BADARG);
@@ -377,6 +365,7 @@ void Match(TxFormulaInterpreter& in) {
 // VERWEIS (value; lookup vector; result vector): sorted search in the lookup
 // vector, the cell at the same position of the result vector.
 void Lookup(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     if (in.PopCount() != 3) {
         in.PushError(TXERR_BADARG);
         return;
@@ -412,6 +401,7 @@ void Lookup(TxFormulaInterpreter& in) {
 // VVERWEIS (by rows) and HVERWEIS (by columns): (value; table; index
 // [; sorted]).
 void TableLookup(TxFormulaInterpreter& in, bool byRows) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count < 3 || count > 4) {
         in.PushError(TXERR_BADARG);
@@ -450,6 +440,7 @@ void HLookup(TxFormulaInterpreter& in) { TableLookup(in, false); }
 // Cells that are empty or hold only a note. Counted in 32 bits and more: a
 // range reaches 256 x 8192 cells on each of 256 tables.
 void CountBlank(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     if (in.PopCount() != 1) {
         in.PushError(TXERR_BADARG);
         return;
@@ -504,6 +495,7 @@ bool ForEachMatch(TxFormulaInterpreter& in, const Area& a, TxQueryParams q, Visi
 
 // ZÄHLENWENN (range; criterion).
 void CountIf(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     if (in.PopCount() != 2) {
         in.PushError(TXERR_BADARG);
         return;
@@ -667,6 +659,7 @@ void IndexMatrix(TxFormulaInterpreter& in, double row, double col) {
 
 // INDEX (reference or matrix [; row [; column [; area]]]).
 void Index(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count < 1 || count > 4) {
         in.PushError(TXERR_BADARG);

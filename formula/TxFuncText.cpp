@@ -97,6 +97,7 @@ void PushChecked(TxFormulaInterpreter& in, const String& s, uint16_t tooLongErro
 // --- One-argument functions
 
 void Code(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint16_t len = 0;
     const char* s = in.PopText(&len);
     if (in.HasError()) return;
@@ -152,6 +153,7 @@ void Proper(TxFormulaInterpreter& in) {
 }
 
 void Len(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint16_t len = 0;
     in.PopText(&len);
     if (in.HasError()) return;
@@ -201,15 +203,18 @@ void Value(TxFormulaInterpreter& in) {
     in.PushDouble(v);
 }
 
-// Keeps the characters of the tools library's class 9: letters and digits.
+// Removes the characters that do not print: the control characters 1 to 31
+// and 127. Blanks, punctuation and letters of every language stay.
 void Clean(TxFormulaInterpreter& in) {
     uint16_t len = 0;
     const char* s = in.PopText(&len);
     if (in.HasError()) return;
     char out[TXINTERP_MAXTEXT + 1];
     uint16_t n = 0;
-    for (uint16_t i = 0; i < len; ++i)
-        if (LocaleSettings::GetCharClass(s[i]) & CHARCLASS_ALNUM) out[n++] = s[i];
+    for (uint16_t i = 0; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 32 && c != 127) out[n++] = s[i];
+    }
     in.PushString(out, n);
 }
 
@@ -387,6 +392,7 @@ bool PopStart(TxFormulaInterpreter& in, uint8_t count, uint16_t& start) {
 
 // FINDEN (search text; text [; start]): byte for byte.
 void Find(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count < 2 || count > 3) {
         in.PushError(TXERR_BADARG);
@@ -409,6 +415,7 @@ void Find(TxFormulaInterpreter& in) {
 // case. A pattern that does not compile, or a search that gives up at the
 // search's work limit, finds nothing.
 void Search(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (count < 2 || count > 3) {
         in.PushError(TXERR_BADARG);

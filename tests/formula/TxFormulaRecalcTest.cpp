@@ -136,6 +136,51 @@ TEST_F(TxFormulaRecalcTest, LogicalFormatLeavesWithTheLogicalResult) {
     }
 }
 
+// Each row is typed into the same cell after the one above, so a format an
+// earlier result gave the cell is there when the next formula runs.
+TEST_F(TxFormulaRecalcTest, PlainNumberResultsShowAsNumbers) {
+    Set(4, 0, "a");
+    Set(5, 0, "1");
+    Set(4, 1, "b");
+    Set(5, 1, "2");
+    struct Row {
+        const char* input;
+        const char* shown;  // by hand
+    } rows[] = {
+        {"=DATUM(2024;5;17)", "17.05.2024"},
+        {"=JAHR(DATUM(2024;5;17))", "2024"},
+        {"=DATUM(2024;5;17)", "17.05.2024"},
+        {"=MONAT(DATUM(2024;11;3))", "11"},
+        {"=ZEIT(13;0;0)", "13:00:00"},
+        {"=STUNDE(ZEIT(13;0;0))", "13"},
+        {"=DATUM(2024;5;17)", "17.05.2024"},
+        {"=TAGE(DATUM(2024;5;17);DATUM(2024;5;1))", "16"},
+        {"=LAENGE(DATUM(2024;5;17))", "5"},
+        {"=2+FALSCH()", "2"},
+        {"=WAHR()", "WAHR"},
+        {"=VVERWEIS(\"b\";E1:F2;2;FALSCH())", "2"},
+        {"=1<2", "WAHR"},
+        {"=ANZAHL(E1:F2)", "2"},
+        {"=ISTZAHL(F1)", "WAHR"},
+        {"=ISTZAHL(F1)*3", "3"},
+        {"=ZEILE(F2)", "2"},
+        {"=DATUM(2024;5;17)+1", "18.05.2024"},  // a date plus days stays a date
+        {"=SUMME(DATUM(2024;5;17))", "17.05.2024"},
+    };
+    for (const Row& r : rows) {
+        Set(3, 3, r.input);
+        String shown;
+        doc.GetString(3, 3, 0, shown);
+        EXPECT_EQ(std::string(shown.GetStr()), r.shown) << r.input;
+    }
+    // A percentage the user gave the cell stays for a count divided.
+    doc.ApplyAttr(3, 4, 0, TxNumberFormatItem(NF_KEY_PERCENT_INT));
+    Set(3, 4, "=ANZAHL(E1:F2)/4");
+    String shown;
+    doc.GetString(3, 4, 0, shown);
+    EXPECT_EQ(std::string(shown.GetStr()), "50%");
+}
+
 TEST_F(TxFormulaRecalcTest, OneReadComputesTheChainDepthFirst) {
     Set(0, 0, "1");
     Set(0, 3, "=A3+1");

@@ -54,6 +54,13 @@ protected:
         t.Text(14, 0, "Apfel");
         t.Text(14, 1, "Birne");
         t.Text(14, 2, "Kirsche");
+        // P1:Q3 1, 9, 2 (unsorted) beside x, y, z
+        const double pv[] = {1, 9, 2};
+        const char* qv[] = {"x", "y", "z"};
+        for (uint16_t i = 0; i < 3; ++i) {
+            t.Value(15, i, pv[i]);
+            t.Text(16, i, qv[i]);
+        }
         // Tabelle2: B3 42, C3 "zwei"
         t.Value(1, 2, 42, 1);
         t.Text(2, 2, "zwei", 1);
@@ -98,6 +105,12 @@ TEST_F(TxFuncLookupTest, MatchAndTableLookups) {
         {"lookup row", "=VERWEIS(20;K1:N1;K2:N2)", Expect::Text("q"), "formulajs"},
         {"lookup lengths differ", "=VERWEIS(6;A1:A4;C1:C5)", Expect::Err(TXERR_BADARG), ""},
         {"lookup bad pattern", "=VVERWEIS(\"(\";C1:C5;1;0)", Expect::Err(TXERR_BADARG), ""},
+        // Sorted searches over unsorted data: the last cell not greater.
+        {"match sorted, unsorted data", "=VERGLEICH(5;P1:P3;1)", Expect::Num(3), ""},
+        {"match sorted, unsorted data, equal", "=VERGLEICH(9;P1:P3)", Expect::Num(3), ""},
+        {"match sorted, unsorted, below the rest", "=VERGLEICH(1,5;P1:P3)", Expect::Num(1), ""},
+        {"vlookup sorted, unsorted data", "=VVERWEIS(5;P1:Q3;2)", Expect::Text("z"), ""},
+        {"lookup, unsorted data", "=VERWEIS(5;P1:P3;Q1:Q3)", Expect::Text("z"), ""},
     };
     t.CheckRows(rows);
 }

@@ -59,12 +59,10 @@ TEST_F(TxFuncTextTest, OneArgument) {
         {"T of a range", "=T(A1:A2)", Expect::Err(TXERR_BADOPCODE), "517"},
         {"value", "=WERT(\"12,5\")", Expect::Num(12.5), ""},
         {"value of no number", "=WERT(\"x1\")", Expect::Err(TXERR_BADVALUE), ""},
-        {"clean keeps letters and digits",
-         "=KL\xC4REN(\"a\tb c\xE4"
-         "1!\")",
-         Expect::Text("abc\xE4"
-                      "1"),
-         "class 9 [keeps printable]"},
+        {"clean removes a tab only", "=KL\xC4REN(\"a\tb c\xE4" "1!\")", Expect::Text("ab c\xE4" "1!"), ""},
+        {"clean keeps blanks and points", "=KL\xC4REN(\"No cleaning..\")", Expect::Text("No cleaning.."), ""},
+        {"clean removes control characters", "=KL\xC4REN(ZEICHEN(7)&\"x\"&ZEICHEN(31)&ZEICHEN(127)&\"\x80\")",
+         Expect::Text("x\x80"), ""},
     };
     t.CheckRows(rows);
     const Row chars[] = {
