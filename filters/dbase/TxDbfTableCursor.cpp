@@ -71,6 +71,8 @@ uint16_t CharSetOfLanguageByte(uint8_t id, uint16_t fallback) {
     switch (id) {
     case 0x01:
         return CHARSET_IBMPC;
+    case 0x02:
+        return CHARSET_IBMPC_850;
     case 0x03:
     case 0x57:
         return CHARSET_ANSI;

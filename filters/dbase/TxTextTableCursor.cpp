@@ -1,5 +1,6 @@
 #include "filters/dbase/TxTextTableCursor.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -143,6 +144,7 @@ size_t TxTextTableCursor::ParseRecord(const std::string& data, size_t pos, char 
 TxTextTableCursor::TxTextTableCursor(const TxTableDef& def) : TxTableCursor(def) { Open(); }
 
 void TxTextTableCursor::Open() {
+    badLine_ = 0;
     starts_.clear();
     names_.clear();
     namesRead_ = false;
@@ -199,18 +201,12 @@ bool TxTextTableCursor::ReadBaseRow(uint32_t row) {
     if (row >= starts_.size()) return false;
     bool valid = false;
     ParseRecord(data_, starts_[row], def_.GetDelimiter(), def_.GetCharSet(), &record_, valid);
-    if (!valid) {
-        status_ = TXTABLESTATUS_BADLINE;
-        errorText_ = String("Set = ") + String(row + 1);
-        return false;
-    }
-    if (record_.empty() || record_.size() != names_.size()) {
-        status_ = TXTABLESTATUS_BADLINE;
-        errorText_ = String("Set = ") + String(row + 1);
-        record_.clear();
-        return false;
-    }
-    return true;
+    if (valid && !record_.empty() && record_.size() == names_.size()) return true;
+    status_ = TXTABLESTATUS_BADLINE;
+    errorText_ = String("Set = ") + String(row + 1);
+    badLine_ = 1 + uint32_t(std::count(data_.begin(), data_.begin() + starts_[row], '\n'));
+    record_.clear();
+    return false;
 }
 
 bool TxTextTableCursor::Refresh() {

@@ -33,6 +33,9 @@ public:
     // the record and whether it was valid.
     static size_t ParseRecord(const std::string& data, size_t pos, char delimiter, uint16_t charSet,
                               TxFieldList* values, bool& valid);
+    // The line of the file (from 1) where the record that could not be read
+    // begins; 0 while every record read was valid.
+    uint32_t GetBadLine() const { return badLine_; }
 
 protected:
     uint32_t GetBaseRowCount() override { return uint32_t(starts_.size()); }
@@ -46,4 +49,5 @@ private:
     std::string data_;
     std::vector<uint32_t> starts_;
     bool namesRead_ = false;
+    uint32_t badLine_ = 0;
 };

@@ -13,7 +13,9 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include "core/TxAttrItems.h"
 #include "core/TxCell.h"
+#include "core/TxCellPattern.h"
 #include "core/TxDocument.h"
 #include "filters/dbase/TxDbfTableCursor.h"
 #include "filters/dbase/TxTextTableCursor.h"
@@ -103,7 +105,7 @@ bool ReadDate(const char* t, uint16_t len, NumberFormatter* f, double& out) {
 
 // A dBase record: each field by its type.
 void PutTypedRecord(TxDocument& doc, const TxFieldList& record, const std::vector<TxDbfField>& fields,
-                    const std::vector<uint32_t>& formats, uint32_t dateFormat, uint16_t row) {
+                    uint32_t dateFormat, uint16_t row) {
     NumberFormatter* f = doc.GetFormatTable();
     for (size_t i = 0; i < record.size() && i < 256; ++i) {
         // Each entry is the type letter and the text.
@@ -113,10 +115,8 @@ void PutTypedRecord(TxDocument& doc, const TxFieldList& record, const std::vecto
         if (len == 0) continue;
         double value = 0.0;
         if (type == 'N' && ReadDbfNumber(text, len, value)) {
-            if (formats[i])
-                doc.PutCellWithFormat(uint16_t(i), row, 0, new TxValueCell(value), formats[i]);
-            else
-                doc.PutCell(uint16_t(i), row, 0, new TxValueCell(value));
+            // The field's decimals come as the column's format (FieldFormats).
+            doc.PutCell(uint16_t(i), row, 0, new TxValueCell(value));
         } else if (type == 'D') {
             if (ReadDate(text, len, f, value))
                 doc.PutCellWithFormat(uint16_t(i), row, 0, new TxValueCell(value), dateFormat);
@@ -134,12 +134,15 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
     std::unique_ptr<TxTableDriver> driver;
     std::unique_ptr<TxTableCursor> cursor;
     TxDbfTableCursor* dbf = nullptr;
+    TxTextTableCursor* textCursor = nullptr;
     PrivateFolder indexFolder;
     if (kind == TXIMPORT_TEXT) {
         driver = std::make_unique<TxTableDriver>(String("PWSDF"), String("SDF Lala"), String("*.sdf"), String());
         TxTableDef def(driver.get(), String("Lala"), fileName);
         def.SetDelimiter(separator);
-        cursor = std::make_unique<TxTextTableCursor>(def);
+        auto c = std::make_unique<TxTextTableCursor>(def);
+        textCursor = c.get();
+        cursor = std::move(c);
     } else {
         driver = std::make_unique<TxTableDriver>(String("PWDBF"), String("DBF Lala"), String("*.dbf"), String());
         TxTableDef def(driver.get(), String("Lala"), fileName);
@@ -170,7 +173,7 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
     bool first = true;
     while (record && row < kRows) {
         if (dbf && !first) {
-            PutTypedRecord(doc, *record, dbf->GetFields(), formats, dateFormat, uint16_t(row));
+            PutTypedRecord(doc, *record, dbf->GetFields(), dateFormat, uint16_t(row));
         } else {
             for (size_t i = 0; i < record->size() && i < 256; ++i) {
                 const String& entry = (*record)[i];
@@ -186,6 +189,17 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
         record = first ? cursor->First() : cursor->Next();
         first = false;
     }
+    // A numeric field's decimals are the format of its records' cells, also
+    // where the standard format would show the number as well (1.5 in a
+    // field of two decimals shows 1,50).
+    if (row > 1) {
+        for (size_t i = 0; i < formats.size() && i < 256; ++i) {
+            if (!formats[i]) continue;
+            TxCellPattern pattern(doc.GetAttrPool());
+            pattern.GetItemSet().Put(TxNumberFormatItem(formats[i]));
+            doc.ApplyPatternArea(uint16_t(i), 1, uint16_t(i), uint16_t(row - 1), 0, pattern);
+        }
+    }
     // The header takes row 0: the table holds 8191 records.
     uint32_t records = cursor->GetRowCount();
     if (records + 1 > kRows) {
@@ -196,10 +210,16 @@ uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, c
         return TXIMPORT_OK;
     }
     if (cursor->GetStatus() != TXTABLESTATUS_OK) {
-        String text(kTxImportErrorText);
-        if (!cursor->GetErrorText().IsEmpty()) text += String(" (") + cursor->GetErrorText() + ")";
-        feedback.ShowError(text);
-        return TXIMPORT_FAILED;
+        // The records before the one that failed stay in the document.
+        String message(kTxImportErrorText);
+        if (textCursor && textCursor->GetBadLine()) {
+            message += String(": Zeile ") + String(textCursor->GetBadLine()) + " der Datei ist fehlerhaft.";
+        } else if (!cursor->GetErrorText().IsEmpty()) {
+            message += String(" (") + cursor->GetErrorText() + ").";
+        }
+        if (row > 1) message += String(" Die Datens\xE4tze davor wurden \xFC" "bernommen.");
+        feedback.ShowError(message);
+        return row > 1 ? TXIMPORT_OK : TXIMPORT_FAILED;
     }
     return TXIMPORT_OK;
 }

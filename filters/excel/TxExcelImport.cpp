@@ -156,7 +156,7 @@ int16_t TxExcelImport::Read() {
         const uint32_t got = len ? stream_.Read(record_.data(), len) : 0;
         if (got < len) {
             // The file ends inside the record: it is not read at all.
-            ++info_.recordsCut;
+            info_.truncated = true;
             break;
         }
         if (progress) {
@@ -168,7 +168,14 @@ int16_t TxExcelImport::Read() {
         }
         TxExcelRecordReader r(record_.data(), got);
         Dispatch(id, r);
+        if (r.Failed()) ++info_.recordsCut;
     }
+    // Where the stream ended: only a BIFF5 workbook may end between its
+    // substreams, and only after every sheet its globals announced.
+    if (state_ == S_START)
+        info_.noWorkbook = true;
+    else if (state_ != S_END && !(state_ == S_BIFF5_BETWEEN && table_ >= sheets_.size()))
+        info_.truncated = true;
 
     EndPass();
     info_.formulaWarnings = ctx_.formulaWarnings;
@@ -351,17 +358,38 @@ void TxExcelImport::EndPass() {
     if (ctx_.workbookKind != TX_XLKIND_BIFF5 && ctx_.workbookKind != TX_XLKIND_BIFF4W) return;
     if (!anyPosition_) return;
     const uint16_t last = std::min<uint16_t>(lastPosition_, TX_MAXTAB);
+    auto target = [this](uint16_t p) {
+        return p < sheets_.size() && !deleteFlags_[p] ? sheets_[p].name : String();
+    };
+    // Two passes: the tables' own default names may be the sheet names in
+    // another order (Tabelle2, Tabelle1), so every table whose name is to
+    // change first takes a name that no table and no sheet has.
+    uint32_t spare = 1;
+    for (uint16_t p = 0; p <= last; ++p) {
+        String current;
+        if (!doc_.HasTable(p) || !doc_.GetTableName(p, current)) continue;
+        const String name = target(p);
+        if (!name.IsEmpty() && current.EqualsIgnoreCase(name)) continue;
+        String temporary;
+        for (;;) {
+            temporary = String("Import_");
+            temporary.AppendNumber(spare++);
+            bool sheetName = false;
+            for (const BoundSheet& sheet : sheets_) sheetName = sheetName || sheet.name.EqualsIgnoreCase(temporary);
+            if (!sheetName && doc_.IsNewTableName(temporary)) break;
+        }
+        doc_.RenameTable(p, temporary, false);
+    }
     for (uint16_t p = 0; p <= last && p < sheets_.size(); ++p) {
         if (deleteFlags_[p] || !doc_.HasTable(p)) continue;
-        String name = sheets_[p].name;
+        String name = target(p);
         if (name.IsEmpty()) continue;
-        if (!doc_.IsNewTableName(name)) {
-            String current;
-            doc_.GetTableName(p, current);
-            if (current.EqualsIgnoreCase(name)) continue;
+        String current;
+        doc_.GetTableName(p, current);
+        if (!current.EqualsIgnoreCase(name)) {
             doc_.MakeUniqueTableName(name);
+            doc_.RenameTable(p, name, false);
         }
-        doc_.RenameTable(p, name, false);
         if (sheets_[p].hidden) doc_.SetTableVisible(p, false);
     }
     // Formula cells hold token code only until they are compiled, and only
@@ -405,7 +433,7 @@ private:
 };
 }  // namespace
 
-int16_t ImportExcel(ObMedium& medium, TxDocument& doc, uint16_t mode, uint16_t charSet) {
+int16_t ImportExcel(ObMedium& medium, TxDocument& doc, uint16_t mode, uint16_t charSet, TxExcelImportInfo* info) {
     if (medium.IsStorage()) {
         ObStorage* storage = medium.GetStorage();
         if (!storage) return TX_EXCEL_NO_STREAM;
@@ -414,14 +442,14 @@ int16_t ImportExcel(ObMedium& medium, TxDocument& doc, uint16_t mode, uint16_t c
         std::unique_ptr<ObStorageStream> stream = storage->OpenStream(book, 0x0801);
         if (!stream || stream->GetError() != ERRCODE_NONE) return TX_EXCEL_NO_BOOK;
         BufferSizeGuard guard(*stream);
-        return ImportExcelStream(*stream, doc, mode, charSet);
+        return ImportExcelStream(*stream, doc, mode, charSet, info);
     }
     ObStream* stream = medium.GetInStream();
     if (!stream) return TX_EXCEL_NO_STREAM;
     int16_t result;
     {
         BufferSizeGuard guard(*stream);
-        result = ImportExcelStream(*stream, doc, mode, charSet);
+        result = ImportExcelStream(*stream, doc, mode, charSet, info);
     }
     medium.CloseInStream();
     return result;
@@ -437,6 +465,9 @@ enum : uint16_t {
     STR_XL_NO_STREAM = 25963,
     STR_XL_SHEETS_LEFT_OUT = 25964,
     STR_XL_FORMULAS_NOT_CONVERTED = 25965,
+    STR_XL_RECORDS_CUT = 25966,
+    STR_XL_TRUNCATED = 25967,
+    STR_XL_NO_WORKBOOK = 25968,
 };
 
 String Resource(uint16_t id) { return ResourceManager(String("tabrix3")).GetString(id); }
@@ -465,10 +496,14 @@ String GetExcelImportMessage(int16_t result) {
 
 String GetExcelImportWarning(const TxExcelImportInfo& info) {
     String s;
-    if (info.sheetsLeftOut) s = WithNumber(STR_XL_SHEETS_LEFT_OUT, info.sheetsLeftOut);
-    if (info.formulaWarnings) {
+    auto add = [&s](const String& line) {
         if (!s.IsEmpty()) s += '\n';
-        s += WithNumber(STR_XL_FORMULAS_NOT_CONVERTED, info.formulaWarnings);
-    }
+        s += line;
+    };
+    if (info.noWorkbook) add(Resource(STR_XL_NO_WORKBOOK));
+    if (info.truncated) add(Resource(STR_XL_TRUNCATED));
+    if (info.sheetsLeftOut) add(WithNumber(STR_XL_SHEETS_LEFT_OUT, info.sheetsLeftOut));
+    if (info.recordsCut) add(WithNumber(STR_XL_RECORDS_CUT, info.recordsCut));
+    if (info.formulaWarnings) add(WithNumber(STR_XL_FORMULAS_NOT_CONVERTED, info.formulaWarnings));
     return s;
 }

@@ -27,11 +27,6 @@ class ObStream;
 class TxDocument;
 class NumberFormatter;
 
-// Reads the workbook from the storage's "Book" stream or from the plain
-// file into doc. mode is 1, charSet the character set of the texts (9, the
-// program's own). Answers 0 on success, a negative code on failure.
-int16_t ImportExcel(ObMedium& medium, TxDocument& doc, uint16_t mode, uint16_t charSet);
-
 // Results of the Excel import besides 0.
 constexpr int16_t TX_EXCEL_NO_STREAM = -1;  // no storage, no plain stream
 constexpr int16_t TX_EXCEL_NO_BOOK = -7;    // no "Book" stream (a BIFF8 "Workbook" too)
@@ -43,7 +38,16 @@ struct TxExcelImportInfo {
     uint16_t sheetsLeftOut = 0;    // sheets past the 256th table
     uint16_t formulaWarnings = 0;  // formulas that could not be converted
     uint16_t recordsCut = 0;       // records shorter than their fields
+    bool truncated = false;        // the file ends before its workbook does
+    bool noWorkbook = false;       // no BOF of a version read here (an empty file)
 };
+
+// Reads the workbook from the storage's "Book" stream or from the plain
+// file into doc. mode is 1, charSet the character set of the texts (9, the
+// program's own). Answers 0 on success, a negative code on failure; info,
+// when given, receives what was left out.
+int16_t ImportExcel(ObMedium& medium, TxDocument& doc, uint16_t mode, uint16_t charSet,
+                    TxExcelImportInfo* info = nullptr);
 
 // The same on a stream positioned at the first record.
 int16_t ImportExcelStream(ObStream& stream, TxDocument& doc, uint16_t fileCharSet, uint16_t sysCharSet,

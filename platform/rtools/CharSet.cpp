@@ -1,6 +1,6 @@
 // Character-set conversion of Strings.
 //
-// The three single-byte sets (code page 1252, Mac Roman, code page 437) are
+// The single-byte sets (code page 1252, Mac Roman, code pages 437 and 850) are
 // read from iconv once, one byte at a time, into a table of Unicode code
 // points per set. Conversions between two sets then run bytewise over a
 // 256-entry table per pair; UTF-8 is encoded and decoded here directly.
@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t NO_CHAR = 0xFFFFFFFF;
 constexpr char REPLACEMENT = '?';
 
-enum SetIndex { SET_1252 = 0, SET_MAC = 1, SET_437 = 2, SET_COUNT = 3 };
+enum SetIndex { SET_1252 = 0, SET_MAC = 1, SET_437 = 2, SET_850 = 3, SET_COUNT = 4 };
 
 // The index of a single-byte set, or -1 for UTF-8 and unknown sets.
 int SingleByteIndex(CharSet cs) {
@@ -36,6 +36,8 @@ int SingleByteIndex(CharSet cs) {
         return SET_MAC;
     case CHARSET_IBMPC:
         return SET_437;
+    case CHARSET_IBMPC_850:
+        return SET_850;
     default:
         return -1;
     }
@@ -47,6 +49,8 @@ const char* IconvName(int set) {
         return "CP1252";
     case SET_MAC:
         return "MACINTOSH";
+    case SET_850:
+        return "CP850";
     default:
         return "CP437";
     }
@@ -116,7 +120,8 @@ struct SingleByteSet {
 };
 
 struct Tables {
-    std::array<SingleByteSet, SET_COUNT> sets{SingleByteSet(SET_1252), SingleByteSet(SET_MAC), SingleByteSet(SET_437)};
+    std::array<SingleByteSet, SET_COUNT> sets{SingleByteSet(SET_1252), SingleByteSet(SET_MAC), SingleByteSet(SET_437),
+                                                SingleByteSet(SET_850)};
     // pair[from][to][byte]
     unsigned char pair[SET_COUNT][SET_COUNT][256];
 

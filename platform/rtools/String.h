@@ -35,6 +35,7 @@ enum CharSet : uint16_t {
     CHARSET_ANSI = 1,    // Windows code page 1252
     CHARSET_MAC = 2,     // Mac Roman
     CHARSET_IBMPC = 3,   // code page 437
+    CHARSET_IBMPC_850 = 4,  // code page 850 (western European DOS)
     CHARSET_SYSTEM = 9,  // the program's own set (code page 1252)
     CHARSET_UTF8 = 76,
 };

@@ -210,6 +210,22 @@ TEST(TxExcelImportTest, SheetsBecomeNamedTables) {
     EXPECT_EQ(doc.GetValue(1, 0, 0), 5);
 }
 
+TEST(TxExcelImportTest, DefaultSheetNamesInAnotherOrder) {
+    // The tables the import makes carry the default names the sheets have in
+    // another order; the hidden one keeps its name and is hidden.
+    BiffFile f = Workbook({{"Tabelle2", 0}, {"Tabelle1", 1}, {"Import_1", 0}, {"Tabelle3", 0}});
+    for (int i = 0; i < 4; ++i) f.Bof5(0x0010).Rec(0x0203, Cell(0, 0).F64(i)).Eof();
+    ImportDocument doc;
+    ASSERT_EQ(Import(f.bytes, doc), 0);
+    ASSERT_EQ(doc.GetTableCount(), 4);
+    const char* names[] = {"Tabelle2", "Tabelle1", "Import_1", "Tabelle3"};
+    for (uint16_t t = 0; t < 4; ++t) {
+        EXPECT_EQ(TableName(doc, t), names[t]) << t;
+        EXPECT_EQ(doc.GetValue(0, 0, t), t);
+        EXPECT_EQ(doc.IsTableVisible(t), t != 1) << t;
+    }
+}
+
 TEST(TxExcelImportTest, SheetsPastTheLastTableAreLeftOut) {
     BiffFile f;
     f.Bof5(0x0005);
@@ -283,6 +299,59 @@ TEST(TxExcelImportTest, Results) {
         else
             EXPECT_EQ(doc.GetValue(0, 0, 0), c.a1);
         EXPECT_EQ(Kind(doc, 0, 1), CELLTYPE_NONE);
+    }
+}
+
+TEST(TxExcelImportTest, WhatWasLeftOutIsReported) {
+    // A file cut at a record's end or inside a record, a file without a
+    // workbook, records cut inside their fields; the whole file reports
+    // nothing. The message names each loss in one text.
+    const BiffFile whole5 = Workbook({{"A", 0}, {"B", 0}})
+                                .Bof5(0x0010)
+                                .Rec(0x0203, Cell(0, 0).F64(1))
+                                .Eof()
+                                .Bof5(0x0010)
+                                .Rec(0x0203, Cell(0, 0).F64(2))
+                                .Eof();
+    auto cut = [](const BiffFile& f, size_t drop) {
+        BiffFile c;
+        c.bytes.assign(f.bytes.begin(), f.bytes.end() - ptrdiff_t(drop));
+        return c;
+    };
+    struct Case {
+        const char* name;
+        BiffFile file;
+        bool truncated, noWorkbook;
+        uint16_t recordsCut;
+        const char* text;  // part of the warning; null: no warning
+    } cases[] = {
+        {"a whole BIFF5 workbook", whole5, false, false, 0, nullptr},
+        {"a whole BIFF3 worksheet", BiffFile().Bof(0x0209, 0x0010).Rec(0x0203, Cell(0, 0).F64(1)).Eof(), false, false,
+         0, nullptr},
+        {"BIFF5 cut before the last sheet's EOF", cut(whole5, 4), true, false, 0, "abgeschnitten"},
+        {"BIFF5 cut inside the last number", cut(whole5, 7), true, false, 0, "abgeschnitten"},
+        {"BIFF5 cut before a sheet the globals announce", cut(whole5, 34), true, false, 0, "abgeschnitten"},
+        {"BIFF3 worksheet without its EOF", BiffFile().Bof(0x0209, 0x0010).Rec(0x0203, Cell(0, 0).F64(1)), true,
+         false, 0, "abgeschnitten"},
+        {"an empty file", BiffFile(), false, true, 0, "keine Excel-Tabelle"},
+        {"no BOF", BiffFile().Rec(0x0203, Cell(0, 0).F64(1)).Eof(), false, true, 0, "keine Excel-Tabelle"},
+        {"a NUMBER without its double",
+         BiffFile().Bof(0x0209, 0x0010).Rec(0x0203, Cell(0, 0).U32(0)).Rec(0x0203, Cell(1, 0).F64(1)).Eof(), false,
+         false, 1, "unvollständig"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportDocument doc;
+        TxExcelImportInfo info;
+        EXPECT_EQ(Import(c.file.bytes, doc, &info), 0);
+        EXPECT_EQ(info.truncated, c.truncated);
+        EXPECT_EQ(info.noWorkbook, c.noWorkbook);
+        EXPECT_EQ(info.recordsCut, c.recordsCut);
+        const std::string warning = Utf8(GetExcelImportWarning(info));
+        if (c.text)
+            EXPECT_NE(warning.find(c.text), std::string::npos) << warning;
+        else
+            EXPECT_EQ(warning, "");
     }
 }
 

@@ -96,7 +96,9 @@ TEST(TxExcelOracleTest, WorkbooksAgreeWithXlrd) {
         SCOPED_TRACE(c.source);
         ObMedium medium(String::FromUtf8(DataPath((std::string(c.file) + ".xls").c_str())), STREAM_READ);
         ImportDocument doc;
-        ASSERT_EQ(ImportExcel(medium, doc, 1, 9), 0);
+        TxExcelImportInfo info;
+        ASSERT_EQ(ImportExcel(medium, doc, 1, 9, &info), 0);
+        EXPECT_EQ(Utf8(GetExcelImportWarning(info)), "") << "a whole file loses nothing";
         int tab = -1, checked = 0;
         for (const Expected& e : ReadExpected(DataPath((std::string(c.file) + ".expected").c_str()))) {
             if (e.row == 0xFFFF) {

@@ -15,6 +15,7 @@ struct DbfFieldSpec {
 
 struct DbfBuilder {
     uint8_t version = 0x03;
+    uint8_t language = 0;  // the language byte (offset 29): the texts' code page
     std::vector<DbfFieldSpec> fields;
     // Each record: the deletion mark and then the field bytes, padded.
     std::vector<std::string> records;
@@ -49,6 +50,7 @@ struct DbfBuilder {
         uint16_t rl = RecordLength();
         out[10] = char(rl & 0xFF);
         out[11] = char(rl >> 8);
+        out[29] = char(language);
         for (const auto& f : fields) {
             std::string d(32, '\0');
             d.replace(0, f.name.size(), f.name);

@@ -60,6 +60,31 @@ TEST_F(DbfFile, FieldsAndTypes) {
     EXPECT_EQ(c.GetFields()[1].decimals, 1);
 }
 
+TEST_F(DbfFile, LanguageByteNamesTheCodePage) {
+    // The byte 0x9B and "ü" (0x81 in both DOS code pages) in each set.
+    const struct {
+        uint8_t language;
+        const char* text;  // in code page 1252
+    } rows[] = {
+        {0x00, "\x9B\x81"},  // none named: the program's own set
+        {0x01, "\xA2\xFC"},  // code page 437: cent sign
+        {0x02, "\xF8\xFC"},  // code page 850 (German DOS): o with stroke
+        {0x03, "\x9B\x81"},  // Windows
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(int(row.language));
+        DbfBuilder b;
+        b.language = row.language;
+        b.fields = {{"T", 'C', 2}};
+        b.Add({"\x9B\x81"});
+        TxDbfTableCursor c(Def(b), String(), false);
+        ASSERT_EQ(c.GetStatus(), TXTABLESTATUS_OK);
+        const TxFieldList* r = c.First();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(Text(r, 0), std::string("S:") + row.text);
+    }
+}
+
 TEST_F(DbfFile, DeletedRecordsLeftOutAndIndexReused) {
     {
         TxDbfTableCursor c(Def(People(), false), String::FromUtf8(indexDir.Path()), false);

@@ -43,6 +43,7 @@ TEST_F(TableImport, DbaseFieldsGoInByTheirType) {
     b.Add({"007", "01067", "  123.45", "19961231", "=1+1"});
     b.Add({"x", "", "", "", ""}, true);
     b.Add({"abc", "10115", "-2", "        ", ""});
+    b.Add({"d", "", "     1.5", "", ""});
     WriteFile(dir.File("t.dbf"), b.Bytes());
     ASSERT_EQ(Import("t.dbf", TXIMPORT_DBASE), TXIMPORT_OK);
     EXPECT_TRUE(feedback.messages.empty());
@@ -64,6 +65,10 @@ TEST_F(TableImport, DbaseFieldsGoInByTheirType) {
     String shown;
     f->FormatNumber(123.45, doc.GetNumberFormat(2, 1, 0), shown);
     EXPECT_EQ(shown.ToUtf8(), "123,45");
+    // 1.5 in a field of two decimals shows both.
+    EXPECT_EQ(doc.GetNumberFormat(2, 3, 0), doc.GetNumberFormat(2, 1, 0));
+    f->FormatNumber(1.5, doc.GetNumberFormat(2, 3, 0), shown);
+    EXPECT_EQ(shown.ToUtf8(), "1,50");
     // 31.12.1996 counted from 30.12.1899 (python: date(1996,12,31)-date(1899,12,30) = 35430).
     EXPECT_EQ(Kind(3, 1), CELLTYPE_VALUE);
     EXPECT_DOUBLE_EQ(doc.GetValue(3, 1, 0), 35430.0);
@@ -72,7 +77,7 @@ TEST_F(TableImport, DbaseFieldsGoInByTheirType) {
     EXPECT_EQ(Text(0, 2), "abc");
     EXPECT_DOUBLE_EQ(doc.GetValue(2, 2, 0), -2.0);
     EXPECT_EQ(Kind(3, 2), CELLTYPE_NONE);
-    EXPECT_EQ(Kind(0, 3), CELLTYPE_NONE);
+    EXPECT_EQ(Kind(0, 4), CELLTYPE_NONE);
 }
 
 TEST_F(TableImport, TextFieldsGoInAsTyped) {
@@ -102,13 +107,23 @@ TEST_F(TableImport, FailuresAreReported) {
     EXPECT_EQ(Import("none.dbf", TXIMPORT_DBASE), TXIMPORT_FAILED);
     ASSERT_EQ(feedback.messages.size(), 1u);
     EXPECT_EQ(feedback.messages[0], "Fehler beim Importieren");
-    WriteFile(dir.File("bad.csv"), "a;b\n1;2\n3;4;5\n");
-    EXPECT_EQ(Import("bad.csv", TXIMPORT_TEXT), TXIMPORT_FAILED);
+    // A bad line in the middle: the records before it stay and the import
+    // counts as done, the message names the file's line (a quoted line
+    // break counts as a line); a bad first record leaves nothing to keep.
+    WriteFile(dir.File("bad.csv"), "a;b\n1;\"x\ny\"\n3;4;5\n6;7\n");
+    EXPECT_EQ(Import("bad.csv", TXIMPORT_TEXT), TXIMPORT_OK);
     ASSERT_EQ(feedback.messages.size(), 2u);
-    EXPECT_EQ(feedback.messages[1], "Fehler beim Importieren (Set = 2)");
+    EXPECT_EQ(feedback.messages[1],
+              "Fehler beim Importieren: Zeile 4 der Datei ist fehlerhaft. Die Datens\xC3\xA4tze davor wurden "
+              "\xC3\xBC" "bernommen.");
     EXPECT_EQ(Text(0, 1), "1");
+    EXPECT_EQ(Kind(0, 2), CELLTYPE_NONE);
+    WriteFile(dir.File("bad1.csv"), "a;b\n1;2;3\n");
+    EXPECT_EQ(Import("bad1.csv", TXIMPORT_TEXT), TXIMPORT_FAILED);
+    ASSERT_EQ(feedback.messages.size(), 3u);
+    EXPECT_EQ(feedback.messages[2], "Fehler beim Importieren: Zeile 2 der Datei ist fehlerhaft.");
     EXPECT_EQ(Import("t.xyz", 7), TXIMPORT_BADKIND);
-    EXPECT_EQ(feedback.messages.size(), 2u);
+    EXPECT_EQ(feedback.messages.size(), 3u);
 }
 
 }  // namespace
