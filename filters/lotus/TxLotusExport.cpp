@@ -1,7 +1,9 @@
 // Lotus WK1 export of table 0: column widths, numbers, labels, and formulas
 // as their current values (a WK1 formula made of the value and the return
 // opcode). What the format cannot hold is counted in the report: the other
-// tables, texts over 240 characters, the formulas themselves.
+// tables, texts over 240 characters, the formulas themselves, texts with
+// characters the file's character set lacks.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -61,11 +63,22 @@ int16_t ExportLotus(ObStream& out, TxDocument& doc, uint16_t selector, uint16_t 
     for (uint16_t col = 0; col <= 255; ++col) {
         body.clear();
         Writer::Put16(body, col);
-        body += char(uint8_t(doc.GetColWidth(col, 0) * kCharsPerTwip));
+        // A width byte: wider columns are written at the widest.
+        body += char(uint8_t(std::min(255.0, doc.GetColWidth(col, 0) * kCharsPerTwip)));
         w.Record(0x08, body);
     }
     auto label = [&](uint16_t col, uint16_t row, String text) {
-        if (fileCharSet != systemCharSet) text.ConvertCharSet(CharSet(systemCharSet), CharSet(fileCharSet));
+        if (fileCharSet != systemCharSet) {
+            const String original = text;
+            text.ConvertCharSet(CharSet(systemCharSet), CharSet(fileCharSet));
+            // A character the file's set lacks comes out as '?'.
+            for (uint16_t i = 0; i < text.Len() && i < original.Len(); ++i) {
+                if (text[i] == '?' && original[i] != '?') {
+                    ++counts.lostCharacters;
+                    break;
+                }
+            }
+        }
         if (text.Len() > kMaxLabel) {
             text = text.Copy(0, kMaxLabel);
             ++counts.cutTexts;

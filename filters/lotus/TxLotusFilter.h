@@ -19,6 +19,7 @@ struct TxLotusExportReport {
     uint32_t otherTables = 0;       // tables after the first, not written
     uint32_t cutTexts = 0;          // texts cut to 240 characters
     uint32_t formulasAsValues = 0;  // formulas written as their values
+    uint32_t lostCharacters = 0;    // texts with characters the file's set lacks (written as '?')
 };
 
 // Writes table 0 of doc as a WK1 worksheet (selector 0, character sets 3

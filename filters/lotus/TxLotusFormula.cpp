@@ -133,8 +133,8 @@ constexpr Row kRows[] = {
     {0x75, kUnary, kNoOp, "TERM", nullptr},
     {0x76, kUnary, TXOP_CTERM, nullptr, nullptr},
     {0x77, kTernary, TXOP_SLN, nullptr, nullptr},
-    {0x78, kQuaternary, TXOP_DDB, nullptr, nullptr},
-    {0x79, kQuaternary, TXOP_SYD, nullptr, nullptr},
+    {0x78, kQuaternary, TXOP_SYD, nullptr, nullptr},
+    {0x79, kQuaternary, TXOP_DDB, nullptr, nullptr},
     {0x9C, kList, kNoOp, "_AAFSTART", nullptr},
     {0xCE, kList, kNoOp, "_AAFUNKOWN", nullptr},
     {0xFF, kList, kNoOp, "_AAFEND", nullptr},
@@ -374,6 +374,8 @@ String ConvertLotusFormula(uint16_t col, uint16_t row, const uint8_t* bytes, uin
                 stack.Push(String("(") + a + e.name + b + ")");
             else if (code == 0x14 || code == 0x15)
                 stack.Push(String("(") + a + " " + Word(e.op) + " " + b + ")");
+            else if (e.op == TXOP_IRR)  // @IRR(guess; range), INTZINS(range; guess)
+                stack.Push(Prefix(e) + b + ";" + a + ")");
             else
                 stack.Push(Prefix(e) + a + ";" + b + ")");
             break;

@@ -208,6 +208,11 @@ TEST(LotusFormulaTest, Convert) {
         {"minus", Bytes().B(5).W(4).B(0x08).B(3), "=(-4)"},
         {"no return opcode", Bytes().B(5).W(4), "4"},
         {"truncated number", Bytes().B(0).W(1), "=FEHLER BEIM FORMELAUSWERTEN"},
+        // @SYD is 0x78 and @DDB 0x79; @IRR takes the guess first.
+        {"sum-of-years' digits", Bytes().B(5).W(1).B(5).W(2).B(5).W(3).B(5).W(4).B(0x78).B(3), "=DIA(1;2;3;4)"},
+        {"double-declining balance", Bytes().B(5).W(1).B(5).W(2).B(5).W(3).B(5).W(4).B(0x79).B(3), "=GDA(1;2;3;4)"},
+        {"internal rate of return", Bytes().B(0).D(0.1).B(2).W(0).W(0).W(0).W(2).B(0x59).B(3),
+         "=INTZINS($A$1:$A$3;0,1)"},
     };
     for (const FormulaRow& r : rows) {
         String text = ConvertLotusFormula(2, 4, reinterpret_cast<const uint8_t*>(r.code.b.data()),
@@ -288,6 +293,19 @@ TEST_F(LotusExportTest, TextsFormulasAndWhatIsLeftOut) {
     String s;
     back.GetString(2, 1, 0, s);
     EXPECT_EQ(s.ToUtf8(), "abc");
+}
+
+TEST_F(LotusExportTest, WideColumnsAndCharactersTheFileLacks) {
+    doc.MakeTable(0);
+    // 300 characters wide: a width byte holds 255 at most (300 would wrap to 44).
+    doc.SetColWidth(2, 0, uint16_t(300 * 106.27941176470588));
+    doc.SetString(0, 0, 0, String("Preis in \x80"));  // the euro sign: not in code page 437
+    doc.SetString(0, 1, 0, String("Gr\xFC\xDF" "e?"));  // all there, a question mark of its own
+    TxLotusExportReport report;
+    std::string b = Export(&report);
+    EXPECT_NE(b.find(std::string("\x08\x00\x03\x00\x02\x00\xFF", 7)), std::string::npos);
+    EXPECT_EQ(report.lostCharacters, 1u);
+    EXPECT_NE(b.find("'Preis in ?"), std::string::npos);
 }
 
 TEST_F(LotusExportTest, SelectorRefused) {
