@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/TxFormatCommands.h"
 #include "app/TxMessageItems.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxAttrItems.h"
@@ -378,6 +379,7 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
     const uint16_t nCol = rState.GetCurX(), nRow = rState.GetCurY(), nTab = rState.GetTableNo();
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
+        if (TxIsFormatCellSlot(n)) continue;  // TxGetFormatCellState
         bool bEnabled = IsBuilt(n);
         switch (n) {
         case TX_SID_INPUTLINE_STATUS:
@@ -411,9 +413,14 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
     }
 }
 
-void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) { TxExecuteCellCommand(rRequest, *pFunc_, GetDialogParent()); }
+void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
+    if (!TxExecuteFormatCellCommand(rRequest, *this)) TxExecuteCellCommand(rRequest, *pFunc_, GetDialogParent());
+}
 
-void TxTabViewShell::GetStateCell(PlxItemSet& rSet) { TxGetCellCommandState(rSet, *pFunc_); }
+void TxTabViewShell::GetStateCell(PlxItemSet& rSet) {
+    TxGetCellCommandState(rSet, *pFunc_);
+    TxGetFormatCellState(rSet, *this);
+}
 
 void TxTabViewShell::FillAuto(uint16_t nDirection, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2,
                               uint16_t nCount) {

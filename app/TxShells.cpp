@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/TxFormatCommands.h"
 #include "app/TxSlotMaps.h"
 #include "plxapp/PlxApplication.h"
 #include "plxcore/PlxItemSet.h"
@@ -101,6 +102,13 @@ void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     aFuncs[TABVIEW_CELL] = {
         [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteCell(rReq); },
         [](PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).GetStateCell(rSet); }};
+    // The attribute and toggle groups (app/TxFormatCommands.cpp).
+    aFuncs[TABVIEW_ATTR] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteAttrCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },
+        [](PlxItemSet& rSet, PlxShell& rShell) { TxGetAttrState(rSet, static_cast<TxTabViewShell&>(rShell)); }};
+    aFuncs[TABVIEW_TOGGLE] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteToggleCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },
+        [](PlxItemSet& rSet, PlxShell& rShell) { TxGetToggleState(rSet, static_cast<TxTabViewShell&>(rShell)); }};
     TxRegisterInterface(rApp, TXIF_TABVIEWSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxTabViewShell::InitInterface(PlxInterface& r) {

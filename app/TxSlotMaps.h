@@ -1,10 +1,10 @@
 // The slot maps of the spreadsheet's nine interfaces: one table per
-// interface, one row per slot record in table order (268 records in all).
+// interface, one row per slot record in table order (274 records in all).
 //
 //   interface            id   resource  parent                 args  slots
 //   TxApplication        256  25131     framework application  1     1
 //   TxDocShell           257  25132     framework object shell 1     6
-//   TxTabViewShell       258  25133     framework view shell   8     199
+//   TxTabViewShell       258  25133     framework view shell   8     205
 //   TxTabPopShell        259  0         none                   1     1
 //   TxEditShell          260  25134     none                   3     12
 //   TxDrawShell          261  25135     none                   1     33

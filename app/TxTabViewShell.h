@@ -137,8 +137,13 @@ public:
     // The drawing function last chosen ("ChooseControls", "InsertDraw"); 0 none.
     uint16_t GetDrawFunction() const { return nDrawFunc_; }
     void SetDrawFunction(uint16_t nSlot) { nDrawFunc_ = nSlot; }
-    // The current line of the border commands.
+    // The current line of the border commands; Set stores a copy (null: none).
     const BorderLine* GetDefaultBorderLine() const { return pBorderLine_.get(); }
+    void SetDefaultBorderLine(const BorderLine* pLine);
+    // Format > Zellen...: the cell attribute dialog over the mark, first on
+    // page nPage (-1: the dialog's choice); OK applies what changed, with
+    // undo (app/TxFormatDialogs.cpp).
+    void ExecuteCellAttrDialog(PlxRequest& rRequest, int16_t nPage);
 
     // ---- the framework's view-shell operations
     // The view lays itself out in the rectangle with its headers and scroll

@@ -18,6 +18,7 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QRadioButton>
+#include <QtWidgets/QTabWidget>
 
 #include "obgui/GuiApplication.h"
 #include "obgui/WindowImpl.h"
@@ -257,7 +258,19 @@ CheckBox::CheckBox(Window* pParent, uint16_t nId, uint32_t nStyle)
 CheckBox::~CheckBox() = default;
 
 void CheckBox::Check(bool bCheck) {
-    bChecked_ = bCheck;
+    eState_ = bCheck ? STATE_CHECK : STATE_NOCHECK;
+    ShowCheck();
+}
+
+void CheckBox::EnableTriState(bool bEnable) {
+    bTriState_ = bEnable;
+    if (!bEnable && eState_ == STATE_DONTKNOW) eState_ = STATE_NOCHECK;
+    if (auto* p = WidgetAs<QCheckBox>(*this)) p->setTristate(bEnable);
+    ShowCheck();
+}
+
+void CheckBox::SetState(TriState eState) {
+    eState_ = eState == STATE_DONTKNOW && !bTriState_ ? STATE_NOCHECK : eState;
     ShowCheck();
 }
 
@@ -266,14 +279,16 @@ void CheckBox::Click() {
         ShowCheck();
         return;
     }
-    Check(!bChecked_);
+    Check(eState_ != STATE_CHECK);
     if (fnClick_) fnClick_(*this);
 }
 
 void CheckBox::ShowCheck() {
     if (auto* p = WidgetAs<QCheckBox>(*this)) {
         const QSignalBlocker aBlock(p);
-        p->setChecked(bChecked_);
+        p->setCheckState(eState_ == STATE_CHECK     ? Qt::Checked
+                         : eState_ == STATE_DONTKNOW ? Qt::PartiallyChecked
+                                                     : Qt::Unchecked);
     }
 }
 
@@ -608,6 +623,73 @@ void ListBox::ShowSelection() {
     }
 }
 
+// ---- tab pages
+
+TabPage::TabPage(Window* pParent) : Window(pParent) {
+    if (QWidget* p = WindowImpl::WidgetOf(this)) p->setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+TabPage::~TabPage() = default;
+
+TabControl::TabControl(Window* pParent, uint16_t nId, uint32_t nStyle)
+    : Control(pParent, nId, nStyle, MakeImpl<QTabWidget>(pParent)) {
+    QObject::connect(WidgetAs<QTabWidget>(*this), &QTabWidget::currentChanged, [this](int n) {
+        if (n >= 0 && size_t(n) < aPages_.size()) SelectPage(aPages_[size_t(n)].nId);
+    });
+}
+TabControl::~TabControl() {
+    // The pages are their owners' windows, not the toolkit's children of the tabs.
+    if (auto* p = WidgetAs<QTabWidget>(*this)) {
+        const QSignalBlocker aBlock(p);
+        while (p->count()) {
+            QWidget* pPage = p->widget(0);
+            p->removeTab(0);
+            pPage->setParent(nullptr);
+        }
+    }
+}
+
+void TabControl::InsertPage(uint16_t nPageId, const String& rText, TabPage& rPage) {
+    aPages_.push_back(Page{nPageId, rText, &rPage});
+    if (auto* p = WidgetAs<QTabWidget>(*this)) {
+        const QSignalBlocker aBlock(p);
+        p->addTab(WindowImpl::WidgetOf(&rPage), ToMnemonic(rText));
+    }
+    if (!nCurrent_) nCurrent_ = nPageId;
+}
+
+uint16_t TabControl::GetPageId(uint16_t nPos) const { return nPos < aPages_.size() ? aPages_[nPos].nId : 0; }
+
+TabPage* TabControl::GetPage(uint16_t nPageId) const {
+    for (const Page& r : aPages_)
+        if (r.nId == nPageId) return r.pPage;
+    return nullptr;
+}
+
+String TabControl::GetPageText(uint16_t nPageId) const {
+    for (const Page& r : aPages_)
+        if (r.nId == nPageId) return r.aText;
+    return String();
+}
+
+void TabControl::SetCurPageId(uint16_t nPageId) {
+    for (size_t i = 0; i < aPages_.size(); ++i)
+        if (aPages_[i].nId == nPageId) {
+            nCurrent_ = nPageId;
+            if (auto* p = WidgetAs<QTabWidget>(*this)) {
+                const QSignalBlocker aBlock(p);
+                p->setCurrentIndex(int(i));
+            }
+            return;
+        }
+}
+
+void TabControl::SelectPage(uint16_t nPageId) {
+    if (!GetPage(nPageId) || !IsEnabled()) return;
+    const bool bMoved = nCurrent_ != nPageId;
+    SetCurPageId(nPageId);
+    if (bMoved && fnActivate_) fnActivate_(*this);
+}
+
 // ---- layout
 
 LayoutBox& LayoutBox::Add(Window& rControl) {
@@ -703,6 +785,16 @@ void ModalDialog::SetLayout(const LayoutBox& rContents) {
     // positions can be read before the dialog shows.
     for (QWidget* p : pDialog->findChildren<QWidget*>())
         if (QLayout* pInner = p->layout()) pInner->activate();
+}
+
+void TabPage::SetLayout(const LayoutBox& rContents) {
+    QWidget* pPage = WindowImpl::WidgetOf(this);
+    if (!pPage) return;
+    delete pPage->layout();
+    auto* pTop = new QVBoxLayout(pPage);
+    pTop->addLayout(BuildLayout(rContents));
+    pTop->addStretch(1);
+    pTop->activate();
 }
 
 bool ModalDialog::Answer(int16_t nCode) {

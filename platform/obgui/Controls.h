@@ -156,15 +156,25 @@ private:
     std::function<void(RadioButton&)> fnClick_;
 };
 
+// The states of a check box that allows the third one (a mark of cells
+// whose values differ shows it).
+enum TriState : uint8_t { STATE_NOCHECK = 0, STATE_CHECK = 1, STATE_DONTKNOW = 2 };
+
 class CheckBox : public Control {
 public:
     CheckBox(Window* pParent, uint16_t nId, uint32_t nStyle = 0);
     ~CheckBox() override;
 
     void Check(bool bCheck = true);
-    bool IsChecked() const { return bChecked_; }
+    bool IsChecked() const { return eState_ == STATE_CHECK; }
+    // The third state only while it is allowed; Check and a click leave it.
+    void EnableTriState(bool bEnable = true);
+    bool IsTriStateEnabled() const { return bTriState_; }
+    void SetState(TriState eState);
+    TriState GetState() const { return eState_; }
     void SetClickHdl(std::function<void(CheckBox&)> fn) { fnClick_ = std::move(fn); }
-    // The user's click: the mark toggles, then the handler runs.
+    // The user's click: the mark toggles (the third state becomes checked),
+    // then the handler runs.
     void Click();
 
 protected:
@@ -172,7 +182,8 @@ protected:
 
 private:
     void ShowCheck();
-    bool bChecked_ = false;
+    TriState eState_ = STATE_NOCHECK;
+    bool bTriState_ = false;
     std::function<void(CheckBox&)> fnClick_;
 };
 
@@ -355,6 +366,48 @@ private:
     std::vector<String> aEntries_;
     uint16_t nSelected_ = LISTBOX_ENTRY_NOTFOUND;
     std::function<void(ListBox&)> fnSelect_, fnDoubleClick_;
+};
+
+// One page of a tab control: a window that holds its own controls (made
+// with the page as parent, they still belong to the dialog) and arranges
+// them with SetLayout.
+class TabPage : public Window {
+public:
+    explicit TabPage(Window* pParent);
+    ~TabPage() override;
+    void SetLayout(const LayoutBox& rContents);
+};
+
+// Pages under tabs, one shown at a time. Pages are added with an id and the
+// tab's text; the current page is set from the program without a handler,
+// and the user's choice of a tab (SelectPage for a script) runs the
+// activate handler after the page is current.
+class TabControl : public Control {
+public:
+    TabControl(Window* pParent, uint16_t nId, uint32_t nStyle = 0);
+    ~TabControl() override;
+
+    void InsertPage(uint16_t nPageId, const String& rText, TabPage& rPage);
+    uint16_t GetPageCount() const { return uint16_t(aPages_.size()); }
+    // 0 for a position beyond the pages.
+    uint16_t GetPageId(uint16_t nPos) const;
+    TabPage* GetPage(uint16_t nPageId) const;
+    String GetPageText(uint16_t nPageId) const;
+    // A page id the control does not have changes nothing.
+    void SetCurPageId(uint16_t nPageId);
+    uint16_t GetCurPageId() const { return nCurrent_; }
+    void SetActivatePageHdl(std::function<void(TabControl&)> fn) { fnActivate_ = std::move(fn); }
+    void SelectPage(uint16_t nPageId);
+
+private:
+    struct Page {
+        uint16_t nId;
+        String aText;
+        TabPage* pPage;
+    };
+    std::vector<Page> aPages_;
+    uint16_t nCurrent_ = 0;
+    std::function<void(TabControl&)> fnActivate_;
 };
 
 // The arrangement of a dialog's controls: a column, a row, or a form (pairs

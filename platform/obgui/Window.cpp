@@ -309,6 +309,9 @@ void Window::Invalidate() {
     pWin_->aPending = QRegion(pWin_->pWidget->rect());
     pWin_->pWidget->update();
 }
+void Window::SetMinSizePixel(const Size& rSize) {
+    if (pWin_->pWidget) pWin_->pWidget->setMinimumSize(rSize.width, rSize.height);
+}
 void Window::InvalidateRect(const Rectangle& rRect) {
     if (!pWin_->pWidget) return;
     pWin_->aPending += ToQRect(rRect);

@@ -131,6 +131,8 @@ public:
     Size GetOutputSizePixel() const override;
 
     void Show(bool bVisible = true);
+    // The least size a layout gives the window.
+    void SetMinSizePixel(const Size& rSize);
     void Hide() { Show(false); }
     bool IsVisible() const;
     void Enable(bool bEnable = true);

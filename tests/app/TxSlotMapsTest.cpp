@@ -22,7 +22,7 @@ protected:
 
 TEST_F(TxSlotMapsTest, TableViewShellRecords) {
     const PlxInterface& r = Interface(TXIF_TABVIEWSHELL);
-    ASSERT_EQ(r.GetSlotCount(), 199);
+    ASSERT_EQ(r.GetSlotCount(), 205);
     uint16_t nNamed = 0, nMembers = 0, n10128 = 0;
     std::map<std::string, int> aNames;
     for (uint16_t i = 0; i < r.GetSlotCount(); ++i) {
@@ -40,7 +40,7 @@ TEST_F(TxSlotMapsTest, TableViewShellRecords) {
         }
         if (s.nSlotId == 10128) ++n10128;
     }
-    EXPECT_EQ(nNamed, 178);
+    EXPECT_EQ(nNamed, 184);
     EXPECT_EQ(nMembers, 21);
     EXPECT_EQ(n10128, 2);  // member 11 of ChooseControls and member 0 of InsertDraw
     for (const char* p : {"Repaint", "AlignTop", "ApplyStyle"}) EXPECT_EQ(aNames[p], 2) << p;

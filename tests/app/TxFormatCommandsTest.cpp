@@ -1,0 +1,341 @@
+// The formatting commands through the dispatcher of a document window: the
+// toggles and their states, the number-format buttons, Format > Zellen...
+// with its pages scripted, and undo and redo of each, which must give back
+// every attribute of every cell of the window. Expected values come from the
+// commands' rules, by hand.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TxTestWindow.h"
+#include "app/TxFormatCommands.h"
+#include "core/TxAttrItems.h"
+#include "core/TxCellPattern.h"
+#include "core/TxDocument.h"
+#include "dialogs/TxCellAttrDialog.h"
+#include "dialogs/TxZoomDialog.h"
+#include "numfmt/NumberFormatter.h"
+#include "obgui/Controls.h"
+#include "obitems/FontItem.h"
+#include "obitems/JustifyItem.h"
+#include "plxapp/PlxApplication.h"
+#include "plxapp/PlxDispatcher.h"
+#include "plxapp/PlxUndoManager.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr uint16_t WIN_COLS = 6;
+constexpr uint16_t WIN_ROWS = 8;
+
+// Every attribute 100..122 of every cell of the window, as its value text.
+std::vector<std::string> Attributes(const TxDocument& rDoc) {
+    std::vector<std::string> a;
+    for (uint16_t c = 0; c < WIN_COLS; ++c)
+        for (uint16_t r = 0; r < WIN_ROWS; ++r) {
+            std::string s = std::to_string(c) + "," + std::to_string(r) + ":";
+            for (uint16_t w = ATTR_PATTERN_START; w <= ATTR_PATTERN_END; ++w)
+                if (const PlxPoolItem* p = rDoc.GetAttr(c, r, 0, w)) s += " " + p->GetValueText().ToUtf8();
+            String aText;
+            rDoc.GetString(c, r, 0, aText);
+            a.push_back(s + " [" + aText.ToUtf8() + "]");
+        }
+    return a;
+}
+
+struct FormatWindow : TxTestWindow {
+    PlxDispatcher& Disp() { return aApp.GetDispatcher(); }
+    PlxUndoManager& Undo() { return *aDocShell.GetUndoManager(); }
+    void Mark(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) {
+        Doc().ResetMark();
+        State().SetCurX(c1);
+        State().SetCurY(r1);
+        if (c1 != c2 || r1 != r2) Doc().SetMarkArea(c1, r1, 0, c2, r2, 0);
+    }
+    PlxExecuteAnswer Run(uint16_t nSlot, const PlxItemSet* pArgs = nullptr) {
+        return Disp().Execute(nSlot, PLX_CALL_SYNCHRON, pArgs);
+    }
+    PlxExecuteAnswer RunBool(uint16_t nSlot, bool b) {
+        PlxItemSet aArgs(*aApp.GetPool(), nSlot, nSlot);
+        aArgs.Put(PlxBoolItem(nSlot, b));
+        return Run(nSlot, &aArgs);
+    }
+    bool Checked(uint16_t nSlot) { return Disp().QueryState(nSlot).IsChecked(); }
+    uint16_t Weight(uint16_t c, uint16_t r) {
+        return static_cast<const WeightItem*>(Doc().GetAttr(c, r, 0, ATTR_FONT_WEIGHT))->GetWeight();
+    }
+    uint16_t Hor(uint16_t c, uint16_t r) {
+        return static_cast<const PlxEnumItem*>(Doc().GetAttr(c, r, 0, ATTR_HOR_JUSTIFY))->GetValue();
+    }
+    String FormatCode(uint16_t c, uint16_t r) {
+        const NumberFormatEntry* p = Doc().GetFormatTable()->GetEntry(Doc().GetNumberFormat(c, r, 0));
+        return p ? p->GetFormatCode() : String("?");
+    }
+    // Runs the steps, checks them, then undoes and redoes all of them.
+    void CheckUndoRedo(const std::function<void()>& fnSteps, size_t nActions) {
+        Undo().Clear();
+        const auto aBefore = Attributes(Doc());
+        fnSteps();
+        const auto aAfter = Attributes(Doc());
+        ASSERT_NE(aAfter, aBefore);
+        ASSERT_EQ(Undo().GetUndoActionCount(), nActions);
+        for (size_t i = 0; i < nActions; ++i) EXPECT_TRUE(Run(PLX_SID_UNDO).bDone);
+        EXPECT_EQ(Attributes(Doc()), aBefore);
+        for (size_t i = 0; i < nActions; ++i) EXPECT_TRUE(Run(PLX_SID_REDO).bDone);
+        EXPECT_EQ(Attributes(Doc()), aAfter);
+    }
+};
+
+}  // namespace
+
+TEST(TxFormatCommandsTest, BoldTogglesFromTheMarksCommonWeight) {
+    const struct {
+        const char* pName;
+        std::vector<uint16_t> aStart;  // weights of A1:A3 before
+        int nMode;                     // -1 toggle, 0 off, 1 on
+        uint16_t nExpected;            // the weight of all three after
+    } aRows[] = {
+        {"normal cells become bold", {WEIGHT_NORMAL, WEIGHT_NORMAL, WEIGHT_NORMAL}, -1, WEIGHT_BOLD},
+        {"bold cells become normal, not lighter", {WEIGHT_BOLD, WEIGHT_BOLD, WEIGHT_BOLD}, -1, WEIGHT_NORMAL},
+        {"heavier than bold counts as bold", {WEIGHT_BLACK, WEIGHT_BLACK, WEIGHT_BLACK}, -1, WEIGHT_NORMAL},
+        {"semibold is not bold yet", {WEIGHT_SEMIBOLD, WEIGHT_SEMIBOLD, WEIGHT_SEMIBOLD}, -1, WEIGHT_BOLD},
+        {"a partly bold mark becomes bold", {WEIGHT_BOLD, WEIGHT_NORMAL, WEIGHT_BOLD}, -1, WEIGHT_BOLD},
+        {"on keeps bold cells bold", {WEIGHT_BOLD, WEIGHT_NORMAL, WEIGHT_BOLD}, 1, WEIGHT_BOLD},
+        {"off on a normal mark stays normal", {WEIGHT_NORMAL, WEIGHT_NORMAL, WEIGHT_NORMAL}, 0, WEIGHT_NORMAL},
+        {"off on a bold mark gives normal", {WEIGHT_BOLD, WEIGHT_BOLD, WEIGHT_BOLD}, 0, WEIGHT_NORMAL},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        FormatWindow w;
+        for (uint16_t i = 0; i < 3; ++i) w.Doc().ApplyAttr(0, i, 0, WeightItem(ATTR_FONT_WEIGHT, r.aStart[i]));
+        w.Mark(0, 0, 0, 2);
+        const PlxExecuteAnswer a = r.nMode < 0 ? w.Run(TX_SID_ATTR_BOLD) : w.RunBool(TX_SID_ATTR_BOLD, r.nMode == 1);
+        EXPECT_TRUE(a.bDone);
+        for (uint16_t i = 0; i < 3; ++i) EXPECT_EQ(w.Weight(0, i), r.nExpected) << i;
+        EXPECT_EQ(w.Checked(TX_SID_ATTR_BOLD), r.nExpected == WEIGHT_BOLD);
+    }
+}
+
+TEST(TxFormatCommandsTest, TogglesAndTheirStatesOnTheCursorCell) {
+    FormatWindow w;
+    w.Mark(1, 1, 1, 1);
+    EXPECT_FALSE(w.Checked(TX_SID_ATTR_BOLD));
+    // A second toggle gives back what the first changed.
+    for (uint16_t nSlot : {TX_SID_ATTR_BOLD, TX_SID_ATTR_ITALIC, TX_SID_ATTR_UNDERLINE}) {
+        SCOPED_TRACE(nSlot);
+        ASSERT_TRUE(w.Run(nSlot).bDone);
+        EXPECT_TRUE(w.Checked(nSlot));
+        ASSERT_TRUE(w.Run(nSlot).bDone);
+        EXPECT_FALSE(w.Checked(nSlot));
+    }
+    // Left on a left cell: the standard alignment; again: left.
+    ASSERT_TRUE(w.Run(TX_SID_ALIGN_LEFT).bDone);
+    EXPECT_EQ(w.Hor(1, 1), HOR_JUSTIFY_LEFT);
+    EXPECT_TRUE(w.Checked(TX_SID_ALIGN_LEFT));
+    ASSERT_TRUE(w.Run(TX_SID_ALIGN_LEFT).bDone);
+    EXPECT_EQ(w.Hor(1, 1), HOR_JUSTIFY_STANDARD);
+    ASSERT_TRUE(w.Run(TX_SID_ALIGN_RIGHT).bDone);
+    EXPECT_TRUE(w.Checked(TX_SID_ALIGN_RIGHT));
+    EXPECT_FALSE(w.Checked(TX_SID_ALIGN_LEFT));
+    // The repeated alignment counts as standard: all four off.
+    w.Doc().ApplyAttr(1, 1, 0, HorJustifyItem(ATTR_HOR_JUSTIFY, HOR_JUSTIFY_REPEAT));
+    for (uint16_t n : {TX_SID_ALIGN_LEFT, TX_SID_ALIGN_RIGHT, TX_SID_ALIGN_HCENTER, TX_SID_ALIGN_BLOCK})
+        EXPECT_FALSE(w.Checked(n)) << n;
+    ASSERT_TRUE(w.Run(TX_SID_ALIGN_VCENTER).bDone);
+    EXPECT_TRUE(w.Checked(TX_SID_ALIGN_VCENTER));
+    EXPECT_FALSE(w.Checked(TX_SID_ALIGN_TOP));
+}
+
+TEST(TxFormatCommandsTest, NumberFormatButtonsAndTheirStates) {
+    FormatWindow w;
+    w.Mark(0, 0, 0, 1);
+    ASSERT_TRUE(w.Run(TX_SID_NUMBER_CURRENCY).bDone);
+    EXPECT_TRUE(w.Checked(TX_SID_NUMBER_CURRENCY));
+    EXPECT_FALSE(w.Checked(TX_SID_NUMBER_STANDARD));
+    ASSERT_TRUE(w.Run(TX_SID_NUMBER_PERCENT).bDone);
+    EXPECT_EQ(w.FormatCode(0, 1).ToUtf8(), "0,00%");
+    EXPECT_TRUE(w.Checked(TX_SID_NUMBER_PERCENT));
+    ASSERT_TRUE(w.Run(TX_SID_NUMBER_INC_DECIMALS).bDone);
+    EXPECT_EQ(w.FormatCode(0, 0).ToUtf8(), "0,000%");
+    ASSERT_TRUE(w.Run(TX_SID_NUMBER_DEC_DECIMALS).bDone);
+    ASSERT_TRUE(w.Run(TX_SID_NUMBER_DEC_DECIMALS).bDone);
+    EXPECT_EQ(w.FormatCode(0, 0).ToUtf8(), "0,0%");
+    ASSERT_TRUE(w.Run(TX_SID_NUMBER_STANDARD).bDone);
+    EXPECT_EQ(w.Doc().GetNumberFormat(0, 0, 0), NF_KEY_STANDARD);
+    EXPECT_TRUE(w.Checked(TX_SID_NUMBER_STANDARD));
+}
+
+TEST(TxFormatCommandsTest, DecimalsOfAFormatCode) {
+    const struct {
+        const char* pCode;
+        int nDelta;
+        const char* pExpected;  // null: nothing to change
+    } aRows[] = {
+        {"0", 1, "0,0"},
+        {"0,00", 1, "0,000"},
+        {"0,0", -1, "0"},
+        {"0", -1, nullptr},
+        {"#.##0,00 \"DM\"", 1, "#.##0,000 \"DM\""},
+        {"#.##0 DM;[ROT]-#.##0 DM", 1, "#.##0,0 DM;[ROT]-#.##0,0 DM"},
+        {"0,00E+00", -1, "0,0E+00"},
+        {"\"0,0\" 0", 1, "\"0,0\" 0,0"},
+        {"@", 1, nullptr},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pCode);
+        String aOut;
+        const bool b = TxChangeDecimals(String(r.pCode), r.nDelta, aOut);
+        EXPECT_EQ(b, r.pExpected != nullptr);
+        if (r.pExpected) EXPECT_EQ(aOut.ToUtf8(), r.pExpected);
+    }
+}
+
+TEST(TxFormatCommandsTest, EveryCommandIsUndoneAndRedoneWhole) {
+    const struct {
+        const char* pName;
+        std::function<void(FormatWindow&)> fnRun;
+        size_t nActions;
+    } aRows[] = {
+        {"bold over a mark", [](FormatWindow& w) { w.Mark(0, 0, 2, 3), w.Run(TX_SID_ATTR_BOLD); }, 1},
+        {"italic and underline on the cursor cell",
+         [](FormatWindow& w) { w.Mark(1, 1, 1, 1), w.Run(TX_SID_ATTR_ITALIC), w.Run(TX_SID_ATTR_UNDERLINE); }, 2},
+        {"centred over a mark", [](FormatWindow& w) { w.Mark(0, 0, 3, 0), w.Run(TX_SID_ALIGN_HCENTER); }, 1},
+        {"currency, then a decimal more",
+         [](FormatWindow& w) { w.Mark(0, 0, 0, 4), w.Run(TX_SID_NUMBER_CURRENCY), w.Run(TX_SID_NUMBER_INC_DECIMALS); },
+         2},
+        {"Format > Zellen... with a number format and a font size",
+         [](FormatWindow& w) {
+             w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_OK, [](ModalDialog& d) {
+                 FindControl<Edit>(d, 14)->Type(String("0,000"));
+                 FindControl<Edit>(d, 35)->Type(String("14"));
+             });
+             w.Mark(0, 0, 1, 2);
+             w.Run(TX_SID_CELL_FORMAT);
+         },
+         1},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        FormatWindow w;
+        w.CheckUndoRedo([&] { r.fnRun(w); }, r.nActions);
+        EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+        EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    }
+}
+
+TEST(TxFormatCommandsTest, CellAttributeDialogAppliesOnlyWhatChanged) {
+    FormatWindow w;
+    w.Doc().ApplyAttr(0, 0, 0, WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));
+    w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_OK, [](ModalDialog& d) {
+        auto& rTabs = *FindControl<TabControl>(d, 1);
+        EXPECT_EQ(rTabs.GetCurPageId(), TX_CELLATTR_PAGE_NUMBER);
+        EXPECT_EQ(rTabs.GetPageCount(), 6);
+        // The first cell's code and its number as the preview.
+        EXPECT_EQ(FindControl<Edit>(d, 14)->GetText().ToUtf8(), "Standard");
+        EXPECT_EQ(FindControl<FixedText>(d, 16)->GetText().ToUtf8(), "1");
+        FindControl<Edit>(d, 14)->Type(String("0,00"));
+        EXPECT_EQ(FindControl<FixedText>(d, 16)->GetText().ToUtf8(), "1,00");
+        rTabs.SelectPage(TX_CELLATTR_PAGE_ALIGN);
+        FindControl<RadioButton>(d, 54)->Click();  // right
+    });
+    w.Mark(0, 0, 0, 1);
+    ASSERT_TRUE(w.Run(TX_SID_CELL_FORMAT).bDone);
+    for (uint16_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(w.FormatCode(0, r).ToUtf8(), "0,00");
+        EXPECT_EQ(w.Hor(0, r), HOR_JUSTIFY_RIGHT);
+    }
+    // The weights the cells did not share stay theirs.
+    EXPECT_EQ(w.Weight(0, 0), WEIGHT_BOLD);
+    EXPECT_EQ(w.Weight(0, 1), WEIGHT_NORMAL);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxFormatCommandsTest, RefusedInputKeepsTheDialogOpenOnItsField) {
+    const struct {
+        const char* pName;
+        uint16_t nEdit;
+        const char* pText;
+        const char* pMessage;
+        uint16_t nPage;
+    } aRows[] = {
+        {"a format code the formatter refuses", 14, "0,00\"", "Formatcode ist ungültig", TX_CELLATTR_PAGE_NUMBER},
+        {"a font size below 2 pt", 35, "1", "zwischen 2 und 999", TX_CELLATTR_PAGE_FONT},
+        {"a font size above 999 pt", 35, "1000", "zwischen 2 und 999", TX_CELLATTR_PAGE_FONT},
+        {"a font size that is no number", 35, "groß", "zwischen 2 und 999", TX_CELLATTR_PAGE_FONT},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        FormatWindow w;
+        w.Mark(0, 0, 0, 0);
+        const auto aBefore = Attributes(w.Doc());
+        const uint16_t nEdit = r.nEdit, nPage = r.nPage;
+        const std::string aText = r.pText;
+        w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_OK, [=](ModalDialog& d) {
+            FindControl<TabControl>(d, 1)->SelectPage(TX_CELLATTR_PAGE_BORDER);
+            FindControl<Edit>(d, nEdit)->Type(String::FromUtf8(aText));
+        });
+        w.aBoxes.ExpectBox(BOX_ERROR, String::FromUtf8(r.pMessage), RET_OK);
+        // Still open: the page of the field is current, the field focused.
+        w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_CANCEL, [=](ModalDialog& d) {
+            EXPECT_EQ(FindControl<TabControl>(d, 1)->GetCurPageId(), nPage);
+            EXPECT_EQ(d.GetFocusControl(), FindControl<Edit>(d, nEdit));
+        });
+        EXPECT_FALSE(w.Run(TX_SID_CELL_FORMAT).bDone);
+        EXPECT_EQ(Attributes(w.Doc()), aBefore);
+        EXPECT_EQ(w.Undo().GetUndoActionCount(), 0u);
+        EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+        EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    }
+}
+
+TEST(TxFormatCommandsTest, ADeletedNumberFormatLeavesItsCellsOnTheStandardFormat) {
+    FormatWindow w;
+    NumberFormatter& rFormatter = *w.Doc().GetFormatTable();
+    uint16_t nCheck = 0, nType = 0;
+    uint32_t nKey = 0;
+    ASSERT_TRUE(rFormatter.PutEntry(String("0,0000"), nCheck, nType, nKey, 0, 0));
+    // Two cells far from the mark use it, one of them on another table.
+    w.Doc().ApplyAttr(3, 7, 0, TxNumberFormatItem(nKey));
+    w.Doc().ApplyAttr(2, 2, 1, TxNumberFormatItem(nKey));
+    w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_OK, [](ModalDialog& d) {
+        FindControl<ListBox>(d, 11)->Select(1);  // the user's own formats
+        auto& rFormats = *FindControl<ListBox>(d, 12);
+        ASSERT_EQ(rFormats.GetEntryCount(), 1);
+        rFormats.Select(0);
+        FindControl<PushButton>(d, 19)->Click();
+        EXPECT_EQ(rFormats.GetEntryCount(), 0);
+    });
+    w.Mark(0, 0, 0, 0);
+    ASSERT_TRUE(w.Run(TX_SID_CELL_FORMAT).bDone);
+    EXPECT_EQ(rFormatter.GetEntry(nKey), nullptr);
+    EXPECT_EQ(w.Doc().GetNumberFormat(3, 7, 0), NF_KEY_STANDARD);
+    EXPECT_EQ(w.Doc().GetNumberFormat(2, 2, 1), NF_KEY_STANDARD);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxFormatCommandsTest, ZoomIsClampedAndTheFormatMenuShowsRealStates) {
+    FormatWindow w;
+    auto Zoom = [&](uint16_t n) {
+        PlxItemSet aArgs(*w.aApp.GetPool(), 10000, 10000);
+        aArgs.Put(PlxUInt16Item(10000, n));
+        return w.Run(10000, &aArgs);
+    };
+    ASSERT_TRUE(Zoom(10).bDone);
+    EXPECT_EQ(w.State().GetZoom(), TX_ZOOM_MIN);
+    ASSERT_TRUE(Zoom(500).bDone);
+    EXPECT_EQ(w.State().GetZoom(), TX_ZOOM_MAX);
+    w.aBoxes.ExpectDialog(RID_TX_ZOOM_DIALOG, RET_OK, [](ModalDialog& d) { FindControl<RadioButton>(d, 5)->Click(); });
+    ASSERT_TRUE(w.Run(TX_SID_ZOOM_DIALOG).bDone);
+    EXPECT_EQ(w.State().GetZoom(), 75);
+    EXPECT_TRUE(w.Disp().QueryState(TX_SID_CELL_FORMAT).IsEnabled());
+    EXPECT_TRUE(w.Disp().QueryState(TX_SID_ATTR_BOLD).IsEnabled());
+    EXPECT_FALSE(w.Disp().QueryState(TX_SID_FORMAT_PAGE).IsEnabled());
+    // A protected table refuses the dialog.
+    w.Doc().SetTabProtection(0, true, String());
+    EXPECT_FALSE(w.Disp().QueryState(TX_SID_CELL_FORMAT).IsEnabled());
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
