@@ -4,7 +4,7 @@
 //   112 older table        ImportOldTable (in, doc, 1, 9)   not offered (73)
 //   113 Lotus              ImportLotus (in, doc, 3, 9)      ExportLotus (out, doc, 0, 3, 9)
 //   114 Excel              ImportExcel (medium, doc, 1, 9)  not offered (73)
-//   "ObBase - ASCII"       text table, ';', tilde flag on   CSV, ';'
+//   "ObBase - ASCII"       text table, ';'                  CSV, ';' (the same quoting)
 //   "ObBase - DBF"         dBase table                      not offered (73)
 //   empty                  false, no message                not offered (73)
 //   other                  110 + the name                   not offered (73)
@@ -37,6 +37,9 @@ private:
     std::function<void(const String&)> fnShow_;
 };
 
+// Beside the file messages of TxDocShell.h: texts a WK1 file holds with '?'.
+constexpr uint16_t STR_LOTUS_LOST_CHARACTERS = 27411;
+
 String WithCount(uint16_t nId, uint32_t nCount) {
     String s = TxFileMessage(nId, String());
     s.SearchAndReplaceAll(String("%2"), String(nCount));
@@ -53,6 +56,7 @@ String LotusReportText(const TxLotusExportReport& r) {
     if (r.otherTables) add(WithCount(STR_LOTUS_OTHER_TABLES, r.otherTables));
     if (r.cutTexts) add(WithCount(STR_LOTUS_CUT_TEXTS, r.cutTexts));
     if (r.formulasAsValues) add(WithCount(STR_LOTUS_FORMULAS_AS_VALUES, r.formulasAsValues));
+    if (r.lostCharacters) add(WithCount(STR_LOTUS_LOST_CHARACTERS, r.lostCharacters));
     return s;
 }
 
@@ -93,14 +97,21 @@ bool TxDocShell::ConvertFrom(ObMedium& rMedium, const PlxFilter& rFilter) {
         return nResult == 0;
     }
     if (rName == GetStringResource(STR_FILTER_EXCEL)) {
-        int16_t nResult = ImportExcel(rMedium, aDocument_, 1, 9);
+        TxExcelImportInfo aInfo;
+        int16_t nResult = ImportExcel(rMedium, aDocument_, 1, 9, &aInfo);
         if (nResult != 0) {
             bUserTold_ = true;
             ShowError(GetExcelImportMessage(nResult));
+            return false;
         }
-        return nResult == 0;
+        // What the workbook held that the document did not take, in one box.
+        String aLost = GetExcelImportWarning(aInfo);
+        if (!aLost.IsEmpty()) ShowInfo(aLost);
+        return true;
     }
-    if (rName == TX_FILTER_CSV) return ImportTable(rMedium.GetName(), TXIMPORT_TEXT, ';', true) == TXIMPORT_OK;
+    // The writer doubles quotes and leaves tildes as they are: so does the
+    // import, and a text comes back as it went out.
+    if (rName == TX_FILTER_CSV) return ImportTable(rMedium.GetName(), TXIMPORT_TEXT, ';', false) == TXIMPORT_OK;
     if (rName == TX_FILTER_DBF) return ImportTable(rMedium.GetName(), TXIMPORT_DBASE, 0, false) == TXIMPORT_OK;
     bUserTold_ = true;
     ShowError(GetStringResource(STR_UNKNOWN_FILTER) + rName);

@@ -537,9 +537,9 @@ TEST(TxDocShellTest, ConvertFromDispatchesByFilterName) {
         TxDocShell aShell;
         ObMedium aMedium(aDir.Name("in.csv"), STREAM_READ);
         ASSERT_TRUE(aShell.ConvertFrom(aMedium, Filter(TX_FILTER_CSV)));
-        // The text import reads doubled quotes and still turns tildes into
-        // quotes for files of the older convention.
-        EXPECT_EQ(CellText(*aShell.GetDocument(), 0, 1), "a \"x\" \"y\"");
+        // The text import reads doubled quotes as the writer writes them and
+        // leaves tildes alone.
+        EXPECT_EQ(CellText(*aShell.GetDocument(), 0, 1), "a ~x~ \"y\"");
         EXPECT_DOUBLE_EQ(aShell.GetDocument()->GetValue(1, 1, 0), 2.0);
         EXPECT_TRUE(aBoxes.GetUnexpected().empty());
     }
@@ -593,6 +593,74 @@ TEST(TxDocShellTest, ConvertFromDispatchesByFilterName) {
         EXPECT_FALSE(aShell.ConvertFrom(aMedium, aOther));
         EXPECT_EQ(aBoxes.GetPending(), 0u);
         EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+    }
+}
+
+TEST(TxDocShellTest, CsvComesBackAsItWentOut) {
+    TempDir aDir;
+    const char* aTexts[] = {"~Tilde~", "Er sagte \"ja\"", "a;b", "zwei\nZeilen", "~\"~"};
+    {
+        TxDocShell aShell;
+        ASSERT_TRUE(aShell.InitNew());
+        for (uint16_t i = 0; i < std::size(aTexts); ++i)
+            aShell.GetDocument()->PutCell(0, i, 0, new TxStringCell(String::FromUtf8(aTexts[i])));
+        ScriptedDialogs aBoxes;
+        ASSERT_TRUE(aShell.SaveFileAs(aDir.Name("rund.csv"), &Filter(TX_FILTER_CSV)));
+        EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+    }
+    ScriptedDialogs aBoxes;
+    TxDocShell aBack;
+    ASSERT_TRUE(aBack.OpenFile(aDir.Name("rund.csv"), &Filter(TX_FILTER_CSV)));
+    for (uint16_t i = 0; i < std::size(aTexts); ++i) EXPECT_EQ(CellText(*aBack.GetDocument(), 0, i), aTexts[i]) << i;
+    EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxDocShellTest, CsvWithABadLineKeepsTheRecordsBeforeIt) {
+    TempDir aDir;
+    WriteFile(aDir.File("bad.csv"), "Name;Wert\r\nA;1\r\nB;2\r\nC;3;4\r\nD;5\r\n");
+    ScriptedDialogs aBoxes;
+    aBoxes.ExpectBox(BOX_ERROR, String("Zeile 4"), RET_OK);
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.OpenFile(aDir.Name("bad.csv"), &Filter(TX_FILTER_CSV)));
+    const TxDocument& rDoc = *aShell.GetDocument();
+    EXPECT_EQ(CellText(rDoc, 0, 2), "B");
+    EXPECT_DOUBLE_EQ(rDoc.GetValue(1, 2, 0), 2.0);
+    EXPECT_EQ(rDoc.GetCellType(0, 3, 0), CELLTYPE_NONE);
+    EXPECT_EQ(aBoxes.GetPending(), 0u);
+    EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxDocShellTest, ExcelImportSaysWhatItLeftOut) {
+    TempDir aDir;
+    const std::string aWhole = ReadFile(kData + "biff3.xls");
+    ASSERT_GT(aWhole.size(), 40u);
+    WriteFile(aDir.File("cut.xls"), aWhole.substr(0, aWhole.size() - 20));
+    WriteFile(aDir.File("empty.xls"), "");
+    const struct {
+        const char* pName;
+        const char* pFile;
+        const char* pText;  // part of the one message
+    } aRows[] = {
+        {"a file cut inside its sheet", "cut.xls", "abgeschnitten"},
+        {"a file of 0 bytes", "empty.xls", "keine Excel-Tabelle"},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        ScriptedDialogs aBoxes;
+        aBoxes.ExpectBox(BOX_INFO, String::FromUtf8(r.pText), RET_OK);
+        TxDocShell aShell;
+        EXPECT_TRUE(aShell.OpenFile(aDir.Name(r.pFile), &Filter(STR_FILTER_EXCEL)));
+        EXPECT_EQ(aBoxes.GetPending(), 0u);
+        EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+    }
+    {
+        // What was read before the cut stays.
+        ScriptedDialogs aBoxes;
+        aBoxes.ExpectBox(BOX_INFO, String("abgeschnitten"), RET_OK);
+        TxDocShell aShell;
+        ASSERT_TRUE(aShell.OpenFile(aDir.Name("cut.xls")));
+        EXPECT_EQ(CellText(*aShell.GetDocument(), 0, 1), "Alpha");
+        EXPECT_EQ(aBoxes.GetPending(), 0u);
     }
 }
 

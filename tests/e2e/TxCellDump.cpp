@@ -3,18 +3,37 @@
 // line each, "A1<TAB>kind<TAB>input text<TAB>shown text" (UTF-8; kind is
 // Wert, Text, Formel or the cell type's number), so that the test
 // compares what a user typed with what the file holds.
-// A formula's input text is the formula.
+// A formula's input text is the formula. There is no window: what the
+// program would say in a message box is printed to the error output.
 //   txcelldump FILE      exit code 0 read, 1 not readable, 2 usage
 #include <cstdio>
 #include <string>
 
 #include "app/TxDocShell.h"
+#include "obgui/DialogSeam.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaGlobals.h"
 #include "view/TxHeaderControl.h"
+
+namespace {
+
+// Boxes go to the error output and are answered OK; a file dialog, a modal
+// dialog or a menu is cancelled.
+class ConsoleDialogs final : public DialogHandler {
+public:
+    int16_t RunBox(const BoxRequest& rRequest, Window*) override {
+        std::fprintf(stderr, "txcelldump: %s\n", rRequest.aText.ToUtf8().c_str());
+        return RET_OK;
+    }
+    FileDialogAnswer RunFileDialog(const FileDialogRequest&, Window*) override { return {}; }
+    int16_t RunModal(ModalDialog&) override { return 0; }
+    uint16_t RunPopup(const PopupRequest&, Window*, const Point&) override { return 0; }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -26,9 +45,12 @@ int main(int argc, char** argv) {
     RegisterFormulaGlobals();
     TxInstallFormulaEngine();
     InitGlobals();
+    ConsoleDialogs aDialogs;
+    SetDialogHandler(&aDialogs);
     TxDocShell aShell;
     if (!aShell.OpenFile(String::FromUtf8(argv[1]))) {
         std::fprintf(stderr, "txcelldump: cannot read %s\n", argv[1]);
+        SetDialogHandler(nullptr);
         ExitGlobals();
         return 1;
     }
@@ -52,6 +74,7 @@ int main(int argc, char** argv) {
             std::printf("%s%u\t%s\t%s\t%s\n", TxColumnHeader::ColumnLetters(c).ToUtf8().c_str(), unsigned(r) + 1,
                         aKind.c_str(), aInput.ToUtf8().c_str(), aShown.ToUtf8().c_str());
         }
+    SetDialogHandler(nullptr);
     ExitGlobals();
     return 0;
 }
