@@ -177,6 +177,7 @@ void TxDocument::RefreshContext() {
 
 void TxDocument::DeleteAllTables() {
     for (auto& table : tables_) table.reset();
+    CountTables();
 }
 
 // ---------------------------------------------------------------------------
@@ -246,6 +247,7 @@ uint32_t TxDocument::GetCellCount() const {
 TxTable* TxDocument::NewTable(uint16_t tab, const String& name, bool withColData, bool withRowData) {
     if (tab > TX_MAXTAB) return nullptr;
     tables_[tab].reset();
+    CountTables();
     // Two tables of one name could not be saved and loaded again.
     // (Undo documents' tables have no names.)
     String unique = name;
@@ -256,6 +258,7 @@ TxTable* TxDocument::NewTable(uint16_t tab, const String& name, bool withColData
         unique.AppendNumber(uint32_t(n));
     }
     tables_[tab].reset(new (std::nothrow) TxTable(this, tab, unique, withColData, withRowData, drawLayer_.get()));
+    CountTables();
     return tables_[tab].get();
 }
 
@@ -305,6 +308,7 @@ void TxDocument::RotateSlots(uint16_t from, uint16_t to) {
         std::rotate(tables_ + from, tables_ + from + 1, tables_ + to + 1);
     else
         std::rotate(tables_ + to, tables_ + from, tables_ + from + 1);
+    CountTables();
     if (drawLayer_) drawLayer_->MovePage(from, to);
 }
 
@@ -312,10 +316,15 @@ void TxDocument::MakeTable(uint16_t tab) {
     if (tab <= TX_MAXTAB && !tables_[tab]) NewTable(tab, NumberedName("Tabelle", uint16_t(tab + 1)), true, true);
 }
 
-uint16_t TxDocument::GetTableCount() const {
+uint16_t TxDocument::GetTableCount() const { return tableCount_; }
+
+void TxDocument::CountTables() {
+    tableCount_ = 0;
     for (int t = TX_MAXTAB; t >= 0; --t)
-        if (tables_[t]) return uint16_t(t + 1);
-    return 0;
+        if (tables_[t]) {
+            tableCount_ = uint16_t(t + 1);
+            return;
+        }
 }
 
 bool TxDocument::GetTableName(uint16_t tab, String& name) const {
@@ -400,6 +409,7 @@ bool TxDocument::DeleteTable(uint16_t tab) {
         if (table) table->UpdateDeleteTab(tab);
     UpdateNamesDeleteTab(tab, n);
     tables_[tab].reset();
+    CountTables();
     RotateSlots(tab, uint16_t(n - 1));
     UpdateCompile();
     SetDirty();

@@ -188,7 +188,7 @@ public:
     // ---- table slots
     // The table in the slot; null for an index above 255 or an empty slot.
     TxTable* GetTable(uint16_t tab) const { return tab <= TX_MAXTAB ? tables_[tab].get() : nullptr; }
-    bool HasTable(uint16_t tab) const { return GetTable(tab) != nullptr; }
+    bool HasTable(uint16_t tab) const override { return GetTable(tab) != nullptr; }
     // Makes table tab, named "Tabelle" and tab + 1, when the slot is empty;
     // nothing above 255.
     void MakeTable(uint16_t tab);
@@ -569,6 +569,7 @@ private:
     // Slots from..to: the entry at from moves to to, the slots between shift
     // by one (the drawing pages follow).
     void RotateSlots(uint16_t from, uint16_t to);
+    void CountTables();
     // Named ranges and database ranges follow an inserted, deleted (tableCount
     // before the deletion) or moved table.
     void UpdateNamesInsertTab(uint16_t tab);
@@ -609,6 +610,8 @@ private:
     std::unique_ptr<TxFormatConvTable> formatConv_;
     uint16_t tableNameCounter_ = 1;
     std::unique_ptr<TxTable> tables_[TX_MAXTAB + 1];
+    // Index of the last table + 1, counted again whenever a slot changes.
+    uint16_t tableCount_ = 0;
     std::unique_ptr<TxNamedRangeList> rangeNames_;
     std::unique_ptr<TxDatabaseRangeList> dbList_;
     std::unique_ptr<TxCollection> pivotList_;

@@ -17,6 +17,11 @@ public:
     // Copies the table's name; false and an emptied String when the slot is
     // out of range or empty.
     virtual bool GetTableName(uint16_t tab, String& name) const = 0;
+    // True when the slot holds a table.
+    virtual bool HasTable(uint16_t tab) const {
+        String name;
+        return tab < GetTableCount() && GetTableName(tab, name);
+    }
     // First slot from 0 whose table name equals name ignoring case; false and
     // tab = 0 when no table has that name.
     virtual bool GetTableIndex(const String& name, uint16_t& tab) const = 0;

@@ -91,9 +91,7 @@ uint16_t TxFormulaCompiler::CompileRPN(const TxFormulaCode& tokens, TxFormulaCod
 
 bool TxFormulaCompiler::TableExists(uint16_t tab) const {
     if (context_ == nullptr || context_->doc == nullptr) return tab <= TX_MAXTAB;
-    if (tab >= context_->doc->GetTableCount()) return false;
-    String name;
-    return context_->doc->GetTableName(tab, name);
+    return context_->doc->HasTable(tab);
 }
 
 void TxFormulaCompiler::NoteRef() { refState_ = refState_ == 0 ? -1 : 1; }

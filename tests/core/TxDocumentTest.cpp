@@ -142,6 +142,38 @@ TEST(TxDocumentTables, MakeTableNamesAndBounds) {
     }
 }
 
+TEST(TxDocumentTables, CountFollowsEveryChangeOfTheSlots) {
+    // The count is kept, not counted on each call: after each step it must
+    // still be the last table's slot + 1.
+    TxDocument doc;
+    const auto counted = [&doc] {
+        for (int t = TX_MAXTAB; t >= 0; --t)
+            if (doc.HasTable(uint16_t(t))) return uint16_t(t + 1);
+        return uint16_t(0);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        uint16_t count;
+    };
+    const Step steps[] = {
+        {"make 3", [&] { doc.MakeTable(3); }, 4},
+        {"insert after the last", [&] { doc.InsertTable(TXTAB_APPEND, String("Neu")); }, 5},
+        {"insert at 0", [&] { doc.InsertTable(0, String("Vorn")); }, 6},
+        {"move the first to the end", [&] { doc.MoveTable(0, TXTAB_APPEND); }, 6},
+        {"copy the last", [&] { doc.CopyTable(5, TXTAB_APPEND); }, 7},
+        {"delete the last", [&] { doc.DeleteTable(6); }, 6},
+        {"delete a middle one", [&] { doc.DeleteTable(4); }, 5},
+        {"delete all", [&] { doc.DeleteAllTables(); }, 0},
+        {"make 255", [&] { doc.MakeTable(255); }, 256},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(doc.GetTableCount(), step.count) << step.what;
+        EXPECT_EQ(doc.GetTableCount(), counted()) << step.what;
+    }
+}
+
 TEST(TxDocumentTables, MakeTableKeepsAnExistingTable) {
     TxDocument doc;
     doc.MakeTable(2);

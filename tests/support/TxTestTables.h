@@ -20,6 +20,7 @@ public:
         name = names[tab];
         return true;
     }
+    bool HasTable(uint16_t tab) const override { return tab < names.size() && !names[tab].IsEmpty(); }
     bool GetTableIndex(const String& name, uint16_t& tab) const override {
         for (uint16_t i = 0; i < names.size(); ++i)
             if (!names[i].IsEmpty() && names[i].EqualsIgnoreCase(name)) {
