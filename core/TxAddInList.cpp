@@ -4,6 +4,10 @@
 
 #include "rtools/LocaleSettings.h"
 
+TxAddInEntry::TxAddInEntry(const String& name) : name_(name), key_(name) {
+    GetGlobalLocaleSettings().NormalizeString(key_, LOCALE_CAPITALS);
+}
+
 TxAddInEntry* TxAddInEntry::Clone() const { return new (std::nothrow) TxAddInEntry(*this); }
 
 TxAddInList* TxAddInList::Clone() const {
@@ -17,10 +21,8 @@ TxAddInList* TxAddInList::Clone() const {
 
 int TxAddInList::Compare(const TxDataObject* element, const TxDataObject* key) const {
     const LocaleSettings& locale = GetGlobalLocaleSettings();
-    String a = static_cast<const TxAddInEntry*>(element)->GetFunctionName();
-    String b = static_cast<const TxAddInEntry*>(key)->GetFunctionName();
-    locale.NormalizeString(a, LOCALE_CAPITALS);
-    locale.NormalizeString(b, LOCALE_CAPITALS);
+    const String& a = static_cast<const TxAddInEntry*>(element)->GetKey();
+    const String& b = static_cast<const TxAddInEntry*>(key)->GetKey();
     switch (locale.Compare(a, b, LOCALE_CAPITALS)) {
     case LOCALE_COMPARE_EQUAL:
         return 0;

@@ -15,15 +15,18 @@
 
 class TxAddInEntry : public TxDataObject {
 public:
-    explicit TxAddInEntry(const String& name) : name_(name) {}
+    explicit TxAddInEntry(const String& name);
 
     TxAddInEntry* Clone() const override;
 
     // The name formulas call the function by.
     const String& GetFunctionName() const { return name_; }
+    // The name in the locale's capitals, which the list is ordered by.
+    const String& GetKey() const { return key_; }
 
 private:
     String name_;
+    String key_;
 };
 
 class TxAddInList : public TxSortedCollection {

@@ -50,13 +50,15 @@ void TxRefData::Order() {
 // --- TxFormulaToken ---
 
 void TxFormulaToken::Reset() {
-    std::memset(data_, 0, sizeof data_);
+    std::memset(data_, 0, used_);
+    used_ = 0;
     length_ = TXTOKEN_LEN_PLAIN;
 }
 
 void TxFormulaToken::SetPlain(uint16_t op) {
     SetOpCode(op);
     length_ = TXTOKEN_LEN_PLAIN;
+    Touch(length_);
 }
 
 void TxFormulaToken::SetByte(uint8_t value) {
@@ -64,6 +66,7 @@ void TxFormulaToken::SetByte(uint8_t value) {
     data_[TXCODE_OFS_KIND] = TXKIND_BYTE;
     data_[3] = value;
     length_ = TXTOKEN_LEN_BYTE;
+    Touch(length_);
 }
 
 void TxFormulaToken::SetNumber(double value) {
@@ -71,6 +74,7 @@ void TxFormulaToken::SetNumber(double value) {
     data_[TXCODE_OFS_KIND] = TXKIND_NUMBER;
     TxWriteDouble(data_ + 3, value);
     length_ = TXTOKEN_LEN_NUMBER;
+    Touch(length_);
 }
 
 bool TxFormulaToken::SetString(const char* text, uint16_t len) {
@@ -81,6 +85,7 @@ bool TxFormulaToken::SetString(const char* text, uint16_t len) {
     if (len != 0) std::memcpy(data_ + TXCODE_OFS_TEXT, text, len);
     data_[TXCODE_OFS_TEXT + len] = 0;
     length_ = uint16_t(TXTOKEN_LEN_STRINGBASE + len + 1);
+    Touch(length_);
     return true;
 }
 
@@ -105,6 +110,7 @@ void TxFormulaToken::SetSingleRef(const TxRefData& ref) {
     f[2] = ref.bTabRel;
     f[3] = ref.bTabNamed;
     length_ = TXTOKEN_LEN_SINGLEREF;
+    Touch(length_);
 }
 
 void TxFormulaToken::SetDoubleRef(const TxRefData& ref) {
@@ -127,12 +133,14 @@ void TxFormulaToken::SetDoubleRef(const TxRefData& ref) {
     f[6] = ref.bTabNamed;
     f[7] = ref.bTabNamed2;
     length_ = TXTOKEN_LEN_DOUBLEREF;
+    Touch(length_);
 }
 
 void TxFormulaToken::SetRangeName(uint16_t index) {
     SetOpCode(4);
     TxWriteWord(data_ + TXCODE_OFS_NAMEINDEX, index);
     length_ = TXTOKEN_LEN_NAME;
+    Touch(length_);
 }
 
 String TxFormulaToken::GetString() const {
@@ -197,9 +205,10 @@ bool TxFormulaToken::Read(const uint8_t* code, uint16_t length, uint16_t pos) {
         Reset();
         return false;
     }
-    std::memset(data_, 0, sizeof data_);
+    if (used_ > n) std::memset(data_ + n, 0, used_ - n);
     std::memcpy(data_, code + pos, n);
     length_ = n;
+    used_ = n;
     return true;
 }
 

@@ -148,12 +148,21 @@ public:
     void Reset();
 
     uint16_t GetOpCode() const { return TxReadWord(data_); }
-    void SetOpCode(uint16_t op) { TxWriteWord(data_, op); }
+    void SetOpCode(uint16_t op) {
+        TxWriteWord(data_, op);
+        Touch(2);
+    }
     // Opcode word plus operand bytes.
     uint16_t GetLength() const { return length_; }
-    void SetLength(uint16_t length) { length_ = length <= sizeof data_ ? length : uint16_t(sizeof data_); }
+    void SetLength(uint16_t length) {
+        length_ = length <= sizeof data_ ? length : uint16_t(sizeof data_);
+        used_ = sizeof data_;
+    }
     const uint8_t* GetBytes() const { return data_; }
-    uint8_t* GetOperand() { return data_ + 2; }
+    uint8_t* GetOperand() {
+        used_ = sizeof data_;
+        return data_ + 2;
+    }
     const uint8_t* GetOperand() const { return data_ + 2; }
     // Kind byte of opcodes 0 and 3.
     uint8_t GetKind() const { return data_[TXCODE_OFS_KIND]; }
@@ -200,8 +209,16 @@ public:
     uint16_t WriteRPN(uint8_t* out) const;
 
 private:
+    // Marks the first n bytes as possibly written.
+    void Touch(uint16_t n) {
+        if (n > used_) used_ = n;
+    }
+
     uint8_t data_[2 + TXTOKEN_OPERANDSIZE];
     uint16_t length_;
+    // The bytes past used_ are zero, so that reading a token clears only
+    // what an earlier token left.
+    uint16_t used_ = sizeof data_;
 };
 
 // The jump block of IF and CHOOSE.

@@ -190,6 +190,8 @@ private:
     void NextToken();
     bool IsString();
     bool IsOpCode();
+    bool IsAddIn();
+    bool OpensArguments() const;
     bool IsNumber();
     bool IsReference();
     bool ParseSingleRef(const char* text, uint16_t len, TxRefAddress& ref, bool& tabNamed) const;

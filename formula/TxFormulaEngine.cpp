@@ -31,14 +31,16 @@ public:
 
     uint16_t CompileRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
                         uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal, int16_t& refState) override {
-        TxFormulaCode tokens;
-        if (!tokens.Assign(code, len)) return TXERR_CODETOOLONG;
+        // Straight from the cell's code into a buffer on the stack.
+        if (len != 0 && (code == nullptr || len > TXCODE_MAXLEN)) return TXERR_CODETOOLONG;
         TxFormulaCompiler compiler(context, col, row, tab);
-        TxFormulaCode out;
+        uint8_t out[TXCODE_MAXLEN];
+        uint16_t length = 0;
+        uint16_t error = TXERR_NONE;
         subTotal = 0;
         refState = 0;
-        uint16_t error = compiler.CompileRPN(tokens, out, &subTotal, &refState);
-        if (error == TXERR_NONE) rpn.assign(out.GetData(), out.GetData() + out.GetLength());
+        compiler.CompileRPN(code, len, out, length, subTotal, refState, error);
+        if (error == TXERR_NONE) rpn.assign(out, out + length);
         return error;
     }
 

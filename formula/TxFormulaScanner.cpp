@@ -218,15 +218,19 @@ void TxFormulaCompiler::ScanSymbol() {
             if (cls & TXCC_OPERATOR2) accept(c);
             goto done;
         case kName:
-            if (cls & TXCC_NAME)
-                accept(c);
-            else if (cls & TXCC_NAMEEND)
-                goto done;
-            else {
-                SetError(TXERR_BADCHAR);
-                goto done;
+            // The rest of the name in one loop.
+            for (uint16_t k = cls;;) {
+                if (k & TXCC_NAME) {
+                    if (!accept(text_[scanPos_])) goto done;
+                } else if (k & TXCC_NAMEEND) {
+                    goto done;
+                } else {
+                    SetError(TXERR_BADCHAR);
+                    goto done;
+                }
+                if (scanPos_ >= textLength_) goto done;
+                k = kCharClasses[static_cast<unsigned char>(text_[scanPos_])];
             }
-            break;
         case kNumber:
             if (afterExponent && (cls & TXCC_SIGN)) {
                 afterExponent = false;
@@ -272,6 +276,9 @@ void TxFormulaCompiler::NextToken() {
     const char* upper = Upper().map;
     for (uint16_t i = 0; i < symbolLength_; ++i) symbol_[i] = upper[static_cast<unsigned char>(symbol_[i])];
     if (IsOpCode() || IsNumber() || IsReference() || IsRangeName()) return;
+    // An add-in name without its arguments still reads as the call, which
+    // the parser then refuses for the missing "(".
+    if (IsAddIn()) return;
     SetError(TXERR_UNKNOWNNAME);
 }
 
@@ -294,9 +301,22 @@ bool TxFormulaCompiler::IsOpCode() {
         token_.SetPlain(op);
         return true;
     }
-    if (g_addInFinder != nullptr && (kCharClasses[static_cast<unsigned char>(symbol_[0])] & TXCC_NAMESTART)) {
-        String name(symbol_, symbolLength_);
-        if (g_addInFinder(name)) return token_.SetAddIn(name);
+    return OpensArguments() && IsAddIn();
+}
+
+bool TxFormulaCompiler::IsAddIn() {
+    if (g_addInFinder == nullptr || !(kCharClasses[static_cast<unsigned char>(symbol_[0])] & TXCC_NAMESTART))
+        return false;
+    String name(symbol_, symbolLength_);
+    return g_addInFinder(name) && token_.SetAddIn(name);
+}
+
+bool TxFormulaCompiler::OpensArguments() const {
+    // Only a name followed by "(" (blanks between) calls an add-in function;
+    // references and range names are never looked up in the add-in list.
+    for (uint16_t i = scanPos_; i < textLength_; ++i) {
+        if (text_[i] == '(') return true;
+        if (!(kCharClasses[static_cast<unsigned char>(text_[i])] & TXCC_BLANK)) return false;
     }
     return false;
 }

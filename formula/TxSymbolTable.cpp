@@ -47,6 +47,8 @@ void TxSymbolTable::Clear() {
     entries_.clear();
     index_.clear();
     hashes_.clear();
+    lengths_.clear();
+    first_.fill(false);
 }
 
 const String& TxSymbolTable::GetText(uint16_t op) const {
@@ -59,27 +61,30 @@ void TxSymbolTable::BuildIndex() {
     while (size < entries_.size() * 2) size *= 2;
     index_.assign(size, 0);
     hashes_.resize(entries_.size());
+    lengths_.resize(entries_.size());
+    first_.fill(false);
     const size_t mask = size - 1;
     for (uint16_t op = 0; op < entries_.size(); ++op) {
         const String& e = entries_[op];
         hashes_[op] = HashName(e.GetStr(), e.Len());
+        lengths_[op] = e.Len();
         if (e.IsEmpty()) continue;
         // A text already held by a lower opcode keeps that opcode.
         if (Find(e.GetStr(), e.Len()) != TXSYM_NOTFOUND) continue;
         size_t slot = hashes_[op] & mask;
         while (index_[slot] != 0) slot = (slot + 1) & mask;
         index_[slot] = uint16_t(op + 1);
+        first_[static_cast<unsigned char>(e.GetStr()[0])] = true;
     }
 }
 
 uint16_t TxSymbolTable::Find(const char* name, uint16_t len) const {
-    if (len == 0 || index_.empty()) return TXSYM_NOTFOUND;
+    if (len == 0 || index_.empty() || !first_[static_cast<unsigned char>(name[0])]) return TXSYM_NOTFOUND;
     const uint32_t h = HashName(name, len);
     const size_t mask = index_.size() - 1;
     for (size_t slot = h & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
         uint16_t op = uint16_t(index_[slot] - 1);
-        const String& e = entries_[op];
-        if (hashes_[op] == h && e.Len() == len && std::memcmp(e.GetStr(), name, len) == 0) return op;
+        if (hashes_[op] == h && lengths_[op] == len && std::memcmp(entries_[op].GetStr(), name, len) == 0) return op;
     }
     return TXSYM_NOTFOUND;
 }

@@ -12,6 +12,7 @@
 // entry order would, but through a hash index built when the table is set.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -57,4 +58,8 @@ private:
     // of two at least twice the entry count.
     std::vector<uint16_t> index_;
     std::vector<uint32_t> hashes_;  // per entry
+    std::vector<uint16_t> lengths_;  // per entry
+    // The first characters of the entries: most symbols of a formula, such
+    // as references and numbers, are refused on their first character.
+    std::array<bool, 256> first_{};
 };

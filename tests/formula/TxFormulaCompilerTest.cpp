@@ -402,6 +402,40 @@ TEST_F(FormulaCompiler, AddInNames) {
     EXPECT_EQ(error, TXERR_UNKNOWNNAME);
 }
 
+TEST_F(FormulaCompiler, AddInNamesBeforeAndWithoutTheirArguments) {
+    // The finder is asked only where "(" follows the name; an add-in name
+    // standing alone still reads as the call and lacks its parenthesis.
+    int asked = 0;
+    static int* counter = nullptr;
+    counter = &asked;
+    TxFormulaCompiler::SetAddInFinder([](const String& name) {
+        ++*counter;
+        return name == "MEINEFUNK";
+    });
+    struct Row {
+        const char* text;
+        uint16_t error;
+        const char* tokens;
+    };
+    const Row rows[] = {
+        {"=meinefunk  (1)", 0, "F(MEINEFUNK) [7] 1 [8] [2]"},
+        {"=meinefunk", TXERR_PARENTHESIS, nullptr},
+        {"=A1+B2", 0, nullptr},
+        {"=andere(1)", TXERR_UNKNOWNNAME, nullptr},
+    };
+    for (const Row& row : rows) {
+        uint16_t error = 1;
+        Bytes tokens = env.Tokens(row.text, &error);
+        if (row.tokens != nullptr) EXPECT_EQ(Describe(tokens, false), row.tokens) << row.text;
+        if (row.error == TXERR_PARENTHESIS) env.Rpn(tokens, &error);
+        EXPECT_EQ(error, row.error) << row.text;
+    }
+    asked = 0;
+    env.Tokens("=A1+B2*Tabelle1.C3", nullptr);
+    EXPECT_EQ(asked, 0);
+    TxFormulaCompiler::SetAddInFinder(nullptr);
+}
+
 TEST_F(FormulaCompiler, InstalledEngineFindsTheProgramsAddIns) {
     // Where the engine is installed (the program's start, the test set-up),
     // the scanner looks names up in the program's add-in list.
