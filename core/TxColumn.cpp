@@ -432,6 +432,27 @@ void TxColumn::SwapCellRows(uint16_t row1, uint16_t row2) {
     }
 }
 
+void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order) {
+    const size_t n = order.size();
+    if (count_ == 0 || n == 0) return;
+    const uint32_t last = uint32_t(first) + uint32_t(n) - 1;
+    uint16_t lo = 0;
+    Search(first, lo);
+    uint16_t hi = lo;
+    while (hi < count_ && rows_[hi] <= last) ++hi;
+    if (hi == lo) return;
+    std::vector<TxCell*> byRow(n, nullptr);
+    for (uint16_t i = lo; i < hi; ++i) byRow[size_t(rows_[i] - first)] = cells_[i];
+    uint16_t k = lo;
+    for (size_t i = 0; i < n; ++i) {
+        TxCell* cell = byRow[order[i]];
+        if (!cell) continue;
+        cells_[k] = cell;
+        rows_[k] = uint16_t(first + i);
+        ++k;
+    }
+}
+
 void TxColumn::SwapCellWith(uint16_t row, TxColumn& other) {
     if (&other == this) return;
     uint16_t i1, i2;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/TxAddress.h"
 #include "core/TxCell.h"
@@ -127,6 +128,10 @@ public:
     // --- Moving cells
     void MoveCell(uint16_t fromRow, uint16_t toRow);
     void SwapCellRows(uint16_t row1, uint16_t row2);
+    // The rows first.. take the cells of rows first + order[i]: a
+    // permutation of order.size () rows in one pass, for blocks without
+    // formula cells (whose references would not follow).
+    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order);
     void SwapCellWith(uint16_t row, TxColumn& other);
     // Everything but column, table and document.
     void Swap(TxColumn& other);

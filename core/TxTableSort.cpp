@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/TxAttrRuns.h"
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
 #include "core/TxCellPattern.h"
@@ -113,6 +114,8 @@ private:
     void SwapRowFlags(uint16_t a, uint16_t b);
     void SwapPatterns(TxColumn& colA, uint16_t rowA, TxColumn& colB, uint16_t rowB);
     bool HasFormulas() const;
+    // The rows first_..last_ of the column share one pattern.
+    bool HasOnePattern(const TxColumn& column) const;
     // The table takes the order the sort left in order_.
     void ApplyOrder();
     bool IsSorted(int32_t first, int32_t last) const;
@@ -167,6 +170,12 @@ void TxTableSorter::Run() {
     if (deferred_) ApplyOrder();
 }
 
+bool TxTableSorter::HasOnePattern(const TxColumn& column) const {
+    const TxAttrRuns* runs = column.GetAttrRuns();
+    uint16_t i = 0;
+    return runs == nullptr || (runs->Search(uint16_t(first_), i) && runs->GetRuns()[i].lastRow >= last_);
+}
+
 bool TxTableSorter::HasFormulas() const {
     if (p_.bByRow) {
         for (uint16_t c = p_.nCol1; c <= p_.nCol2; ++c) {
@@ -214,11 +223,10 @@ void TxTableSorter::ApplyOrder() {
     }
     for (uint16_t c = p_.nCol1; c <= p_.nCol2; ++c) {
         TxColumn& column = *table_.GetColumn(c);
-        if (column.IsBlockEmpty(uint16_t(first_), uint16_t(last_)) && !p_.bIncludePattern) continue;
-        forEachExchange([&](uint16_t a, uint16_t b) {
-            column.SwapCellRows(a, b);
-            if (p_.bIncludePattern) SwapPatterns(column, a, column, b);
-        });
+        column.PermuteRows(uint16_t(first_), order_);
+        // Patterns move only where the block holds more than one.
+        if (p_.bIncludePattern && !HasOnePattern(column))
+            forEachExchange([&](uint16_t a, uint16_t b) { SwapPatterns(column, a, column, b); });
     }
     if (moveRowFlags_) forEachExchange([&](uint16_t a, uint16_t b) { SwapRowFlags(a, b); });
 }
