@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/TxFormatCommands.h"
+#include "app/TxClipboardCommands.h"
 #include "app/TxMessageItems.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxAttrItems.h"
@@ -328,7 +329,7 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPare
         return true;
     }
     default:
-        return false;
+        return TxExecuteClipboardCommand(rRequest, rView, pParent);
     }
 }
 
@@ -381,6 +382,7 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (TxIsFormatCellSlot(n)) continue;  // TxGetFormatCellState
         bool bEnabled = IsBuilt(n);
+        if (bool bClip = false, bOn = TxIsClipboardCommandEnabled(n, rView, bClip); bClip) bEnabled = bOn;
         switch (n) {
         case TX_SID_INPUTLINE_STATUS:
             rSet.Put(InputStatus(rView));

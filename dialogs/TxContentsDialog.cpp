@@ -25,12 +25,17 @@ TxContentsDialogBase::TxContentsDialogBase(Window* pParent, uint16_t nResId, con
     aAll_.SetClickHdl([this](CheckBox&) { EnableFlags(); });
     aOk_.SetClickHdl([this](PushButton&) {
         rKept_ = TxContentsChoice{aAll_.IsChecked(), GetCheckedFlags()};
+        KeepChoice();
         EndDialog(RET_OK);
     });
+    Arrange(ContentsLayout());
+}
+
+LayoutBox TxContentsDialogBase::ContentsLayout() {
     LayoutBox aBoxes;
     aBoxes.Add(aAll_);
     for (CheckBox& r : aFlags_) aBoxes.Add(r);
-    Arrange(LayoutBox().Add(aFrame_, std::move(aBoxes)));
+    return LayoutBox().Add(aFrame_, std::move(aBoxes));
 }
 
 void TxContentsDialogBase::EnableFlags() {

@@ -45,6 +45,11 @@ protected:
     TxContentsDialogBase(Window* pParent, uint16_t nResId, const std::array<uint16_t, 7>& rIds, TxContentsChoice& rKept,
                          uint16_t nFlags);
 
+    // The contents frame with its boxes, for a dialog that adds more.
+    LayoutBox ContentsLayout();
+    // On OK, after the contents were kept: what a derived dialog keeps.
+    virtual void KeepChoice() {}
+
 private:
     void EnableFlags();
     uint16_t GetCheckedFlags() const;

@@ -12,12 +12,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/TxMarkRuns.h"
 #include "rtools/String.h"
 
 class BoxInfoItem;
+class ObDataObject;
+struct Point;
+struct TxPasteSpecial;
 class BoxItem;
 class EditTextObject;
 class Font;
@@ -172,6 +176,33 @@ public:
     void InsertCells(uint16_t nMode, bool bRecordUndo);
     void DeleteCells(uint16_t nMode, bool bRecordUndo);
     void DeleteContents(uint16_t nFlags, bool bRecordUndo);
+
+    // ---- the clipboard and dragging (TxViewFuncClip.cpp)
+    // The single marked area (else the cursor cell) into pClip; with null
+    // into the program's clip document, which is then offered on the
+    // system clipboard. A cut deletes the cells at once.
+    void CutToClipboard(TxDocument* pClip, bool bRecordUndo);
+    void CopyToClipboard(TxDocument* pClip, bool bCut);
+    // The program's own clip document while it is on the clipboard, else
+    // the first usable format of the clipboard: own, text, rich text,
+    // vector picture, bitmap.
+    void PasteFromClipboard();
+    // Format 0: the own clip document while it is on the clipboard.
+    void PasteFormat(uint32_t nFormat);
+    // A drop from outside at the cell; pPoint: in the active pane's pixels.
+    bool PasteDropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint);
+    // The data in one format at the cell; true when something was pasted.
+    bool PasteData(uint32_t nFormat, ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint);
+    // Lines (CR, CR LF) of TAB-separated cell texts (code page 1252), each
+    // entered as typed; cells beyond the table are left out and said so.
+    bool PasteText(const std::string& rText, uint16_t nCol, uint16_t nRow);
+    // pClip null: the program's clip document.
+    void PasteFromDocument(uint16_t nFlags, TxDocument* pClip);
+    // With the choices of the paste-special dialog.
+    void PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip);
+    // Moves or copies the single marked area (its first table) so that it
+    // starts at the cell; false when refused.
+    bool MoveBlockTo(uint16_t nCol, uint16_t nRow, uint16_t nTab, bool bMove, bool bRecordUndo, bool bPaint);
 
     // A message box with an entry of the string list.
     static void ShowMessage(uint16_t nId);

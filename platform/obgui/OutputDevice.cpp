@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include <QtCore/QBuffer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtGui/QColor>
@@ -637,6 +638,15 @@ Color VirtualDevice::GetPixel(const Point& rPos) const {
     if (r.isNull() || !r.valid(a.x, a.y)) return Color();
     const QRgb n = r.pixel(a.x, a.y);
     return Color(uint8_t(qRed(n)), uint8_t(qGreen(n)), uint8_t(qBlue(n)));
+}
+
+bool VirtualDevice::GetPNG(std::vector<uint8_t>& rBytes) const {
+    if (pImpl_->aPicture.isNull()) return false;
+    QByteArray a;
+    QBuffer aBuffer(&a);
+    if (!aBuffer.open(QIODevice::WriteOnly) || !pImpl_->aPicture.save(&aBuffer, "PNG")) return false;
+    rBytes.assign(a.begin(), a.end());
+    return true;
 }
 
 bool VirtualDevice::SaveAsPNG(const char* pPath) const {

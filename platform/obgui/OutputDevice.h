@@ -221,6 +221,8 @@ public:
     // Writes the picture as a PNG file (path in UTF-8); false on failure or
     // without a picture.
     bool SaveAsPNG(const char* pPath) const;
+    // The picture as the bytes of a PNG file; false without a picture.
+    bool GetPNG(std::vector<uint8_t>& rBytes) const;
 
 private:
     Color aBackground_ = Color(COL_WHITE);

@@ -13,9 +13,13 @@
 #include <QtGui/QWheelEvent>
 
 #include "obgui/Application.h"
+#include "obgui/Clipboard.h"
 #include "obgui/GuiApplication.h"
 #include "obgui/OutputDeviceImpl.h"
 #include "obgui/WindowImpl.h"
+
+// The drop's data as a data object (obgui/Clipboard.cpp).
+ObDataObjectRef ObDataFromMime(const QMimeData* p);
 
 namespace {
 
@@ -180,17 +184,43 @@ protected:
         rImpl_.pOwner->Command(a);
     }
     void dragEnterEvent(QDragEnterEvent* p) override {
-        if (rImpl_.pOwner && p->mimeData()->hasText()) {
-            DropEvent a{Point(int32_t(p->position().x()), int32_t(p->position().y())),
-                        p->dropAction() == Qt::MoveAction, String::FromUtf8(p->mimeData()->text().toStdString())};
-            if (rImpl_.pOwner->QueryDrop(a)) p->acceptProposedAction();
-        }
+        if (QueryDropAt(*p)) p->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* p) override {
+        if (QueryDropAt(*p))
+            p->acceptProposedAction();
+        else
+            p->ignore();
+    }
+    void dragLeaveEvent(QDragLeaveEvent*) override {
+        if (!rImpl_.pOwner) return;
+        DropEvent a;
+        a.bLeaving = true;
+        rImpl_.pOwner->QueryDrop(a);
     }
     void dropEvent(QDropEvent* p) override {
-        if (!rImpl_.pOwner || !p->mimeData()->hasText()) return;
-        DropEvent a{Point(int32_t(p->position().x()), int32_t(p->position().y())), p->dropAction() == Qt::MoveAction,
-                    String::FromUtf8(p->mimeData()->text().toStdString())};
+        if (!rImpl_.pOwner) return;
+        const ObDataObjectRef xData = ObDataFromMime(p->mimeData());
+        if (!xData) return;
+        DropEvent a = MakeDropEvent(*p, xData.get());
         if (rImpl_.pOwner->Drop(a)) p->acceptProposedAction();
+    }
+
+private:
+    static DropEvent MakeDropEvent(const QDropEvent& r, ObDataObject* pData) {
+        DropEvent a;
+        a.aPos = Point(int32_t(r.position().x()), int32_t(r.position().y()));
+        a.bMove = r.dropAction() == Qt::MoveAction;
+        if (r.mimeData()->hasText()) a.aText = String::FromUtf8(r.mimeData()->text().left(0xFFFF).toStdString());
+        a.pData = pData;
+        return a;
+    }
+    bool QueryDropAt(const QDropEvent& r) {
+        if (!rImpl_.pOwner) return false;
+        const ObDataObjectRef xData = ObDataFromMime(r.mimeData());
+        if (!xData) return false;
+        DropEvent a = MakeDropEvent(r, xData.get());
+        return rImpl_.pOwner->QueryDrop(a);
     }
 
 private:
@@ -351,6 +381,10 @@ void Window::SetPointer(PointerStyle eStyle) {
     ePointer_ = eStyle;
     if (pWin_->pWidget) pWin_->pWidget->setCursor(QCursor(ToShape(eStyle)));
 }
+void Window::EnableDrop(bool bEnable) {
+    if (pWin_ && pWin_->pWidget) pWin_->pWidget->setAcceptDrops(bEnable);
+}
+
 void Window::ChangeBackgroundBrush(const Brush& rBrush) {
     const uint32_t n = rBrush.GetColor().GetRGB();
     pWin_->aBackground = QColor(int((n >> 16) & 0xFF), int((n >> 8) & 0xFF), int(n & 0xFF));

@@ -102,11 +102,17 @@ struct CommandEvent {
     uint16_t nModifier = 0;
 };
 
-// A drop of text dragged over the window (the clipboard's formats come later).
+class ObDataObject;
+
+// A drop (or a drag passing) over the window: the text when one is offered,
+// and the dragged data object (obgui/Clipboard.h), alive during the call.
 struct DropEvent {
     Point aPos;
     bool bMove = false;
     String aText;
+    ObDataObject* pData = nullptr;
+    // The pointer left the window (the target hides its feedback).
+    bool bLeaving = false;
 };
 
 struct WindowImpl;
@@ -157,6 +163,8 @@ public:
     void SetPointer(PointerStyle eStyle);
     PointerStyle GetPointer() const { return ePointer_; }
     void ChangeBackgroundBrush(const Brush& rBrush);
+    // Drops reach Drop and QueryDrop only where enabled.
+    void EnableDrop(bool bEnable = true);
     // Shows (or takes away again) an inverted tracking frame.
     void InvertTracking(const Rectangle& rRect);
 

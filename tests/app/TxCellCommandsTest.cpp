@@ -25,6 +25,7 @@
 #include "core/TxNamedRange.h"
 #include "core/TxTable.h"
 #include "obgui/Application.h"
+#include "obgui/Clipboard.h"
 #include "obgui/CharacterGrid.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
@@ -533,13 +534,16 @@ TEST(TxCellCommandsTest, StateEnablesWhatCanRun) {
     PlxStateAnswer aZoom = d.QueryState(TX_SID_ZOOMSTATUS);
     ASSERT_TRUE(aZoom.pItem && aZoom.pItem->IsA(PlxUInt16Item::StaticType()));
     EXPECT_EQ(static_cast<const PlxUInt16Item&>(*aZoom.pItem).GetValue(), w.State().GetZoom());
-    // Built commands run; the clipboard and what needs it wait for their issue.
+    // Built commands run; pasting needs something on the clipboard.
     for (uint16_t n : {TX_SID_DELETE, TX_SID_INSERTCELL, TX_SID_INSERTROW, TX_SID_FILL_SERIES, TX_SID_INSERTNOTE,
-                       TX_SID_HIDEROW, TX_SID_INPUTLINE_ENTER, TX_SID_CHARMAP})
+                       TX_SID_HIDEROW, TX_SID_INPUTLINE_ENTER, TX_SID_CHARMAP, TX_SID_CUT, TX_SID_COPY})
         EXPECT_TRUE(Enabled(n)) << n;
-    for (uint16_t n :
-         {TX_SID_CUT, TX_SID_COPY, TX_SID_PASTE, TX_SID_PASTECONTENTS, TX_SID_INSERTCELLCONTENTS, TX_SID_FILL_TABLE})
+    ObClipboard::SetDataObject(nullptr);
+    for (uint16_t n : {TX_SID_PASTE, TX_SID_PASTECONTENTS, TX_SID_INSERTCELLCONTENTS, TX_SID_FILL_TABLE})
         EXPECT_FALSE(Enabled(n)) << n;
+    w.Run(TX_SID_COPY);
+    for (uint16_t n : {TX_SID_PASTE, TX_SID_PASTECONTENTS, TX_SID_INSERTCELLCONTENTS}) EXPECT_TRUE(Enabled(n)) << n;
+    ObClipboard::SetDataObject(nullptr);
 }
 
 TEST(TxCellCommandsTest, UndoRedoAndRepeatNameTheirAction) {
