@@ -12,6 +12,8 @@
 #include "view/TxGridSelectClient.h"
 #include "view/TxTabView.h"
 #include "view/TxViewState.h"
+#include "view/draw/TxDrawTool.h"
+#include "view/draw/TxDrawView.h"
 #include "view/paint/TxOutputInfo.h"
 #include "view/paint/TxOutputPainter.h"
 
@@ -149,6 +151,13 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     aPainter.SetSyntax(rViewState_.GetOptionFlag2());
     aPainter.DrawClear();
     aPainter.DrawBackground();
+    // The drawing objects behind the cells, then those in front of them.
+    TxDrawView* pDrawView = rTabView_.GetDrawView();
+    std::unique_ptr<TxDrawMapping> pDrawMap;
+    if (pDrawView && pDrawView->GetPage()) {
+        pDrawMap = std::make_unique<TxDrawMapping>(rViewState_, nPane_);
+        pDrawView->Paint(rDev, *pDrawMap, true);
+    }
     if (rViewState_.HasGridLines()) aPainter.DrawGrid();
     aPainter.DrawFrame();
     aPainter.DrawStrings();
@@ -173,6 +182,7 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     if (r2 == TXVIEW_MAXROW && nBottom <= rRect.Bottom())
         rDev.DrawRect(Rectangle(rRect.Left(), nBottom, rRect.Right(), rRect.Bottom()));
 
+    if (pDrawMap) pDrawView->Paint(rDev, *pDrawMap, false);
     if (nHideCount_ == 0) DrawCursor(rDev);
     if (bClip) rDev.ResetClipRect();
 }
@@ -281,6 +291,17 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
     rTabView_.GetActivePane()->GrabFocus();
     if (rViewState_.GetActivePane() != nPane_) rTabView_.SetActivePane(nPane_);
     const bool bRef = rTabView_.IsRefInput();
+    // The drawing objects first: the current tool takes presses on them,
+    // and every press in draw mode.
+    if (TxDrawTool* pTool = bRef ? nullptr : rTabView_.GetDrawTool()) {
+        pTool->SetWindow(this);
+        const bool bTaken = pTool->MouseButtonDown(rEvt);
+        rTabView_.DrawEventDone();
+        if (bTaken) {
+            bDrawHasMouse_ = true;
+            return;
+        }
+    }
     // The in-cell input keeps a click into its own area: the text engine's
     // view places no caret by mouse, and the cursor must not leave the cell
     // being typed into.
@@ -311,6 +332,13 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
 void TxGridPane::MouseMove(const MouseEvent& rEvt) {
     TxViewInput* pInput = rTabView_.GetInput();
     if (bEditHasMouse_ || (pInput && pInput->IsRefDialogBusy())) return;
+    if (TxDrawTool* pTool = rTabView_.IsRefInput() ? nullptr : rTabView_.GetDrawTool();
+        pTool && (bDrawHasMouse_ || (rEvt.nButtons & MOUSE_BUTTONS) == 0)) {
+        pTool->SetWindow(this);
+        const bool bTaken = pTool->MouseMove(rEvt);
+        rTabView_.DrawEventDone();
+        if (bTaken || bDrawHasMouse_) return;
+    }
     if (!rTabView_.IsRefInput() && (rEvt.nButtons & MOUSE_BUTTONS) == 0 && !TestMarkHandle(rEvt, true))
         SetPointerIfChanged(POINTER_ARROW);
     pSelector_->SelMouseMove(rEvt);
@@ -319,6 +347,15 @@ void TxGridPane::MouseMove(const MouseEvent& rEvt) {
 void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
     TxViewInput* pInput = rTabView_.GetInput();
     if (pInput && pInput->IsRefDialogBusy()) return;
+    if (bDrawHasMouse_) {
+        bDrawHasMouse_ = false;
+        if (TxDrawTool* pTool = rTabView_.GetDrawTool()) {
+            pTool->SetWindow(this);
+            pTool->MouseButtonUp(rEvt);
+        }
+        rTabView_.DrawEventDone();
+        return;
+    }
     if (bEditHasMouse_) {
         bEditHasMouse_ = false;
         return;
@@ -355,6 +392,16 @@ void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
     const bool bTaken = pSelector_->SelMouseButtonUp(rEvt);
     rTabView_.GetSelectClient().SetDragEvent(nullptr);
     if (bTaken) return;
+    // A double click on a trace arrow (which the cells got) jumps along it.
+    if (TxDrawTool* pTool = rEvt.nClicks == 2 && !rTabView_.IsRefInput() ? rTabView_.GetDrawTool() : nullptr) {
+        pTool->SetWindow(this);
+        const bool bJumped = pTool->DoubleClickOnCells(rEvt);
+        rTabView_.DrawEventDone();
+        if (bJumped) {
+            bDoubleClickPending_ = false;
+            return;
+        }
+    }
     if (rEvt.nClicks == 2 && bDoubleClickPending_ && !rTabView_.IsRefInput()) {
         bDoubleClickPending_ = false;
         if (pInput) pInput->StartEdit(rViewState_.GetCurX(), rViewState_.GetCurY());
@@ -370,6 +417,16 @@ void TxGridPane::Command(const CommandEvent& rEvt) {
 }
 
 void TxGridPane::KeyInput(const KeyEvent& rEvt) {
+    // While objects are marked, drawn or written into, or in draw mode, the
+    // keys go to the current tool first.
+    if (TxDrawView* pDraw = rTabView_.GetDrawView();
+        pDraw && (rTabView_.IsDrawMode() || pDraw->AreObjectsMarked() || pDraw->IsAction() || pDraw->IsTextEdit())) {
+        TxDrawTool* pTool = rTabView_.GetDrawTool();
+        pTool->SetWindow(this);
+        const bool bTaken = pTool->KeyInput(rEvt);
+        rTabView_.DrawEventDone();
+        if (bTaken) return;
+    }
     if (TxViewInput* p = rTabView_.GetInput(); p && p->KeyInput(rEvt)) return;
     Window::KeyInput(rEvt);
 }

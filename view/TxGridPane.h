@@ -80,6 +80,8 @@ private:
     // A press went into the area of the running in-cell input: its moves and
     // release stay there too.
     bool bEditHasMouse_ = false;
+    // A press went to the drawing tool: its moves and release go there too.
+    bool bDrawHasMouse_ = false;
     // The press the grid client may start a drag of the marked cells from
     // (kept here: the drag begins on a later move).
     MouseEvent aPressEvent_;

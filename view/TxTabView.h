@@ -18,7 +18,14 @@
 #include "view/TxViewState.h"
 
 class TxDocument;
+class DrawObject;
 class EditTextObject;
+class TxDrawTool;
+class TxDrawView;
+struct TxTabViewDraw;
+struct TxTabViewDrawDeleter {
+    void operator()(TxTabViewDraw* p) const;
+};
 class TxGridPane;
 class TxGridSelectClient;
 class TxViewFunc;
@@ -82,6 +89,15 @@ public:
     virtual void RenameTable(uint16_t /*nTab*/) {}
     // A modal dialog or a long operation runs: clicks must not act now.
     virtual bool IsBusy() { return false; }
+
+    // ---- what the drawing objects need of the shell (view/draw)
+    // The marked objects changed: the draw sub-shell follows them.
+    virtual void DrawMarksChanged() {}
+    // A drawing tool chooses the next tool through the shell's dispatcher.
+    virtual void ExecuteDrawSlot(uint16_t /*nSlot*/) {}
+    // A form control was clicked outside draw mode (its macro, if any, runs
+    // only with the user's consent).
+    virtual void FormControlClicked(const DrawObject& /*rControl*/) {}
 };
 
 // The boxes in the corners between the headers (kind 0) and the outline
@@ -248,6 +264,20 @@ public:
     // The grid panes' selection client.
     TxGridSelectClient& GetSelectClient() { return *pSelectClient_; }
 
+    // ---- drawing objects (view/draw/TxTabViewDraw.cpp): the draw view of
+    // the window (null for a document without drawing layer), the current
+    // tool (the selection tool unless another was chosen) and draw mode, in
+    // which the mouse works on objects instead of cells.
+    TxDrawView* GetDrawView();
+    TxDrawTool* GetDrawTool();
+    // Deactivates the old tool (kept alive to the end of the running event)
+    // and activates the new one; null gives the selection tool.
+    void SetDrawTool(std::unique_ptr<TxDrawTool> pTool);
+    bool IsDrawMode() const;
+    void SetDrawMode(bool bOn);
+    // The end of a pane's event: a tool replaced meanwhile goes.
+    void DrawEventDone();
+
     // ---- entering cell contents (TxTabViewEnter.cpp); false when the cell
     // may not be changed (message 156 shown).
     bool EnterData(uint16_t nCol, uint16_t nRow, uint16_t nTab, const String& rText);
@@ -299,6 +329,8 @@ private:
     std::array<std::unique_ptr<Window>, 2> apColOutline_;
     std::array<std::unique_ptr<Window>, 2> apRowOutline_;
     std::unique_ptr<Window> pTabBar_;
+    // The draw view and the tools (made on first use).
+    std::unique_ptr<TxTabViewDraw, TxTabViewDrawDeleter> pDraw_;
     // Marking: anchor and end of the gesture in progress.
     bool bMarking_ = false;
     uint16_t nMarkAnchorCol_ = 0;

@@ -528,6 +528,31 @@ void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
     aDP.Get().drawPolyline(aPoly);
 }
 
+void OutputDevice::DrawPolygon(const std::vector<Point>& rPoints) {
+    RecordCall(DrawCall::Polygon, rPoints, nullptr);
+    if (rPoints.size() < 2) return;
+    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    if (!aDP.IsActive()) return;
+    QPainter& p = aDP.Get();
+    QPolygon aPoly;
+    for (const Point& rP : rPoints) {
+        const Point a = LogicToPixelPoint(rP);
+        aPoly << QPoint(a.x, a.y);
+    }
+    const BrushStyle eBrush = aFillInBrush_.GetStyle();
+    if (eBrush == BRUSH_NULL)
+        p.setBrush(Qt::NoBrush);
+    else if (eBrush == BRUSH_SOLID)
+        p.setBrush(QBrush(aDP.Paint(aFillInBrush_.GetColor())));
+    else
+        p.setBrush(QBrush(aDP.Paint(aFillInBrush_.GetColor()), QtBrushStyle(eBrush)));
+    if (aPen_.GetStyle() == PEN_NULL)
+        p.setPen(Qt::NoPen);
+    else
+        p.setPen(MakeQPen(aDP, aPen_, LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width));
+    p.drawPolygon(aPoly);
+}
+
 void OutputDevice::DrawRect(const Rectangle& rRect) {
     RecordCall(DrawCall::Rect, {Point(rRect.Left(), rRect.Top()), Point(rRect.Right(), rRect.Bottom())}, nullptr);
     Rectangle aLogic = rRect;

@@ -153,6 +153,8 @@ public:
     void DrawText(const Point& rPos, const String& rText);
     void DrawLine(const Point& rStart, const Point& rEnd);
     void DrawPolyLine(const std::vector<Point>& rPoints);
+    // A closed polygon filled with the fill-in brush and outlined with the pen.
+    void DrawPolygon(const std::vector<Point>& rPoints);
     void DrawRect(const Rectangle& rRect);
     void DrawPixel(const Point& rPos, const Color& rColor);
     // Inverts the pixels of the rectangle whatever the raster operation.
@@ -167,7 +169,7 @@ public:
     const Rectangle& GetClipRectPixel() const { return aClipPixel_; }
 
     // The drawing calls as a recording device sees them (obgui/RecordingDevice.h).
-    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert };
+    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert, Polygon };
 
 protected:
     // Told of every drawing call before it is carried out, in the caller's

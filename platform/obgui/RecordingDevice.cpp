@@ -47,6 +47,14 @@ void RecordingDevice::RecordCall(DrawCall eCall, const std::vector<Point>& rPoin
         if (GetRasterOp() != ROP_OVERPAINT) s += " rop=" + std::to_string(int(GetRasterOp()));
         break;
     }
+    case DrawCall::Polygon: {
+        const Brush& rBrush = GetFillInBrush();
+        s = "Polygon";
+        for (const Point& r : rPoints) s += " " + Pt(r);
+        s += " pen=" + PenText(GetPen()) +
+             " brush=" + (rBrush.GetStyle() == BRUSH_NULL ? std::string("none") : Hex(rBrush.GetColor()));
+        break;
+    }
     case DrawCall::Pixel:
         s = "Pixel " + Pt(rPoints[0]) + " " + Hex(Color(uint32_t(rPoints[1].x)));
         break;

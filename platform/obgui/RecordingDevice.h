@@ -20,6 +20,7 @@ public:
     //   Line x1,y1 x2,y2 pen=RRGGBB/<style>[ clip=...]
     //   PolyLine x,y x,y ... pen=...
     //   Rect l,t r,b pen=RRGGBB/<style>|none brush=RRGGBB|none[ clip=...]
+    //   Polygon x,y x,y ... pen=... brush=...
     //   Pixel x,y RRGGBB
     //   Invert l,t r,b
     const std::vector<std::string>& GetList() const { return aList_; }

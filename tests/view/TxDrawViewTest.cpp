@@ -1,0 +1,543 @@
+// Drawing objects over the cells of a table view: painting on the recording
+// device, mouse sequences of the tools compared with the geometry they give,
+// the keys of marked objects and the undo steps of every change.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ViewTestEnvironment.h"
+#include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
+#include "obgui/RecordingDevice.h"
+#include "plxapp/PlxShell.h"
+#include "plxapp/PlxUndoManager.h"
+#include "rtools/ObStream.h"
+#include "view/TxGridPane.h"
+#include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
+#include "view/draw/TxDrawTool.h"
+#include "view/draw/TxDrawView.h"
+
+namespace {
+
+// A document shell with an undo manager whose document knows it.
+class DrawDocShell : public PlxShell, public TxDocShellInterface {
+public:
+    DrawDocShell() : pDoc_(std::make_unique<TxDocument>(TXDOC_NORMAL, 0, this)) {
+        pDoc_->MakeTable(0);
+        pDoc_->MakeTable(1);
+        for (uint16_t t = 0; t < 2; ++t) {
+            for (uint16_t c = 0; c <= 255; ++c) pDoc_->SetColWidth(c, t, 960);
+            pDoc_->SetRowHeightRange(0, 8191, t, 240);
+        }
+    }
+    const PlxInterface* GetInterface() const override { return nullptr; }
+    PlxUndoManager* GetUndoManager() override { return &aUndo_; }
+    TxDocument* GetDocument() const override { return pDoc_.get(); }
+    String GetTitle() const override { return String("Test"); }
+    void PostPaint(uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t) override {
+        ++nPaints;
+    }
+    void SetDocumentModified(bool b) override { bModified = b; }
+    int nPaints = 0;
+    bool bModified = false;
+
+private:
+    std::unique_ptr<TxDocument> pDoc_;
+    PlxUndoManager aUndo_;
+};
+
+// The shell's part: the next tool through the "dispatcher", the keys that
+// reach the cells.
+class DrawInput : public TxViewInput {
+public:
+    bool KeyInput(const KeyEvent& rEvt) override {
+        aCellKeys.push_back(rEvt.GetKeyCode());
+        return true;
+    }
+    void ExecuteDrawSlot(uint16_t nSlot) override {
+        aSlots.push_back(nSlot);
+        if (pView) pView->SetDrawTool(TxMakeDrawTool(*pView, *pView->GetDrawView(), nSlot));
+    }
+    void DrawMarksChanged() override { ++nMarkChanges; }
+    std::vector<uint16_t> aCellKeys, aSlots;
+    int nMarkChanges = 0;
+    TxTabView* pView = nullptr;
+};
+
+struct Fixture {
+    DrawDocShell aShell;
+    TxDocument& rDoc = *aShell.GetDocument();
+    Window aParent{nullptr};
+    TxTabView aView{&aParent, &rDoc};
+    DrawInput aInput;
+
+    Fixture() {
+        aParent.SetPosSizePixel(Point(0, 0), Size(700, 400));
+        aParent.Show();
+        aInput.pView = &aView;
+        aView.SetInput(&aInput);
+        aView.LayoutWindows(Point(0, 0), Size(700, 400));
+    }
+    TxGridPane& Pane() { return *aView.GetPane(2); }
+    TxDrawView& Draw() { return *aView.GetDrawView(); }
+    TxDrawPage& Page() { return *rDoc.GetDrawLayer()->GetPage(0); }
+    Point ToDraw(int32_t x, int32_t y) { return TxDrawMapping(aView.GetViewState(), 2).ToDraw(Point(x, y)); }
+    void Choose(uint16_t nSlot) { aView.SetDrawTool(TxMakeDrawTool(aView, Draw(), nSlot)); }
+    PlxUndoManager& Undo() { return *aShell.GetUndoManager(); }
+    // The stored bytes of the page: states are compared by them.
+    std::string Bytes() {
+        MemoryStream s;
+        for (uint16_t i = 0; i < Page().GetObjectCount(); ++i) Page().GetObject(i)->Store(s);
+        return std::string(reinterpret_cast<const char*>(s.GetData()), s.Tell());
+    }
+};
+
+// d press, m move (left held), u release, c a double click's second press
+// and release.
+struct Step {
+    char cKind;
+    int32_t x, y;
+    uint16_t nModifier = 0;
+};
+
+void Send(Window& rWin, const std::vector<Step>& rSteps) {
+    for (const Step& s : rSteps) {
+        MouseEvent e;
+        e.aPos = Point(s.x, s.y);
+        e.nModifier = s.nModifier;
+        e.nClicks = s.cKind == 'm' ? uint16_t(0) : s.cKind == 'c' ? uint16_t(2) : uint16_t(1);
+        e.nButtons = s.cKind == 'u' ? uint16_t(0) : MOUSE_LEFT;
+        if (s.cKind == 'd' || s.cKind == 'c') rWin.MouseButtonDown(e);
+        if (s.cKind == 'm') rWin.MouseMove(e);
+        if (s.cKind == 'c') e.nButtons = 0;
+        if (s.cKind == 'u' || s.cKind == 'c') rWin.MouseButtonUp(e);
+    }
+}
+
+void Key(Window& rWin, uint16_t nCode, char c = 0) {
+    KeyEvent e;
+    e.nCode = nCode;
+    e.cCharCode = c;
+    rWin.KeyInput(e);
+}
+
+TEST(TxDrawMapping, PixelsAndDrawingUnitsFollowTheCells) {
+    Fixture f;
+    // Column B is made wider: objects over it keep to it.
+    f.rDoc.SetColWidth(1, 0, 1920);
+    TxDrawMapping aMap(f.aView.GetViewState(), 2);
+    struct Case {
+        Point pixel;
+    } cases[] = {{Point(0, 0)}, {Point(64, 16)}, {Point(100, 30)}, {Point(192, 47)}, {Point(650, 380)}};
+    for (const Case& c : cases) EXPECT_EQ(aMap.ToPixel(aMap.ToDraw(c.pixel)), c.pixel) << c.pixel.x;
+    // The left edge of column C lies 64 + 128 pixels in: 2880 twips.
+    int32_t nUnits = 2880;
+    TwipsToDrawUnits(nUnits);
+    EXPECT_EQ(aMap.ToPixel(Point(nUnits, 0)).x, 192);
+}
+
+TEST(TxDrawView, PaintsObjectsAndHandles) {
+    Fixture f;
+    TxDrawPage& rPage = f.Page();
+    DrawObject* pRect = rPage.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60))));
+    DrawAttr a = f.Draw().GetDefaultAttr();
+    pRect->SetAttr(a);
+    auto pLine = std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{f.ToDraw(5, 5), f.ToDraw(70, 40)});
+    a.lineColor = COL_RED;
+    a.fillStyle = 0;
+    pLine->SetAttr(a);
+    rPage.InsertObject(std::move(pLine));
+    // Behind the cells, and the trace arrows' layer that the view locks.
+    auto pBack = std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(f.ToDraw(200, 100), f.ToDraw(240, 120)), TXLAYER_BACK);
+    pBack->SetAttr(a);
+    rPage.InsertObject(std::move(pBack));
+    TxDrawMapping aMap(f.aView.GetViewState(), 2);
+    RecordingDevice aDev;
+    f.Draw().Paint(aDev, aMap, false);
+    EXPECT_EQ(aDev.GetList(), std::vector<std::string>({
+                                  "Rect 10,20 100,60 pen=008080/1 brush=008080",
+                                  "PolyLine 5,5 70,40 pen=800000/1",
+                              }));
+    aDev.Clear();
+    f.Draw().Paint(aDev, aMap, true);
+    ASSERT_EQ(aDev.GetList().size(), 1u);
+    EXPECT_EQ(aDev.GetList()[0].substr(0, 8), "Polygon ");
+    // Marked: eight handles around the rectangle.
+    f.Draw().MarkObj(pRect);
+    aDev.Clear();
+    f.Draw().PaintHandles(aDev, aMap);
+    EXPECT_EQ(aDev.GetList(), std::vector<std::string>({
+                                  "Rect 7,17 13,23 pen=000000/1 brush=000000",
+                                  "Rect 52,17 58,23 pen=000000/1 brush=000000",
+                                  "Rect 97,17 103,23 pen=000000/1 brush=000000",
+                                  "Rect 7,37 13,43 pen=000000/1 brush=000000",
+                                  "Rect 97,37 103,43 pen=000000/1 brush=000000",
+                                  "Rect 7,57 13,63 pen=000000/1 brush=000000",
+                                  "Rect 52,57 58,63 pen=000000/1 brush=000000",
+                                  "Rect 97,57 103,63 pen=000000/1 brush=000000",
+                              }));
+    // The grid pane paints them over its cells, in that order.
+    aDev.Clear();
+    f.Pane().PaintCells(aDev, Rectangle(0, 0, 300, 150));
+    const std::vector<std::string>& rList = aDev.GetList();
+    auto at = [&rList](const std::string& s) {
+        for (size_t i = 0; i < rList.size(); ++i)
+            if (rList[i].rfind(s, 0) == 0) return int(i);
+        return -1;
+    };
+    ASSERT_GE(at("Polygon "), 0);
+    ASSERT_GE(at("Rect 10,20 100,60"), 0);
+    EXPECT_LT(at("Polygon "), at("Rect 10,20 100,60"));
+    EXPECT_LT(at("Rect 10,20 100,60"), at("Rect 7,17 13,23"));
+}
+
+TEST(TxDrawView, NewObjectsTakeTheDefaults) {
+    Fixture f;
+    f.Choose(TXSLOT_DRAW_RECT);
+    Send(f.Pane(), {{'d', 10, 20}, {'m', 50, 40}, {'u', 100, 60}});
+    ASSERT_EQ(f.Page().GetObjectCount(), 1);
+    const DrawAttr& a = f.Page().GetObject(0)->GetAttr();
+    EXPECT_EQ(a.lineColor, 3);
+    EXPECT_EQ(a.fillColor, 3);
+    EXPECT_EQ(a.lineStyle, 1);
+    EXPECT_EQ(a.lineWidth, 0);
+    EXPECT_EQ(a.fillStyle, 1);
+}
+
+// Each tool drawn with the mouse gives its object, marked, and the selection
+// tool comes next.
+TEST(TxDrawTool, DrawingEachShape) {
+    struct Case {
+        const char* what;
+        uint16_t nSlot;
+        std::vector<Step> steps;
+        uint16_t nKind;
+        std::vector<Point> points;  // pixels: the points, or the rectangle's corners
+    } cases[] = {
+        {"rectangle", TXSLOT_DRAW_RECT, {{'d', 10, 20}, {'m', 60, 40}, {'u', 100, 60}}, DRAWOBJ_RECT,
+         {Point(10, 20), Point(100, 60)}},
+        {"rectangle drawn up and left", TXSLOT_DRAW_RECT, {{'d', 100, 60}, {'u', 10, 20}}, DRAWOBJ_RECT,
+         {Point(10, 20), Point(100, 60)}},
+        {"square with shift", TXSLOT_DRAW_RECT, {{'d', 10, 20}, {'m', 100, 40, KEY_SHIFT}, {'u', 100, 40, KEY_SHIFT}},
+         DRAWOBJ_RECT, {Point(10, 20), Point(100, 110)}},
+        {"line", TXSLOT_DRAW_LINE, {{'d', 10, 20}, {'m', 50, 50}, {'u', 200, 90}}, DRAWOBJ_LINE,
+         {Point(10, 20), Point(200, 90)}},
+        {"ellipse", TXSLOT_DRAW_ELLIPSE, {{'d', 30, 30}, {'u', 130, 80}}, DRAWOBJ_ELLIPSE, {Point(30, 30), Point(130, 80)}},
+        {"polygon: clicks add points, a double click ends", TXSLOT_DRAW_POLYGON,
+         {{'d', 10, 10}, {'m', 60, 10}, {'u', 60, 10}, {'d', 60, 60}, {'u', 60, 60}, {'c', 60, 60}}, DRAWOBJ_POLYLINE,
+         {Point(10, 10), Point(60, 10), Point(60, 60)}},
+        {"sector", TXSLOT_DRAW_SECTOR, {{'d', 20, 20}, {'m', 80, 80}, {'u', 80, 80}}, DRAWOBJ_SECTOR,
+         {Point(20, 20), Point(80, 80)}},
+        {"freehand: small moves add no point", TXSLOT_DRAW_FREELINE,
+         {{'d', 10, 10}, {'m', 20, 15}, {'m', 21, 30}, {'m', 40, 31}, {'u', 40, 31}, {'c', 40, 31}}, DRAWOBJ_FREELINE,
+         {Point(10, 10), Point(21, 30), Point(40, 31)}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.Choose(c.nSlot);
+        Send(f.Pane(), c.steps);
+        ASSERT_EQ(f.Page().GetObjectCount(), 1) << c.what;
+        const DrawObject& o = *f.Page().GetObject(0);
+        EXPECT_EQ(o.GetKind(), c.nKind) << c.what;
+        std::vector<Point> aGot;
+        if (o.IsPolyObject())
+            for (uint16_t i = 0; i < o.GetPointCount(); ++i) aGot.push_back(o.GetPoint(i));
+        else
+            aGot = {o.GetRect().TopLeft(), o.GetRect().BottomRight()};
+        ASSERT_EQ(aGot.size(), c.points.size()) << c.what;
+        // A unit either way: the constraint works in drawing units.
+        for (size_t i = 0; i < aGot.size(); ++i) {
+            EXPECT_NEAR(aGot[i].x, f.ToDraw(c.points[i].x, c.points[i].y).x, 1) << c.what << " " << i;
+            EXPECT_NEAR(aGot[i].y, f.ToDraw(c.points[i].x, c.points[i].y).y, 1) << c.what << " " << i;
+        }
+        EXPECT_EQ(f.Draw().GetMarkList().size(), 1u) << c.what;
+        ASSERT_FALSE(f.aInput.aSlots.empty()) << c.what;
+        EXPECT_EQ(f.aInput.aSlots.back(), TXSLOT_DRAW_SELECT) << c.what;
+        // One undo step takes it away again.
+        EXPECT_EQ(f.Undo().GetUndoActionCount(), 1u) << c.what;
+    }
+}
+
+TEST(TxDrawTool, FreehandClosesWithinFivePixels) {
+    for (int32_t nGap : {5, 6}) {
+        Fixture f;
+        f.Choose(TXSLOT_DRAW_FREELINE);
+        Send(f.Pane(), {{'d', 10, 10}, {'m', 60, 10}, {'m', 60, 60}, {'m', 10 + nGap, 10}, {'u', 10 + nGap, 10},
+                        {'c', 10 + nGap, 10}});
+        ASSERT_EQ(f.Page().GetObjectCount(), 1);
+        EXPECT_EQ(f.Page().GetObject(0)->GetKind(), nGap <= 5 ? DRAWOBJ_FREEFILL : DRAWOBJ_FREELINE) << nGap;
+    }
+}
+
+TEST(TxDrawTool, ClickWithoutDrawingKeepsTheTool) {
+    Fixture f;
+    f.Choose(TXSLOT_DRAW_RECT);
+    Send(f.Pane(), {{'d', 10, 20}, {'u', 11, 21}});
+    EXPECT_EQ(f.Page().GetObjectCount(), 0);
+    ASSERT_FALSE(f.aInput.aSlots.empty());
+    EXPECT_EQ(f.aInput.aSlots.back(), TXSLOT_DRAW_RECT);
+}
+
+// The selection tool on a rectangle over (10, 20)-(100, 60): moving,
+// resizing at each kind of handle, turning, and marks with shift.
+TEST(TxDrawTool, SelectMoveResizeRotate) {
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Point tl, br;  // pixels
+        int32_t nRotation = 0;
+        uint16_t nSlot = TXSLOT_DRAW_SELECT;
+        bool bCells = false;  // the press went to the cells
+    } cases[] = {
+        {"move", {{'d', 50, 40}, {'m', 70, 50}, {'u', 80, 70}}, Point(40, 50), Point(130, 90)},
+        {"bottom right handle", {{'d', 100, 60}, {'m', 120, 70}, {'u', 150, 90}}, Point(10, 20), Point(150, 90)},
+        {"left handle", {{'d', 10, 40}, {'u', 0, 40}}, Point(0, 20), Point(100, 60)},
+        {"top handle past the bottom", {{'d', 55, 20}, {'u', 55, 80}}, Point(10, 60), Point(100, 80)},
+        {"click on empty ground unmarks, nothing moves", {{'d', 300, 200}, {'u', 300, 200}}, Point(10, 20),
+         Point(100, 60), 0, TXSLOT_DRAW_SELECT, true},
+        {"turning a quarter", {{'d', 100, 40}, {'m', 80, 20}, {'u', 55, 0}}, Point(10, 20), Point(100, 60), 9000,
+         TXSLOT_DRAW_ROTATE},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        DrawObject* p = f.Page().InsertObject(
+            std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60))));
+        f.Choose(c.nSlot);
+        f.Draw().MarkObj(p);
+        const std::string before = f.Bytes();
+        Send(f.Pane(), c.steps);
+        const Rectangle r = p->GetRect();
+        const Point tl = f.ToDraw(c.tl.x, c.tl.y), br = f.ToDraw(c.br.x, c.br.y);
+        EXPECT_NEAR(r.Left(), tl.x, 2) << c.what;
+        EXPECT_NEAR(r.Top(), tl.y, 2) << c.what;
+        EXPECT_NEAR(r.Right(), br.x, 2) << c.what;
+        EXPECT_NEAR(r.Bottom(), br.y, 2) << c.what;
+        EXPECT_NEAR(p->GetRotation(), c.nRotation, 50) << c.what;
+        // The cells saw none of it, unless the press was theirs.
+        EXPECT_EQ(f.aView.GetViewState().GetCurX() == 0 && f.aView.GetViewState().GetCurY() == 0, !c.bCells) << c.what;
+        EXPECT_EQ(f.Draw().AreObjectsMarked(), !c.bCells) << c.what;
+        if (f.Bytes() != before) {
+            const std::string after = f.Bytes();
+            ASSERT_TRUE(f.Undo().Undo()) << c.what;
+            EXPECT_EQ(f.Bytes(), before) << c.what;
+            ASSERT_TRUE(f.Undo().Redo()) << c.what;
+            EXPECT_EQ(f.Bytes(), after) << c.what;
+        }
+    }
+}
+
+TEST(TxDrawTool, ShiftAddsToTheMarksAndRubberBandMarksInDrawMode) {
+    Fixture f;
+    DrawObject* a = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 10), f.ToDraw(40, 40))));
+    DrawObject* b = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(60, 10), f.ToDraw(90, 40))));
+    Send(f.Pane(), {{'d', 20, 20}, {'u', 20, 20}, {'d', 70, 20, KEY_SHIFT}, {'u', 70, 20, KEY_SHIFT}});
+    EXPECT_EQ(f.Draw().GetMarkList(), std::vector<DrawObject*>({a, b}));
+    Send(f.Pane(), {{'d', 70, 20}, {'u', 70, 20}});
+    // A click on a marked one keeps both (the start of a drag of both).
+    EXPECT_EQ(f.Draw().GetMarkList().size(), 2u);
+    Send(f.Pane(), {{'d', 300, 200}, {'u', 300, 200}});
+    EXPECT_TRUE(f.Draw().GetMarkList().empty());
+    // Outside draw mode a press on empty ground marks cells.
+    EXPECT_EQ(f.aView.GetViewState().GetCurX(), 300 / 64);
+    f.aView.SetDrawMode(true);
+    Send(f.Pane(), {{'d', 5, 5}, {'m', 50, 50}, {'u', 95, 45}});
+    EXPECT_EQ(f.Draw().GetMarkList(), std::vector<DrawObject*>({a, b}));
+}
+
+TEST(TxDrawTool, RightPressAndEscapeBreakADragOff) {
+    for (bool bEscape : {false, true}) {
+        Fixture f;
+        DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60))));
+        f.Draw().MarkObj(p);
+        const Rectangle start = p->GetRect();
+        Send(f.Pane(), {{'d', 50, 40}, {'m', 90, 90}});
+        EXPECT_NE(p->GetRect(), start);
+        if (bEscape) {
+            Key(f.Pane(), KEY_ESCAPE);
+        } else {
+            MouseEvent e;
+            e.aPos = Point(90, 90);
+            e.nButtons = MOUSE_LEFT | MOUSE_RIGHT;
+            f.Pane().MouseButtonDown(e);
+        }
+        Send(f.Pane(), {{'u', 90, 90}});
+        EXPECT_EQ(p->GetRect(), start) << bEscape;
+        EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u) << bEscape;
+    }
+}
+
+// Delete with marked objects deletes them and nothing of the cells; with
+// none marked the key goes to the cells.
+TEST(TxDrawTool, DeleteKeyTakesObjectsOnly) {
+    Fixture f;
+    DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60))));
+    f.Draw().MarkObj(p);
+    Key(f.Pane(), KEY_DELETE);
+    EXPECT_EQ(f.Page().GetObjectCount(), 0);
+    EXPECT_TRUE(f.aInput.aCellKeys.empty());
+    Key(f.Pane(), KEY_DELETE);
+    EXPECT_EQ(f.aInput.aCellKeys, std::vector<uint16_t>({KEY_DELETE}));
+    ASSERT_TRUE(f.Undo().Undo());
+    ASSERT_EQ(f.Page().GetObjectCount(), 1);
+    EXPECT_EQ(f.Page().GetObject(0), p);
+}
+
+TEST(TxDrawTool, TextFramesTakeTypedText) {
+    Fixture f;
+    f.Choose(TXSLOT_DRAW_TEXT);
+    Send(f.Pane(), {{'d', 10, 20}, {'m', 100, 40}, {'u', 150, 60}});
+    ASSERT_EQ(f.Page().GetObjectCount(), 1);
+    DrawObject* p = f.Page().GetObject(0);
+    EXPECT_EQ(p->GetKind(), DRAWOBJ_TEXT);
+    ASSERT_TRUE(f.Draw().IsTextEdit());
+    for (char c : std::string("Umsatz")) Key(f.Pane(), uint16_t(KEY_A + (c | 0x20) - 'a'), c);
+    Key(f.Pane(), KEY_BACKSPACE);
+    Key(f.Pane(), KEY_DELETE);
+    EXPECT_STREQ(p->GetText().GetStr(), "Umsat");
+    EXPECT_TRUE(f.aInput.aCellKeys.empty());
+    EXPECT_EQ(f.Page().GetObjectCount(), 1);
+    // A click elsewhere ends the edit: inserting and writing are two steps.
+    Send(f.Pane(), {{'d', 400, 300}, {'u', 400, 300}});
+    EXPECT_FALSE(f.Draw().IsTextEdit());
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 2u);
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_TRUE(p->GetText().IsEmpty());
+    // Painted with its text.
+    ASSERT_TRUE(f.Undo().Redo());
+    RecordingDevice aDev;
+    f.Draw().Paint(aDev, TxDrawMapping(f.aView.GetViewState(), 2), false);
+    bool bText = false;
+    for (const std::string& s : aDev.GetList()) bText |= s.rfind("Text ", 0) == 0 && s.find("\"Umsat\"") != std::string::npos;
+    EXPECT_TRUE(bText);
+}
+
+// Every change of the marked objects is one undo step that gives back the
+// bytes before, and redo the bytes after.
+TEST(TxDrawView, EveryChangeIsOneUndoStep) {
+    struct Case {
+        const char* what;
+        std::function<void(TxDrawView&)> change;
+    } cases[] = {
+        {"attributes", [](TxDrawView& v) {
+             DrawAttr a = v.GetMarkedAttr();
+             a.lineColor = COL_RED;
+             a.lineWidth = 50;
+             v.SetAttributes(a);
+         }},
+        {"to the layer behind", [](TxDrawView& v) { v.SetMarkedLayer(TXLAYER_BACK); }},
+        {"align left", [](TxDrawView& v) { v.AlignMarked(1, 0); }},
+        {"align middle", [](TxDrawView& v) { v.AlignMarked(0, 3); }},
+        {"to the top", [](TxDrawView& v) { v.PutMarkedToTop(); }},
+        {"to the bottom", [](TxDrawView& v) { v.PutMarkedToBottom(); }},
+        {"one down", [](TxDrawView& v) { v.MoveMarkedDown(); }},
+        {"group", [](TxDrawView& v) { v.GroupMarked(); }},
+        {"group, then ungroup", [](TxDrawView& v) {
+             v.GroupMarked();
+             v.UngroupMarked();
+         }},
+        {"move", [](TxDrawView& v) { v.MoveMarked(Size(100, -50)); }},
+        {"transform", [](TxDrawView& v) { v.TransformMarked(Rectangle(0, 0, 5000, 3000), 4500); }},
+        {"delete", [](TxDrawView& v) { v.DeleteMarked(); }},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        TxDrawView& v = f.Draw();
+        DrawObject* a = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 100, 900, 500)));
+        f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(300, 800, 1500, 1200)));
+        DrawObject* b = f.Page().InsertObject(std::make_unique<DrawObject>(
+            DRAWOBJ_LINE, std::vector<Point>{Point(2000, 100), Point(2600, 700)}));
+        v.MarkObj(a);
+        v.MarkObj(b);
+        const std::string before = f.Bytes();
+        const size_t nSteps = f.Undo().GetUndoActionCount();
+        c.change(v);
+        const std::string after = f.Bytes();
+        EXPECT_NE(after, before) << c.what;
+        EXPECT_GT(f.Undo().GetUndoActionCount(), nSteps) << c.what;
+        EXPECT_TRUE(f.aShell.bModified) << c.what;
+        while (f.Undo().GetUndoActionCount() > nSteps) ASSERT_TRUE(f.Undo().Undo()) << c.what;
+        EXPECT_EQ(f.Bytes(), before) << c.what;
+        while (f.Undo().GetRedoActionCount() > 0) ASSERT_TRUE(f.Undo().Redo()) << c.what;
+        EXPECT_EQ(f.Bytes(), after) << c.what;
+    }
+}
+
+TEST(TxDrawView, LineColourWithNothingMarkedChangesTheDefaultsOnly) {
+    Fixture f;
+    DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 500, 500)));
+    DrawAttr a = f.Draw().GetDefaultAttr();
+    a.lineColor = COL_GREEN;
+    f.Draw().SetAttributes(a);
+    EXPECT_EQ(p->GetAttr().lineColor, 0);
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
+    f.Choose(TXSLOT_DRAW_RECT);
+    Send(f.Pane(), {{'d', 100, 100}, {'u', 200, 150}});
+    ASSERT_EQ(f.Page().GetObjectCount(), 2);
+    EXPECT_EQ(f.Page().GetObject(1)->GetAttr().lineColor, COL_GREEN);
+}
+
+// The undo step keeps no view: it works after the window closed.
+TEST(TxDrawView, UndoOutlivesTheView) {
+    DrawDocShell aShell;
+    TxDocument& rDoc = *aShell.GetDocument();
+    {
+        Window aParent(nullptr);
+        aParent.SetPosSizePixel(Point(0, 0), Size(400, 300));
+        TxTabView aView(&aParent, &rDoc);
+        aView.LayoutWindows(Point(0, 0), Size(400, 300));
+        aView.GetDrawView()->InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 500, 500)));
+    }
+    ASSERT_EQ(rDoc.GetDrawLayer()->GetPage(0)->GetObjectCount(), 1);
+    const int nPaints = aShell.nPaints;
+    ASSERT_TRUE(aShell.GetUndoManager()->Undo());
+    EXPECT_EQ(rDoc.GetDrawLayer()->GetPage(0)->GetObjectCount(), 0);
+    EXPECT_GT(aShell.nPaints, nPaints);
+    ASSERT_TRUE(aShell.GetUndoManager()->Redo());
+    EXPECT_EQ(rDoc.GetDrawLayer()->GetPage(0)->GetObjectCount(), 1);
+}
+
+TEST(TxDrawView, FollowsTheTableAndHidesADeletedPage) {
+    Fixture f;
+    DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 500, 500)));
+    f.Draw().MarkObj(p);
+    f.aView.SetTable(1);
+    EXPECT_EQ(f.Draw().GetPage(), f.rDoc.GetDrawLayer()->GetPage(1));
+    EXPECT_TRUE(f.Draw().GetMarkList().empty());
+    f.rDoc.GetDrawLayer()->GetPage(1)->InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 5, 5)));
+    f.Draw().MarkAll();
+    ASSERT_EQ(f.Draw().GetMarkList().size(), 1u);
+    ASSERT_TRUE(f.rDoc.DeleteTable(1));
+    EXPECT_TRUE(f.Draw().GetMarkList().empty());
+}
+
+// The first click of the double click puts the cursor on the cell under it;
+// the second jumps: from an end cell to the other end, from elsewhere to the
+// end farther from the click.
+TEST(TxDrawTool, DoubleClickJumpsAlongATraceArrow) {
+    struct Case {
+        Point click;
+        uint16_t toX, toY;
+    } cases[] = {
+        {Point(40, 11), 4, 6},   // in A1, the start cell
+        {Point(280, 101), 0, 0},  // in E7, the end cell
+        {Point(96, 32), 4, 6},   // in B3: the end is farther
+        {Point(262, 94), 0, 0},  // in E6: the start is farther
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        // From the middle of A1 to the middle of E7.
+        f.Page().InsertObject(std::make_unique<DrawObject>(
+            DRAWOBJ_LINE, std::vector<Point>{f.ToDraw(32, 8), f.ToDraw(4 * 64 + 32, 6 * 16 + 8)}, TXLAYER_INTERN));
+        Send(f.Pane(), {{'d', c.click.x, c.click.y}, {'u', c.click.x, c.click.y}, {'c', c.click.x, c.click.y}});
+        EXPECT_EQ(f.aView.GetViewState().GetCurX(), c.toX) << c.click.x;
+        EXPECT_EQ(f.aView.GetViewState().GetCurY(), c.toY) << c.click.x;
+        EXPECT_TRUE(f.Draw().GetMarkList().empty());
+    }
+}
+
+}  // namespace

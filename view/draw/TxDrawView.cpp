@@ -1,0 +1,996 @@
+#include "view/draw/TxDrawView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
+#include "obgui/Font.h"
+#include "obgui/OutputDevice.h"
+#include "obgui/Resource.h"
+#include "obgui/Window.h"
+#include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+#include "view/draw/TxUndoDraw.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// Half the side of a handle, pixels.
+constexpr int32_t kHandleHalf = 3;
+// A new object must span more than this, drawing units (1 mm), in one
+// direction: a click that jitters makes none.
+constexpr int32_t kMinCreate = 100;
+
+int32_t MapAxis(double t, const std::vector<int32_t>& tw, const std::vector<int32_t>& px, double scale) {
+    if (t <= 0) return int32_t(std::lround(t * scale));
+    if (t >= tw.back()) return px.back() + int32_t(std::lround((t - tw.back()) * scale));
+    const size_t i = size_t(std::upper_bound(tw.begin(), tw.end(), int32_t(std::floor(t))) - tw.begin()) - 1;
+    const double span = double(tw[i + 1]) - tw[i];
+    if (span <= 0) return px[i];
+    return px[i] + int32_t(std::lround((t - tw[i]) * (double(px[i + 1]) - px[i]) / span));
+}
+
+double UnmapAxis(int32_t p, const std::vector<int32_t>& tw, const std::vector<int32_t>& px, double scale) {
+    if (scale <= 0) return 0;
+    if (p <= 0) return p / scale;
+    if (p >= px.back()) return tw.back() + (p - px.back()) / scale;
+    const size_t i = size_t(std::upper_bound(px.begin(), px.end(), p) - px.begin()) - 1;
+    const double span = double(px[i + 1]) - px[i];
+    if (span <= 0) return tw[i];
+    return tw[i] + (double(p) - px[i]) * (double(tw[i + 1]) - tw[i]) / span;
+}
+
+Rectangle Justified(const Point& a, const Point& b) {
+    Rectangle r(a, b);
+    r.Justify();
+    return r;
+}
+
+bool IsRectKind(const DrawObject& o) { return !o.IsPolyObject() && !o.IsGroup(); }
+
+// The strings of the drawing undo steps.
+enum : uint16_t {
+    STR_DRAW_INSERT = 26700,
+    STR_DRAW_DELETE,
+    STR_DRAW_MOVE,
+    STR_DRAW_RESIZE,
+    STR_DRAW_ROTATE,
+    STR_DRAW_ATTR,
+    STR_DRAW_GROUP,
+    STR_DRAW_UNGROUP,
+    STR_DRAW_ORDER,
+    STR_DRAW_LAYER,
+    STR_DRAW_TEXT,
+    STR_DRAW_ALIGN,
+    STR_DRAW_CONTROL_BUTTON = 26720,  // labels of new controls by identifier
+};
+
+std::unique_ptr<DrawUndoGroup> Named(uint16_t nId) {
+    auto p = std::make_unique<DrawUndoGroup>();
+    p->SetComment(ResString(ResId(nId)));
+    return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TxDrawMapping
+
+TxDrawMapping::TxDrawMapping(const TxViewState& rState, uint16_t nPane) {
+    const TxDocument* pDoc = rState.GetDocument();
+    const uint16_t nTab = rState.GetTableNo();
+    aColTwips_.assign(TXVIEW_MAXCOL + 2, 0);
+    aColPix_.assign(TXVIEW_MAXCOL + 2, 0);
+    aRowTwips_.assign(TXVIEW_MAXROW + 2, 0);
+    aRowPix_.assign(TXVIEW_MAXROW + 2, 0);
+    for (uint32_t c = 0; c <= TXVIEW_MAXCOL; ++c) {
+        aColTwips_[c + 1] = aColTwips_[c] + (pDoc ? pDoc->GetColWidth(uint16_t(c), nTab) : 0);
+        aColPix_[c + 1] = aColPix_[c] + rState.ColWidthPixel(uint16_t(c));
+    }
+    for (uint32_t r = 0; r <= TXVIEW_MAXROW; ++r) {
+        aRowTwips_[r + 1] = aRowTwips_[r] + (pDoc ? pDoc->GetRowHeight(uint16_t(r), nTab) : 0);
+        aRowPix_[r + 1] = aRowPix_[r] + rState.RowHeightPixel(uint16_t(r));
+    }
+    nOrgX_ = aColPix_[rState.GetFirstVisibleCol(HorizontalPart(nPane))];
+    nOrgY_ = aRowPix_[rState.GetFirstVisibleRow(VerticalPart(nPane))];
+    fScale_ = rState.GetScale();
+}
+
+Point TxDrawMapping::ToPixel(const Point& rDraw) const {
+    return Point(MapAxis(rDraw.x * TXDRAW_UNITS_TO_TWIPS, aColTwips_, aColPix_, fScale_) - nOrgX_,
+                 MapAxis(rDraw.y * TXDRAW_UNITS_TO_TWIPS, aRowTwips_, aRowPix_, fScale_) - nOrgY_);
+}
+
+Point TxDrawMapping::ToDraw(const Point& rPixel) const {
+    const double x = UnmapAxis(rPixel.x + nOrgX_, aColTwips_, aColPix_, fScale_);
+    const double y = UnmapAxis(rPixel.y + nOrgY_, aRowTwips_, aRowPix_, fScale_);
+    return Point(int32_t(std::lround(x * TXDRAW_TWIPS_TO_UNITS)), int32_t(std::lround(y * TXDRAW_TWIPS_TO_UNITS)));
+}
+
+int32_t TxDrawMapping::LengthToPixel(int32_t nUnits) const {
+    return int32_t(std::lround(nUnits * TXDRAW_UNITS_TO_TWIPS * fScale_));
+}
+
+int32_t TxDrawMapping::PixelToLength(int32_t nPixels) const {
+    return fScale_ > 0 ? int32_t(std::lround(nPixels / fScale_ * TXDRAW_TWIPS_TO_UNITS)) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// TxDrawView
+
+TxDrawView::TxDrawView(TxViewState& rState, TxTabView* pTabView)
+    : pState_(&rState), pTabView_(pTabView), pDoc_(rState.GetDocument()) {
+    Init();
+}
+
+TxDrawView::TxDrawView(TxDocument* pDoc) : pDoc_(pDoc) { Init(); }
+
+TxDrawView::~TxDrawView() = default;
+
+void TxDrawView::Init() {
+    pLayer_ = pDoc_ ? pDoc_->GetDrawLayer() : nullptr;
+    // New objects: line and fill in colour 3, a solid thin line, filled.
+    aDefault_.lineColor = 3;
+    aDefault_.fillColor = 3;
+    aDefault_.lineStyle = 1;
+    aDefault_.lineWidth = 0;
+    aDefault_.fillStyle = 1;
+    ShowTable(pState_ ? pState_->GetTableNo() : 0);
+    bFrameHandles_ = true;
+    if (pLayer_) {
+        uint8_t nId = 0;
+        if (pLayer_->GetLayerIdByName(String("intern"), nId)) SetLayerLocked(nId, true);
+        StartListening(*pLayer_);
+    }
+}
+
+void TxDrawView::ShowTable(uint16_t nTab) {
+    if (bPageShown_ && nTab == nTab_) return;
+    BrkAction();
+    EndTextEdit();
+    aMarks_.clear();
+    nTab_ = nTab;
+    bPageShown_ = true;
+    MarkListChanged();
+}
+
+TxDrawPage* TxDrawView::GetPage() const {
+    if (pState_ && pState_->GetTableNo() != nTab_) {
+        nTab_ = pState_->GetTableNo();
+        bPageShown_ = true;
+        aMarks_.clear();
+    }
+    return bPageShown_ && pLayer_ ? pLayer_->GetPage(nTab_) : nullptr;
+}
+
+void TxDrawView::SetLayerLocked(uint8_t nLayer, bool bLocked) {
+    if (nLayer >= 8) return;
+    if (bLocked)
+        nLocked_ = uint8_t(nLocked_ | (1u << nLayer));
+    else
+        nLocked_ = uint8_t(nLocked_ & ~(1u << nLayer));
+    // Marked objects of a layer that got locked are no longer marked.
+    const size_t n = aMarks_.size();
+    std::erase_if(aMarks_, [this](DrawObject* p) { return IsLayerLocked(p->GetLayer()); });
+    if (n != aMarks_.size()) MarkListChanged();
+}
+
+void TxDrawView::Notify(PlxBroadcaster& rBC, const PlxHint& rHint) {
+    if (rHint.IsA(TxDrawLayerHint::StaticType())) {
+        const uint16_t nTab = static_cast<const TxDrawLayerHint&>(rHint).GetTable();
+        if (nTab < 256 && nTab == nTab_ && bPageShown_) {
+            eAction_ = TXDRAWACT_NONE;
+            pCreating_.reset();
+            aDragSaved_.clear();
+            pTextObj_ = nullptr;
+            pTextUndo_.reset();
+            aMarks_.clear();
+            bPageShown_ = false;
+        }
+        return;
+    }
+    if (rHint.IsA(PlxIdHint::StaticType()) && static_cast<const PlxIdHint&>(rHint).GetId() == PLX_HINT_DYING &&
+        &rBC == pLayer_) {
+        pLayer_ = nullptr;
+        aMarks_.clear();
+        pTextObj_ = nullptr;
+    }
+}
+
+// ---- marks
+
+void TxDrawView::CheckMarks() const {
+    const TxDrawPage* pPage = GetPage();
+    std::erase_if(aMarks_, [pPage](DrawObject* p) {
+        uint16_t n = 0;
+        return !pPage || !pPage->GetPosition(p, n);
+    });
+}
+
+bool TxDrawView::AreObjectsMarked() const {
+    CheckMarks();
+    return !aMarks_.empty();
+}
+
+const std::vector<DrawObject*>& TxDrawView::GetMarkList() const {
+    CheckMarks();
+    return aMarks_;
+}
+
+bool TxDrawView::IsMarked(const DrawObject* pObj) const {
+    return std::find(aMarks_.begin(), aMarks_.end(), pObj) != aMarks_.end();
+}
+
+void TxDrawView::MarkObj(DrawObject* pObj, bool bUnmark) {
+    if (!pObj) return;
+    const bool bWas = IsMarked(pObj);
+    if (bUnmark && bWas) std::erase(aMarks_, pObj);
+    if (!bUnmark && !bWas && !IsLayerLocked(pObj->GetLayer())) aMarks_.push_back(pObj);
+    if (bWas == bUnmark) {
+        MarkListChanged();
+        Repaint();
+    }
+}
+
+void TxDrawView::UnmarkAll() {
+    if (aMarks_.empty()) return;
+    aMarks_.clear();
+    MarkListChanged();
+    Repaint();
+}
+
+void TxDrawView::MarkAll() {
+    aMarks_.clear();
+    DrawObjectIterator it(GetPage(), DRAWITER_PAGE);
+    while (DrawObject* p = it.Next())
+        if (!IsLayerLocked(p->GetLayer())) aMarks_.push_back(p);
+    MarkListChanged();
+    Repaint();
+}
+
+DrawObject* TxDrawView::PickObject(const Point& rPos, int32_t nTol) const {
+    DrawObjectIterator it(GetPage(), DRAWITER_REVERSE);
+    while (DrawObject* p = it.Next())
+        if (!IsLayerLocked(p->GetLayer()) && p->HitTest(rPos, nTol)) return p;
+    return nullptr;
+}
+
+bool TxDrawView::IsMarkedHit(const Point& rPos, int32_t nTol) const {
+    for (DrawObject* p : GetMarkList())
+        if (p->HitTest(rPos, nTol) || (IsRectKind(*p) && p->GetBoundRect().IsInside(rPos))) return true;
+    return false;
+}
+
+Rectangle TxDrawView::GetMarkedRect() const {
+    Rectangle r;
+    for (const DrawObject* p : GetMarkList()) r.Union(p->GetBoundRect());
+    return r;
+}
+
+int32_t TxDrawView::HitHandle(const Point& rPos, int32_t nTol) const {
+    const std::vector<DrawObject*>& rMarks = GetMarkList();
+    if (rMarks.empty()) return -1;
+    std::vector<Point> aHandles;
+    if (rMarks.size() == 1) {
+        const DrawObject& o = *rMarks[0];
+        // Lines always, other point kinds while point editing, show their
+        // points; the rest the frame.
+        if (o.IsPolyObject() && (o.GetKind() == DRAWOBJ_LINE || !bFrameHandles_))
+            aHandles = o.GetHandles();
+        else if (o.IsPolyObject())
+            aHandles = DrawObject(DRAWOBJ_RECT, o.GetRect()).GetHandles();
+        else
+            aHandles = o.GetHandles();
+    } else {
+        aHandles = DrawObject(DRAWOBJ_RECT, GetMarkedRect()).GetHandles();
+    }
+    for (size_t i = 0; i < aHandles.size(); ++i)
+        if (std::abs(aHandles[i].x - rPos.x) <= nTol && std::abs(aHandles[i].y - rPos.y) <= nTol) return int32_t(i);
+    return -1;
+}
+
+// ---- actions
+
+Point TxDrawView::Constrain(const Point& rFrom, const Point& rTo) const {
+    if (!bOrtho_) return rTo;
+    const int32_t dx = rTo.x - rFrom.x, dy = rTo.y - rFrom.y;
+    if (nKind_ == DRAWOBJ_LINE && nInventor_ == DRAW_INVENTOR) {
+        // The nearest multiple of 45 degrees.
+        const double a = std::round(std::atan2(double(dy), double(dx)) / (kPi / 4)) * (kPi / 4);
+        const double len = std::hypot(double(dx), double(dy));
+        return Point(rFrom.x + int32_t(std::lround(len * std::cos(a))), rFrom.y + int32_t(std::lround(len * std::sin(a))));
+    }
+    const int32_t s = std::max(std::abs(dx), std::abs(dy));
+    return Point(rFrom.x + (dx < 0 ? -s : s), rFrom.y + (dy < 0 ? -s : s));
+}
+
+bool TxDrawView::BegCreate(const Point& rPos) {
+    if (!GetPage() || IsAction()) return false;
+    EndTextEdit();
+    DrawAttr aAttr = aDefault_;
+    if (nInventor_ == DRAW_INVENTOR_CONTROL) {
+        if (!IsDrawControlKind(nKind_)) return false;
+        pCreating_ = std::make_unique<DrawObject>(nKind_, Rectangle(rPos, rPos), TXLAYER_FRONT, DRAW_INVENTOR_CONTROL);
+        pCreating_->SetLabel(ResString(ResId(uint16_t(STR_DRAW_CONTROL_BUTTON + nKind_))));
+    } else {
+        switch (nKind_) {
+        case DRAWOBJ_LINE:
+        case DRAWOBJ_POLYLINE:
+        case DRAWOBJ_POLYGON:
+            pCreating_ = std::make_unique<DrawObject>(nKind_, std::vector<Point>{rPos, rPos});
+            break;
+        case DRAWOBJ_FREELINE:
+        case DRAWOBJ_FREEFILL:
+            pCreating_ = std::make_unique<DrawObject>(nKind_, std::vector<Point>{rPos});
+            break;
+        case DRAWOBJ_RECT:
+        case DRAWOBJ_ELLIPSE:
+        case DRAWOBJ_ARC:
+        case DRAWOBJ_SECTOR:
+        case DRAWOBJ_TEXT:
+            pCreating_ = std::make_unique<DrawObject>(nKind_, Rectangle(rPos, rPos));
+            break;
+        default:
+            return false;
+        }
+        // A text frame shows its text only; an arc is a line.
+        if (nKind_ == DRAWOBJ_TEXT) aAttr.fillStyle = aAttr.lineStyle = 0;
+        if (nKind_ == DRAWOBJ_ARC || nKind_ == DRAWOBJ_LINE || nKind_ == DRAWOBJ_POLYLINE ||
+            nKind_ == DRAWOBJ_FREELINE)
+            aAttr.fillStyle = 0;
+        if (nKind_ == DRAWOBJ_ARC || nKind_ == DRAWOBJ_SECTOR) pCreating_->SetAngles(0, 18000);
+    }
+    pCreating_->SetAttr(aAttr);
+    eAction_ = TXDRAWACT_CREATE;
+    aStart_ = aLast_ = rPos;
+    Repaint();
+    return true;
+}
+
+void TxDrawView::MovAction(const Point& rPos) {
+    if (!IsAction()) return;
+    const Point aPos = eAction_ == TXDRAWACT_CREATE ? Constrain(aStart_, rPos) : rPos;
+    switch (eAction_) {
+    case TXDRAWACT_CREATE: {
+        DrawObject& o = *pCreating_;
+        if (o.IsPolyObject()) {
+            if (o.GetKind() == DRAWOBJ_FREELINE || o.GetKind() == DRAWOBJ_FREEFILL) break;
+            o.SetPoint(aPos, uint16_t(o.GetPointCount() - 1));
+        } else {
+            o.SetRect(Justified(aStart_, aPos));
+        }
+        break;
+    }
+    case TXDRAWACT_MOVE:
+        for (DrawObject* p : aMarks_) p->Move(aPos.x - aLast_.x, aPos.y - aLast_.y);
+        break;
+    case TXDRAWACT_RESIZE: {
+        const int32_t dx = aPos.x - aStart_.x, dy = aPos.y - aStart_.y;
+        if (aMarks_.size() == 1 && aMarks_[0]->IsPolyObject() &&
+            (aMarks_[0]->GetKind() == DRAWOBJ_LINE || !bFrameHandles_)) {
+            // From the start of the drag, the point under the handle moves.
+            DrawObject& o = *aMarks_[0];
+            aDragSaved_[0]->Undo();
+            const Point p = o.GetPoint(uint16_t(nHandle_));
+            aDragSaved_[0] = std::make_unique<DrawUndoGeometry>(&o);
+            o.SetPoint(Point(p.x + dx, p.y + dy), uint16_t(nHandle_));
+            break;
+        }
+        // The handle moves the edges it stands on.
+        Rectangle r = aDragRect_;
+        const int32_t h = nHandle_;
+        if (h == DRAWHDL_TOPLEFT || h == DRAWHDL_LEFT || h == DRAWHDL_BOTTOMLEFT) r.SetLeft(r.Left() + dx);
+        if (h == DRAWHDL_TOPRIGHT || h == DRAWHDL_RIGHT || h == DRAWHDL_BOTTOMRIGHT) r.SetRight(r.Right() + dx);
+        if (h == DRAWHDL_TOPLEFT || h == DRAWHDL_TOP || h == DRAWHDL_TOPRIGHT) r.SetTop(r.Top() + dy);
+        if (h == DRAWHDL_BOTTOMLEFT || h == DRAWHDL_BOTTOM || h == DRAWHDL_BOTTOMRIGHT) r.SetBottom(r.Bottom() + dy);
+        r.Justify();
+        for (size_t i = 0; i < aMarks_.size(); ++i) {
+            DrawObject& o = *aMarks_[i];
+            // From the geometry at the start of the drag each time.
+            aDragSaved_[i]->Undo();
+            aDragSaved_[i] = std::make_unique<DrawUndoGeometry>(&o);
+            if (aMarks_.size() == 1 && IsRectKind(o)) {
+                o.SetRect(r);
+                continue;
+            }
+            const Rectangle from = aDragRect_;
+            const int32_t w = std::max(from.Right() - from.Left(), 1), hh = std::max(from.Bottom() - from.Top(), 1);
+            const Rectangle ob = o.GetRect();
+            const Point tl(r.Left() + int32_t(int64_t(ob.Left() - from.Left()) * (r.Right() - r.Left()) / w),
+                           r.Top() + int32_t(int64_t(ob.Top() - from.Top()) * (r.Bottom() - r.Top()) / hh));
+            const Point br(r.Left() + int32_t(int64_t(ob.Right() - from.Left()) * (r.Right() - r.Left()) / w),
+                           r.Top() + int32_t(int64_t(ob.Bottom() - from.Top()) * (r.Bottom() - r.Top()) / hh));
+            o.SetRect(Rectangle(tl, br));
+        }
+        break;
+    }
+    case TXDRAWACT_ROTATE: {
+        const Point c((aDragRect_.Left() + aDragRect_.Right()) / 2, (aDragRect_.Top() + aDragRect_.Bottom()) / 2);
+        const double a0 = std::atan2(-(double(aStart_.y) - c.y), double(aStart_.x) - c.x);
+        const double a1 = std::atan2(-(double(aPos.y) - c.y), double(aPos.x) - c.x);
+        int32_t nAngle = int32_t(std::lround((a1 - a0) * 18000.0 / kPi));
+        if (bOrtho_) nAngle = nAngle / 1500 * 1500;
+        for (size_t i = 0; i < aMarks_.size(); ++i) {
+            aDragSaved_[i]->Undo();
+            aDragSaved_[i] = std::make_unique<DrawUndoGeometry>(aMarks_[i]);
+            aMarks_[i]->Rotate(c, nAngle);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    aLast_ = aPos;
+    Repaint();
+}
+
+bool TxDrawView::EndCreate(uint16_t nCode) {
+    if (eAction_ != TXDRAWACT_CREATE || !pCreating_) return false;
+    DrawObject& o = *pCreating_;
+    const bool bSteps = o.GetKind() == DRAWOBJ_POLYLINE || o.GetKind() == DRAWOBJ_POLYGON ||
+                        o.GetKind() == DRAWOBJ_FREELINE || o.GetKind() == DRAWOBJ_FREEFILL;
+    if (o.IsPolyObject() && bSteps && nCode == 0) {
+        // The next point: freehand lines where the pointer is, polygons a new
+        // moving end.
+        if (o.GetKind() == DRAWOBJ_FREELINE || o.GetKind() == DRAWOBJ_FREEFILL) {
+            if (o.GetPoint(uint16_t(o.GetPointCount() - 1)) != aLast_) o.AddPoint(aLast_);
+        } else {
+            o.AddPoint(o.GetPoint(uint16_t(o.GetPointCount() - 1)));
+        }
+        Repaint();
+        return true;
+    }
+    if (o.IsPolyObject() && bSteps && nCode == 1 && o.GetPointCount() > 2 &&
+        o.GetKind() != DRAWOBJ_FREELINE && o.GetKind() != DRAWOBJ_FREEFILL)
+        o.RemoveLastPoint();
+    std::unique_ptr<DrawObject> pObj = std::move(pCreating_);
+    eAction_ = TXDRAWACT_NONE;
+    const Rectangle r = pObj->GetRect();
+    bool bBig = r.Right() - r.Left() > kMinCreate || r.Bottom() - r.Top() > kMinCreate;
+    if (pObj->IsPolyObject() && pObj->GetPointCount() < 2) bBig = false;
+    Repaint();
+    if (!bBig) return false;
+    if (pObj->IsClosedPoly() && pObj->GetPointCount() > 2 &&
+        pObj->GetPoint(0) == pObj->GetPoint(uint16_t(pObj->GetPointCount() - 1)))
+        pObj->RemoveLastPoint();
+    InsertObject(std::move(pObj));
+    return true;
+}
+
+DrawObject* TxDrawView::InsertObject(std::unique_ptr<DrawObject> pObj) {
+    TxDrawPage* pPage = GetPage();
+    if (!pPage || !pObj) return nullptr;
+    DrawObject* p = pPage->InsertObject(std::move(pObj));
+    auto pGroup = Named(STR_DRAW_INSERT);
+    pGroup->AddAction(std::make_unique<DrawUndoInsert>(pPage, p));
+    aMarks_.clear();
+    aMarks_.push_back(p);
+    Commit(std::move(pGroup));
+    return p;
+}
+
+bool TxDrawView::BegDrag(const Point& rPos, int32_t nHandle) {
+    if (IsAction() || !AreObjectsMarked()) return false;
+    aDragSaved_.clear();
+    for (DrawObject* p : aMarks_) aDragSaved_.push_back(std::make_unique<DrawUndoGeometry>(p));
+    aDragRect_ = GetMarkedRect();
+    nHandle_ = nHandle;
+    if (nDragMode_ == 2)
+        eAction_ = TXDRAWACT_ROTATE;
+    else
+        eAction_ = nHandle < 0 ? TXDRAWACT_MOVE : TXDRAWACT_RESIZE;
+    aStart_ = aLast_ = rPos;
+    return true;
+}
+
+bool TxDrawView::BegMarkRubber(const Point& rPos) {
+    if (IsAction() || !GetPage()) return false;
+    eAction_ = TXDRAWACT_RUBBER;
+    aStart_ = aLast_ = rPos;
+    return true;
+}
+
+bool TxDrawView::EndAction() {
+    switch (eAction_) {
+    case TXDRAWACT_CREATE:
+        return EndCreate(2);
+    case TXDRAWACT_RUBBER: {
+        eAction_ = TXDRAWACT_NONE;
+        const Rectangle r = Justified(aStart_, aLast_);
+        DrawObjectIterator it(GetPage(), DRAWITER_PAGE);
+        while (DrawObject* p = it.Next())
+            if (!IsLayerLocked(p->GetLayer()) && r.IsInside(p->GetBoundRect()) && !IsMarked(p)) aMarks_.push_back(p);
+        MarkListChanged();
+        Repaint();
+        return true;
+    }
+    case TXDRAWACT_MOVE:
+    case TXDRAWACT_RESIZE:
+    case TXDRAWACT_ROTATE: {
+        const uint16_t nId = eAction_ == TXDRAWACT_MOVE     ? STR_DRAW_MOVE
+                             : eAction_ == TXDRAWACT_RESIZE ? STR_DRAW_RESIZE
+                                                            : STR_DRAW_ROTATE;
+        eAction_ = TXDRAWACT_NONE;
+        auto pGroup = Named(nId);
+        bool bChanged = false;
+        for (auto& pSaved : aDragSaved_) {
+            // The saved action holds the start; swapping twice tells whether
+            // the object changed.
+            DrawObject* p = pSaved->GetObject();
+            const DrawObject::Geometry now = p->GetGeometry();
+            pSaved->Undo();
+            const DrawObject::Geometry before = p->GetGeometry();
+            pSaved->Redo();
+            if (now.rect != before.rect || now.points != before.points || now.rotation != before.rotation ||
+                now.members.size() != before.members.size())
+                bChanged = true;
+            pGroup->AddAction(std::move(pSaved));
+        }
+        aDragSaved_.clear();
+        if (bChanged) Commit(std::move(pGroup));
+        Repaint();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void TxDrawView::BrkAction() {
+    if (eAction_ == TXDRAWACT_MOVE || eAction_ == TXDRAWACT_RESIZE || eAction_ == TXDRAWACT_ROTATE)
+        for (auto& p : aDragSaved_) p->Undo();
+    aDragSaved_.clear();
+    pCreating_.reset();
+    const bool bWas = IsAction();
+    eAction_ = TXDRAWACT_NONE;
+    if (bWas) Repaint();
+}
+
+// ---- changes
+
+DrawAttr TxDrawView::GetMarkedAttr() const {
+    const std::vector<DrawObject*>& rMarks = GetMarkList();
+    return rMarks.empty() ? aDefault_ : rMarks[0]->GetAttr();
+}
+
+void TxDrawView::SetAttributes(const DrawAttr& rAttr) {
+    if (!AreObjectsMarked()) {
+        aDefault_ = rAttr;
+        return;
+    }
+    auto pGroup = Named(STR_DRAW_ATTR);
+    for (DrawObject* p : aMarks_) {
+        pGroup->AddAction(std::make_unique<DrawUndoAttr>(p));
+        p->SetAttr(rAttr);
+    }
+    Commit(std::move(pGroup));
+}
+
+std::vector<uint16_t> TxDrawView::MarkedPositions() const {
+    std::vector<uint16_t> v;
+    const TxDrawPage* pPage = GetPage();
+    for (DrawObject* p : GetMarkList()) {
+        uint16_t n = 0;
+        if (pPage->GetPosition(p, n)) v.push_back(n);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+void TxDrawView::DeleteMarked() {
+    EndTextEdit();
+    if (!AreObjectsMarked()) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_DELETE);
+    std::vector<uint16_t> aPos = MarkedPositions();
+    for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
+        auto pAction = std::make_unique<DrawUndoInsert>(pPage, pPage->GetObject(*it), true);
+        pAction->TakeOff();
+        pGroup->AddAction(std::move(pAction));
+    }
+    aMarks_.clear();
+    Commit(std::move(pGroup));
+}
+
+void TxDrawView::SetMarkedLayer(uint8_t nLayer) {
+    if (!AreObjectsMarked()) return;
+    auto pGroup = Named(STR_DRAW_LAYER);
+    for (DrawObject* p : aMarks_) {
+        pGroup->AddAction(std::make_unique<DrawUndoLayer>(p, p->GetLayer()));
+        p->SetLayer(nLayer);
+    }
+    Commit(std::move(pGroup));
+    // Objects put behind the cells while that layer is locked leave the mark.
+    SetLayerLocked(nLayer, IsLayerLocked(nLayer));
+}
+
+void TxDrawView::AlignMarked(uint16_t nHor, uint16_t nVer) {
+    if (!AreObjectsMarked() || (nHor == 0 && nVer == 0)) return;
+    const Rectangle r = GetMarkedRect();
+    auto pGroup = Named(STR_DRAW_ALIGN);
+    for (DrawObject* p : aMarks_) {
+        const Rectangle b = p->GetBoundRect();
+        int32_t dx = 0, dy = 0;
+        if (nHor == 1) dx = r.Left() - b.Left();
+        if (nHor == 2) dx = r.Right() - b.Right();
+        if (nHor == 3) dx = (r.Left() + r.Right()) / 2 - (b.Left() + b.Right()) / 2;
+        if (nVer == 1) dy = r.Top() - b.Top();
+        if (nVer == 2) dy = r.Bottom() - b.Bottom();
+        if (nVer == 3) dy = (r.Top() + r.Bottom()) / 2 - (b.Top() + b.Bottom()) / 2;
+        if (dx == 0 && dy == 0) continue;
+        pGroup->AddAction(std::make_unique<DrawUndoMove>(p, Size(dx, dy)));
+        p->Move(dx, dy);
+    }
+    if (pGroup->GetActionCount()) Commit(std::move(pGroup));
+}
+
+void TxDrawView::PutMarkedToTop() {
+    if (!AreObjectsMarked()) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_ORDER);
+    const uint16_t nLast = uint16_t(pPage->GetObjectCount() - 1);
+    // In drawing order, each to the top: they keep their order among each other.
+    const std::vector<uint16_t> aPos = MarkedPositions();
+    std::vector<DrawObject*> aObjs;
+    for (uint16_t n : aPos) aObjs.push_back(pPage->GetObject(n));
+    for (DrawObject* p : aObjs) {
+        uint16_t n = 0;
+        pPage->GetPosition(p, n);
+        if (n == nLast) continue;
+        pPage->MoveObject(n, nLast);
+        pGroup->AddAction(std::make_unique<DrawUndoOrder>(pPage, n, nLast));
+    }
+    if (pGroup->GetActionCount()) Commit(std::move(pGroup));
+}
+
+void TxDrawView::PutMarkedToBottom() {
+    if (!AreObjectsMarked()) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_ORDER);
+    const std::vector<uint16_t> aPos = MarkedPositions();
+    std::vector<DrawObject*> aObjs;
+    for (uint16_t n : aPos) aObjs.push_back(pPage->GetObject(n));
+    for (auto it = aObjs.rbegin(); it != aObjs.rend(); ++it) {
+        uint16_t n = 0;
+        pPage->GetPosition(*it, n);
+        if (n == 0) continue;
+        pPage->MoveObject(n, 0);
+        pGroup->AddAction(std::make_unique<DrawUndoOrder>(pPage, n, 0));
+    }
+    if (pGroup->GetActionCount()) Commit(std::move(pGroup));
+}
+
+void TxDrawView::MoveMarkedUp() {
+    if (!AreObjectsMarked()) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_ORDER);
+    const std::vector<uint16_t> aPos = MarkedPositions();
+    for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
+        const uint16_t n = *it;
+        if (n + 1 >= pPage->GetObjectCount() || IsMarked(pPage->GetObject(uint16_t(n + 1)))) continue;
+        pPage->MoveObject(n, uint16_t(n + 1));
+        pGroup->AddAction(std::make_unique<DrawUndoOrder>(pPage, n, uint16_t(n + 1)));
+    }
+    if (pGroup->GetActionCount()) Commit(std::move(pGroup));
+}
+
+void TxDrawView::MoveMarkedDown() {
+    if (!AreObjectsMarked()) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_ORDER);
+    for (uint16_t n : MarkedPositions()) {
+        if (n == 0 || IsMarked(pPage->GetObject(uint16_t(n - 1)))) continue;
+        pPage->MoveObject(n, uint16_t(n - 1));
+        pGroup->AddAction(std::make_unique<DrawUndoOrder>(pPage, n, uint16_t(n - 1)));
+    }
+    if (pGroup->GetActionCount()) Commit(std::move(pGroup));
+}
+
+void TxDrawView::GroupMarked() {
+    if (GetMarkList().size() < 2) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_GROUP);
+    DrawObject* g = DrawGroupObjects(*pPage, MarkedPositions(), pGroup.get());
+    if (!g) return;
+    aMarks_ = {g};
+    Commit(std::move(pGroup));
+}
+
+void TxDrawView::UngroupMarked() {
+    if (!AreObjectsMarked()) return;
+    TxDrawPage* pPage = GetPage();
+    auto pGroup = Named(STR_DRAW_UNGROUP);
+    std::vector<DrawObject*> aNew;
+    const std::vector<uint16_t> aPos = MarkedPositions();
+    for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
+        DrawObject* p = pPage->GetObject(*it);
+        if (!p->IsGroup()) {
+            aNew.push_back(p);
+            continue;
+        }
+        std::vector<DrawObject*> aMembers;
+        for (uint16_t i = 0; i < p->GetMemberCount(); ++i) aMembers.push_back(p->GetMember(i));
+        if (DrawUngroupObject(*pPage, *it, pGroup.get())) aNew.insert(aNew.end(), aMembers.begin(), aMembers.end());
+    }
+    if (!pGroup->GetActionCount()) return;
+    aMarks_ = aNew;
+    Commit(std::move(pGroup));
+}
+
+void TxDrawView::MoveMarked(const Size& rBy) {
+    if (!AreObjectsMarked() || (rBy.width == 0 && rBy.height == 0)) return;
+    auto pGroup = Named(STR_DRAW_MOVE);
+    for (DrawObject* p : aMarks_) {
+        pGroup->AddAction(std::make_unique<DrawUndoMove>(p, rBy));
+        p->Move(rBy.width, rBy.height);
+    }
+    Commit(std::move(pGroup));
+}
+
+void TxDrawView::TransformMarked(const Rectangle& rTo, int32_t nAngle) {
+    if (!AreObjectsMarked()) return;
+    const Rectangle from = GetMarkedRect();
+    Rectangle to = rTo;
+    to.Justify();
+    auto pGroup = Named(nAngle ? STR_DRAW_ROTATE : STR_DRAW_RESIZE);
+    const int32_t w = std::max(from.Right() - from.Left(), 1), h = std::max(from.Bottom() - from.Top(), 1);
+    for (DrawObject* p : aMarks_) {
+        pGroup->AddAction(std::make_unique<DrawUndoGeometry>(p));
+        if (to != from) {
+            const Rectangle ob = p->GetRect();
+            const Point tl(to.Left() + int32_t(int64_t(ob.Left() - from.Left()) * (to.Right() - to.Left()) / w),
+                           to.Top() + int32_t(int64_t(ob.Top() - from.Top()) * (to.Bottom() - to.Top()) / h));
+            const Point br(to.Left() + int32_t(int64_t(ob.Right() - from.Left()) * (to.Right() - to.Left()) / w),
+                           to.Top() + int32_t(int64_t(ob.Bottom() - from.Top()) * (to.Bottom() - to.Top()) / h));
+            p->SetRect(Rectangle(tl, br));
+        }
+        if (nAngle) p->Rotate(Point((to.Left() + to.Right()) / 2, (to.Top() + to.Bottom()) / 2), nAngle);
+    }
+    Commit(std::move(pGroup));
+}
+
+// ---- text
+
+bool TxDrawView::BegTextEdit(DrawObject* pObj) {
+    if (!pObj || pObj->IsGroup() || pObj->IsPolyObject() || pObj->IsFormControl()) return false;
+    const uint16_t k = pObj->GetKind();
+    if (!pObj->IsTextObject() && k != DRAWOBJ_RECT && k != DRAWOBJ_ELLIPSE) return false;
+    EndTextEdit();
+    pTextObj_ = pObj;
+    pTextUndo_ = std::make_unique<DrawUndoAttr>(pObj);
+    if (!IsMarked(pObj)) {
+        aMarks_ = {pObj};
+        MarkListChanged();
+    }
+    Repaint();
+    return true;
+}
+
+bool TxDrawView::TextKeyInput(const KeyEvent& rEvt) {
+    if (!pTextObj_) return false;
+    const uint16_t nCode = rEvt.GetKeyCode();
+    String aText = pTextObj_->GetText();
+    if (nCode == KEY_ESCAPE) {
+        EndTextEdit();
+        return true;
+    }
+    if (nCode == KEY_BACKSPACE) {
+        if (aText.Len() > 0) aText.Erase(uint16_t(aText.Len() - 1), 1);
+    } else if (nCode == KEY_RETURN) {
+        aText.Append('\n');
+    } else if (uint8_t(rEvt.cCharCode) >= 32 && !(rEvt.GetModifier() & (KEY_MOD1 | KEY_MOD2))) {
+        if (aText.Len() >= 0xFFFE) return true;
+        aText.Append(rEvt.cCharCode);
+    } else {
+        return false;
+    }
+    pTextObj_->SetText(aText);
+    Repaint();
+    return true;
+}
+
+void TxDrawView::EndTextEdit() {
+    if (!pTextObj_) return;
+    DrawObject* p = pTextObj_;
+    pTextObj_ = nullptr;
+    std::unique_ptr<DrawUndoAttr> pUndo = std::move(pTextUndo_);
+    // Compare with the text before: swapping twice leaves it as typed.
+    const String aNow = p->GetText();
+    pUndo->Undo();
+    const bool bChanged = !(p->GetText() == aNow);
+    pUndo->Redo();
+    if (bChanged) {
+        auto pGroup = Named(STR_DRAW_TEXT);
+        pGroup->AddAction(std::move(pUndo));
+        Commit(std::move(pGroup));
+    }
+    Repaint();
+}
+
+// ---- painting
+
+void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, const DrawObject& rObj) const {
+    if (rObj.IsGroup()) {
+        for (uint16_t i = 0; i < rObj.GetMemberCount(); ++i) PaintObject(rDev, rMap, *rObj.GetMember(i));
+        return;
+    }
+    const DrawAttr& a = rObj.GetAttr();
+    const int32_t nWidth = a.lineWidth > 0 ? std::max(1, rMap.LengthToPixel(a.lineWidth)) : 0;
+    const Pen aPen = a.lineStyle == 0 ? Pen(PEN_NULL)
+                                      : Pen(Color(ColorName(a.lineColor)), nWidth, a.lineStyle == 2 ? PEN_DASH : PEN_SOLID);
+    const Brush aBrush = a.fillStyle == 0 ? Brush(BRUSH_NULL) : Brush(Color(ColorName(a.fillColor)));
+    rDev.SetPen(aPen);
+    rDev.SetFillInBrush(aBrush);
+    std::vector<Point> aPix;
+    for (const Point& p : rObj.GetOutline()) aPix.push_back(rMap.ToPixel(p));
+    const Rectangle r = rObj.GetRect();
+    const Rectangle aRectPix(rMap.ToPixel(r.TopLeft()), rMap.ToPixel(r.BottomRight()));
+
+    if (rObj.IsFormControl()) {
+        rDev.SetPen(Pen(Color(COL_BLACK)));
+        rDev.SetFillInBrush(Brush(Color(rObj.GetKind() == DRAWCTL_EDIT || rObj.GetKind() == DRAWCTL_LISTBOX ||
+                                                rObj.GetKind() == DRAWCTL_COMBOBOX
+                                            ? COL_WHITE
+                                            : COL_BUTTONFACE)));
+        rDev.DrawRect(aRectPix);
+    } else if (rObj.IsPolyObject()) {
+        if (rObj.IsClosedPoly())
+            rDev.DrawPolygon(aPix);
+        else
+            rDev.DrawPolyLine(aPix);
+        // Arrow heads at the ends of a line.
+        const uint16_t n = rObj.GetPointCount();
+        for (int end = 0; end < 2 && n >= 2; ++end) {
+            const uint16_t nShape = end ? a.endShape : a.startShape;
+            const int32_t nSize = end ? a.endWidth : a.startWidth;
+            if (nShape == DRAW_NOSHAPE || nSize <= 0) continue;
+            const Point tip = end ? rObj.GetPoint(uint16_t(n - 1)) : rObj.GetPoint(0);
+            const Point from = end ? rObj.GetPoint(uint16_t(n - 2)) : rObj.GetPoint(1);
+            const double ang = std::atan2(double(tip.y) - from.y, double(tip.x) - from.x);
+            const double len = nSize, half = nSize / 2.0;
+            const Point base(int32_t(std::lround(tip.x - len * std::cos(ang))), int32_t(std::lround(tip.y - len * std::sin(ang))));
+            const Point l(int32_t(std::lround(base.x + half * std::sin(ang))), int32_t(std::lround(base.y - half * std::cos(ang))));
+            const Point rr(int32_t(std::lround(base.x - half * std::sin(ang))), int32_t(std::lround(base.y + half * std::cos(ang))));
+            rDev.SetFillInBrush(Brush(Color(ColorName(a.lineColor))));
+            rDev.DrawPolygon({rMap.ToPixel(tip), rMap.ToPixel(l), rMap.ToPixel(rr)});
+        }
+    } else if (rObj.GetKind() == DRAWOBJ_RECT && rObj.GetRotation() == 0) {
+        rDev.DrawRect(aRectPix);
+    } else if (rObj.GetKind() == DRAWOBJ_ARC) {
+        rDev.DrawPolyLine(aPix);
+    } else if (rObj.GetKind() == DRAWOBJ_GRAPHIC || rObj.GetKind() == DRAWOBJ_OLE) {
+        // No picture is kept here: a frame with a cross stands for it.
+        rDev.SetPen(Pen(Color(COL_GRAY)));
+        rDev.SetFillInBrush(Brush(BRUSH_NULL));
+        rDev.DrawPolygon(aPix);
+        if (aPix.size() == 4) {
+            rDev.DrawLine(aPix[0], aPix[2]);
+            rDev.DrawLine(aPix[1], aPix[3]);
+        }
+    } else if (aPix.size() > 2 && (a.fillStyle != 0 || a.lineStyle != 0)) {
+        rDev.DrawPolygon(aPix);
+    }
+
+    // The text: of text frames and shapes, and a control's label.
+    const String& rText = rObj.IsFormControl() ? rObj.GetLabel() : rObj.GetText();
+    if (rText.IsEmpty() && pTextObj_ != &rObj) return;
+    Font aFont;
+    aFont.SetHeight(std::max(1, rMap.LengthToPixel(a.fontHeight)));
+    aFont.SetWeight(a.weight >= 7 ? WEIGHT_BOLD : WEIGHT_NORMAL);
+    aFont.SetItalic(a.posture == 2 ? ITALIC_NORMAL : ITALIC_NONE);
+    aFont.SetUnderline(a.underline == 2 ? UNDERLINE_DOUBLE : a.underline == 1 ? UNDERLINE_SINGLE : UNDERLINE_NONE);
+    aFont.SetOutline(a.contour != 0);
+    aFont.SetColor(Color(ColorName(a.textColor)));
+    aFont.SetTransparent(true);
+    const Font aOld = rDev.ChangeFont(aFont);
+    const int32_t nLine = std::max(1, rDev.GetTextHeight());
+    int32_t y = aRectPix.Top() + 2;
+    if (rObj.IsFormControl()) y = (aRectPix.Top() + aRectPix.Bottom() - nLine) / 2;
+    uint16_t nStart = 0;
+    const uint16_t nLen = uint16_t(rText.Len());
+    for (uint16_t i = 0; i <= nLen; ++i) {
+        if (i < nLen && rText[i] != '\n') continue;
+        const String aLine = rText.Copy(nStart, uint16_t(i - nStart));
+        int32_t x = aRectPix.Left() + 3;
+        if (rObj.IsFormControl()) x = (aRectPix.Left() + aRectPix.Right() - rDev.GetTextWidth(aLine)) / 2;
+        if (!aLine.IsEmpty()) rDev.DrawText(Point(x, y), aLine);
+        y += nLine;
+        nStart = uint16_t(i + 1);
+    }
+    // The caret of the running text edit, after the last character.
+    if (pTextObj_ == &rObj) {
+        const String aLast = rText.Copy(nStart > nLen ? nLen : nStart, 0xFFFF);
+        const int32_t x = aRectPix.Left() + 3 + rDev.GetTextWidth(aLast);
+        rDev.SetPen(Pen(Color(COL_BLACK)));
+        rDev.DrawLine(Point(x, y - nLine), Point(x, y - 1));
+    }
+    rDev.SetFont(aOld);
+}
+
+void TxDrawView::Paint(OutputDevice& rDev, const TxDrawMapping& rMap, bool bBack) const {
+    const TxDrawPage* pPage = GetPage();
+    if (!pPage) return;
+    const Pen aOldPen = rDev.GetPen();
+    const Brush aOldBrush = rDev.GetFillInBrush();
+    DrawObjectIterator it(pPage, DRAWITER_PAGE);
+    while (const DrawObject* p = it.Next())
+        if ((p->GetLayer() == TXLAYER_BACK) == bBack) PaintObject(rDev, rMap, *p);
+    if (!bBack) {
+        if (pCreating_) PaintObject(rDev, rMap, *pCreating_);
+        if (eAction_ == TXDRAWACT_RUBBER) {
+            rDev.SetPen(Pen(Color(COL_BLACK), 0, PEN_DOT));
+            rDev.SetFillInBrush(Brush(BRUSH_NULL));
+            const Rectangle r = Justified(aStart_, aLast_);
+            rDev.DrawRect(Rectangle(rMap.ToPixel(r.TopLeft()), rMap.ToPixel(r.BottomRight())));
+        }
+        if (bHandles_) PaintHandles(rDev, rMap);
+    }
+    rDev.SetPen(aOldPen);
+    rDev.SetFillInBrush(aOldBrush);
+}
+
+void TxDrawView::PaintHandles(OutputDevice& rDev, const TxDrawMapping& rMap) const {
+    const std::vector<DrawObject*>& rMarks = GetMarkList();
+    if (rMarks.empty()) return;
+    std::vector<Point> aHandles;
+    if (rMarks.size() == 1) {
+        const DrawObject& o = *rMarks[0];
+        if (o.IsPolyObject() && (o.GetKind() == DRAWOBJ_LINE || !bFrameHandles_))
+            aHandles = o.GetHandles();
+        else if (o.IsPolyObject())
+            aHandles = DrawObject(DRAWOBJ_RECT, o.GetRect()).GetHandles();
+        else
+            aHandles = o.GetHandles();
+    } else {
+        // Several: a frame around each, handles on the rectangle around all.
+        rDev.SetPen(Pen(Color(COL_GRAY), 0, PEN_DOT));
+        rDev.SetFillInBrush(Brush(BRUSH_NULL));
+        for (const DrawObject* p : rMarks) {
+            const Rectangle b = p->GetBoundRect();
+            rDev.DrawRect(Rectangle(rMap.ToPixel(b.TopLeft()), rMap.ToPixel(b.BottomRight())));
+        }
+        aHandles = DrawObject(DRAWOBJ_RECT, GetMarkedRect()).GetHandles();
+    }
+    // Filled squares; hollow ones while turning.
+    rDev.SetPen(Pen(Color(COL_BLACK)));
+    rDev.SetFillInBrush(nDragMode_ == 2 ? Brush(Color(COL_WHITE)) : Brush(Color(COL_BLACK)));
+    for (const Point& p : aHandles) {
+        const Point q = rMap.ToPixel(p);
+        rDev.DrawRect(Rectangle(q.x - kHandleHalf, q.y - kHandleHalf, q.x + kHandleHalf, q.y + kHandleHalf));
+    }
+}
+
+void TxDrawView::Repaint() const {
+    if (pTabView_) pTabView_->InvalidateGridPanes();
+}
+
+// ---- the shell's side
+
+void TxDrawView::Commit(std::unique_ptr<DrawUndoGroup> pGroup) {
+    if (pGroup && pGroup->GetActionCount()) AddUndoAction(std::move(pGroup));
+    MarkListChanged();
+    Repaint();
+}
+
+void TxDrawView::AddUndoAction(std::unique_ptr<DrawUndoGroup> pGroup) {
+    if (!pGroup || !pState_ || !pDoc_) return;
+    TxDocShellInterface* pShell = pDoc_->GetDocShell();
+    if (!pShell) return;
+    auto* pUndo = new (std::nothrow) TxUndoDraw(pShell, std::move(pGroup));
+    if (pUndo) TxViewFunc::RecordUndo(*pShell, pUndo);
+    pShell->SetDocumentModified(true);
+}
+
+void TxDrawView::MarkListChanged() {
+    InvalidateAttributeSlots();
+    if (pTabView_ && pTabView_->GetInput()) pTabView_->GetInput()->DrawMarksChanged();
+}
+
+void TxDrawView::InvalidateAttributeSlots() {
+    if (!pTabView_ || !pTabView_->GetInput()) return;
+    for (uint16_t nSlot : {uint16_t(10164), uint16_t(10165), uint16_t(10169), uint16_t(10171), uint16_t(10172)})
+        pTabView_->GetInput()->InvalidateSlot(nSlot);
+}
