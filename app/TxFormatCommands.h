@@ -76,6 +76,9 @@ void TxExecuteAttrCommand(PlxRequest& rRequest, TxTabViewShell& rShell);
 void TxGetAttrState(PlxItemSet& rSet, TxTabViewShell& rShell);
 void TxExecuteToggleCommand(PlxRequest& rRequest, TxTabViewShell& rShell);
 void TxGetToggleState(PlxItemSet& rSet, TxTabViewShell& rShell);
+// The style group (app/TxStyleCommands.cpp).
+void TxExecuteStyleCommand(PlxRequest& rRequest, TxTabViewShell& rShell);
+void TxGetStyleState(PlxItemSet& rSet, TxTabViewShell& rShell);
 
 // The number of decimals of a format code changed by nDelta (its sections
 // alike); false when it has no digits to change. Texts in quotes and the

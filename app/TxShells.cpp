@@ -109,6 +109,9 @@ void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     aFuncs[TABVIEW_TOGGLE] = {
         [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteToggleCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },
         [](PlxItemSet& rSet, PlxShell& rShell) { TxGetToggleState(rSet, static_cast<TxTabViewShell&>(rShell)); }};
+    aFuncs[TABVIEW_STYLE] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteStyleCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },
+        [](PlxItemSet& rSet, PlxShell& rShell) { TxGetStyleState(rSet, static_cast<TxTabViewShell&>(rShell)); }};
     TxRegisterInterface(rApp, TXIF_TABVIEWSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxTabViewShell::InitInterface(PlxInterface& r) {

@@ -14,7 +14,10 @@
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDocument.h"
+#include "core/TxStyleSheet.h"
+#include "plxcore/PlxStringItem.h"
 #include "dialogs/TxCellAttrDialog.h"
+#include "dialogs/TxStyleCatalogDialog.h"
 #include "dialogs/TxZoomDialog.h"
 #include "numfmt/NumberFormatter.h"
 #include "obgui/Controls.h"
@@ -338,4 +341,86 @@ TEST(TxFormatCommandsTest, ZoomIsClampedAndTheFormatMenuShowsRealStates) {
     w.Doc().SetTabProtection(0, true, String());
     EXPECT_FALSE(w.Disp().QueryState(TX_SID_CELL_FORMAT).IsEnabled());
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+namespace {
+
+PlxExecuteAnswer RunStyle(FormatWindow& w, uint16_t nSlot, uint16_t nFamily, const char* pName) {
+    PlxItemSet aArgs(*w.aApp.GetPool(), TX_SID_NEW_STYLE, TX_SID_UPDATE_STYLE_BY_EXAMPLE);
+    aArgs.Put(PlxUInt16Item(TX_SID_STYLE_FAMILY, nFamily));
+    aArgs.Put(PlxStringItem(nSlot, String(pName)));
+    return w.Run(nSlot, &aArgs);
+}
+
+uint16_t Returned(const PlxExecuteAnswer& a) {
+    return a.pResult ? static_cast<const PlxUInt16Item&>(*a.pResult).GetValue() : 0xFFFF;
+}
+
+}  // namespace
+
+TEST(TxFormatCommandsTest, StylesByExampleAndTheirDeletion) {
+    FormatWindow w;
+    TxStyleSheetPool& rPool = *w.Doc().GetStyleSheetPool();
+    // A style by the example of a bold cell, used by B2.
+    w.Doc().ApplyAttr(1, 1, 0, WeightItem(ATTR_FONT_WEIGHT, WEIGHT_BOLD));
+    w.Mark(1, 1, 1, 1);
+    ASSERT_TRUE(RunStyle(w, TX_SID_NEW_STYLE_BY_EXAMPLE, TX_STYLE_FAMILY_CELL, "Kopf").bDone);
+    PlxStyleSheet* pKopf = rPool.Find(String("Kopf"), TX_STYLE_FAMILY_CELL);
+    ASSERT_NE(pKopf, nullptr);
+    ASSERT_NE(w.Doc().GetStyle(1, 1, 0), nullptr);
+    EXPECT_EQ(w.Doc().GetStyle(1, 1, 0)->GetName().ToUtf8(), "Kopf");
+    // The same name again from an italic cell: the style B2 uses stays and
+    // takes the new attributes.
+    w.Doc().ApplyAttr(2, 2, 0, PostureItem(ATTR_FONT_POSTURE, ITALIC_NORMAL));
+    w.Mark(2, 2, 2, 2);
+    ASSERT_TRUE(RunStyle(w, TX_SID_NEW_STYLE_BY_EXAMPLE, TX_STYLE_FAMILY_CELL, "Kopf").bDone);
+    EXPECT_EQ(rPool.Find(String("Kopf"), TX_STYLE_FAMILY_CELL), pKopf);
+    EXPECT_EQ(w.Doc().GetStyle(1, 1, 0), pKopf);
+    EXPECT_EQ(static_cast<const PostureItem&>(pKopf->GetItemSet().Get(ATTR_FONT_POSTURE)).GetPosture(),
+              ITALIC_NORMAL);
+    // The standard styles and the page style in use are kept; a style of the
+    // user's goes.
+    const String aStandard = w.Doc().GetPageStyle();
+    w.aBoxes.ExpectBox(BOX_INFO, String("Standardvorlagen"), RET_OK);
+    EXPECT_EQ(Returned(RunStyle(w, TX_SID_DELETE_STYLE, TX_STYLE_FAMILY_CELL, aStandard.GetStr())), 0);
+    w.aBoxes.ExpectBox(BOX_INFO, String("Standardvorlagen"), RET_OK);
+    EXPECT_EQ(Returned(RunStyle(w, TX_SID_DELETE_STYLE, TX_STYLE_FAMILY_PAGE, aStandard.GetStr())), 0);
+    EXPECT_NE(rPool.Find(aStandard, TX_STYLE_FAMILY_PAGE), nullptr);
+    EXPECT_EQ(Returned(RunStyle(w, TX_SID_DELETE_STYLE, TX_STYLE_FAMILY_CELL, "Kopf")), 1);
+    EXPECT_EQ(rPool.Find(String("Kopf"), TX_STYLE_FAMILY_CELL), nullptr);
+    EXPECT_EQ(Returned(RunStyle(w, TX_SID_DELETE_STYLE, TX_STYLE_FAMILY_CELL, "Kopf")), 0);
+    // B2 links no style that is gone.
+    const TxStyleSheet* pLeft = w.Doc().GetStyle(1, 1, 0);
+    EXPECT_TRUE(!pLeft || pLeft->GetName().ToUtf8() != "Kopf");
+    // The fill-format mode: on with a style, off again.
+    EXPECT_FALSE(w.Checked(TX_SID_STYLE_FILL_MODE));
+    ASSERT_TRUE(RunStyle(w, TX_SID_STYLE_FILL_MODE, TX_STYLE_FAMILY_CELL, aStandard.GetStr()).bDone);
+    EXPECT_TRUE(w.Checked(TX_SID_STYLE_FILL_MODE));
+    ASSERT_TRUE(RunStyle(w, TX_SID_STYLE_FILL_MODE, TX_STYLE_FAMILY_CELL, aStandard.GetStr()).bDone);
+    EXPECT_FALSE(w.Checked(TX_SID_STYLE_FILL_MODE));
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+}
+
+TEST(TxFormatCommandsTest, StyleCatalogueEditsACellStyleThroughItsDialog) {
+    FormatWindow w;
+    w.Mark(0, 0, 0, 0);
+    const String aStandard = w.Doc().GetPageStyle();
+    // Vorlagen: change the standard cell style, set it italic, then close.
+    w.aBoxes.ExpectDialog(RID_TX_STYLE_CATALOG_DIALOG, TX_STYLE_CATALOG_EDIT, [&](ModalDialog& d) {
+        auto& rList = *FindControl<ListBox>(d, 3);
+        rList.Select(rList.GetEntryPos(aStandard));
+        FindControl<PushButton>(d, 12)->Click();
+    });
+    w.aBoxes.ExpectDialog(RID_TX_CELL_STYLE_DIALOG, RET_OK, [](ModalDialog& d) {
+        EXPECT_EQ(FindControl<TabControl>(d, 1)->GetPageCount(), 7);
+        FindControl<ListBox>(d, 33)->Select(1);  // italic
+    });
+    w.aBoxes.ExpectDialog(RID_TX_STYLE_CATALOG_DIALOG, RET_CANCEL);
+    w.Run(TX_SID_STYLE_CATALOG);
+    PlxStyleSheet* pStyle = w.Doc().GetStyleSheetPool()->Find(aStandard, TX_STYLE_FAMILY_CELL);
+    ASSERT_NE(pStyle, nullptr);
+    EXPECT_EQ(static_cast<const PostureItem&>(pStyle->GetItemSet().Get(ATTR_FONT_POSTURE)).GetPosture(), ITALIC_NORMAL);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
 }
