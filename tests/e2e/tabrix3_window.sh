@@ -200,6 +200,9 @@ undo_last() {
     sleep 0.5
 }
 
+# Another script sourcing this one for its setup and steps stops here.
+[[ -n "${TABRIX_E2E_LIBRARY:-}" ]] && return 0
+
 document="$out/neu.txd"
 rm -f "$document"
 start_program "$document"

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# End-to-end test of the clipboard with other programs, under a virtual X
+# display, on the setup and steps of tabrix3_window.sh:
+#   tabrix3_clipboard.sh <path of tabrix3> <folder for screenshots and logs>
+# It types 10, 20, 12, =SUMME(A1:A3), =A4*2 and Text into A1 to A6, marks
+# A1:C3 with the keys and copies it with Strg+C: `xclip -o` must read the
+# block as tab-separated lines. Then xclip offers a text of two lines from
+# outside, Strg+V pastes it at A8, and the saved document must hold its
+# cells as typed (numbers, a formula). Exit code 77 (skipped) when xclip or
+# the X tools are missing.
+set -uo pipefail
+if [[ "${1:-}" != "--inside" ]]; then
+    command -v xclip >/dev/null || { echo "skipped: xclip is missing"; exit 77; }
+fi
+TABRIX_E2E_LIBRARY=1
+# shellcheck source=tabrix3_window.sh
+source "$(dirname "${BASH_SOURCE[0]}")/tabrix3_window.sh" "$@"
+
+# The window's title names the document before the program's name.
+start_program() {
+    "$program" "$@" >"$out/tabrix3.log" 2>&1 &
+    pid=$!
+    wait_for 100 xdotool search --onlyvisible --name 'Tabrix$' || fail "no window titled ... Tabrix appeared"
+    window=$(xdotool search --onlyvisible --name 'Tabrix$' | head -1)
+    xdotool windowfocus --sync "$window" || fail "cannot focus the window"
+    sleep 0.5
+}
+
+clipboard_text() { xclip -o -selection clipboard 2>/dev/null; }
+
+copy_block() {
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 70 96 click 1
+    sleep 0.3
+    xdotool key --clearmodifiers shift+Right shift+Right shift+Down shift+Down
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+c
+    sleep 0.3
+    screenshot copied
+    # The shown texts, TAB between the cells, CR LF between the rows.
+    local expected=$'10\t\t\r\n20\t\t\r\n12\t\t'
+    wait_for 30 test "$(clipboard_text | od -c)" == "$(printf '%s' "$expected" | od -c)" ||
+        fail "the clipboard holds $(clipboard_text | od -c | head -5), not the block A1:C3"
+}
+
+paste_from_outside() {
+    printf '7\t8\n9\t=B8*2' | xclip -i -selection clipboard
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 70 96 click 1
+    sleep 0.3
+    for _ in 1 2 3 4 5 6 7; do xdotool key Down; done
+    xdotool key --clearmodifiers ctrl+v
+    sleep 0.5
+    screenshot pasted
+}
+
+document="$out/clip.txd"
+rm -f "$document"
+start_program "$document"
+type_cells
+xdotool key Return
+copy_block
+paste_from_outside
+pasted=$'A1\tWert\t10\t10\nA2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t42\nA5\tFormel\t=A4*2\t84\nA6\tText\tText\tText\nA8\tWert\t7\t7\nB8\tWert\t8\t8\nA9\tWert\t9\t9\nB9\tFormel\t=B8*2\t16'
+save_and_check saved "$pasted"
+quit_program
+echo "passed: copy to xclip and paste from xclip; screenshots in $out"
