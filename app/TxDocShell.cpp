@@ -1,6 +1,7 @@
 #include "app/TxDocShell.h"
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "app/TxShells.h"
@@ -135,6 +136,15 @@ void TxDocShell::PostPaintCell(uint16_t nCol, uint16_t nRow, uint16_t nTab) {
 }
 
 void TxDocShell::SetDocumentModified(bool bModified) {
+    if (PlxUndoManager* pUndo = pUndoManager_.get(); pUndo && !pUndo->IsInAction()) {
+        if (!bModified) {
+            nSavedPos_ = pUndo->GetPosition();
+            bSavedPosKept_ = true;
+        } else if (pUndo->GetPosition() == nSavedPos_) {
+            // Changed without an action: no undo leads back to the file.
+            bSavedPosKept_ = false;
+        }
+    }
     bool bWas = IsModified();
     SetModified(bModified);
     if (bWas == bModified) return;
@@ -165,8 +175,32 @@ void TxDocShellExec(PlxRequest&, PlxShell&) {}
 
 // ---- undo, printer, messages
 
+namespace {
+
+// After an undo or redo the document is unmodified exactly at the position
+// it was saved (or loaded) in.
+class TxDocUndoManager final : public PlxUndoManager {
+public:
+    explicit TxDocUndoManager(std::function<void()> fnMoved) : PlxUndoManager(20), fnMoved_(std::move(fnMoved)) {}
+
+protected:
+    void PositionChanged() override { fnMoved_(); }
+
+private:
+    std::function<void()> fnMoved_;
+};
+
+}  // namespace
+
 PlxUndoManager* TxDocShell::GetUndoManager() {
-    if (!pUndoManager_) pUndoManager_ = std::make_unique<PlxUndoManager>(20);
+    if (!pUndoManager_) {
+        // The state before the first action is the one saved, if unmodified.
+        pUndoManager_ = std::make_unique<TxDocUndoManager>([this] {
+            SetDocumentModified(!bSavedPosKept_ || pUndoManager_->GetPosition() != nSavedPos_);
+        });
+        nSavedPos_ = pUndoManager_->GetPosition();
+        bSavedPosKept_ = !IsModified();
+    }
     return pUndoManager_.get();
 }
 

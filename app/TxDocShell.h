@@ -142,7 +142,8 @@ public:
     void PostPaint(uint16_t nCol1, uint16_t nRow1, uint16_t nTab1, uint16_t nCol2, uint16_t nRow2, uint16_t nTab2,
                    uint16_t nParts, uint16_t nFlags) override;
     // Sets the flag through the framework; a change invalidates slot 5505
-    // and the status-bar field 20113.
+    // and the status-bar field 20113. Unmodified remembers the undo
+    // position, so that undo and redo tell whether they lead back to it.
     void SetDocumentModified(bool bModified) override;
 
     void PostPaintGridAll();
@@ -215,6 +216,8 @@ private:
     uint16_t nCreationMode_;
     mutable TxDocument aDocument_;
     std::unique_ptr<PlxUndoManager> pUndoManager_;
+    uint32_t nSavedPos_ = 0;     // the undo position of the unmodified state
+    bool bSavedPosKept_ = true;  // false: a change outside the actions left it
     std::unique_ptr<ObStorage> pStorage_;  // the open native file, or null
     std::unique_ptr<ObStorageStream> pDocStream_;
     std::unique_ptr<ObStorageStream> pStyleStream_;

@@ -43,7 +43,18 @@ FileDialogRequest MakeRequest(bool bSave, const std::vector<const PlxFilter*>& r
                            "\xD6"
                            "ffnen");
     for (const PlxFilter* p : rFilters) r.aFilters.push_back({p->aUIName, p->aWildcard});
+    // Past the filters' own entries, so that a file of any name can be
+    // chosen (the detection or the native format takes it then).
+    r.aFilters.push_back({String("Alle Dateien"), String("*")});
     return r;
+}
+
+// The frame's title names the document shown, then the program, between
+// them an en dash (code page 1252).
+void ShowTitle(const TxDocShell& rShell) {
+    PlxApplication* pApp = PlxApplication::Get();
+    if (!pApp || !pApp->GetFrame()) return;
+    pApp->GetFrame()->SetText(rShell.GetTitle() + " \x96 " + pApp->GetProductName());
 }
 
 }  // namespace
@@ -141,6 +152,7 @@ void TxDocumentList::ShowDocument(TxDocShell& rShell) {
     pFrame->SetClientWindow(&pView->GetWindow());
     pView->SetActive(true);
     aViews_[&rShell] = std::move(pView);
+    ShowTitle(rShell);
 }
 
 TxDocumentList& TxGetDocumentList() {
@@ -209,6 +221,7 @@ uint16_t TxDocumentList::OpenCommandLine(int argc, char** argv) {
             // tells the user.
             TxDocShell* pShell = NewDocument();
             pShell->SetTitle(String::FromUtf8(aPath.filename().string()));
+            ShowTitle(*pShell);
             aPendingNames_[pShell] = aName;
             ++n;
         } else if (OpenFile(argv[i])) {
@@ -237,6 +250,7 @@ bool TxDocumentList::Save() {
         if (it == aPendingNames_.end()) return SaveWithDialog();
         if (!pCurrent_->SaveFileAs(it->second, nullptr)) return false;
         aPendingNames_.erase(it);
+        ShowTitle(*pCurrent_);
         return true;
     }
     return pCurrent_->SaveFile();
@@ -255,7 +269,9 @@ bool TxDocumentList::SaveWithDialog() {
         return false;
     }
     const PlxFilter* pFilter = a.nFilter < aFilters.size() ? aFilters[a.nFilter] : nullptr;
-    return pCurrent_->SaveFileAs(aName, pFilter);
+    if (!pCurrent_->SaveFileAs(aName, pFilter)) return false;
+    ShowTitle(*pCurrent_);
+    return true;
 }
 
 bool TxDocumentList::QueryClose() {

@@ -133,7 +133,7 @@ void TxTabViewShell::SetActive(bool bActive) {
     if (bActive) {
         pController_ = pInput_.get();
         if (pFramework && !IsTheViewShell()) {
-            pFramework->SetViewShell(this);
+            pFramework->SetViewShell(this, &rDocShell_);
             if (pSubShell_) pFramework->SetSubShell(pSubShell_);
         }
         if (pApp) pApp->SetDefaultInputController(pInput_.get());

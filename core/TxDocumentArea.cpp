@@ -198,9 +198,10 @@ void TxDocument::UndoToDocument(uint16_t col1, uint16_t row1, uint16_t tab1, uin
                                 uint16_t tab2, uint16_t flags, bool flag, TxDocument& dest) const {
     if (&dest == this || tab1 > TX_MAXTAB || tab2 > TX_MAXTAB) return;
     Order(tab1, tab2);
-    // The formulas of the tables before the range may have had their
-    // references changed too: they come back whole.
+    // The formulas of the tables before and after the range may have had
+    // their references changed too: they come back whole.
     if (tab1 > 0) CopyToDocument(0, 0, 0, TX_MAXCOL, TX_MAXROW, uint16_t(tab1 - 1), IDF_FORMULA, false, dest);
+    if (tab2 < TX_MAXTAB) CopyToDocument(0, 0, uint16_t(tab2 + 1), TX_MAXCOL, TX_MAXROW, TX_MAXTAB, IDF_FORMULA, false, dest);
     for (uint32_t t = tab1; t <= tab2; ++t) {
         const TxTable* source = GetTable(uint16_t(t));
         TxTable* target = dest.GetTable(uint16_t(t));

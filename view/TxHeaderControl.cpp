@@ -121,8 +121,14 @@ void ResizeEntry(const TxViewState& rState, bool bColumns, uint16_t nEntry, int3
 TxHeaderControl::TxHeaderControl(Window* pFrame, uint16_t nEntryCount, uint16_t nOrientation)
     : Window(pFrame, 0), pFrame_(pFrame), nOrientation_(nOrientation), bVertical_(nOrientation & 1),
       nEntryCount_(nEntryCount) {
-    SetSizePixel(Size(32, 16));
+    // Sized from the font the entries are painted in: the widest row number
+    // (8192) fits across a row header, a line of text into a column header.
+    Font aFont;
+    SetFont(aFont);
+    SetSizePixel(Size(std::max<int32_t>(32, GetTextWidth(String("8888")) + 8), std::max<int32_t>(16, GetTextHeight() + 4)));
     ChangeBackgroundBrush(Brush(Numbered(25)));
+    // A click or drag here leaves the keys with the grid.
+    SetClickFocus(false);
 }
 
 TxHeaderControl::~TxHeaderControl() = default;

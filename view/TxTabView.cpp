@@ -19,6 +19,7 @@ constexpr int32_t nHandle = 3;
 TxCornerWindow::TxCornerWindow(Window* pParent, TxTabView& rView, uint16_t nKind)
     : Window(pParent), rView_(rView), nKind_(nKind) {
     SetFillInBrush(Brush(Color(COL_BUTTONFACE)));
+    SetClickFocus(false);
 }
 
 void TxCornerWindow::Paint(const Rectangle& rRect) {
@@ -46,6 +47,7 @@ void TxCornerWindow::MouseButtonDown(const MouseEvent& rEvt) {
 
 TxScrollBoxWindow::TxScrollBoxWindow(Window* pParent) : Window(pParent) {
     ChangeBackgroundBrush(Brush(Color(COL_BUTTONFACE)));
+    SetClickFocus(false);
 }
 
 TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStored)
@@ -70,8 +72,11 @@ TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStor
     pTabBar_ = std::make_unique<Window>(pParent);
     // The places start empty; the classes that take them set their sizes.
     for (uint16_t i = 0; i < 2; ++i)
-        for (Window* p : {apColHeader_[i].get(), apRowHeader_[i].get(), apColOutline_[i].get(), apRowOutline_[i].get()})
+        for (Window* p :
+             {apColHeader_[i].get(), apRowHeader_[i].get(), apColOutline_[i].get(), apRowOutline_[i].get()}) {
             p->SetSizePixel(Size(0, 0));
+            p->SetClickFocus(false);
+        }
     pTabBar_->SetSizePixel(Size(0, 0));
     pTabBar_->Show();
     for (uint16_t i = 0; i < 2; ++i) {
@@ -507,6 +512,7 @@ void TxTabView::SelectAllTables() {
     for (uint16_t t = 0; t <= 255; ++t)
         if (pDoc->HasTable(t)) pDoc->SetTableSelected(t, true);
     pDoc->CopyMarksToSelectedTables(aViewState_.GetTableNo());
+    UpdateTableTabs();
 }
 
 bool TxTabView::GetOptimalZoom(bool bNone, uint16_t& nZoom, uint16_t& nCol, uint16_t& nRow) const {

@@ -14,12 +14,30 @@ namespace {
 
 constexpr int32_t TAB_PAD = 8;  // room beside a tab's text on each side
 
+// A small filled triangle pointing left (bLeft) or right, with a bar before
+// it for the buttons to the first and the last page.
+void PaintArrow(OutputDevice& rDev, const Rectangle& r, bool bLeft, bool bBar, bool bEnabled) {
+    rDev.SetPen(Pen(Color(bEnabled ? COL_BLACK : COL_GRAY)));
+    const int32_t cy = (r.Top() + r.Bottom()) / 2;
+    const int32_t cx = (r.Left() + r.Right()) / 2 + (bLeft ? -2 : 2);
+    for (int32_t i = 0; i < 4; ++i) {
+        const int32_t x = bLeft ? cx + i : cx - i;
+        rDev.DrawLine(Point(x, cy - i), Point(x, cy + i));
+    }
+    if (bBar) {
+        const int32_t x = bLeft ? cx - 1 : cx + 1;
+        rDev.DrawLine(Point(x, cy - 3), Point(x, cy + 3));
+    }
+}
+
 }  // namespace
 
 TxTableTabBar::TxTableTabBar(Window* pParent, TxViewState& rViewState) : Window(pParent), rViewState_(rViewState) {
     Fill();
     nCurId_ = static_cast<uint16_t>(rViewState_.GetTableNo() + 1);
     SetSizePixel(Size(WIDTH, 16));
+    // Switching tables leaves the keys with the grid.
+    SetClickFocus(false);
 }
 
 TxTableTabBar::~TxTableTabBar() = default;
@@ -71,6 +89,7 @@ void TxTableTabBar::Update() {
         }
     }
     nCurId_ = static_cast<uint16_t>(rViewState_.GetTableNo() + 1);
+    ShowCurrentPage();
     if (IsViewActive()) {
         for (uint16_t i = 0; i < n; ++i)
             if ((i < nTabs && pDoc->IsTableSelected(i)) != IsPageSelected(static_cast<uint16_t>(i + 1))) {
@@ -110,6 +129,7 @@ void TxTableTabBar::PageSelected() {
         pView_->SetTable(nTab, false);
     else
         rViewState_.SetTable(nTab);
+    ShowCurrentPage();
     if (TxViewInput* pInput = GetInput()) {
         pInput->InvalidateSlot(SID_FILL_TABLE_STATE);
         // The reference being picked is handed on again, so that whoever
@@ -134,14 +154,67 @@ void TxTableTabBar::OpenMenu(const Point& rPos) {
 int32_t TxTableTabBar::PageWidth(const Page& rPage) const { return GetTextWidth(rPage.aText) + 2 * TAB_PAD; }
 
 Rectangle TxTableTabBar::GetPageRect(uint16_t nId) const {
-    int32_t x = 0;
-    const int32_t nHeight = GetOutputSizePixel().height;
-    for (const Page& r : aPages_) {
-        const int32_t w = PageWidth(r);
-        if (r.nId == nId) return Rectangle(Point(x, 0), Size(w, nHeight));
+    int32_t x = BUTTONS;
+    const Size aSize = GetOutputSizePixel();
+    for (size_t i = nFirst_; i < aPages_.size() && x < aSize.width; ++i) {
+        const int32_t w = PageWidth(aPages_[i]);
+        if (aPages_[i].nId == nId) return Rectangle(Point(x, 0), Size(w, aSize.height));
         x += w;
     }
     return Rectangle();
+}
+
+Rectangle TxTableTabBar::GetButtonRect(uint16_t nButton, int32_t nHeight) {
+    return Rectangle(Point(nButton * BUTTON_WIDTH, 0), Size(BUTTON_WIDTH, nHeight));
+}
+
+uint16_t TxTableTabBar::FirstToShow(uint16_t nPos) const {
+    const int32_t nRoom = GetOutputSizePixel().width - BUTTONS;
+    int32_t w = 0;
+    uint16_t nFirst = nPos;
+    for (int32_t i = nPos; i >= 0; --i) {
+        w += PageWidth(aPages_[size_t(i)]);
+        // A page wider than the bar still starts at its left end.
+        if (w > nRoom && i < nPos) break;
+        nFirst = uint16_t(i);
+    }
+    return nFirst;
+}
+
+void TxTableTabBar::ShowCurrentPage() {
+    uint16_t nPos = 0;
+    while (nPos < aPages_.size() && aPages_[nPos].nId != nCurId_) ++nPos;
+    if (nPos >= aPages_.size()) {
+        nFirst_ = std::min<uint16_t>(nFirst_, aPages_.empty() ? 0 : uint16_t(aPages_.size() - 1));
+        return;
+    }
+    if (nPos < nFirst_)
+        nFirst_ = nPos;
+    else
+        nFirst_ = std::max(nFirst_, FirstToShow(nPos));
+}
+
+void TxTableTabBar::Scroll(uint16_t nButton) {
+    if (aPages_.empty()) return;
+    const uint16_t nLast = FirstToShow(uint16_t(aPages_.size() - 1));
+    uint16_t nNew = nFirst_;
+    switch (nButton) {
+    case 0:
+        nNew = 0;
+        break;
+    case 1:
+        if (nNew > 0) --nNew;
+        break;
+    case 2:
+        if (nNew < nLast) ++nNew;
+        break;
+    default:
+        nNew = nLast;
+        break;
+    }
+    if (nNew == nFirst_) return;
+    nFirst_ = nNew;
+    Invalidate();
 }
 
 uint16_t TxTableTabBar::GetPageAt(const Point& rPos) const {
@@ -158,6 +231,10 @@ void TxTableTabBar::MouseButtonDown(const MouseEvent& rEvt) {
     // A click that comes while a dialog runs would switch the table behind it.
     if (pInput && pInput->IsBusy()) {
         Sound::Beep();
+        return;
+    }
+    if (rEvt.aPos.x < BUTTONS) {
+        if (rEvt.IsLeft()) Scroll(uint16_t(rEvt.aPos.x / BUTTON_WIDTH));
         return;
     }
     const uint16_t nId = GetPageAt(rEvt.aPos);
@@ -205,8 +282,18 @@ void TxTableTabBar::PaintTabs(OutputDevice& rDev, const Size& rSize) {
     Font aFont;
     aFont.SetTransparent(true);
     rDev.SetFont(aFont);
-    int32_t x = 0;
-    for (const Page& r : aPages_) {
+    const uint16_t nLast = aPages_.empty() ? 0 : FirstToShow(uint16_t(aPages_.size() - 1));
+    for (uint16_t n = 0; n < 4; ++n) {
+        const Rectangle aButton = GetButtonRect(n, rSize.height);
+        rDev.SetPen(Pen(Color(COL_GRAY)));
+        rDev.SetFillInBrush(Brush(Color(COL_LIGHTGRAY)));
+        rDev.DrawRect(aButton);
+        const bool bEnabled = n < 2 ? nFirst_ > 0 : nFirst_ < nLast;
+        PaintArrow(rDev, aButton, n < 2, n == 0 || n == 3, bEnabled);
+    }
+    int32_t x = BUTTONS;
+    for (size_t i = nFirst_; i < aPages_.size(); ++i) {
+        const Page& r = aPages_[i];
         const int32_t w = rDev.GetTextWidth(r.aText) + 2 * TAB_PAD;
         const bool bCur = r.nId == nCurId_;
         rDev.SetPen(Pen(Color(COL_BLACK)));

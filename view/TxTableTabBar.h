@@ -1,7 +1,9 @@
 // The table tabs at the bottom left of a table view: one page per visible
 // named table (page id = table + 1), switching tables by a click, several
 // tables selected with Ctrl (one more) and Shift (a range), renaming a table
-// by a double click on its tab, and the tab menu on a context click. The
+// by a double click on its tab, and the tab menu on a context click. Four
+// scroll buttons at the left (first, previous, next, last) bring the pages
+// into view that do not fit; the current page is always scrolled in. The
 // control part (page list, selection, drawing) is kept here too, as a plain
 // window. What needs the shell (the menu, the rename dialog, command states,
 // references) goes through the table view's input hooks (TxViewInput).
@@ -51,14 +53,25 @@ public:
     bool IsPageSelected(uint16_t nId) const;
     // The page under a point, 0 for none.
     uint16_t GetPageAt(const Point& rPos) const;
+    // Empty for a page scrolled out of the bar.
     Rectangle GetPageRect(uint16_t nId) const;
+    // The scroll buttons: 0 to the first page, 1 one back, 2 one on, 3 as
+    // far as the last page fits.
+    void Scroll(uint16_t nButton);
+    uint16_t GetFirstVisiblePos() const { return nFirst_; }
+    static Rectangle GetButtonRect(uint16_t nButton, int32_t nHeight);
 
     void PaintTabs(OutputDevice& rDev, const Size& rSize);
     void MouseButtonDown(const MouseEvent& rEvt) override;
     void Paint(const Rectangle& rRect) override;
-    void Resize() override { Invalidate(); }
+    void Resize() override {
+        ShowCurrentPage();
+        Invalidate();
+    }
 
     static constexpr int32_t WIDTH = 270;
+    static constexpr int32_t BUTTON_WIDTH = 12;
+    static constexpr int32_t BUTTONS = 4 * BUTTON_WIDTH;
 
 private:
     struct Page {
@@ -69,6 +82,10 @@ private:
     };
     void Fill();
     int32_t PageWidth(const Page& rPage) const;
+    // The smallest first position from which the page at nPos ends inside
+    // the bar.
+    uint16_t FirstToShow(uint16_t nPos) const;
+    void ShowCurrentPage();
     Page* FindPage(uint16_t nId);
     TxViewInput* GetInput() const;
     bool IsViewActive() const;
@@ -78,6 +95,7 @@ private:
     TxTabView* pView_ = nullptr;
     std::vector<Page> aPages_;
     uint16_t nCurId_ = 0;
+    uint16_t nFirst_ = 0;  // the position of the first page shown
     bool bActive_ = true;
     std::function<void(uint16_t)> fnSwitch_;
     std::function<void(const Point&)> fnMenu_;

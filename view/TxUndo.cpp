@@ -432,9 +432,10 @@ String TxUndoCursorAttr::GetComment() const { return GetStringResource(STR_UNDO_
 
 TxUndoFill::TxUndoFill(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
                        std::unique_ptr<TxDocument> pUndoDoc, uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit,
-                       double fStep, double fMax, bool bSeries)
+                       double fStep, double fMax, bool bSeries, uint16_t nDragCount)
     : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), nDirection_(nDirection),
-      nCommand_(nCommand), nDateUnit_(nDateUnit), fStep_(fStep), fMax_(fMax), bSeries_(bSeries) {}
+      nCommand_(nCommand), nDateUnit_(nDateUnit), fStep_(fStep), fMax_(fMax), bSeries_(bSeries),
+      nDragCount_(nDragCount) {}
 
 TxUndoFill::~TxUndoFill() = default;
 
@@ -462,6 +463,15 @@ void TxUndoFill::Run(TxViewFunc& rView, bool bRecordUndo) {
 void TxUndoFill::Redo() {
     ViewAccess aView(*pShell_);
     SetMarkArea(*aView, aStart_, aEnd_);
+    if (nDragCount_) {
+        // The drag again from its source: over filled cells the mark alone
+        // would not tell which of them the source was.
+        const bool bDown = nDirection_ == FILL_DOWN;
+        const uint16_t c2 = bDown ? aEnd_.GetCol() : uint16_t(aEnd_.GetCol() - nDragCount_);
+        const uint16_t r2 = bDown ? uint16_t(aEnd_.GetRow() - nDragCount_) : aEnd_.GetRow();
+        aView->FillAuto(nDirection_, aStart_.GetCol(), aStart_.GetRow(), c2, r2, nDragCount_, false);
+        return;
+    }
     Run(*aView, false);
 }
 

@@ -281,9 +281,11 @@ private:
 
 class TxUndoFill : public TxUndoAction {
 public:
+    // nDragCount: the cells a drag of the fill handle added past its source
+    // (the area less them), 0 for a fill of the mark.
     TxUndoFill(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
                std::unique_ptr<TxDocument> pUndoDoc, uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit,
-               double fStep, double fMax, bool bSeries);
+               double fStep, double fMax, bool bSeries, uint16_t nDragCount = 0);
     ~TxUndoFill() override;
     uint16_t Type() const override { return 9; }
     void Undo() override;
@@ -305,6 +307,7 @@ private:
     double fStep_;
     double fMax_;
     bool bSeries_;  // filled as a series (also with the copy command)
+    uint16_t nDragCount_;
 };
 
 // Merging keeps the covered cells' contents: no undo document.

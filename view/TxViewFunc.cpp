@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/TxAttrItems.h"
+#include "core/TxAttrRuns.h"
 #include "core/TxCell.h"
 #include "core/TxColumn.h"
 #include "core/TxColumnSize.h"
@@ -118,6 +120,37 @@ bool MergesFit(TxDocument& rDoc, uint16_t nMode, uint16_t c1, uint16_t r1, uint1
     return false;
 }
 
+// What is left of a merged area whose origin a deletion of whole rows
+// (columns) takes while its end stays: its cells from the first row (column)
+// after the deletion on.
+struct CutMerge {
+    uint16_t nTab, nCol, nRow, nEndCol, nEndRow;
+};
+
+std::vector<CutMerge> MergesCutAtTop(const TxDocument& rDoc, bool bRows, uint16_t n1, uint16_t n2, uint16_t t1,
+                                     uint16_t t2) {
+    std::vector<CutMerge> aCut;
+    for (uint32_t t = t1; t <= t2; ++t) {
+        const uint16_t nTab = uint16_t(t);
+        if (bRows ? !rDoc.HasAttrib(0, n1, nTab, MAXCOL, n2, nTab, HASATTR_MERGED)
+                  : !rDoc.HasAttrib(n1, 0, nTab, n2, MAXROW, nTab, HASATTR_MERGED))
+            continue;
+        for (uint32_t c = bRows ? 0 : n1; c <= (bRows ? MAXCOL : n2); ++c)
+            for (uint32_t r = bRows ? n1 : 0; r <= (bRows ? n2 : MAXROW); ++r) {
+                const auto* p = static_cast<const TxMergeItem*>(rDoc.GetAttr(uint16_t(c), uint16_t(r), nTab, ATTR_MERGE));
+                if (!p || (p->GetColMerge() <= 1 && p->GetRowMerge() <= 1)) continue;
+                const uint32_t nEndCol = std::min<uint32_t>(c + std::max<uint16_t>(p->GetColMerge(), 1) - 1, MAXCOL);
+                const uint32_t nEndRow = std::min<uint32_t>(r + std::max<uint16_t>(p->GetRowMerge(), 1) - 1, MAXROW);
+                const uint32_t nCount = n2 - n1 + 1u;
+                if (bRows && nEndRow > n2)
+                    aCut.push_back({nTab, uint16_t(c), n1, uint16_t(nEndCol), uint16_t(nEndRow - nCount)});
+                else if (!bRows && nEndCol > n2)
+                    aCut.push_back({nTab, n1, uint16_t(r), uint16_t(nEndCol - nCount), uint16_t(nEndRow)});
+            }
+    }
+    return aCut;
+}
+
 // The screen's pixels per twip at zoom 100; the measures take the zoom apart.
 double ScreenScale(const TxViewState& rState) {
     uint16_t nZoom = rState.GetZoom() ? rState.GetZoom() : 100;
@@ -184,7 +217,13 @@ void TxViewFunc::ShowCursors() {
 void TxViewFunc::ShowTableOf(uint16_t t1, uint16_t t2) {
     if (t1 > t2) std::swap(t1, t2);
     uint16_t nTab = GetTable();
-    if (nTab < t1 || nTab > t2) rState_.SetTable(t1);
+    if (nTab >= t1 && nTab <= t2) return;
+    // A window shows the table completely: panes, headers, tabs and the
+    // table selection that typed entries follow.
+    if (TxTabView* pView = rState_.GetTabView())
+        pView->SetTable(t1);
+    else
+        rState_.SetTable(t1);
 }
 
 void TxViewFunc::RestartMarking() {
@@ -577,6 +616,9 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
     if (bRecordUndo) {
         pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, nMode == INSDEL_COLS, nMode == INSDEL_ROWS);
         rDoc.CopyToDocument(u1, v1, t1, u2, v2, t2, IDF_ALL, false, *pUndoDoc);
+        // Formulas on every other table that lose their references keep
+        // their former code there.
+        if (rDoc.GetTableCount() > 0) pUndoDoc->AddUndoTab(0, uint16_t(rDoc.GetTableCount() - 1), false, false);
         if (nMode >= INSDEL_ROWS)
             if (const TxOutlineTable* p = rDoc.GetOutlineTable(t1)) pOutline = std::make_unique<TxOutlineTable>(*p);
         if (const TxNamedRangeList* p = rDoc.GetRangeName(); p && p->GetCount() > 0) pNames.reset(p->Clone());
@@ -584,6 +626,12 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
     }
     bool bOutlineChanged = false;
     bool bHadLines = rDoc.HasLines(u1, v1, t1, u2, v2, t2);
+    // The cells a merge covered below (right of) its deleted origin become
+    // cells of their own; an undo merges them again from the origin.
+    const std::vector<CutMerge> aCut =
+        nMode == INSDEL_ROWS   ? MergesCutAtTop(rDoc, true, r1, r2, t1, t2)
+        : nMode == INSDEL_COLS ? MergesCutAtTop(rDoc, false, c1, c2, t1, t2)
+                               : std::vector<CutMerge>();
     switch (nMode) {
     case INSDEL_CELLS_DOWN:
         rDoc.DeleteRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get());
@@ -598,6 +646,7 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
         rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get(), &bOutlineChanged);
         break;
     }
+    for (const CutMerge& r : aCut) rDoc.RemoveMergeFlags(r.nCol, r.nRow, r.nEndCol, r.nEndRow, r.nTab, MF_HOR | MF_VER);
     // A changed number of outline levels changes the layout of the view.
     uint16_t nMoreParts = 0;
     if (bOutlineChanged) {

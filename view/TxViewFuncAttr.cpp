@@ -480,8 +480,9 @@ void TxViewFunc::FillAuto(uint16_t nDirection, uint16_t c1, uint16_t r1, uint16_
     if (bRecordUndo) {
         auto pUndoDoc = TxMakeUndoDocument(rDoc, t, t, false, false);
         rDoc.CopyToDocument(c1, r1, t, e2, f2, t, IDF_ALL, false, *pUndoDoc);
+        const uint16_t nAdded = nDirection == FILL_DOWN ? uint16_t(f2 - r2) : uint16_t(e2 - c2);
         RecordUndo(rShell_, new TxUndoFill(&rShell_, TxAddress(c1, r1, t), TxAddress(e2, f2, t), std::move(pUndoDoc),
-                                           nDirection, TX_FILLCMD_AUTO, 0, 1.0, TX_FILL_NO_LIMIT, true));
+                                           nDirection, TX_FILLCMD_AUTO, 0, 1.0, TX_FILL_NO_LIMIT, true, nAdded));
     }
     {
         WaitCursor aWait;

@@ -24,6 +24,7 @@ struct AppState {
     // then crashes.
     QApplication* pApp = nullptr;
     String aName = String("tabrix3");
+    String aDisplayName;
     uint16_t nWait = 0;
     Window* pAppWindow = nullptr;
     ResourceManager* pResMgr = nullptr;
@@ -100,6 +101,12 @@ String Application::SetAppName(const String& rName) {
 }
 
 const String& Application::GetAppName() { return State().aName; }
+
+void Application::SetDisplayName(const String& rName) { State().aDisplayName = rName; }
+
+const String& Application::GetDisplayName() {
+    return State().aDisplayName.IsEmpty() ? State().aName : State().aDisplayName;
+}
 
 int Application::Execute() {
     if (!IsInitialized() && !EnsureGuiApplication()) return 1;

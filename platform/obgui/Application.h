@@ -26,6 +26,10 @@ public:
     // The module name; answers the previous one.
     static String SetAppName(const String& rName);
     static const String& GetAppName();
+    // The name the user reads in the title of a message box that has none
+    // of its own (the module name until one is set).
+    static void SetDisplayName(const String& rName);
+    static const String& GetDisplayName();
 
     // Runs the message loop until Quit; answers the loop's exit code.
     static int Execute();

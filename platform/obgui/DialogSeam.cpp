@@ -1,6 +1,7 @@
 #include "obgui/DialogSeam.h"
 
 #include <QtGui/QPaintEvent>
+#include <QtCore/QPointer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -16,6 +17,23 @@
 namespace {
 
 QString ToQ(const String& r) { return QString::fromStdString(r.ToUtf8()); }
+
+// The window that had the keyboard focus before a box or dialog gets it back
+// when the box closes, so that typing goes on where it was.
+class FocusKeeper {
+public:
+    FocusKeeper() : pFocus_(QApplication::focusWidget()) {}
+    ~FocusKeeper() {
+        if (!pFocus_) return;
+        if (QWidget* pTop = pFocus_->window()) pTop->activateWindow();
+        pFocus_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+private:
+    QPointer<QWidget> pFocus_;
+};
 
 // The toolkit window of a modal dialog.
 class DialogWidget final : public QDialog {
@@ -47,6 +65,7 @@ class ToolkitDialogs final : public DialogHandler {
 public:
     int16_t RunBox(const BoxRequest& r, Window* pParent) override {
         QWidget* pParentWidget = WindowImpl::WidgetOf(pParent ? pParent : GetAppWindow());
+        const FocusKeeper aFocus;
         QMessageBox aBox(pParentWidget);
         switch (r.eKind) {
         case BOX_INFO:
@@ -65,7 +84,7 @@ public:
             aBox.setIcon(QMessageBox::NoIcon);
             break;
         }
-        aBox.setWindowTitle(ToQ(r.aTitle.IsEmpty() ? Application::GetAppName() : r.aTitle));
+        aBox.setWindowTitle(ToQ(r.aTitle.IsEmpty() ? Application::GetDisplayName() : r.aTitle));
         aBox.setText(ToQ(r.aText));
         struct Button {
             uint16_t nSet;
@@ -100,6 +119,7 @@ public:
         QWidget* pParentWidget = WindowImpl::WidgetOf(pParent ? pParent : GetAppWindow());
         QStringList aFilters;
         for (const FileFilterEntry& e : r.aFilters) aFilters << ToQ(e.aName) + " (" + ToQ(e.aPattern) + ")";
+        const FocusKeeper aFocus;
         QFileDialog aDlg(pParentWidget, ToQ(r.aTitle), ToQ(r.aDirectory));
         aDlg.setAcceptMode(r.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         aDlg.setFileMode(r.bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -119,6 +139,7 @@ public:
         auto* pDlg = qobject_cast<QDialog*>(WindowImpl::WidgetOf(&rDialog));
         if (!pDlg) return RET_CANCEL;
         rDialog.nResult_ = RET_CANCEL;
+        const FocusKeeper aFocus;
         pDlg->exec();
         return rDialog.nResult_;
     }

@@ -125,7 +125,7 @@ private:
 
 // What a device reports of its realised font, in its logical units.
 struct FontMetric {
-    String aName;         // the face name the system found (for "Arial": "DejaVu Sans")
+    String aName;         // the face name the system found (for "Arial": "Liberation Sans")
     int32_t nAscent = 0;  // baseline to top of the line
     int32_t nDescent = 0;
     int32_t nLeading = 0;     // extra space between lines

@@ -4,6 +4,9 @@
 #include <memory>
 
 #include <QtCore/QByteArray>
+#include <QtCore/QLibraryInfo>
+#include <QtCore/QLocale>
+#include <QtCore/QTranslator>
 #include <QtWidgets/QApplication>
 
 namespace {
@@ -28,6 +31,16 @@ bool HasDisplay() {
 
 bool bWindowsMade = false;
 
+// The toolkit's own dialogs (files, colours, printing) and its standard
+// buttons speak German like the program: the toolkit's German texts from the
+// system's translations, German number and date spelling in its controls.
+void LoadGermanTexts(QApplication& rApp) {
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    auto* pTranslator = new QTranslator(&rApp);  // goes with the application
+    if (pTranslator->load(QLocale(QLocale::German), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        rApp.installTranslator(pTranslator);
+}
+
 // Once a window was shown the toolkit holds statics of its own (input
 // devices) that are made after this handler was registered and so die
 // before it runs; deleting the application then crashes. It is left alive
@@ -45,6 +58,7 @@ bool EnsureGuiApplication() {
     // A widget application, so that windows and dialogs can be made on it too.
     nArgc = (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !HasDisplay()) ? 3 : 1;
     OwnApplication() = new QApplication(nArgc, aArgv);
+    LoadGermanTexts(*OwnApplication());
     std::atexit(ReleaseAtExit);
     return true;
 }

@@ -118,9 +118,19 @@ String FromQString(const QString& r) {
     return String::FromUtf8(std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())));
 }
 
-const char* const pSans = "DejaVu Sans";
-const char* const pSerif = "DejaVu Serif";
-const char* const pMono = "DejaVu Sans Mono";
+// The faces metric-compatible with the Windows fonts, so that the widths
+// stored in documents fit their texts as they did there; DejaVu where the
+// system lacks them.
+const char* const pSans = "Liberation Sans";
+const char* const pSerif = "Liberation Serif";
+const char* const pMono = "Liberation Mono";
+
+const char* Available(const char* pFace) {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(pFace))) return pFace;
+    if (pFace == pSerif) return "DejaVu Serif";
+    if (pFace == pMono) return "DejaVu Sans Mono";
+    return "DejaVu Sans";
+}
 
 // The face for a name of the Windows world, or null for another name.
 const char* MapKnownFace(const QString& rLowerName) {
@@ -144,12 +154,13 @@ QString ResolveFace(const Font& rFont) {
     for (const QString& rName : aNames) {
         const QString aName = rName.trimmed();
         if (aName.isEmpty()) continue;
-        if (const char* pFace = MapKnownFace(aName.toLower())) return QString::fromLatin1(pFace);
+        if (const char* pFace = MapKnownFace(aName.toLower())) return QString::fromLatin1(Available(pFace));
         if (QFontDatabase::hasFamily(aName)) return aName;
     }
-    if (rFont.GetPitch() == PITCH_FIXED || rFont.GetFamily() == FAMILY_MODERN) return QString::fromLatin1(pMono);
-    if (rFont.GetFamily() == FAMILY_ROMAN) return QString::fromLatin1(pSerif);
-    return QString::fromLatin1(pSans);
+    if (rFont.GetPitch() == PITCH_FIXED || rFont.GetFamily() == FAMILY_MODERN)
+        return QString::fromLatin1(Available(pMono));
+    if (rFont.GetFamily() == FAMILY_ROMAN) return QString::fromLatin1(Available(pSerif));
+    return QString::fromLatin1(Available(pSans));
 }
 
 int QtWeight(FontWeight e) {

@@ -7,10 +7,11 @@
 // Text is measured with the font realised at the pixel height the device
 // gets from the font's logical height, so a screen window and a virtual
 // device of the same resolution measure alike. Font names of the Windows
-// world are mapped to the faces every system here has: "Arial", "Helvetica"
-// and the sans-serif names to DejaVu Sans, "Times New Roman" and "Times" to
-// DejaVu Serif, "Courier New" and "Courier" to DejaVu Sans Mono; an unknown
-// name the system lacks gets the face of its family and pitch.
+// world are mapped to the metric-compatible Liberation faces (DejaVu where a
+// system lacks them): "Arial", "Helvetica" and the sans-serif names to
+// Liberation Sans, "Times New Roman" and "Times" to Liberation Serif,
+// "Courier New" and "Courier" to Liberation Mono; an unknown name the system
+// lacks gets the face of its family and pitch.
 //
 // Drawing happens in the device's logical units: rectangles include their
 // right and bottom edges; the fill brush fills the whole rectangle and the

@@ -370,6 +370,9 @@ void Window::GrabFocus() {
     if (pWin_->pWidget) pWin_->pWidget->setFocus(Qt::OtherFocusReason);
 }
 bool Window::HasFocus() const { return pWin_->pWidget && pWin_->pWidget->hasFocus(); }
+void Window::SetClickFocus(bool bTakes) {
+    if (pWin_->pWidget) pWin_->pWidget->setFocusPolicy(bTakes ? Qt::ClickFocus : Qt::NoFocus);
+}
 void Window::CaptureMouse() {
     if (pWin_->pWidget) pWin_->pWidget->grabMouse();
 }

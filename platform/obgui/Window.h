@@ -157,6 +157,9 @@ public:
 
     void GrabFocus();
     bool HasFocus() const;
+    // A window that a click does not give the keyboard focus (headers, tabs
+    // and boxes beside a view keep the keys where the user types).
+    void SetClickFocus(bool bTakes);
     void CaptureMouse();
     void ReleaseMouse();
     bool IsMouseCaptured() const;

@@ -172,6 +172,8 @@ PLX_IMPL_TYPEINFO(PlxApplication, PlxShell)
 PlxApplication::PlxApplication(const String& rProductName) : aProduct_(rProductName), aBindings_(aDispatcher_) {
     pTheApp = this;
     aDispatcher_.Push(*this);
+    // Message boxes without a title of their own name the product.
+    Application::SetDisplayName(rProductName);
 }
 
 PlxApplication::~PlxApplication() {
@@ -352,11 +354,14 @@ const PlxFilter* PlxApplication::GetFilter(const String& rName) const {
     return nullptr;
 }
 
-void PlxApplication::SetViewShell(PlxShell* pShell) {
+void PlxApplication::SetViewShell(PlxShell* pShell, PlxShell* pObjectShell) {
     if (pSubShell_) aDispatcher_.Remove(*pSubShell_);
     if (pViewShell_) aDispatcher_.Remove(*pViewShell_);
+    if (pObjectShell_) aDispatcher_.Remove(*pObjectShell_);
     pSubShell_ = nullptr;
     pViewShell_ = pShell;
+    pObjectShell_ = pShell ? pObjectShell : nullptr;
+    if (pObjectShell_) aDispatcher_.Push(*pObjectShell_);
     if (pShell) aDispatcher_.Push(*pShell);
     aBindings_.InvalidateAll();
 }

@@ -151,8 +151,10 @@ public:
     // Every call re-stacks and has every bound slot asked again, as menus and
     // tool bars follow the shells; callers compare first. A new view shell
     // drops the old one's sub-shell. A shell that left the dispatcher
-    // otherwise is no longer answered.
-    void SetViewShell(PlxShell* pShell);
+    // otherwise is no longer answered. The view's document shell (null:
+    // none) stands right under the view shell, so that its slots are
+    // answered while the view is active.
+    void SetViewShell(PlxShell* pShell, PlxShell* pObjectShell = nullptr);
     PlxShell* GetViewShell() const;
     void SetSubShell(PlxShell* pShell);
     PlxShell* GetSubShell() const;
@@ -202,6 +204,7 @@ private:
     std::unique_ptr<Timer> pClock_;
     bool bQuitting_ = false;
     PlxShell* pViewShell_ = nullptr;
+    PlxShell* pObjectShell_ = nullptr;
     PlxShell* pSubShell_ = nullptr;
     uint16_t nBusy_ = 0;
 };

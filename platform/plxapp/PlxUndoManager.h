@@ -1,6 +1,11 @@
 // Undo: actions kept newest first, at most GetMaxUndoActionCount of them (the
 // oldest goes when a new one comes). Undo moves the newest action to the redo
 // list; a new action clears the redo list.
+//
+// Every state the actions lead to has a position number, so that a document
+// can tell whether undo and redo brought it back to the state it was saved
+// in: the position after the newest action to undo, or the base position
+// when none is left.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +28,7 @@ public:
 class PlxUndoManager {
 public:
     explicit PlxUndoManager(uint16_t nMaxActions = 20) : nMax_(nMaxActions) {}
+    virtual ~PlxUndoManager() = default;
 
     // The manager owns the action from now on.
     void AddUndoAction(std::unique_ptr<PlxUndoAction> pAction);
@@ -44,11 +50,26 @@ public:
     // True while an action undoes or redoes itself.
     bool IsInAction() const { return bRunning_; }
     void Clear();
+    // The position of the current state; a position is never given twice.
+    uint32_t GetPosition() const { return aUndo_.empty() ? nBase_ : aUndo_.front().nPos; }
+
+protected:
+    // After Undo, Redo and Repeat moved the position.
+    virtual void PositionChanged() {}
 
 private:
+    struct Entry {
+        std::unique_ptr<PlxUndoAction> p;
+        uint32_t nPos;  // the position after the action
+        PlxUndoAction* operator->() const { return p.get(); }
+    };
+    void PopOldest();
+
     uint16_t nMax_;
-    std::deque<std::unique_ptr<PlxUndoAction>> aUndo_;  // newest first
-    std::deque<std::unique_ptr<PlxUndoAction>> aRedo_;
+    std::deque<Entry> aUndo_;  // newest first
+    std::deque<Entry> aRedo_;
+    uint32_t nBase_ = 0;     // the position before the oldest action kept
+    uint32_t nNextPos_ = 1;
     bool bRunning_ = false;  // an action that records during Undo is not kept
     uint32_t nAdded_ = 0;    // actions added so far (Repeat counts its own)
     uint32_t nClears_ = 0;

@@ -376,6 +376,73 @@ private:
     size_t current_ = SIZE_MAX;
 };
 
+void EditEngine::Draw(OutputDevice& rDev, const Point& rPos, int16_t nOrientation) const {
+    Format();
+    // Engine units to the device's own: through the pixels of the device.
+    auto ToDevice = [&](int32_t nEngine) {
+        const int32_t nPixel = rDev.LogicToPixelSizeIn(Size(nEngine, nEngine), mapMode_).width;
+        return rDev.PixelToLogicSize(Size(nPixel, nPixel)).width;
+    };
+    const int32_t nPaper = paper_.width > 0 && paper_.width < 1000000 ? paper_.width : 0;
+    const uint16_t nAdjust =
+        static_cast<const EditAdjustItem&>(defaults_->Get(EE_PARA_JUST, true)).GetValue();
+    // Along a line and down the lines, as seen on the device.
+    const int32_t ax = nOrientation == 900 ? 0 : nOrientation == 2700 ? 0 : 1;
+    const int32_t ay = nOrientation == 900 ? -1 : nOrientation == 2700 ? 1 : 0;
+    const int32_t dx = -ay, dy = ax;
+    auto At = [&](int32_t nAlong, int32_t nDown) {
+        return Point(rPos.x + ax * nAlong + dx * nDown, rPos.y + ay * nAlong + dy * nDown);
+    };
+    const Font aOld = rDev.GetFont();
+    const Font aDefault = MakeFont(*defaults_);
+    int32_t nTop = 0;  // engine units
+    for (size_t p = 0; p < paras_.size() && p < layout_.size(); ++p) {
+        const EditParagraph& rPara = paras_[p];
+        std::vector<std::pair<uint16_t, Font>> aRuns;  // start and font of each stretch
+        {
+            const uint16_t n = rPara.text.Len();
+            std::vector<uint16_t> aBounds{0, n};
+            for (const EditCharAttrib& a : rPara.attribs) {
+                aBounds.push_back(std::min(a.GetStart(), n));
+                aBounds.push_back(std::min(a.GetEnd(), n));
+            }
+            std::sort(aBounds.begin(), aBounds.end());
+            aBounds.erase(std::unique(aBounds.begin(), aBounds.end()), aBounds.end());
+            for (size_t i = 0; i + 1 < aBounds.size(); ++i) {
+                Font aFont = aDefault;
+                for (const EditCharAttrib& a : rPara.attribs)
+                    if (a.GetStart() <= aBounds[i] && a.GetEnd() >= aBounds[i + 1] && a.GetStart() < a.GetEnd())
+                        ApplyToFont(aFont, a.GetItem());
+                aFont.SetSize(Size(0, ToDevice(aFont.GetHeight())));
+                aFont.SetOrientation(nOrientation);
+                aRuns.emplace_back(aBounds[i], std::move(aFont));
+            }
+            aRuns.emplace_back(n, Font());
+        }
+        for (const Line& rLine : layout_[p].lines) {
+            int32_t nAlong = 0;
+            if (nPaper && nAdjust == EE_ADJUST_RIGHT)
+                nAlong = nPaper - rLine.width;
+            else if (nPaper && nAdjust == EE_ADJUST_CENTER)
+                nAlong = (nPaper - rLine.width) / 2;
+            int32_t x = ToDevice(nAlong);
+            const int32_t nLineBottom = ToDevice(nTop + rLine.height);
+            for (size_t i = 0; i + 1 < aRuns.size(); ++i) {
+                const uint16_t a = std::max(rLine.start, aRuns[i].first);
+                const uint16_t b = std::min(rLine.end, aRuns[i + 1].first);
+                if (a >= b) continue;
+                const String aPiece = rPara.text.Copy(a, static_cast<uint16_t>(b - a));
+                rDev.SetFont(aRuns[i].second);
+                // Stretches of one line share its bottom.
+                rDev.DrawText(At(x, nLineBottom - rDev.GetTextHeight()), aPiece);
+                x += rDev.GetTextWidth(aPiece);
+            }
+            nTop += rLine.height;
+        }
+    }
+    rDev.SetFont(aOld);
+}
+
 void EditEngine::Format() const {
     if (formatted_) return;
     layout_.clear();

@@ -158,6 +158,14 @@ public:
     uint16_t GetLineLen(uint16_t para, uint16_t line) const;
     uint32_t GetLineHeight(uint16_t para, uint16_t line) const;
 
+    // Paints the lines as laid out, each stretch of characters in its own
+    // font, the paper's top left at rPos (in the device's own units, the
+    // engine's units converted through the pixels). A paper of bounded
+    // width places each line by the paragraph adjustment of the defaults
+    // (left, right, centre; block as left). nOrientation in tenths of a
+    // degree, 900 upwards or 2700 downwards, turns the lines about rPos.
+    void Draw(OutputDevice& rDev, const Point& rPos, int16_t nOrientation = 0) const;
+
     // The GUI font of a set of the engine's character attributes (searching
     // the pool defaults), the height in the engine's units.
     static Font MakeFont(const PlxItemSet& set);

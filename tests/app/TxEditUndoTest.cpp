@@ -281,6 +281,27 @@ TEST(TxEditUndoTest, OperationsUndoAndRedoCellByCell) {
              EXPECT_EQ(d.GetValue(0, 8, 0), 9.0);
              EXPECT_TRUE(d.IsMarked());
          }},
+        {"dragging the fill handle over filled cells", [](EditFixture& f) { f.Mark(0, 0, 1, 1); },
+         [](TxViewFunc& v) { v.FillAuto(FILL_DOWN, 0, 0, 1, 1, 3, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(d.GetValue(0, 4, 0), 5.0);
+             EXPECT_EQ(CellText(d, 1, 4), "t1") << "the texts repeat";
+             EXPECT_EQ(CellText(d, 1, 5), "t6") << "B6 keeps its own";
+         }},
+        // The merge A2:B4 loses its origin with rows 2 and 3; what it covered
+        // of row 4 is an ordinary cell again, its value shown.
+        {"deleting rows through the top of a merged area",
+         [](EditFixture& f) {
+             f.Mark(0, 1, 1, 3);
+             f.pView->MergeCells(false);
+             f.Mark(0, 1, 255, 2);
+         },
+         [](TxViewFunc& v) { v.DeleteCells(INSDEL_ROWS, true); },
+         [](const TxDocument& d) {
+             EXPECT_EQ(CellText(d, 0, 1), "4");
+             EXPECT_FALSE(d.IsVerOverlapped(0, 1, 0));
+             EXPECT_FALSE(d.IsHorOverlapped(1, 1, 0) || d.IsVerOverlapped(1, 1, 0));
+         }},
         // The series steps on from the first cell over the whole mark: 1 + 2k.
         {"an arithmetic series over a mark", [](EditFixture& f) { f.Mark(0, 0, 0, 9); },
          [](TxViewFunc& v) { v.FillSeries(FILL_DOWN, 1, 0, 2.0, TX_FILL_NO_LIMIT, true); },
@@ -586,6 +607,40 @@ TEST(TxEditUndoTest, UndoOfDeletedRowsGivesNamesBack) {
     EXPECT_EQ(Symbol(), aBefore);
     EXPECT_EQ(CellText(rDoc, 4, 0), "=SUMME(Ende)");
     EXPECT_EQ(rDoc.GetValue(4, 0, 0), 11.0);
+}
+
+// A formula on the second table reads cells of the first; deleting them
+// makes it #BEZUG!, and undo of each kind of deletion brings its references
+// back (values by hand: A3 = 3, A4 = 4).
+TEST(TxEditUndoTest, UndoOfADeletionGivesBackReferencesFromOtherTables) {
+    struct Row {
+        const char* pName;
+        uint16_t c1, r1, c2, r2;
+        uint16_t nMode;
+    };
+    const Row aRows[] = {
+        {"rows", 0, 2, 255, 3, INSDEL_ROWS},
+        {"columns", 0, 0, 0, 8191, INSDEL_COLS},
+        {"cells moved up", 0, 2, 0, 3, INSDEL_CELLS_DOWN},
+        {"cells moved left", 0, 2, 0, 3, INSDEL_CELLS_RIGHT},
+    };
+    for (const Row& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        EditFixture f;
+        TxDocument& rDoc = f.Doc();
+        rDoc.SetString(2, 2, 1, String("=SUMME($Tabelle1.A3:A4)"));
+        const std::string aFormula = CellText(rDoc, 2, 2, 1);
+        ASSERT_EQ(rDoc.GetValue(2, 2, 1), 7.0);
+        f.Mark(r.c1, r.r1, r.c2, r.r2);
+        f.pView->DeleteCells(r.nMode, true);
+        ASSERT_NE(CellText(rDoc, 2, 2, 1), aFormula);
+        ASSERT_TRUE(f.Undo().Undo());
+        EXPECT_EQ(CellText(rDoc, 2, 2, 1), aFormula);
+        EXPECT_EQ(rDoc.GetValue(2, 2, 1), 7.0);
+        ASSERT_TRUE(f.Undo().Redo());
+        ASSERT_TRUE(f.Undo().Undo());
+        EXPECT_EQ(CellText(rDoc, 2, 2, 1), aFormula);
+    }
 }
 
 TEST(TxEditUndoTest, ActionsWithPooledAttributesLeaveWithTheirShell) {

@@ -102,7 +102,7 @@ TEST_F(FontMeasureTest, WidthGrowsWithTheText) {
 
 TEST_F(FontMeasureTest, HeightDoesNotDependOnTheText) {
     const int32_t nHeight = aDev_.GetTextHeight();
-    // About 1.16 em for DejaVu Sans: 13 pixels em, 15 pixels line.
+    // About 1.15 em for Liberation Sans: 13 pixels em, 15 pixels line.
     EXPECT_GT(nHeight, 200);
     EXPECT_LT(nHeight, 300);
     for (const char* p : {"", "x", "Wg", "\xC4\xD6\xDC", "...."}) EXPECT_EQ(aDev_.GetTextSize(p).height, nHeight) << p;
@@ -145,7 +145,7 @@ TEST_F(FontMeasureTest, AttributesChangeTheWidth) {
 }
 
 TEST_F(FontMeasureTest, Code1252TextMeasuresLikeItsUnicodeEquivalent) {
-    // DejaVu gives umlauts the advance of their base letters; a text passed
+    // The faces give umlauts the advance of their base letters; a text passed
     // on without conversion would measure replacement characters instead.
     EXPECT_EQ(aDev_.GetTextWidth("M\xE4nner \xDC"
                                  "ber"),
@@ -163,14 +163,16 @@ TEST_F(FontMeasureTest, WindowsFaceNamesMapToTheInstalledFaces) {
         FontPitch ePitch;
         const char* pFace;
     } aRows[] = {
-        {"Arial", FAMILY_SWISS, PITCH_DONTKNOW, "DejaVu Sans"},
-        {"Helvetica", FAMILY_DONTKNOW, PITCH_DONTKNOW, "DejaVu Sans"},
-        {"Times New Roman", FAMILY_ROMAN, PITCH_DONTKNOW, "DejaVu Serif"},
-        {"Courier New", FAMILY_MODERN, PITCH_FIXED, "DejaVu Sans Mono"},
-        {"Kein Schriftname", FAMILY_ROMAN, PITCH_DONTKNOW, "DejaVu Serif"},
-        {"Kein Schriftname", FAMILY_DONTKNOW, PITCH_FIXED, "DejaVu Sans Mono"},
-        {"", FAMILY_DONTKNOW, PITCH_DONTKNOW, "DejaVu Sans"},
-        {"Kein Schriftname;Times New Roman", FAMILY_DONTKNOW, PITCH_DONTKNOW, "DejaVu Serif"},
+        {"Arial", FAMILY_SWISS, PITCH_DONTKNOW, "Liberation Sans"},
+        {"Helvetica", FAMILY_DONTKNOW, PITCH_DONTKNOW, "Liberation Sans"},
+        {"Times New Roman", FAMILY_ROMAN, PITCH_DONTKNOW, "Liberation Serif"},
+        {"Courier New", FAMILY_MODERN, PITCH_FIXED, "Liberation Mono"},
+        {"Kein Schriftname", FAMILY_ROMAN, PITCH_DONTKNOW, "Liberation Serif"},
+        {"Kein Schriftname", FAMILY_DONTKNOW, PITCH_FIXED, "Liberation Mono"},
+        {"", FAMILY_DONTKNOW, PITCH_DONTKNOW, "Liberation Sans"},
+        {"Kein Schriftname;Times New Roman", FAMILY_DONTKNOW, PITCH_DONTKNOW, "Liberation Serif"},
+        // A face the system has is taken by its own name.
+        {"DejaVu Sans", FAMILY_DONTKNOW, PITCH_DONTKNOW, "DejaVu Sans"},
     };
     for (const auto& r : aRows) {
         Font aFont = aFont_;

@@ -90,14 +90,14 @@ TEST(TxGridPicture, SampleSheetOnARasterDevice) {
     const std::filesystem::path aPath = std::filesystem::temp_directory_path() / "tabrix_view_grid.png";
     EXPECT_TRUE(aDev.SaveAsPNG(aPath.string().c_str()));
 
-    // The yellow heading, the light cyan cell C3, the blue line under the
+    // The yellow heading right of its text, the light cyan cell C3, the blue line under the
     // heading (40 twips: 2 pixels on the grid line at y 15), the grid.
-    EXPECT_EQ(aDev.GetPixel(Point(40, 3)), Color(COL_YELLOW));
+    EXPECT_EQ(aDev.GetPixel(Point(58, 3)), Color(COL_YELLOW));
     EXPECT_EQ(aDev.GetPixel(Point(130, 34)), Color(COL_LIGHTCYAN));
     EXPECT_EQ(aDev.GetPixel(Point(20, 15)), Color(COL_BLUE));
     EXPECT_EQ(aDev.GetPixel(Point(20, 16)), Color(COL_BLUE));
     EXPECT_EQ(aDev.GetPixel(Point(63, 40)), Color(COL_LIGHTGRAY));
-    EXPECT_EQ(aDev.GetPixel(Point(20, 40)), Color(COL_WHITE));
+    EXPECT_EQ(aDev.GetPixel(Point(58, 40)), Color(COL_WHITE));
 }
 
 TEST(TxGridPicture, PaneWithCursorAndMarks) {

@@ -23,7 +23,7 @@ namespace {
 
 using List = std::vector<std::string>;
 
-enum Layer : uint16_t { CLEAR = 1, BACK = 2, GRID = 4, FRAME = 8, TEXT = 16, MARKS = 32, NOTES = 64 };
+enum Layer : uint16_t { CLEAR = 1, BACK = 2, GRID = 4, FRAME = 8, TEXT = 16, MARKS = 32, NOTES = 64, EDIT = 128 };
 
 List Paint(TxDocument& rDoc, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t nLayers,
            uint16_t nZoom = 100) {
@@ -38,6 +38,7 @@ List Paint(TxDocument& rDoc, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2,
     if (nLayers & FRAME) aPainter.DrawFrame();
     if (nLayers & TEXT) aPainter.DrawStrings();
     if (nLayers & NOTES) aPainter.DrawNoteMarks();
+    if (nLayers & EDIT) aPainter.DrawEdit();
     if (nLayers & MARKS) aPainter.DrawMarks();
     return aDev.GetList();
 }
@@ -61,14 +62,14 @@ TEST(TxOutputPainter, JustificationOfTexts) {
         std::string expected;
     } rows[] = {
         {"standard string", HOR_JUSTIFY_STANDARD, false, "Text 1,0 \"Wort\" font=Arial/13 color=000000"},
-        {"standard value", HOR_JUSTIFY_STANDARD, true, "Text 34,0 \"12,5\" font=Arial/13 color=000000"},
+        {"standard value", HOR_JUSTIFY_STANDARD, true, "Text 38,0 \"12,5\" font=Arial/13 color=000000"},
         {"left value", HOR_JUSTIFY_LEFT, true, "Text 1,0 \"12,5\" font=Arial/13 color=000000"},
-        {"centre", HOR_JUSTIFY_CENTER, false, "Text 16,0 \"Wort\" font=Arial/13 color=000000"},
-        {"right", HOR_JUSTIFY_RIGHT, false, "Text 32,0 \"Wort\" font=Arial/13 color=000000"},
+        {"centre", HOR_JUSTIFY_CENTER, false, "Text 18,0 \"Wort\" font=Arial/13 color=000000"},
+        {"right", HOR_JUSTIFY_RIGHT, false, "Text 36,0 \"Wort\" font=Arial/13 color=000000"},
         {"block as left", HOR_JUSTIFY_BLOCK, false, "Text 1,0 \"Wort\" font=Arial/13 color=000000"},
     };
-    ASSERT_EQ(TextWidth("Wort"), 31);
-    ASSERT_EQ(TextWidth("12,5"), 29);
+    ASSERT_EQ(TextWidth("Wort"), 27);
+    ASSERT_EQ(TextWidth("12,5"), 25);
     for (const Row& r : rows) {
         auto pDoc = MakeGridDocument();
         if (r.justify) pDoc->ApplyAttr(0, 0, 0, HorJustifyItem(ATTR_HOR_JUSTIFY, r.justify));
@@ -132,21 +133,21 @@ TEST(TxOutputPainter, TextFlowsIntoEmptyNeighbours) {
     // window colour); row 2 stops before the text in C2 and is clipped there.
     // Painted from column B, the text of A1 still runs in from the left.
     auto pDoc = MakeGridDocument();
-    pDoc->SetString(0, 0, 0, String("Ein langer Text hier"));
-    pDoc->SetString(0, 1, 0, String("Ein langer Text hier"));
+    pDoc->SetString(0, 0, 0, String("Ein langer Text steht hier"));
+    pDoc->SetString(0, 1, 0, String("Ein langer Text steht hier"));
     pDoc->SetString(2, 1, 0, String("x"));
     EXPECT_EQ(Paint(*pDoc, 0, 0, 3, 1, TEXT), (List{
                                                   "Rect 63,0 63,14 pen=none brush=FFFFFF",
                                                   "Rect 127,0 127,14 pen=none brush=FFFFFF",
-                                                  "Text 1,0 \"Ein langer Text hier\" font=Arial/13 color=000000",
+                                                  "Text 1,0 \"Ein langer Text steht hier\" font=Arial/13 color=000000",
                                                   "Rect 63,16 63,30 pen=none brush=FFFFFF",
-                                                  "Text 1,16 \"Ein langer Text hier\" font=Arial/13 color=000000 "
+                                                  "Text 1,16 \"Ein langer Text steht hier\" font=Arial/13 color=000000 "
                                                   "clip=0,16,127,31",
                                                   "Text 129,16 \"x\" font=Arial/13 color=000000",
                                               }));
     EXPECT_EQ(Paint(*pDoc, 1, 0, 3, 0, TEXT), (List{
                                                   "Rect 63,0 63,14 pen=none brush=FFFFFF",
-                                                  "Text -63,0 \"Ein langer Text hier\" font=Arial/13 color=000000 "
+                                                  "Text -63,0 \"Ein langer Text steht hier\" font=Arial/13 color=000000 "
                                                   "clip=0,0,127,15",
                                               }));
 }
@@ -166,7 +167,7 @@ TEST(TxOutputPainter, HiddenRowTakesNoSpace) {
 
 TEST(TxOutputPainter, Zoom) {
     // Cells 32 x 8 at 50 %, 128 x 32 at 200 %; the font's pixel height
-    // follows (7 and 27). At 50 % the text is higher than the cell: clipped.
+    // follows (7 and 27); the text fits the cell at both.
     struct Row {
         const char* name;
         uint16_t zoom;
@@ -175,13 +176,13 @@ TEST(TxOutputPainter, Zoom) {
         {"50 %",
          50,
          {"Rect 32,0 63,7 pen=none brush=FFFF00", "Line 31,0 31,7 pen=C0C0C0/1", "Line 63,0 63,7 pen=C0C0C0/1",
-          "Line 0,7 63,7 pen=C0C0C0/1", "Text 0,-1 \"Zoom\" font=Arial/7 color=000000 clip=0,0,31,7",
-          "Text 60,-1 \"7\" font=Arial/7 color=000000 clip=32,0,63,7"}},
+          "Line 0,7 63,7 pen=C0C0C0/1", "Text 0,1 \"Zoom\" font=Arial/7 color=000000",
+          "Text 60,1 \"7\" font=Arial/7 color=000000"}},
         {"200 %",
          200,
          {"Rect 128,0 255,31 pen=none brush=FFFF00", "Line 127,0 127,31 pen=C0C0C0/1", "Line 255,0 255,31 pen=C0C0C0/1",
-          "Line 0,31 255,31 pen=C0C0C0/1", "Text 2,-1 \"Zoom\" font=Arial/27 color=000000 clip=0,0,127,31",
-          "Text 237,-1 \"7\" font=Arial/27 color=000000 clip=128,0,255,31"}},
+          "Line 0,31 255,31 pen=C0C0C0/1", "Text 2,0 \"Zoom\" font=Arial/27 color=000000",
+          "Text 239,0 \"7\" font=Arial/27 color=000000"}},
     };
     for (const Row& r : rows) {
         auto pDoc = MakeGridDocument();
@@ -198,7 +199,7 @@ TEST(TxOutputPainter, WideNumberNoteAndMarks) {
     pDoc->SetNote(1, 0, 0, TxNote(String("n")));
     pDoc->SetMarkArea(0, 0, 0, 1, 0, 0);
     EXPECT_EQ(Paint(*pDoc, 0, 0, 1, 0, TEXT | NOTES | MARKS), (List{
-                                                                  "Text 30,0 \"###\" font=Arial/13 color=000000",
+                                                                  "Text 41,0 \"###\" font=Arial/13 color=000000",
                                                                   "Rect 123,0 125,2 pen=none brush=FF0000",
                                                                   "Invert 0,0 127,15",
                                                               }));
@@ -220,4 +221,44 @@ TEST(TxOutputPainter, FormulaResultsAndFormatColours) {
     String aErr;
     GetErrorText(nErr, aErr);
     EXPECT_EQ(l[2], "Text 129,0 \"" + std::string(aErr.GetStr()) + "\" font=Arial/13 color=000000");
+}
+
+TEST(TxOutputPainter, LineBreaksAndWrappedTextsPaintLineByLine) {
+    // A1:B1 one row of 48 pixels (720 twips). Lines are 15 pixels high and
+    // stand at the bottom of the cell less its margin of 1 (the standard
+    // vertical justification): two lines from y 48 - 1 - 30 = 17, three from
+    // 2. A right-justified wrapped text ends each line at 64 - 1.
+    struct Row {
+        const char* pName;
+        std::function<void(TxDocument&)> fnFill;
+        List expected;
+    };
+    const int32_t nEins = TextWidth("eins"), nZwei = TextWidth("zwei");
+    const Row aRows[] = {
+        {"a rich text of two paragraphs",
+         [](TxDocument& r) { r.PutCell(0, 0, 0, new TxEditCell(String("oben\nunten"))); },
+         {"Text 1,17 \"oben\" font=Arial/13 color=000000", "Text 1,32 \"unten\" font=Arial/13 color=000000"}},
+        {"a text that wraps at the cell's width",
+         [](TxDocument& r) {
+             r.SetString(0, 0, 0, String("eins zwei drei vier"));
+             r.ApplyAttr(0, 0, 0, PlxBoolItem(ATTR_LINEBREAK, true));
+         },
+         {"Text 1,17 \"eins zwei \" font=Arial/13 color=000000", "Text 1,32 \"drei vier\" font=Arial/13 color=000000"}},
+        {"right-justified, three lines",
+         [](TxDocument& r) {
+             r.SetString(0, 0, 0, String("eins zwei drei"));
+             r.ApplyAttr(0, 0, 0, PlxBoolItem(ATTR_LINEBREAK, true));
+             r.ApplyAttr(0, 0, 0, HorJustifyItem(ATTR_HOR_JUSTIFY, HOR_JUSTIFY_RIGHT));
+             r.SetColWidth(0, 0, 600);  // 40 pixels: one word a line
+         },
+         {"Text " + std::to_string(39 - nEins) + ",2 \"eins \" font=Arial/13 color=000000",
+          "Text " + std::to_string(39 - nZwei) + ",17 \"zwei \" font=Arial/13 color=000000",
+          "Text " + std::to_string(39 - TextWidth("drei")) + ",32 \"drei\" font=Arial/13 color=000000"}},
+    };
+    for (const Row& r : aRows) {
+        auto pDoc = MakeGridDocument();
+        pDoc->SetRowHeight(0, 0, 720);
+        r.fnFill(*pDoc);
+        EXPECT_EQ(Paint(*pDoc, 0, 0, 1, 0, TEXT | EDIT), r.expected) << r.pName;
+    }
 }

@@ -109,7 +109,45 @@ TEST(TxTableTabBar, PictureForALook) {
     ASSERT_TRUE(aDev.SetOutputSizePixel(Size(TxTableTabBar::WIDTH, 18)));
     f.pBar->PaintTabs(aDev, Size(TxTableTabBar::WIDTH, 18));
     EXPECT_TRUE(aDev.SaveAsPNG((std::filesystem::temp_directory_path() / "tabrix_view_tabbar.png").string().c_str()));
-    EXPECT_EQ(aDev.GetPixel(Point(2, 2)), Color(COL_WHITE));  // the current tab
+    const Rectangle aCur = f.pBar->GetPageRect(1);
+    EXPECT_EQ(aDev.GetPixel(Point(aCur.Left() + 2, 2)), Color(COL_WHITE));  // the current tab
+}
+
+TEST(TxTableTabBar, TenTablesScrollIntoView) {
+    // Ten tables do not fit the bar: the buttons scroll the pages, a table
+    // switched to past the end scrolls its page in, and every page can be
+    // reached by a click.
+    Fixture f;
+    f.pDoc->SetTableVisible(2, true);
+    for (uint16_t t = 4; t < 10; ++t) f.pDoc->MakeTable(t);
+    f.pBar->SetSizePixel(Size(TxTableTabBar::WIDTH, 16));
+    f.pBar->Update();
+    ASSERT_EQ(f.pBar->GetPageCount(), 10);
+    EXPECT_TRUE(f.pBar->GetPageRect(10).IsEmpty()) << "the tenth page does not fit";
+    auto Button = [&f](uint16_t n) {
+        const Rectangle r = TxTableTabBar::GetButtonRect(n, 16);
+        f.pBar->MouseButtonDown(Click(Point((r.Left() + r.Right()) / 2, 8)));
+    };
+    Button(1);
+    EXPECT_EQ(f.pBar->GetFirstVisiblePos(), 0);
+    Button(2);
+    EXPECT_EQ(f.pBar->GetFirstVisiblePos(), 1);
+    EXPECT_TRUE(f.pBar->GetPageRect(1).IsEmpty());
+    Button(3);
+    const Rectangle aLast = f.pBar->GetPageRect(10);
+    ASSERT_FALSE(aLast.IsEmpty());
+    EXPECT_LE(aLast.Right(), TxTableTabBar::WIDTH);
+    f.pBar->MouseButtonDown(Click(f.Middle(10)));
+    EXPECT_EQ(f.aSwitches, std::vector<uint16_t>{9});
+    Button(0);
+    EXPECT_EQ(f.pBar->GetFirstVisiblePos(), 0);
+    EXPECT_TRUE(f.pBar->GetPageRect(10).IsEmpty());
+    // The current table's page comes back into view on the next update.
+    f.pBar->Update();
+    EXPECT_FALSE(f.pBar->GetPageRect(10).IsEmpty());
+    EXPECT_TRUE(f.pBar->GetPageRect(1).IsEmpty());
+    // A click on a scroll button switches nothing.
+    EXPECT_EQ(f.aSwitches.size(), 1u);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "view/paint/TxOutputPainter.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -15,11 +16,14 @@
 #include "core/TxFormulaCell.h"
 #include "core/TxGlobal.h"
 #include "core/TxOutputFontDevice.h"
+#include "obgui/Fraction.h"
 #include "obgui/OutputDevice.h"
 #include "obitems/BoxItem.h"
 #include "obitems/BrushItem.h"
 #include "obitems/JustifyItem.h"
 #include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "textengine/EditEngine.h"
 
 namespace {
 
@@ -584,41 +588,182 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
 }
 
 void TxOutputPainter::DrawEdit() {
-    // Rich-text cells show their plain display text at the top left of their
-    // area, wrapped texts their first line, until the text engine paints here.
+    // Rich texts and texts that wrap, laid out and painted by one text
+    // engine for the whole paint: its units are hundredths of a millimetre at
+    // the painter's zoom, measured on the painter's device.
     const size_t nCount = rInfo_.aRows.size();
+    if (nCount < 3) return;
+    std::unique_ptr<EditEngine> pEngine;
+    std::unique_ptr<PlxItemSet> pDefaults;
+    const TxCellPattern* pLastPat = nullptr;
+    MapMode aEngineMode(MAP_100TH_MM);
+    const uint16_t nZoom = nZoom_ ? nZoom_ : 100;
+    aEngineMode.SetScaleX(Fraction(nZoom, 100));
+    aEngineMode.SetScaleY(Fraction(nZoom, 100));
+    // Device units to the engine's and back, through the device's pixels.
+    auto ToEngine = [&](int32_t n) {
+        const int32_t nPixel = rDev_.LogicToPixelSize(Size(n, n)).width;
+        return rDev_.PixelToLogicSizeIn(Size(nPixel, nPixel), aEngineMode).width;
+    };
+    auto ToDevice = [&](int32_t n) {
+        const int32_t nPixel = rDev_.LogicToPixelSizeIn(Size(n, n), aEngineMode).width;
+        return rDev_.PixelToLogicSize(Size(nPixel, nPixel)).width;
+    };
+
+    // One cell (the origin of a merged area) whose area starts at (nX, nY).
+    auto PaintCell = [&](size_t i, uint16_t nCol, uint16_t nCellCol, uint16_t nCellRow, int32_t nX, int32_t nY) {
+        TxCell* pCell = rDoc_.GetCell(nCellCol, nCellRow, nTab_);
+        if (!pCell) return;
+        const TxCellPattern* pPat = rDoc_.GetPattern(nCellCol, nCellRow, nTab_);
+        if (!pPat) pPat = rDoc_.GetDefPattern();
+        if (!pPat) return;
+        int32_t nWidth = 0, nHeight = 0;
+        uint16_t ec = nCellCol, er = nCellRow;
+        TxGetMergeEnd(rDoc_, nTab_, nCellCol, nCellRow, ec, er);
+        const bool bMerged = ec != nCellCol || er != nCellRow;
+        for (uint32_t c = nCellCol; c <= ec; ++c)
+            nWidth += int32_t(rDoc_.GetColWidth(uint16_t(c), nTab_) * rInfo_.fColFactor);
+        for (uint32_t r = nCellRow; r <= er; ++r)
+            nHeight += int32_t(rDoc_.GetRowHeight(uint16_t(r), nTab_) * rInfo_.fRowFactor);
+        if (!bMerged) {
+            nWidth = Entry(0, nCol).nWidth;
+            nHeight = rInfo_.aRows[i].nHeight;
+        }
+        const bool bWrap = static_cast<const PlxBoolItem&>(pPat->GetItem(ATTR_LINEBREAK)).GetValue();
+        uint16_t nOrient = ItemValue16(*pPat, ATTR_ORIENTATION);
+        if (nOrient == 3) nOrient = 0;
+        const uint16_t nHor = ItemValue16(*pPat, ATTR_HOR_JUSTIFY);
+        const uint16_t nVer = ItemValue16(*pPat, ATTR_VER_JUSTIFY);
+
+        if (!pEngine) {
+            pEngine = std::make_unique<EditEngine>();
+            pEngine->SetRefDevice(&rDev_);
+            pEngine->SetRefMapMode(aEngineMode);
+            pDefaults.reset(pEngine->GetEmptyItemSet().Clone(false));
+        }
+        if (pPat != pLastPat) {
+            pPat->FillEditSet(*pDefaults);
+            uint16_t nAdjust = EE_ADJUST_LEFT;
+            if (bWrap && nOrient)
+                nAdjust = nVer == VER_JUSTIFY_CENTER ? EE_ADJUST_CENTER
+                          : nVer == VER_JUSTIFY_TOP  ? (nOrient == 1 ? EE_ADJUST_LEFT : EE_ADJUST_RIGHT)
+                                                     : (nOrient == 1 ? EE_ADJUST_RIGHT : EE_ADJUST_LEFT);
+            else if (bWrap)
+                nAdjust = nHor == HOR_JUSTIFY_CENTER ? EE_ADJUST_CENTER
+                          : nHor == HOR_JUSTIFY_RIGHT ? EE_ADJUST_RIGHT
+                          : nHor == HOR_JUSTIFY_BLOCK ? EE_ADJUST_BLOCK
+                                                      : EE_ADJUST_LEFT;
+            pDefaults->Put(EditAdjustItem(EE_PARA_JUST, nAdjust));
+            pEngine->SetDefaults(*pDefaults);
+            pLastPat = pPat;
+        }
+        const auto& rMargin = static_cast<const TxMarginItem&>(pPat->GetItem(ATTR_MARGIN));
+        const int32_t nLeftM = int32_t(rMargin.GetLeftMargin() * rInfo_.fColFactor);
+        const int32_t nRightM = int32_t(rMargin.GetRightMargin() * rInfo_.fColFactor);
+        const int32_t nTopM = int32_t(rMargin.GetTopMargin() * rInfo_.fRowFactor);
+        const int32_t nBottomM = int32_t(rMargin.GetBottomMargin() * rInfo_.fRowFactor);
+        int32_t nAreaW = nWidth - nLeftM - nRightM;
+        int32_t nAreaH = nHeight - nTopM - nBottomM;
+        const int32_t nPaper = nOrient ? nAreaH : nAreaW;
+        pEngine->SetPaperSize(bWrap ? Size(ToEngine(std::max<int32_t>(nPaper, 1)), 1000000) : Size(1000000, 1000000));
+
+        const EditTextObject* pData =
+            pCell->GetCellType() == CELLTYPE_EDIT ? static_cast<const TxEditCell*>(pCell)->GetData() : nullptr;
+        if (pData) {
+            pEngine->SetText(*pData);
+        } else {
+            String aText;
+            FormatColor eColor = FORMATCOLOR_NONE;
+            const uint32_t nKey = static_cast<const PlxUInt32Item&>(pPat->GetItem(ATTR_VALUE_FORMAT)).GetValue();
+            GetCellOutputString(pCell, nKey, aText, eColor, rDoc_.GetFormatter());
+            pEngine->SetText(aText);
+        }
+        int32_t nTextW = bWrap ? nPaper : ToDevice(int32_t(std::min<uint32_t>(pEngine->CalcTextWidth(), INT32_MAX)));
+        int32_t nTextH = ToDevice(int32_t(std::min<uint32_t>(pEngine->GetTextHeight(), INT32_MAX)));
+        if (nOrient) std::swap(nTextW, nTextH);
+
+        // A text that does not wrap runs on over empty cells to the right.
+        if (!bWrap && !bMerged && !nOrient && nTextW > nAreaW) {
+            for (uint32_t c = nCol + 1u; nTextW > nAreaW && c <= rInfo_.nLastCol; ++c) {
+                const TxCellInfo& rNext = Entry(i, uint16_t(c));
+                if (!rNext.bEmpty || rNext.bHorOverlapped || rNext.bVerOverlapped || rNext.bMerged) break;
+                if (bEditCell_ && c == nEditCol_ && rInfo_.aRows[i].nRow == nEditRow_) break;
+                nWidth += Entry(0, uint16_t(c)).nWidth;
+                nAreaW += Entry(0, uint16_t(c)).nWidth;
+            }
+        }
+        int32_t x = nX + nLeftM, y = nY + nTopM;
+        if (!bWrap || nOrient) {
+            if (nHor == HOR_JUSTIFY_RIGHT)
+                x += nAreaW - nTextW;
+            else if (nHor == HOR_JUSTIFY_CENTER)
+                x += (nAreaW - nTextW) / 2;
+        }
+        if (!(bWrap && nOrient)) {
+            if (nVer == VER_JUSTIFY_STANDARD || nVer == VER_JUSTIFY_BOTTOM)
+                y += nAreaH - nTextH;
+            else if (nVer == VER_JUSTIFY_CENTER)
+                y += (nAreaH - nTextH) / 2;
+        }
+        int16_t nAngle = 0;
+        if (nOrient == 1) {
+            nAngle = 2700;
+            x += nTextW;
+        } else if (nOrient == 2) {
+            nAngle = 900;
+            y += nTextH;
+        }
+        const bool bClip = !bMetafile_ && (nTextW > nAreaW || nTextH > nAreaH || nX < nX_);
+        const bool bOuter = rDev_.IsClipped();
+        const Rectangle aOuter = bOuter ? rDev_.PixelToLogicRect(rDev_.GetClipRectPixel()) : Rectangle();
+        if (bClip) {
+            Rectangle aClip(std::max(nX, nX_), std::max(nY, nY_), nX + nWidth - 1, nY + nHeight - 1);
+            if (bOuter)
+                aClip = Rectangle(std::max(aClip.Left(), aOuter.Left()), std::max(aClip.Top(), aOuter.Top()),
+                                  std::min(aClip.Right(), aOuter.Right()), std::min(aClip.Bottom(), aOuter.Bottom()));
+            if (aClip.Right() < aClip.Left() || aClip.Bottom() < aClip.Top()) return;
+            rDev_.SetClipRect(aClip);
+        }
+        pEngine->Draw(rDev_, Point(x, y), nAngle);
+        if (!bClip) return;
+        if (bOuter)
+            rDev_.SetClipRect(aOuter);
+        else
+            rDev_.ResetClipRect();
+    };
+
+    // Merged areas whose origin lies above the picture (record 0).
+    const uint16_t nFirstRow = rInfo_.aRows[1].nRow;
+    int32_t x = nX_;
+    for (uint32_t c = rInfo_.nFirstCol; c <= rInfo_.nLastCol; ++c) {
+        const uint16_t nWidth = Entry(0, uint16_t(c)).nWidth;
+        if (Entry(0, uint16_t(c)).bRichPaint) {
+            uint16_t oc = uint16_t(c), orow = nFirstRow;
+            TxFindMergeOrigin(rDoc_, nTab_, oc, orow);
+            int32_t y = nY_;
+            for (uint16_t r = orow; r < nFirstRow; ++r) y -= int32_t(rDoc_.GetRowHeight(r, nTab_) * rInfo_.fRowFactor);
+            int32_t nOx = x;
+            for (uint16_t k = oc; k < c; ++k) nOx -= int32_t(rDoc_.GetColWidth(k, nTab_) * rInfo_.fColFactor);
+            PaintCell(1, uint16_t(c), oc, orow, nOx, y);
+        }
+        x += nWidth;
+    }
     int32_t y = nY_;
     for (size_t i = 1; i + 1 < nCount; ++i) {
         TxRowInfo& rRow = rInfo_.aRows[i];
-        int32_t x = nX_;
+        x = nX_;
         for (uint32_t c = rInfo_.nFirstCol; c <= rInfo_.nLastCol; ++c) {
             TxCellInfo& rE = Entry(i, uint16_t(c));
             const uint16_t nWidth = Entry(0, uint16_t(c)).nWidth;
-            if (rRow.bPaint && rE.bRichPaint && rE.pCell && !(bEditCell_ && c == nEditCol_ && rRow.nRow == nEditRow_)) {
-                const TxCellPattern* pPat = rE.pPattern ? rE.pPattern : rDoc_.GetDefPattern();
-                String aText;
-                FormatColor eColor = FORMATCOLOR_NONE;
-                const uint32_t nKey =
-                    pPat ? static_cast<const PlxUInt32Item&>(pPat->GetItem(ATTR_VALUE_FORMAT)).GetValue() : 0;
-                GetCellOutputString(rE.pCell, nKey, aText, eColor, rDoc_.GetFormatter());
-                if (pPat) {
-                    Font aFont = TxGetPatternFont(*pPat, &rDev_, nZoom_);
-                    aFont.SetTransparent(true);
-                    rDev_.SetFont(aFont);
+            if (rRow.bPaint && rE.bRichPaint && !(bEditCell_ && c == nEditCol_ && rRow.nRow == nEditRow_)) {
+                // The entry of a merged area's piece stands for its origin.
+                uint16_t oc = uint16_t(c), orow = rRow.nRow;
+                int32_t nOx = x;
+                if (rE.bHorOverlapped || rE.bVerOverlapped || !rE.pCell) {
+                    TxFindMergeOrigin(rDoc_, nTab_, oc, orow);
+                    for (uint16_t k = oc; k < c; ++k) nOx -= int32_t(rDoc_.GetColWidth(k, nTab_) * rInfo_.fColFactor);
                 }
-                const bool bOuter = rDev_.IsClipped();
-                const Rectangle aOuter = bOuter ? rDev_.PixelToLogicRect(rDev_.GetClipRectPixel()) : Rectangle();
-                Rectangle aClip(x, y, x + nWidth - 1, y + rRow.nHeight - 1);
-                if (bOuter)
-                    aClip =
-                        Rectangle(std::max(aClip.Left(), aOuter.Left()), std::max(aClip.Top(), aOuter.Top()),
-                                  std::min(aClip.Right(), aOuter.Right()), std::min(aClip.Bottom(), aOuter.Bottom()));
-                if (!bMetafile_) rDev_.SetClipRect(aClip);
-                rDev_.DrawText(Point(x + 2, y), aText);
-                if (bOuter)
-                    rDev_.SetClipRect(aOuter);
-                else
-                    rDev_.ResetClipRect();
+                if (rE.pCell || oc != c || orow != rRow.nRow) PaintCell(i, uint16_t(c), oc, orow, nOx, y);
             }
             x += nWidth;
         }

@@ -1,0 +1,111 @@
+// What a user meets in the document window beyond single commands: undo and
+// redo on a table the window does not show, where the keys go after a header
+// click or a dialog, and the tab bar of a document with many tables.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "TxTestWindow.h"
+#include "app/TxTabViewShell.h"
+#include "core/TxDocument.h"
+#include "obgui/Application.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxApplication.h"
+#include "plxapp/PlxDispatcher.h"
+#include "plxcore/PlxStringItem.h"
+#include "view/TxTableTabBar.h"
+#include "view/TxTabView.h"
+
+namespace {
+
+KeyEvent Key(uint16_t nCode, uint16_t nModifier = 0, char c = 0) {
+    KeyEvent e;
+    e.nCode = uint16_t(nCode | nModifier);
+    e.cCharCode = c;
+    return e;
+}
+
+struct DocWindow : TxTestWindow {
+    TxTabView& View() { return pShell->GetView(); }
+    TxTableTabBar& TabBar() { return dynamic_cast<TxTableTabBar&>(View().GetTabBar()); }
+    bool Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr).bDone; }
+    void Type(const std::string& s) {
+        for (char c : s) pShell->KeyInput(Key(c >= '0' && c <= '9' ? uint16_t(KEY_0 + (c - '0')) : 0, 0, c));
+        pShell->KeyInput(Key(KEY_RETURN));
+    }
+};
+
+}  // namespace
+
+TEST(TxDocumentWindow, UndoAndRedoShowTheTableTheyActOn) {
+    // An entry on the first table, then the second shown: undo goes back to
+    // the first table in every part of the window, and the next entry lands
+    // there alone.
+    DocWindow w;
+    w.pShell->SetTable(0);
+    w.View().SetCursor(5, 5);
+    w.Type("7");
+    ASSERT_EQ(w.Text(5, 5), "7");
+    w.pShell->SetTable(1);
+    ASSERT_EQ(w.TabBar().GetCurPageId(), 2);
+    ASSERT_TRUE(w.Run(PLX_SID_UNDO));
+    EXPECT_EQ(w.Text(5, 5), "");
+    EXPECT_EQ(w.State().GetTableNo(), 0);
+    EXPECT_EQ(w.TabBar().GetCurPageId(), 1);
+    EXPECT_TRUE(w.Doc().IsTableSelected(0));
+    EXPECT_FALSE(w.Doc().IsTableSelected(1));
+    w.pShell->SetTable(1);
+    ASSERT_TRUE(w.Run(PLX_SID_REDO));
+    EXPECT_EQ(w.Text(5, 5), "7");
+    EXPECT_EQ(w.TabBar().GetCurPageId(), 1);
+    w.View().SetCursor(6, 6);
+    w.Type("8");
+    EXPECT_EQ(w.Text(6, 6, 0), "8");
+    EXPECT_EQ(w.Text(6, 6, 1), "") << "the second table was left selected";
+}
+
+TEST(TxDocumentWindow, TheModifiedMarkFollowsTheUndoPositionOfTheSave) {
+    // The status bar's mark comes from the document shell through the
+    // dispatcher; undo and redo set it by whether they lead back to the
+    // state in the file.
+    DocWindow w;
+    char aTempl[] = "/tmp/txwindow-test-XXXXXX";
+    ASSERT_NE(mkdtemp(aTempl), nullptr);
+    const std::string aPath = std::string(aTempl) + "/a.txd";
+    auto Mark = [&w] {
+        PlxStateAnswer a = w.aApp.GetDispatcher().QueryState(20113);
+        auto* p = dynamic_cast<const PlxStringItem*>(a.pItem.get());
+        return p ? std::string(p->GetValue().GetStr()) : std::string("(none)");
+    };
+    EXPECT_EQ(Mark(), "");
+    w.View().SetCursor(0, 7);
+    w.Type("1");
+    w.View().SetCursor(0, 8);
+    w.Type("2");
+    EXPECT_EQ(Mark(), "*");
+    ASSERT_TRUE(w.aDocShell.SaveFileAs(String::FromUtf8(aPath), nullptr));
+    EXPECT_EQ(Mark(), "");
+    struct Step {
+        uint16_t nSlot;
+        bool bModified;
+    };
+    const Step aSteps[] = {
+        {PLX_SID_UNDO, true}, {PLX_SID_REDO, false}, {PLX_SID_UNDO, true},
+        {PLX_SID_UNDO, true}, {PLX_SID_REDO, true},  {PLX_SID_REDO, false},
+    };
+    for (const Step& r : aSteps) {
+        ASSERT_TRUE(w.Run(r.nSlot));
+        EXPECT_EQ(w.aDocShell.IsModified(), r.bModified);
+        EXPECT_EQ(Mark(), r.bModified ? "*" : "");
+    }
+    // A new entry after an undo leaves the saved state out of reach.
+    ASSERT_TRUE(w.Run(PLX_SID_UNDO));
+    w.View().SetCursor(0, 9);
+    w.Type("3");
+    ASSERT_TRUE(w.Run(PLX_SID_UNDO));
+    EXPECT_TRUE(w.aDocShell.IsModified());
+    std::error_code e;
+    std::filesystem::remove_all(aTempl, e);
+}
