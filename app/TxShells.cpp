@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/TxDatabaseCommands.h"
 #include "app/TxFormatCommands.h"
 #include "app/TxSlotMaps.h"
 #include "plxapp/PlxApplication.h"
@@ -102,6 +103,15 @@ void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     aFuncs[TABVIEW_CELL] = {
         [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteCell(rReq); },
         [](PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).GetStateCell(rSet); }};
+    // The database commands (app/TxDatabaseCommands.cpp).
+    aFuncs[TABVIEW_DATABASE] = {
+        [](PlxRequest& rReq, PlxShell& rShell) {
+            auto& r = static_cast<TxTabViewShell&>(rShell);
+            if (TxViewFunc* p = r.GetViewFunc()) TxExecuteDatabaseCommand(rReq, *p, r.GetDialogParent());
+        },
+        [](PlxItemSet& rSet, PlxShell& rShell) {
+            if (TxViewFunc* p = static_cast<TxTabViewShell&>(rShell).GetViewFunc()) TxGetDatabaseCommandState(rSet, *p);
+        }};
     // The attribute and toggle groups (app/TxFormatCommands.cpp).
     aFuncs[TABVIEW_ATTR] = {
         [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteAttrCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },

@@ -30,9 +30,12 @@ class PlxPoolItem;
 class PlxUndoAction;
 class PlxUndoManager;
 class TxCellPattern;
+class TxDatabaseRange;
 class TxDocShellInterface;
 class TxDocument;
 class TxNote;
+class TxQueryParams;
+class TxSortParams;
 class TxStyleSheet;
 class TxViewState;
 
@@ -43,6 +46,11 @@ constexpr uint16_t TXMSG_DELETE_SPLITS_MERGE = 53;
 constexpr uint16_t TXMSG_MERGE_OVER_MERGED = 54;
 constexpr uint16_t TXMSG_SEVERAL_AREAS = 108;
 constexpr uint16_t TXMSG_NOT_EDITABLE = 156;
+constexpr uint16_t TXMSG_DBRANGE_UNNAMED = 39;
+constexpr uint16_t TXMSG_NO_HEADER_TITLE = 40;
+constexpr uint16_t TXMSG_NO_HEADER_QUERY = 44;
+constexpr uint16_t TXMSG_SORT_MERGED = 157;
+constexpr uint16_t TXMSG_FILTER_PATTERN = 158;
 
 // Modes of InsertCells and DeleteCells.
 enum TxInsDelMode : uint16_t {
@@ -176,6 +184,21 @@ public:
     void InsertCells(uint16_t nMode, bool bRecordUndo);
     void DeleteCells(uint16_t nMode, bool bRecordUndo);
     void DeleteContents(uint16_t nFlags, bool bRecordUndo);
+
+    // ---- database ranges (view/TxViewFuncDB.cpp)
+    // The range the mark or the cursor means: the range at the cursor when
+    // nothing else is marked or the mark is its area, else the unnamed range
+    // moved to the mark (or to the data area around the cursor). bMark
+    // marks its area.
+    TxDatabaseRange* GetDatabaseRange(bool bMark);
+    // On the range of exactly the parameters' area (nothing without one).
+    // False when it was refused (protected target, merged cells of
+    // different sizes); a message said why.
+    bool Sort(const TxSortParams& rParams, bool bRecordUndo, bool bPaint);
+    bool Query(const TxQueryParams& rParams, bool bRecordUndo);
+    // The filter buttons of the range's header row on or off.
+    void ToggleAutoFilter();
+    void RemoveAutoFilterButtons(uint16_t nTab, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
 
     // ---- the clipboard and dragging (TxViewFuncClip.cpp)
     // The single marked area (else the cursor cell) into pClip; with null

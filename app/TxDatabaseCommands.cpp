@@ -1,0 +1,143 @@
+#include "app/TxDatabaseCommands.h"
+
+#include "app/TxApplication.h"
+#include "app/TxMessageItems.h"
+#include "app/TxMessagePool.h"
+#include "core/TxDatabaseRange.h"
+#include "core/TxDocument.h"
+#include "core/TxParams.h"
+#include "dialogs/data/TxSortDialog.h"
+#include "plxapp/PlxShell.h"
+#include "plxcore/PlxItemPool.h"
+#include "plxcore/PlxItemSet.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr int16_t DIALOG_OK = 1;
+
+// The range's area in a parameter record of its own.
+template <class P>
+void TakeArea(const TxDatabaseRange& rRange, P& r) {
+    uint16_t t = 0;
+    rRange.GetArea(t, r.nCol1, r.nRow1, r.nCol2, r.nRow2);
+}
+
+// "SortAscending", "SortDescending": rows of the range by its first column,
+// without labels, whatever the range kept.
+TxSortParams QuickSortParams(const TxDatabaseRange& rRange, bool bAscending) {
+    TxSortParams a;
+    rRange.GetSortParam(a);
+    a.bHasHeader = false;
+    a.bByRow = true;
+    a.bCaseSens = false;
+    a.bInplace = true;
+    a.bDoSort[0] = true;
+    a.bDoSort[1] = a.bDoSort[2] = false;
+    a.nField[0] = a.nCol1;
+    a.bAscending[0] = bAscending;
+    return a;
+}
+
+void SortCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    if (rRequest.GetArgs()) {
+        if (const auto* pItem = rRequest.GetArgOf<TxSortItem>(MSGPOOL_SORT))
+            if (rView.Sort(pItem->GetSortData(), true, true)) rRequest.Done(*rRequest.GetArgs());
+        return;
+    }
+    TxDatabaseRange* pRange = rView.GetDatabaseRange(true);
+    if (!pRange) return;
+    TxSortParams aParams;
+    pRange->GetSortParam(aParams);
+    TxSortDialog aDialog(pParent, &rView.GetDocument(), rView.GetTable(), aParams, TxSortDialog::PAGE_KEYS);
+    if (aDialog.Execute() != DIALOG_OK) return;
+    const TxSortParams aOut = aDialog.GetOutputParams();
+    if (!rView.Sort(aOut, true, true)) return;
+    TxApplication* pApp = TxApplication::Get();
+    if (TxMessagePool* pPool = pApp ? pApp->GetMessagePool() : nullptr) {
+        PlxItemSet aSet(*pPool, MSGPOOL_SORT, MSGPOOL_SORT);
+        aSet.Put(TxSortItem(MSGPOOL_SORT, &rView.GetViewState(), &aOut));
+        rRequest.Done(aSet);
+    } else {
+        rRequest.Done();
+    }
+}
+
+void QuickSortCommand(PlxRequest& rRequest, TxViewFunc& rView, bool bAscending) {
+    TxDatabaseRange* pRange = rView.GetDatabaseRange(true);
+    if (!pRange) return;
+    if (rView.Sort(QuickSortParams(*pRange, bAscending), true, true)) rRequest.Done();
+}
+
+void QueryWithArgs(PlxRequest& rRequest, TxViewFunc& rView) {
+    if (const auto* pItem = rRequest.GetArgOf<TxQueryItem>(MSGPOOL_QUERY))
+        if (rView.Query(pItem->GetQueryData(), true)) rRequest.Done(*rRequest.GetArgs());
+}
+
+void UnFilterCommand(PlxRequest& rRequest, TxViewFunc& rView) {
+    TxDatabaseRange* pRange = rView.GetDatabaseRange(false);
+    if (!pRange) return;
+    TxQueryParams aParams;
+    pRange->GetQueryParam(aParams);
+    for (TxQueryEntry& r : aParams.aEntry) r.bDoQuery = false;
+    aParams.bDuplicate = true;
+    if (rView.Query(aParams, true)) rRequest.Done();
+}
+
+bool IsBuilt(uint16_t nSlot) {
+    switch (nSlot) {
+    case TX_SID_SORT:
+    case TX_SID_SORT_ASCENDING:
+    case TX_SID_SORT_DESCENDING:
+    case TX_SID_FILTER:
+    case TX_SID_AUTOFILTER:
+    case TX_SID_UNFILTER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    const uint16_t nSlot = rRequest.GetSlot();
+    switch (nSlot) {
+    case TX_SID_SORT:
+        SortCommand(rRequest, rView, pParent);
+        return true;
+    case TX_SID_SORT_ASCENDING:
+    case TX_SID_SORT_DESCENDING:
+        QuickSortCommand(rRequest, rView, nSlot == TX_SID_SORT_ASCENDING);
+        return true;
+    case TX_SID_FILTER:
+        QueryWithArgs(rRequest, rView);
+        return true;
+    case TX_SID_AUTOFILTER:
+        if (rRequest.GetArgs()) {
+            QueryWithArgs(rRequest, rView);
+        } else {
+            rView.ToggleAutoFilter();
+            rRequest.Done();
+        }
+        return true;
+    case TX_SID_UNFILTER:
+        if (rRequest.GetArgs())
+            QueryWithArgs(rRequest, rView);
+        else
+            UnFilterCommand(rRequest, rView);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TxGetDatabaseCommandState(PlxItemSet& rSet, TxViewFunc& /*rView*/) {
+    // A slot with an item of the application pool is asked under its
+    // which-id too.
+    const PlxItemPool* pPool = rSet.GetPool();
+    PlxWhichIterator aIter(rSet);
+    for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich())
+        if (!IsBuilt(n) && !IsBuilt(pPool ? pPool->GetSlotId(n) : n)) rSet.DisableItem(n);
+}

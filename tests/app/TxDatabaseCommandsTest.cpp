@@ -1,0 +1,447 @@
+// The database commands as the menus and macros send them, on a document
+// window whose shells are the dispatcher's: each runs, is undone and redone
+// through the framework's Undo and Redo, and the document is compared cell by
+// cell (text, row flags, the filter buttons) and by its database ranges with
+// its state before and after. Expected orders and rows are worked out by
+// hand from the fixture.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/TxApplication.h"
+#include "app/TxDatabaseCommands.h"
+#include "app/TxDocShell.h"
+#include "app/TxMessageItems.h"
+#include "app/TxMessagePool.h"
+#include "app/TxTabViewShell.h"
+#include "core/TxAttrItems.h"
+#include "core/TxCellPattern.h"
+#include "core/TxDatabaseRange.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "core/TxParams.h"
+#include "core/TxTable.h"
+#include "dialogs/data/TxSortDialog.h"
+#include "obgui/Controls.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxApplication.h"
+#include "plxapp/PlxDispatcher.h"
+#include "plxapp/PlxUndoManager.h"
+#include "plxcore/PlxItemSet.h"
+#include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr uint16_t ROWS = 24;
+
+// A list of six records under the labels Name, Ort, Betrag in A1:C7, and a
+// note beside it in E1. No key has equal entries, since the order of equal
+// keys is the sort's own affair.
+const char* const FIXTURE[][3] = {{"Name", "Ort", "Betrag"}, {"Dora", "Bonn", "40"},     {"Anna", "Celle", "10"},
+                                  {"Emil", "Aachen", "30"},  {"Berta", "Dortmund", "20"}, {"Carl", "Essen", "50"},
+                                  {"Fritz", "Hagen", "60"}};
+
+template <class T>
+T& Ctl(ModalDialog& r, uint16_t nId) {
+    T* p = FindControl<T>(r, nId);
+    if (!p) {
+        ADD_FAILURE() << "no control " << nId;
+        std::abort();
+    }
+    return *p;
+}
+
+struct DBWindow {
+    ScriptedDialogs aBoxes;
+    TxApplication aApp;
+    std::unique_ptr<TxDocShell> pDoc;
+    std::unique_ptr<TxTabViewShell> pView;
+
+    DBWindow() {
+        aApp.Init();
+        pDoc = std::make_unique<TxDocShell>();
+        pDoc->InitNew();
+        TxDocument& rDoc = Doc();
+        for (uint16_t r = 0; r < 7; ++r)
+            for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String(FIXTURE[r][c]));
+        rDoc.SetString(4, 0, 0, String("frei"));
+        rDoc.SetTableSelected(0, true);
+        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
+        PlxDispatcher& rDisp = aApp.GetDispatcher();
+        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
+        pView->SetActive(true);
+        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
+        Undo().Clear();
+    }
+    ~DBWindow() {
+        pView->SetActive(false);
+        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
+        pView.reset();
+        pDoc.reset();
+        aApp.Exit();
+    }
+    TxDocument& Doc() { return *pDoc->GetDocument(); }
+    PlxUndoManager& Undo() { return *pDoc->GetUndoManager(); }
+    TxViewState& State() { return pView->GetView().GetViewState(); }
+    TxViewFunc& View() { return *pView->GetViewFunc(); }
+    void Cursor(uint16_t c, uint16_t r) {
+        Doc().ResetMark();
+        State().SetCurX(c);
+        State().SetCurY(r);
+    }
+    void Mark(uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) {
+        Cursor(c1, r1);
+        Doc().SetMarkArea(c1, r1, 0, c2, r2, 0);
+    }
+    PlxExecuteAnswer Run(uint16_t nSlot, const PlxItemSet* pArgs = nullptr) {
+        return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, pArgs);
+    }
+    std::string Column(uint16_t c, uint16_t r1 = 1, uint16_t r2 = 6) {
+        std::string a;
+        for (uint16_t r = r1; r <= r2; ++r) {
+            String s;
+            Doc().GetString(c, r, 0, s);
+            a += (r > r1 ? "," : "") + s.ToUtf8();
+        }
+        return a;
+    }
+    // The rows a filter hides, as a string of 0 and 1 for rows 2..7.
+    std::string Hidden() {
+        std::string a;
+        for (uint16_t r = 1; r <= 6; ++r) a += (Doc().GetRowFlags(r, 0) & CR_FILTERED) ? '1' : '0';
+        return a;
+    }
+    // What a user can see and what the ranges keep.
+    std::vector<std::string> Snapshot() {
+        std::vector<std::string> a;
+        TxDocument& rDoc = Doc();
+        for (uint16_t r = 0; r < ROWS; ++r) {
+            std::string aRow = std::to_string(rDoc.GetRowFlags(r, 0) & ~CR_MARKED) + "/" +
+                               std::to_string(rDoc.GetRowHeight(r, 0)) + ":";
+            for (uint16_t c = 0; c < 8; ++c) {
+                String s;
+                rDoc.GetString(c, r, 0, s);
+                aRow += s.ToUtf8() + "|";
+                if (const auto* p = static_cast<const TxMergeFlagItem*>(rDoc.GetAttr(c, r, 0, ATTR_MERGE_FLAG)))
+                    if (p->GetFlags()) aRow += "#" + std::to_string(p->GetFlags());
+            }
+            a.push_back(aRow);
+        }
+        if (const TxDatabaseRangeList* pList = rDoc.GetDBCollection())
+            for (uint16_t i = 0; i < pList->GetCount(); ++i) {
+                const TxDatabaseRange& rRange = *pList->GetRange(i);
+                uint16_t t, c1, r1, c2, r2;
+                rRange.GetArea(t, c1, r1, c2, r2);
+                TxQueryParams q;
+                rRange.GetQueryParam(q);
+                TxSortParams s;
+                rRange.GetSortParam(s);
+                // The unnamed range made by a command's first use is no
+                // change of the document a user sees.
+                if (rRange.GetName() == GetStringResource(TXMSG_DBRANGE_UNNAMED) && q.GetEntryCount() == 0 &&
+                    s.GetKeyCount() == 0)
+                    continue;
+                a.push_back(rRange.GetName().ToUtf8() + " " + std::to_string(c1) + "," + std::to_string(r1) + "-" +
+                            std::to_string(c2) + "," + std::to_string(r2) + " h" + std::to_string(rRange.HasHeader()) +
+                            " q" + std::to_string(q.GetEntryCount()) + " s" + std::to_string(s.GetKeyCount()));
+            }
+        return a;
+    }
+    void NoBoxesLeft() {
+        for (const String& r : aBoxes.GetUnexpected()) ADD_FAILURE() << r.ToUtf8();
+        EXPECT_EQ(aBoxes.GetPending(), 0u);
+    }
+};
+
+// A filter of the fixture's list A1:C7 (labels on) with entries on columns.
+TxQueryParams Filter(std::initializer_list<std::pair<uint16_t, const char*>> aEntries) {
+    TxQueryParams q;
+    q.nCol1 = 0, q.nRow1 = 0, q.nCol2 = 2, q.nRow2 = 6;
+    q.bHasHeader = true;
+    uint16_t i = 0;
+    for (const auto& [nCol, pText] : aEntries) {
+        q.aEntry[i].bDoQuery = true;
+        q.aEntry[i].nField = nCol;
+        q.aEntry[i].bQueryByString = true;
+        q.aEntry[i].aStr = String(pText);
+        ++i;
+    }
+    return q;
+}
+
+// The list made a database range first, as the menu commands do.
+void MakeRange(DBWindow& w, bool bHeader = true) {
+    w.Cursor(1, 2);
+    TxDatabaseRange* p = w.View().GetDatabaseRange(false);
+    ASSERT_NE(p, nullptr);
+    p->SetHeader(bHeader);
+}
+
+struct Command {
+    const char* pName;
+    std::function<void(DBWindow&)> fnSetUp;
+    std::function<void(DBWindow&)> fnRun;
+    std::function<void(DBWindow&)> fnCheckAfter;
+};
+
+}  // namespace
+
+TEST(TxDatabaseCommandsTest, CommandsUndoAndRedoExactly) {
+    const Command aCases[] = {
+        {"Sortieren... by the second column descending",
+         [](DBWindow& w) {
+             w.Cursor(1, 3);
+             w.aBoxes.ExpectDialog(RID_TX_SORT_DIALOG, RET_OK, [](ModalDialog& r) {
+                 Ctl<ListBox>(r, 4).Select(2);
+                 Ctl<RadioButton>(r, 10).Click();
+             });
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_SORT).bDone); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Column(1), "Hagen,Essen,Dortmund,Celle,Bonn,Aachen");
+             // Records stay whole.
+             EXPECT_EQ(w.Column(0), "Fritz,Carl,Berta,Anna,Dora,Emil");
+             EXPECT_EQ(w.Column(2), "60,50,20,10,40,30");
+             EXPECT_EQ(w.Column(4, 0, 0), "frei");
+         }},
+        {"Sortieren... by two keys",
+         [](DBWindow& w) {
+             w.Cursor(0, 0);
+             // Three towns twice: the second key decides.
+             w.Doc().SetString(1, 4, 0, String("Bonn"));
+             w.Doc().SetString(1, 5, 0, String("Aachen"));
+             w.Doc().SetString(1, 6, 0, String("Celle"));
+             w.aBoxes.ExpectDialog(RID_TX_SORT_DIALOG, RET_OK, [](ModalDialog& r) {
+                 Ctl<ListBox>(r, 4).Select(2);
+                 Ctl<ListBox>(r, 5).Select(3);
+                 Ctl<RadioButton>(r, 11).Click();
+             });
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_SORT).bDone); },
+         [](DBWindow& w) { EXPECT_EQ(w.Column(0), "Carl,Emil,Dora,Berta,Fritz,Anna"); }},
+        {"Absteigend sortieren on a mark from column B: by B, the labels sorted too",
+         [](DBWindow& w) { w.Mark(1, 0, 2, 6); },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_SORT_DESCENDING).bDone); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Column(1, 0, 6), "Ort,Hagen,Essen,Dortmund,Celle,Bonn,Aachen");
+             EXPECT_EQ(w.Column(2, 0, 6), "Betrag,60,50,20,10,40,30");
+             EXPECT_EQ(w.Column(0, 0, 6), "Name,Dora,Anna,Emil,Berta,Carl,Fritz");
+         }},
+        {"Aufsteigend sortieren of the list at the cursor",
+         [](DBWindow& w) { w.Cursor(0, 4); },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_SORT_ASCENDING).bDone); },
+         [](DBWindow& w) { EXPECT_EQ(w.Column(0, 0, 6), "Anna,Berta,Carl,Dora,Emil,Fritz,Name"); }},
+        {"a filter in place hides rows, the cells stay", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             PlxItemSet aArgs(*w.aApp.GetMessagePool(), MSGPOOL_QUERY, MSGPOOL_QUERY);
+             const TxQueryParams q = Filter({{1, "Bonn"}});
+             aArgs.Put(TxQueryItem(MSGPOOL_QUERY, nullptr, &q));
+             EXPECT_TRUE(w.Run(TX_SID_FILTER, &aArgs).bDone);
+         },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Hidden(), "011111");
+             EXPECT_EQ(w.Column(0), "Dora,Anna,Emil,Berta,Carl,Fritz");
+         }},
+        {"Filter entfernen clears three conditions",
+         [](DBWindow& w) {
+             MakeRange(w);
+             w.View().Query(Filter({{1, "Bonn"}, {0, "Dora"}, {2, "40"}}), false);
+             ASSERT_EQ(w.Hidden(), "011111");
+             w.Undo().Clear();
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_UNFILTER).bDone); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Hidden(), "000000");
+             TxQueryParams q;
+             w.Doc().GetDBAtCursor(0, 0, 0)->GetQueryParam(q);
+             EXPECT_EQ(q.GetEntryCount(), 0);
+         }},
+        {"a filter that copies its result below the list", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             TxQueryParams q = Filter({{2, "<35"}});
+             q.aEntry[0].nOp = TX_QUERY_LESS;
+             q.aEntry[0].aStr = String("35");
+             q.bInplace = false;
+             q.nDestTab = 0, q.nDestCol = 4, q.nDestRow = 10;
+             EXPECT_TRUE(w.View().Query(q, true));
+         },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Column(4, 10, 13), "Name,Anna,Emil,Berta");
+             EXPECT_EQ(w.Column(6, 11, 13), "10,30,20");
+             EXPECT_EQ(w.Hidden(), "000000");
+             // The output is a range of its own: the labels and two records.
+             const TxDatabaseRange* p = w.Doc().GetDBAtCursor(4, 10, 0);
+             ASSERT_NE(p, nullptr);
+             EXPECT_TRUE(p->IsArea(0, 4, 10, 6, 13));
+         }},
+        {"a sort to an output position leaves the source as it was", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             TxSortParams s;
+             w.Doc().GetDBAtCursor(0, 0, 0)->GetSortParam(s);
+             s.bHasHeader = true;
+             s.bDoSort[0] = true, s.nField[0] = 2, s.bAscending[0] = false;
+             s.bInplace = false;
+             s.nDestTab = 0, s.nDestCol = 4, s.nDestRow = 10;
+             EXPECT_TRUE(w.View().Sort(s, true, true));
+         },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Column(0), "Dora,Anna,Emil,Berta,Carl,Fritz");
+             EXPECT_EQ(w.Column(4, 10, 16), "Name,Fritz,Carl,Dora,Emil,Berta,Anna");
+         }},
+        {"AutoFilter puts buttons on the labels", [](DBWindow& w) { w.Cursor(2, 2); },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_AUTOFILTER).bDone); },
+         [](DBWindow& w) {
+             for (uint16_t c = 0; c < 4; ++c) {
+                 const auto* p = static_cast<const TxMergeFlagItem*>(w.Doc().GetAttr(c, 0, 0, ATTR_MERGE_FLAG));
+                 EXPECT_EQ(p && (p->GetFlags() & MF_AUTO), c < 3) << c;
+             }
+         }},
+    };
+    for (const Command& r : aCases) {
+        DBWindow w;
+        r.fnSetUp(w);
+        const auto aBefore = w.Snapshot();
+        r.fnRun(w);
+        r.fnCheckAfter(w);
+        w.NoBoxesLeft();
+        const auto aAfter = w.Snapshot();
+        if (w.Undo().GetUndoActionCount() == 0) {
+            // The filter buttons are no undoable change.
+            EXPECT_STREQ(r.pName, "AutoFilter puts buttons on the labels");
+            continue;
+        }
+        EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted) << r.pName;
+        EXPECT_EQ(w.Snapshot(), aBefore) << r.pName;
+        EXPECT_TRUE(w.Run(PLX_SID_REDO).bExecuted) << r.pName;
+        EXPECT_EQ(w.Snapshot(), aAfter) << r.pName;
+        w.NoBoxesLeft();
+    }
+}
+
+TEST(TxDatabaseCommandsTest, RefusedCommandsChangeNothing) {
+    const struct {
+        const char* pName;
+        std::function<void(DBWindow&)> fnSetUp;
+        std::function<bool(DBWindow&)> fnRun;  // done
+        const char* pMessage;                  // the box it shows, or null
+    } aCases[] = {
+        // The output area is checked, not only the range.
+        {"a sort to a protected output position",
+         [](DBWindow& w) {
+             MakeRange(w);
+             w.Doc().MakeTable(1);
+             w.Doc().SetTabProtection(1, true, String());
+         },
+         [](DBWindow& w) {
+             TxSortParams s;
+             w.Doc().GetDBAtCursor(0, 0, 0)->GetSortParam(s);
+             s.bDoSort[0] = true, s.nField[0] = 0;
+             s.bInplace = false;
+             s.nDestTab = 1, s.nDestCol = 0, s.nDestRow = 0;
+             return w.View().Sort(s, true, true);
+         },
+         "Der Ausgabebereich ist geschützt."},
+        {"a sort on a protected table", [](DBWindow& w) { w.Cursor(0, 2); w.Doc().SetTabProtection(0, true, String()); },
+         [](DBWindow& w) { return w.Run(TX_SID_SORT_ASCENDING).bDone; }, "Der Ausgabebereich ist geschützt."},
+        {"merged cells of different sizes",
+         [](DBWindow& w) {
+             w.Cursor(0, 2);
+             w.Doc().ApplyAttr(0, 1, 0, TxMergeItem(2, 1));
+             w.Doc().ApplyMergeFlags(1, 1, 1, 1, 0, MF_HOR);
+             w.Doc().ApplyAttr(0, 3, 0, TxMergeItem(3, 1));
+             w.Doc().ApplyMergeFlags(1, 3, 2, 3, 0, MF_HOR);
+         },
+         [](DBWindow& w) { return w.Run(TX_SID_SORT_ASCENDING).bDone; }, "unterschiedlicher Größe"},
+        {"a filter pattern that is no regular expression",
+         [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             TxQueryParams q = Filter({{0, "(An"}});
+             q.bRegExp = true;
+             return w.View().Query(q, true);
+         },
+         "kein gültiger regulärer Ausdruck"},
+        {"a filter whose output overwrites the list", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             TxQueryParams q = Filter({{1, "Bonn"}});
+             q.bInplace = false;
+             q.nDestTab = 0, q.nDestCol = 1, q.nDestRow = 3;
+             return w.View().Query(q, true);
+         },
+         "überschreiben"},
+        // Arguments are tested before they are read.
+        {"Sortieren with arguments but no sort item", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             PlxItemSet aArgs(*w.aApp.GetMessagePool(), MSGPOOL_QUERY, MSGPOOL_QUERY);
+             const TxQueryParams q = Filter({{1, "Bonn"}});
+             aArgs.Put(TxQueryItem(MSGPOOL_QUERY, nullptr, &q));
+             return w.Run(TX_SID_SORT, &aArgs).bDone;
+         },
+         nullptr},
+        {"Filter with an empty argument set", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             PlxItemSet aArgs(*w.aApp.GetMessagePool(), MSGPOOL_SORT, MSGPOOL_SORT);
+             return w.Run(TX_SID_FILTER, &aArgs).bDone;
+         },
+         nullptr},
+        {"Filter entfernen with an empty argument set", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             PlxItemSet aArgs(*w.aApp.GetMessagePool(), MSGPOOL_SORT, MSGPOOL_SORT);
+             return w.Run(TX_SID_UNFILTER, &aArgs).bDone;
+         },
+         nullptr},
+        {"a cancelled sort dialog",
+         [](DBWindow& w) {
+             w.Cursor(0, 2);
+             w.aBoxes.ExpectDialog(RID_TX_SORT_DIALOG, RET_CANCEL);
+         },
+         [](DBWindow& w) { return w.Run(TX_SID_SORT).bDone; }, nullptr},
+    };
+    for (const auto& r : aCases) {
+        DBWindow w;
+        r.fnSetUp(w);
+        if (r.pMessage) w.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8(r.pMessage), RET_OK);
+        const auto aBefore = w.Snapshot();
+        const uint32_t nActions = w.Undo().GetUndoActionCount();
+        EXPECT_FALSE(r.fnRun(w)) << r.pName;
+        EXPECT_EQ(w.Snapshot(), aBefore) << r.pName;
+        EXPECT_EQ(w.Undo().GetUndoActionCount(), nActions) << r.pName;
+        w.NoBoxesLeft();
+    }
+}
+
+TEST(TxDatabaseCommandsTest, TheRangeTheUserMeans) {
+    DBWindow w;
+    TxDocument& rDoc = w.Doc();
+    rDoc.GetDBCollection()->Insert(new TxDatabaseRange(String("Kunden"), 0, 0, 0, 2, 6, true, true));
+    // One marked cell inside a named range: the named range.
+    w.Mark(1, 2, 1, 2);
+    EXPECT_EQ(w.View().GetDatabaseRange(false)->GetName().ToUtf8(), "Kunden");
+    // A block that differs: the unnamed range moves there; its buttons go
+    // from its old labels.
+    w.Mark(1, 1, 2, 3);
+    TxDatabaseRange* p = w.View().GetDatabaseRange(false);
+    EXPECT_EQ(p->GetName(), GetStringResource(TXMSG_DBRANGE_UNNAMED));
+    EXPECT_TRUE(p->IsArea(0, 1, 1, 2, 3));
+    EXPECT_FALSE(p->HasHeader());  // a number among the first row's cells
+    rDoc.ApplyMergeFlags(1, 1, 2, 1, 0, MF_AUTO);
+    w.Mark(4, 0, 4, 3);
+    p = w.View().GetDatabaseRange(false);
+    EXPECT_TRUE(p->IsArea(0, 4, 0, 4, 3));
+    const auto* pFlags = static_cast<const TxMergeFlagItem*>(rDoc.GetAttr(2, 1, 0, ATTR_MERGE_FLAG));
+    EXPECT_FALSE(pFlags && (pFlags->GetFlags() & MF_AUTO));
+    EXPECT_EQ(rDoc.GetDBCollection()->GetCount(), 2);
+    // The cursor alone outside any range: the data around it, labels found.
+    rDoc.ResetMark();
+    w.Cursor(2, 5);
+    TxDatabaseRange* q = w.View().GetDatabaseRange(true);
+    EXPECT_EQ(q->GetName().ToUtf8(), "Kunden");
+    w.Cursor(6, 9);
+    rDoc.SetString(6, 9, 0, String("x"));
+    q = w.View().GetDatabaseRange(true);
+    EXPECT_TRUE(q->IsArea(0, 6, 9, 6, 9));
+}

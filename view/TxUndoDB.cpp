@@ -1,0 +1,113 @@
+#include "view/TxUndoDB.h"
+
+#include <algorithm>
+
+#include "core/TxColumn.h"
+#include "core/TxDatabaseRange.h"
+#include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr uint16_t MAXCOL = 255;
+constexpr uint16_t MAXROW = 8191;
+
+// The area a sort or filter wrote: the range itself in place, else the
+// output position with the range's size (clipped at the table's end).
+struct WrittenArea {
+    uint16_t nTab, c1, r1, c2, r2;
+};
+
+template <class P>
+WrittenArea AreaOf(const P& rParams, uint16_t nTab) {
+    if (rParams.bInplace) return {nTab, rParams.nCol1, rParams.nRow1, rParams.nCol2, rParams.nRow2};
+    const uint32_t c2 = uint32_t(rParams.nDestCol) + (rParams.nCol2 - rParams.nCol1);
+    const uint32_t r2 = uint32_t(rParams.nDestRow) + (rParams.nRow2 - rParams.nRow1);
+    return {rParams.nDestTab, rParams.nDestCol, rParams.nDestRow, uint16_t(std::min<uint32_t>(c2, MAXCOL)),
+            uint16_t(std::min<uint32_t>(r2, MAXROW))};
+}
+
+void ListBack(TxDocument& rDoc, const TxDatabaseRangeList* pList) {
+    if (pList) rDoc.SetDBCollection(pList->Clone());
+}
+
+void PaintTable(TxDocShellInterface& rShell, uint16_t nTab) {
+    rShell.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP | PAINT_LEFT, 0);
+}
+
+}  // namespace
+
+TxUndoSort::TxUndoSort(TxDocShellInterface* pShell, uint16_t nTab, const TxSortParams& rParams, bool bRowInfo,
+                       std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDatabaseRangeList> pDBRanges)
+    : TxUndoAction(pShell), nTab_(nTab), aParams_(rParams), bRowInfo_(bRowInfo), pUndoDoc_(std::move(pUndoDoc)),
+      pDBRanges_(std::move(pDBRanges)) {}
+
+TxUndoSort::~TxUndoSort() = default;
+
+void TxUndoSort::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    const WrittenArea a = AreaOf(aParams_, nTab_);
+    aView->SetMarkArea(a.c1, a.r1, a.nTab, a.c2, a.r2, a.nTab);
+    rDoc.DeleteAreaTab(a.c1, a.r1, a.c2, a.r2, a.nTab, IDF_ALL);
+    pUndoDoc_->CopyToDocument(a.c1, a.r1, a.nTab, a.c2, a.r2, a.nTab, IDF_ALL, false, rDoc);
+    if (bRowInfo_) pUndoDoc_->CopyToDocument(0, a.r1, a.nTab, MAXCOL, a.r2, a.nTab, 0, false, rDoc);
+    ListBack(rDoc, pDBRanges_.get());
+    rDoc.SetDirty();
+    PaintTable(*pShell_, a.nTab);
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoSort::Redo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    aView->ShowTableOf(nTab_, nTab_);
+    aView->RestartMarking();
+    rDoc.ResetMark();
+    pUndoDoc_->CopyMarksTo(rDoc);
+    aView->Sort(aParams_, false, true);
+}
+
+String TxUndoSort::GetComment() const { return GetStringResource(STR_UNDO_SORT); }
+
+TxUndoQuery::TxUndoQuery(TxDocShellInterface* pShell, uint16_t nTab, const TxQueryParams& rParams,
+                         std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDatabaseRangeList> pDBRanges)
+    : TxUndoAction(pShell), nTab_(nTab), aParams_(rParams), pUndoDoc_(std::move(pUndoDoc)),
+      pDBRanges_(std::move(pDBRanges)) {}
+
+TxUndoQuery::~TxUndoQuery() = default;
+
+void TxUndoQuery::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    const WrittenArea a = AreaOf(aParams_, nTab_);
+    aView->ShowTableOf(a.nTab, a.nTab);
+    if (aParams_.bInplace) {
+        // The rows the filter hid come back; the cells were not touched.
+        pUndoDoc_->CopyToDocument(0, a.r1, a.nTab, MAXCOL, a.r2, a.nTab, 0, false, rDoc);
+    } else {
+        aView->SetMarkArea(a.c1, a.r1, a.nTab, a.c2, a.r2, a.nTab);
+        rDoc.DeleteAreaTab(a.c1, a.r1, a.c2, a.r2, a.nTab, IDF_CONTENTS);
+        aView->RestartMarking();
+        rDoc.ResetMark();
+        pUndoDoc_->CopyToDocument(a.c1, a.r1, a.nTab, a.c2, a.r2, a.nTab, IDF_CONTENTS, false, rDoc);
+    }
+    ListBack(rDoc, pDBRanges_.get());
+    rDoc.SetDirty();
+    if (aParams_.bInplace)
+        pShell_->PostPaint(0, a.r1, a.nTab, MAXCOL, MAXROW, a.nTab, PAINT_GRID | PAINT_LEFT, 0);
+    else
+        pShell_->PostPaint(a.c1, a.r1, a.nTab, a.c2, a.r2, a.nTab, PAINT_GRID, 0);
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoQuery::Redo() {
+    ViewAccess aView(*pShell_);
+    aView->ShowTableOf(nTab_, nTab_);
+    aView->Query(aParams_, false);
+}
+
+String TxUndoQuery::GetComment() const { return GetStringResource(STR_UNDO_QUERY); }
