@@ -270,6 +270,13 @@ void TxFormulaInterpreter::Run() {
 
 void TxFormulaInterpreter::CheckFloatingPoint(bool notFinite) {
     int e = errno;
+    if (e == ERANGE && !notFinite && !TestFlags(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID)) {
+        // An underflow: the result is 0 (or as near 0 as a double goes),
+        // which is no error.
+        errno = 0;
+        if (TestFlags(FE_UNDERFLOW)) feclearexcept(FE_UNDERFLOW);
+        return;
+    }
     if (e == EDOM || e == ERANGE) {
         uint16_t kind = TXERR_MATH_DOMAIN;
         if (e == ERANGE) {

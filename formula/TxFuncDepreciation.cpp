@@ -118,6 +118,9 @@ void FixedDecliningBalance(TxFormulaInterpreter& in) {
     PushAmount(in, w);
 }
 
+constexpr double kMaxSummedPeriods = 1 << 20;
+constexpr double kMaxExactPeriod = 9007199254740992.0;  // 2^53
+
 // VDB(c; s; L; first; last [; f = 2 [; no switch = 0]]): the depreciation
 // from the end of period first to the end of period last, both rounded
 // down. Unless the flag forbids it, a period switches to straight line over
@@ -133,6 +136,13 @@ void VariableDecliningBalance(TxFormulaInterpreter& in) {
         return;
     }
     double from = std::floor(first), to = std::floor(last);
+    // The periods are summed one by one: a span longer than any life of an
+    // asset, or periods beyond 2^53 (where the periods of a double no longer
+    // follow each other), are refused.
+    if ((noSwitch ? to - from : to) > kMaxSummedPeriods || to > kMaxExactPeriod) {
+        in.PushError(TXERR_BADARG);
+        return;
+    }
     double sum = 0;
     if (noSwitch) {
         for (double i = from + 1; i <= to; i += 1) sum += DecliningBalance(c, s, L, i, f);

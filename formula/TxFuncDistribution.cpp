@@ -68,6 +68,15 @@ constexpr double kChiDegreesLimit = 100000;
 
 bool OutsideUnit(double p) { return p < 0 || p > 1; }
 
+// A probability, or error 502 where its sum of terms gave up (arguments too
+// large to count their terms).
+void PushProbability(TxFormulaInterpreter& in, double p) {
+    if (std::isnan(p))
+        in.PushError(TXERR_BADVALUE);
+    else
+        in.PushDouble(p);
+}
+
 // BINOMVERT(x; n; p; cumulative): x and n rounded down.
 void BinomDist(TxFormulaInterpreter& in) {
     double a[4];
@@ -77,7 +86,7 @@ void BinomDist(TxFormulaInterpreter& in) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
-    in.PushDouble(a[3] != 0 ? BinomialDistribution(x, n, p) : BinomialDensity(x, n, p));
+    PushProbability(in, a[3] != 0 ? BinomialDistribution(x, n, p) : BinomialDensity(x, n, p));
 }
 
 // KRITBINOM(n; p; alpha): the smallest k (at most n) whose cumulative
@@ -102,9 +111,16 @@ void CritBinom(TxFormulaInterpreter& in) {
         return;
     }
     double lo = 0, hi = n;  // below alpha at lo, reached at hi
-    while (hi - lo > 1) {
+    // Each step halves the interval until it is 1 wide; beyond 2^53 the
+    // midpoint may equal an end, so the steps are counted too.
+    for (int step = 0; hi - lo > 1 && step < 64; ++step) {
         double mid = std::floor((lo + hi) / 2);
-        if (BinomialDistribution(mid, n, p) >= alpha)
+        double c = BinomialDistribution(mid, n, p);
+        if (std::isnan(c)) {
+            in.PushError(TXERR_BADVALUE);
+            return;
+        }
+        if (c >= alpha)
             hi = mid;
         else
             lo = mid;
@@ -174,7 +190,7 @@ void Poisson(TxFormulaInterpreter& in) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
-    in.PushDouble(a[2] != 0 ? PoissonDistribution(x, lambda) : PoissonDensity(x, lambda));
+    PushProbability(in, a[2] != 0 ? PoissonDistribution(x, lambda) : PoissonDensity(x, lambda));
 }
 
 // EXPONVERT(x; lambda; cumulative).

@@ -343,7 +343,9 @@ double BinomialDistribution(double x, double n, double p) {
         // Below the mean the terms shrink toward 0.
         double term = BinomialRaw(x, n, p, q);
         double sum = term;
+        int terms = 0;
         for (double k = x; k >= 1 && term > sum * 1e-17; k -= 1) {
+            if (++terms > kMaxSeriesTerms) return kNoValue;
             term *= k * q / ((n - k + 1) * p);
             sum += term;
         }
@@ -351,7 +353,9 @@ double BinomialDistribution(double x, double n, double p) {
     }
     double term = BinomialRaw(x + 1, n, p, q);
     double tail = term;
+    int terms = 0;
     for (double k = x + 1; k < n && term > tail * 1e-17; k += 1) {
+        if (++terms > kMaxSeriesTerms) return kNoValue;
         term *= (n - k) * p / ((k + 1) * q);
         tail += term;
     }
@@ -388,7 +392,9 @@ double PoissonDistribution(double x, double lambda) {
     if (x <= lambda) {
         double term = PoissonRaw(x, lambda);
         double sum = term;
+        int terms = 0;
         for (double k = x; k >= 1 && term > sum * 1e-17; k -= 1) {
+            if (++terms > kMaxSeriesTerms) return kNoValue;
             term *= k / lambda;
             sum += term;
         }
@@ -396,7 +402,9 @@ double PoissonDistribution(double x, double lambda) {
     }
     double term = PoissonRaw(x + 1, lambda);
     double tail = term;
+    int terms = 0;
     for (double k = x + 1; term > tail * 1e-17; k += 1) {
+        if (++terms > kMaxSeriesTerms) return kNoValue;
         term *= lambda / (k + 1);
         tail += term;
     }

@@ -10,6 +10,8 @@
 // the return value, never by a signal.
 #pragma once
 
+#include <limits>
+
 namespace TxStatMath {
 
 // 1/sqrt(2*pi): the first coefficient of the normal integral's table near 0
@@ -51,7 +53,14 @@ double Combinations(double n, double k);
 // Probability of x successes in n trials with success probability p
 // (x and n whole, 0 <= x <= n, 0 <= p <= 1).
 double BinomialDensity(double x, double n, double p);
-// Probability of at most x successes.
+// The sums of terms below stop after this many terms (about 3 ms): beyond
+// it they answer kNoValue (a NaN), which their callers report as an error.
+// That is reached only with a deviation above some 100000, where the
+// counters of the terms (doubles) no longer count either.
+constexpr int kMaxSeriesTerms = 1 << 20;
+inline constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+// Probability of at most x successes; kNoValue beyond kMaxSeriesTerms.
 double BinomialDistribution(double x, double n, double p);
 // Probability of exactly f failures before the s-th success (f whole, s > 0
 // any real, 0 <= p <= 1).
@@ -60,7 +69,7 @@ double NegBinomialDensity(double f, double s, double p);
 // from N items of which M are successes (all whole, the domain tested).
 double HypergeometricDensity(double x, double n, double M, double N);
 // Poisson probability of x (whole, >= 0) events at mean lambda >= 0, and of
-// at most x events.
+// at most x events (kNoValue beyond kMaxSeriesTerms).
 double PoissonDensity(double x, double lambda);
 double PoissonDistribution(double x, double lambda);
 

@@ -86,6 +86,26 @@ TEST_F(TxFuncDistributionTest, Binomial) {
     CheckRows(rows, std::size(rows));
 }
 
+// Arguments whose loops once counted past 2^53 (where a double counter no
+// longer moves) and never ended: every loop now ends, beyond its bound with
+// the function's error for arguments it cannot take.
+TEST_F(TxFuncDistributionTest, EveryLoopEnds) {
+    const Row rows[] = {
+        {"binomial sum over 1E17 trials", "=BINOMVERT(5E16;1E17;0,5;1)", Expect::Err(TXERR_BADVALUE), 0, "502"},
+        {"binomial tail over 1E17 trials", "=BINOMVERT(6E16;1E17;0,5;1)", Expect::Num(1), 0, ""},
+        {"binomial sum of a billion trials", "=BINOMVERT(5E8;1E9;0,5;1)", Expect::Num(0.50001261566), 1e-9, ""},
+        {"Poisson sum at 1E16", "=POISSON(1E16;1E16;1)", Expect::Err(TXERR_BADVALUE), 0, "502"},
+        {"Poisson tail above 1E16", "=POISSON(2E16;1E16;1)", Expect::Num(1), 0, ""},
+        {"smallest count of 1E17 trials", "=KRITBINOM(1E17;0,5;0,5)", Expect::Err(TXERR_BADVALUE), 0, "502"},
+        {"smallest count of a billion trials", "=KRITBINOM(1E9;0,5;0,5)", Expect::Num(5e8), 0, ""},
+        {"VDB near 1E17 periods", "=VDB(1000;0;1E17;1E17-100;1E17;2;1)", Expect::Err(TXERR_BADARG), 0, "504"},
+        {"VDB with the switch over 1E17 periods", "=VDB(1000;0;1E17;0;1E17)", Expect::Err(TXERR_BADARG), 0, "504"},
+        {"VDB over a thousand periods (python)", "=VDB(1000;0;1000;0;1000;2;1)", Expect::Num(864.9354775533167), 1e-9,
+         ""},
+    };
+    t.CheckRows(rows);
+}
+
 TEST_F(TxFuncDistributionTest, NormalApproximation) {
     const Row rows[] = {
         {"B of one count (scipy norm)", "=B(10;0,5;4)", Expect::Num(0.20657661898691132), 1e-9, ""},

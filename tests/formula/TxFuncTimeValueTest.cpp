@@ -53,6 +53,8 @@ TEST_F(TxFuncTimeValueTest, PresentFutureValueAndPayment) {
          ""},
         {"ZW end of period (formulajs)", "=ZW(0,06/12;10;-200;-500)", Expect::Num(2571.1753476519789), 1e-9, kCur, ""},
         {"ZW at rate 0 (formulajs)", "=ZW(0;10;-200;-500)", Expect::Num(2500), 0, kCur, ""},
+        {"BW at its limit: the discount underflows", "=BW(0,1;10000;100)", Expect::Num(-1000), 1e-9, kCur, ""},
+        {"ZW at its limit: the growth underflows", "=ZW(0,1;-10000;100)", Expect::Num(1000), 1e-9, kCur, ""},
         {"ZW payments in advance earn one period more", "=ZW(0,05;10;-100;0;1)/ZW(0,05;10;-100)", Expect::Num(1.05),
          1e-15, kCur, ""},
         {"RMZ (formulajs)", "=RMZ(0,08/12;10;10000)", Expect::Num(-1037.0320893591643), 1e-9, kCur, ""},

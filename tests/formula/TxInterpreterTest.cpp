@@ -434,7 +434,8 @@ TEST_F(TxInterpreterTest, FloatingPointFaults) {
         {"square root of -1", [](auto& in) { in.PushDouble(std::sqrt(in.PopNumber() - 1)); }, TXERR_MATH_DOMAIN},
         {"logarithm of 0", [](auto& in) { in.PushDouble(std::log(in.PopNumber())); }, TXERR_MATH_SINGULARITY},
         {"exp of 1000", [](auto& in) { in.PushDouble(std::exp(1000 + in.PopNumber())); }, TXERR_MATH_OVERFLOW},
-        {"exp of -1000", [](auto& in) { in.PushDouble(std::exp(-1000 + in.PopNumber())); }, TXERR_MATH_UNDERFLOW},
+        {"exp of -1000 underflows to 0", [](auto& in) { in.PushDouble(std::exp(-1000 + in.PopNumber())); }, 0},
+        {"pow underflows to 0", [](auto& in) { in.PushDouble(std::pow(0.5, 2000 + in.PopNumber())); }, 0},
         {"fine: 1 / 4", [](auto& in) { in.PushDouble(1 / (4 + in.PopNumber())); }, 0},
     };
     for (const Row& r : rows) {
