@@ -123,6 +123,8 @@ TxSortDialog::TxSortDialog(Window* pParent, const TxDocument* pDoc, uint16_t nTa
         p->Show(!bKeys);
     aKeysPageBtn_.Enable(!bKeys);
     aOptionsPageBtn_.Enable(bKeys);
+    // The first key's field is what the user comes to choose.
+    if (bKeys) aField1_.GrabFocus();
 }
 
 TxSortDialog::~TxSortDialog() = default;
