@@ -326,6 +326,13 @@ std::vector<String> FrameWindow::GetMenuEntryTexts(uint16_t nMenuPos) const {
 
 uint16_t FrameWindow::GetToolBoxCount() const { return uint16_t(pControls_->aToolBars.size()); }
 
+bool FrameWindow::HasToolBox(uint16_t nResId) const {
+    const QString aName = QString("toolbox%1").arg(nResId);
+    for (const QToolBar* p : pControls_->aToolBars)
+        if (p->objectName() == aName) return true;
+    return false;
+}
+
 bool FrameWindow::ChooseSlot(uint16_t nSlot) {
     if (!IsSlotEnabled(nSlot) || !pClient_) return false;
     pClient_->ExecuteSlot(nSlot);

@@ -56,6 +56,7 @@ public:
     // The texts of the entries of a menu of the bar (separators as "-").
     std::vector<String> GetMenuEntryTexts(uint16_t nMenuPos) const;
     uint16_t GetToolBoxCount() const;
+    bool HasToolBox(uint16_t nResId) const;
     // As if the user chose the slot: runs it when it is enabled, else answers false.
     bool ChooseSlot(uint16_t nSlot);
 

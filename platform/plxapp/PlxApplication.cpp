@@ -363,7 +363,23 @@ void PlxApplication::SetViewShell(PlxShell* pShell, PlxShell* pObjectShell) {
     pObjectShell_ = pShell ? pObjectShell : nullptr;
     if (pObjectShell_) aDispatcher_.Push(*pObjectShell_);
     if (pShell) aDispatcher_.Push(*pShell);
+    if (pShell) AddObjectBars(*pShell);
     aBindings_.InvalidateAll();
+}
+
+void PlxApplication::AddObjectBars(const PlxShell& rShell) {
+    if (!pFrame_ || !pFrameState_) return;
+    const ResourceManager* pRes = Application::GetResManager();
+    if (!pRes) pRes = pFrameResources_.get();
+    if (!pRes) return;
+    bool bAdded = false;
+    for (const PlxInterface* p = rShell.GetInterface(); p; p = p->GetParent())
+        for (const PlxInterfaceResource& r : p->GetResources())
+            if (r.eKind == PlxInterfaceResource::OBJECT_BAR && !pFrame_->HasToolBox(r.nId))
+                bAdded |= pFrame_->AddToolBox(*pRes, r.nId, r.nPosition);
+    if (!bAdded) return;
+    for (uint16_t n : pFrame_->GetBoundSlots())
+        if (!aBindings_.IsBound(n)) aBindings_.Bind(n, *pFrameState_);
 }
 
 PlxShell* PlxApplication::GetViewShell() const {

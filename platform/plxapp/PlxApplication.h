@@ -181,6 +181,9 @@ public:
     bool QueryClose() override;
 
 private:
+    // The object bars of the shell's interfaces that the frame lacks yet,
+    // their buttons bound to show the slots' states.
+    void AddObjectBars(const PlxShell& rShell);
     class FrameState;
     class StatusState;
     class StatusProgress;

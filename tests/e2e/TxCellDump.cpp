@@ -5,15 +5,21 @@
 // compares what a user typed with what the file holds.
 // A formula's input text is the formula. There is no window: what the
 // program would say in a message box is printed to the error output.
-//   txcelldump FILE      exit code 0 read, 1 not readable, 2 usage
+// With --attributes a fifth field lists the cell's font styles ("Fett",
+// "Kursiv", "Unterstrichen") and its number format when it is not the
+// standard one ("Format 0,00"), separated by "; ".
+//   txcelldump [--attributes] FILE   exit code 0 read, 1 not readable, 2 usage
 #include <cstdio>
 #include <string>
 
 #include "app/TxDocShell.h"
 #include "obgui/DialogSeam.h"
 #include "core/TxCell.h"
+#include "core/TxAttrItems.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "numfmt/NumberFormatter.h"
+#include "obitems/FontItem.h"
 #include "formula/TxFormulaEngine.h"
 #include "formula/TxFormulaGlobals.h"
 #include "view/TxHeaderControl.h"
@@ -33,13 +39,31 @@ public:
     uint16_t RunPopup(const PopupRequest&, Window*, const Point&) override { return 0; }
 };
 
+// The attributes the end-to-end tests set, as the fifth field.
+std::string Attributes(const TxDocument& rDoc, uint16_t c, uint16_t r) {
+    std::string a;
+    auto Add = [&a](const std::string& s) { a += (a.empty() ? "" : "; ") + s; };
+    if (static_cast<const WeightItem*>(rDoc.GetAttr(c, r, 0, ATTR_FONT_WEIGHT))->GetWeight() >= WEIGHT_BOLD)
+        Add("Fett");
+    if (static_cast<const PostureItem*>(rDoc.GetAttr(c, r, 0, ATTR_FONT_POSTURE))->GetPosture() != ITALIC_NONE)
+        Add("Kursiv");
+    if (static_cast<const UnderlineItem*>(rDoc.GetAttr(c, r, 0, ATTR_FONT_UNDERLINE))->GetUnderline() != UNDERLINE_NONE)
+        Add("Unterstrichen");
+    const uint32_t nKey = rDoc.GetNumberFormat(c, r, 0);
+    if (const NumberFormatEntry* p = rDoc.GetFormatTable()->GetEntry(nKey); p && nKey != NF_KEY_STANDARD)
+        Add("Format " + p->GetFormatCode().ToUtf8());
+    return a;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: txcelldump FILE\n");
+    const bool bAttributes = argc == 3 && std::string(argv[1]) == "--attributes";
+    if (argc != 2 && !bAttributes) {
+        std::fprintf(stderr, "usage: txcelldump [--attributes] FILE\n");
         return 2;
     }
+    const char* pFile = argv[argc - 1];
     // The formula layer as the program installs it, so that formulas load
     // and compute.
     RegisterFormulaGlobals();
@@ -48,8 +72,8 @@ int main(int argc, char** argv) {
     ConsoleDialogs aDialogs;
     SetDialogHandler(&aDialogs);
     TxDocShell aShell;
-    if (!aShell.OpenFile(String::FromUtf8(argv[1]))) {
-        std::fprintf(stderr, "txcelldump: cannot read %s\n", argv[1]);
+    if (!aShell.OpenFile(String::FromUtf8(pFile))) {
+        std::fprintf(stderr, "txcelldump: cannot read %s\n", pFile);
         SetDialogHandler(nullptr);
         ExitGlobals();
         return 1;
@@ -71,8 +95,10 @@ int main(int argc, char** argv) {
                                       : nType == CELLTYPE_STRING  ? "Text"
                                       : nType == CELLTYPE_FORMULA ? "Formel"
                                                                   : std::to_string(nType);
-            std::printf("%s%u\t%s\t%s\t%s\n", TxColumnHeader::ColumnLetters(c).ToUtf8().c_str(), unsigned(r) + 1,
+            std::printf("%s%u\t%s\t%s\t%s", TxColumnHeader::ColumnLetters(c).ToUtf8().c_str(), unsigned(r) + 1,
                         aKind.c_str(), aInput.ToUtf8().c_str(), aShown.ToUtf8().c_str());
+            if (bAttributes) std::printf("\t%s", Attributes(rDoc, c, r).c_str());
+            std::printf("\n");
         }
     SetDialogHandler(nullptr);
     ExitGlobals();

@@ -30,7 +30,7 @@ clipboard_text() { xclip -o -selection clipboard 2>/dev/null; }
 
 copy_block() {
     xdotool windowfocus --sync "$window"
-    xdotool mousemove --window "$window" 70 96 click 1
+    xdotool mousemove --window "$window" 70 125 click 1
     sleep 0.3
     xdotool key --clearmodifiers shift+Right shift+Right shift+Down shift+Down
     sleep 0.3
@@ -46,7 +46,7 @@ copy_block() {
 paste_from_outside() {
     printf '7\t8\n9\t=B8*2' | xclip -i -selection clipboard
     xdotool windowfocus --sync "$window"
-    xdotool mousemove --window "$window" 70 96 click 1
+    xdotool mousemove --window "$window" 70 125 click 1
     sleep 0.3
     for _ in 1 2 3 4 5 6 7; do xdotool key Down; done
     xdotool key --clearmodifiers ctrl+v

@@ -34,14 +34,14 @@ type_column() {
 }
 
 type_table() {
-    # A1 lies at (70, 96), a column is 76 pixels wide.
-    type_column 70 96 Name Anna Berta Carl
-    type_column 146 96 Wert 20 30 10
+    # A1 lies at (70, 125), below the two tool bars, a column is 76 pixels wide.
+    type_column 70 125 Name Anna Berta Carl
+    type_column 146 125 Wert 20 30 10
     screenshot table-typed
 }
 
 mark_table() {
-    xdotool mousemove --window "$window" 70 96 click 1
+    xdotool mousemove --window "$window" 70 125 click 1
     sleep 0.2
     xdotool key --clearmodifiers shift+Right shift+Down shift+Down shift+Down
     sleep 0.3

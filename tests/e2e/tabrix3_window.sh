@@ -129,7 +129,7 @@ type_cells() {
     xdotool windowfocus --sync "$window"
     # A click into cell A1 (below the input line and the column letters)
     # puts the keys into the grid, wherever the menu left the focus.
-    xdotool mousemove --window "$window" 70 96 click 1
+    xdotool mousemove --window "$window" 70 125 click 1
     sleep 0.3
     type_cell "10"
     type_cell "20"
@@ -184,7 +184,7 @@ without_row2=$'A1\tWert\t10\t10\nA2\tWert\t12\t12\nA3\tFormel\t=SUMME(A1:A2)\t22
 delete_row_2() {
     xdotool windowfocus --sync "$window"
     # The row header's entry 2 marks the whole row.
-    xdotool mousemove --window "$window" 15 113 click 1
+    xdotool mousemove --window "$window" 15 142 click 1
     sleep 0.3
     screenshot row-marked
     xdotool key --clearmodifiers alt+b
