@@ -6,11 +6,13 @@
 // columns), made by Gaussian elimination row by row with partial pivoting:
 // each row takes as its pivot the element of largest magnitude among its
 // remaining columns. A pivot counts as zero, and the matrix as singular,
-// when it is below 1E-7 times the largest magnitude of its row in the
-// argument. The test follows the scale of the data: a matrix whose entries
-// are all small is not singular for that alone, while a row that is nearly
-// a combination of the rows above it leaves a remainder far below its own
-// size and is found. Singular: MDET answers 0, MINV error 519.
+// when it is no larger than the rounding of the elimination: the order times
+// the precision of a double times the largest magnitude of the argument. The
+// test follows the scale of the data: a matrix whose entries are all small
+// is not singular for that alone, a row that is a combination of the rows
+// above it leaves only rounding and is found, and a regular matrix of a
+// large condition (the square of the 4 x 4 Hilbert matrix, 2.4E+8) keeps
+// its pivots. Singular: MDET answers 0, MINV error 519.
 //
 // Matrices of up to 64 x 64 are taken; the work matrices of the
 // decomposition are local blocks of the handler, not temporary matrices of
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
 #include <utility>
@@ -46,8 +49,6 @@ constexpr TxHandlerEntry kHandlers[] = {
 
 // Largest square matrix MDET and MINV take, and largest unit matrix.
 constexpr uint16_t kMaxOrder = 64;
-// A pivot below this share of its row's largest magnitude counts as zero.
-constexpr double kPivotThreshold = 1e-7;
 
 // A square block of doubles, row by row; null when memory ran out.
 std::unique_ptr<double[]> NewBlock(uint32_t n) { return std::unique_ptr<double[]>(new (std::nothrow) double[n]); }
@@ -76,12 +77,14 @@ struct TxLUP {
     int n = 0;
     std::unique_ptr<double[]> lu;  // L below the diagonal, U on and above
     std::unique_ptr<int[]> perm;
-    std::unique_ptr<double[]> rowScale;  // largest magnitude of each row of A
+    double rounding = 0;  // what a pivot must exceed (IsZeroPivot)
     int swaps = 0;
     bool nonsingular = true;
 };
 
-bool IsZeroPivot(double pivot, double scale) { return scale == 0.0 || !(std::fabs(pivot) >= kPivotThreshold * scale); }
+// rounding: that of the elimination, order x precision x magnitude (0 for
+// the zero matrix, whose every pivot is zero).
+bool IsZeroPivot(double pivot, double rounding) { return rounding == 0.0 || !(std::fabs(pivot) > rounding); }
 
 // DecomposeLUP: false when memory ran out. A singular matrix clears
 // nonsingular and ends the elimination.
@@ -89,24 +92,24 @@ bool DecomposeLUP(const TxMatrix& a, int n, TxLUP& d) {
     d.n = n;
     d.lu = NewBlock(uint32_t(n * n));
     d.perm.reset(new (std::nothrow) int[n]);
-    d.rowScale = NewBlock(uint32_t(n));
-    if (!d.lu || !d.perm || !d.rowScale) return false;
+    if (!d.lu || !d.perm) return false;
     double* w = d.lu.get();
+    double scale = 0.0;
     for (int i = 0; i < n; ++i) {
-        double scale = 0.0;
         for (int j = 0; j < n; ++j) {
             double v = a.GetValueAt(uint32_t(i * n + j));
             w[i * n + j] = v;
             scale = std::max(scale, std::fabs(v));
         }
-        d.rowScale[i] = scale;
         d.perm[i] = i;
     }
+    d.rounding = scale * n * std::numeric_limits<double>::epsilon();
+    const double rounding = d.rounding;
     for (int i = 0; i < n; ++i) {
         int r = i;
         for (int j = i + 1; j < n; ++j)
             if (std::fabs(w[i * n + j]) > std::fabs(w[i * n + r])) r = j;
-        if (IsZeroPivot(w[i * n + r], d.rowScale[i])) {
+        if (IsZeroPivot(w[i * n + r], rounding)) {
             d.nonsingular = false;
             return true;
         }
@@ -136,7 +139,7 @@ bool TriangularInverse(const TxLUP& d, double* out, bool upper) {
     SetUnitMatrix(out, n);
     if (upper) {
         for (int i = 0; i < n; ++i)
-            if (IsZeroPivot(t[i * n + i], d.rowScale[i])) return false;
+            if (IsZeroPivot(t[i * n + i], d.rounding)) return false;
         // Column p of the inverse solves U x = e_p, from the last row up.
         for (int p = 0; p < n; ++p) {
             for (int i = p; i >= 0; --i) {

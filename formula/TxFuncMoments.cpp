@@ -70,9 +70,13 @@ struct TxDeviations {
     double n = 0;
     double mean = 0;
     long double sum2 = 0;    // sum of (x - m)^2
-    long double sum3 = 0;    // sum of (x - m)^3
-    long double sum4 = 0;    // sum of (x - m)^4
     long double sumAbs = 0;  // sum of |x - m|
+    // The sums of the powers of (x - m) / scale, scale the largest |x - m|:
+    // the shape measures do not depend on the scale, and their powers of
+    // 1E80 or 1E-100 would leave the range of the numbers.
+    long double scaled2 = 0;
+    long double scaled3 = 0;
+    long double scaled4 = 0;
 };
 
 // The values of the arguments and their deviations; false when an error is
@@ -95,13 +99,21 @@ bool Deviations(TxFormulaInterpreter& in, TxDeviations& d) {
     for (double x : v) residual += x - mean;
     const long double correction = residual / v.size();
     d.mean = double(mean + correction);
+    long double scale = 0;
     for (double x : v) {
         long double e = ((long double)x - mean) - correction;
+        long double a = e < 0 ? -e : e;
+        d.sum2 += e * e;
+        d.sumAbs += a;
+        if (a > scale) scale = a;
+    }
+    if (scale == 0) return true;
+    for (double x : v) {
+        long double e = (((long double)x - mean) - correction) / scale;
         long double e2 = e * e;
-        d.sum2 += e2;
-        d.sum3 += e2 * e;
-        d.sum4 += e2 * e2;
-        d.sumAbs += e < 0 ? -e : e;
+        d.scaled2 += e2;
+        d.scaled3 += e2 * e;
+        d.scaled4 += e2 * e2;
     }
     return true;
 }
@@ -110,25 +122,25 @@ void Kurtosis(TxFormulaInterpreter& in) {
     TxDeviations d;
     if (!Deviations(in, d)) return;
     const double n = d.n;
-    const double v = n > 1 ? double(d.sum2 / (n - 1)) : 0.0;
-    if (n < 4 || v == 0.0) {
+    const long double v = n > 1 ? d.scaled2 / (n - 1) : 0.0L;
+    if (n < 4 || v == 0.0L) {
         in.PushError(TXERR_FLOATINGPOINT);
         return;
     }
-    in.PushDouble(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3) * v * v) * double(d.sum4) -
-                  3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3)));
+    in.PushDouble(double(n * (n + 1) / ((n - 1) * (n - 2) * (n - 3) * v * v) * d.scaled4 -
+                         3 * (n - 1) * (n - 1) / ((n - 2) * (n - 3))));
 }
 
 void Skewness(TxFormulaInterpreter& in) {
     TxDeviations d;
     if (!Deviations(in, d)) return;
     const double n = d.n;
-    const double v = n > 1 ? double(d.sum2 / (n - 1)) : 0.0;
-    if (n < 3 || v == 0.0) {
+    const long double v = n > 1 ? d.scaled2 / (n - 1) : 0.0L;
+    if (n < 3 || v == 0.0L) {
         in.PushError(TXERR_FLOATINGPOINT);
         return;
     }
-    in.PushDouble(n / ((n - 1) * (n - 2) * v * std::sqrt(v)) * double(d.sum3));
+    in.PushDouble(double(n / ((n - 1) * (n - 2) * v * std::sqrt(v)) * d.scaled3));
 }
 
 void MeanDeviation(TxFormulaInterpreter& in) {

@@ -14,8 +14,10 @@
 // arguments make (r = -1, a payment of 0 in ZZR) is left to the
 // interpreter's checks: error 503, or the math library's kind.
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "formula/TxFormulaCode.h"
 #include "formula/TxFormulaInterpreter.h"
@@ -125,10 +127,61 @@ void Periods(TxFormulaInterpreter& in) {
     in.PushDouble(n);
 }
 
+// Where Newton's steps fail, the rate is searched in an interval: the
+// balance pv q + pmt (1 + r t) (q - 1) / r + fv (q = (1 + r)^n) is taken at
+// rates from -99.9 % to 10000 %; between the two neighbouring rates nearest
+// the guess where it changes its sign the rate is halved out. False when
+// the balance changes its sign nowhere. The floating-point state is left as
+// it was (the powers of large rates overflow on the way).
+bool BracketedRate(double n, double pmt, double pv, double fv, double t, double guess, double& rate) {
+    static constexpr double kRates[] = {-0.999, -0.99, -0.9, -0.5, -0.2, -0.1, -0.05, -0.02, -0.01, -1e-3, -1e-4,
+                                        -1e-6, 0,      1e-6,  1e-4, 1e-3, 0.01, 0.02,  0.05,  0.1,   0.2,   0.5,
+                                        1,     2,      5,     10,   100};
+    auto balance = [&](double r) { return fv - FutureValue(r, n, pmt, pv, t); };
+    std::fenv_t env;
+    std::feholdexcept(&env);
+    const int saved = errno;
+    bool found = false;
+    double lo = 0, hi = 0, distance = HUGE_VAL;
+    double previous = balance(kRates[0]);
+    for (size_t i = 1; i < std::size(kRates); ++i) {
+        double current = balance(kRates[i]);
+        if (std::isfinite(previous) && std::isfinite(current) && (previous <= 0) != (current <= 0)) {
+            double d = std::fmin(std::fabs(kRates[i - 1] - guess), std::fabs(kRates[i] - guess));
+            if (d < distance) {
+                distance = d;
+                lo = kRates[i - 1];
+                hi = kRates[i];
+                found = true;
+            }
+        }
+        previous = current;
+    }
+    if (found) {
+        bool loNegative = balance(lo) <= 0;
+        // Halved until the two ends are neighbouring doubles.
+        for (int i = 0; i < 200; ++i) {
+            double mid = lo + (hi - lo) / 2;
+            if (mid <= lo || mid >= hi) break;
+            if ((balance(mid) <= 0) == loNegative)
+                lo = mid;
+            else
+                hi = mid;
+        }
+        rate = lo + (hi - lo) / 2;
+    }
+    errno = saved;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::fesetenv(&env);
+    return found;
+}
+
 // ZINS(n; pmt; pv [; fv [; t [; guess]]]): the rate per period, by Newton's
 // method from the guess (0.1 without one, or for a guess of 0). A step that
-// leaves the rates above -100 % or whose divisor vanishes ends the iteration
-// as one that does not converge (523), as do 20 steps without settling.
+// leaves the rates above -100 % or whose divisor vanishes ends the
+// iteration, as do 20 steps without settling; then the rate is searched in
+// an interval (BracketedRate), and only where that finds none the
+// iteration does not converge (523).
 void Rate(TxFormulaInterpreter& in) {
     double a[6] = {0, 0, 0, 0, 0, 0};
     uint8_t count = TxPopNumberList(in, 3, 6, a);
@@ -167,6 +220,8 @@ void Rate(TxFormulaInterpreter& in) {
     }
     errno = savedErrno;
     if (guess == 0 && std::fabs(f) < kRateTolerance) f = 0;
+    if (!(change < kRateTolerance) && BracketedRate(n, pmt, pv, fv, t, guess != 0 ? guess : 0.1, f))
+        change = 0;
     if (!(change < kRateTolerance)) {
         in.PushError(TXERR_NOCONVERGENCE);
         return;

@@ -37,6 +37,7 @@ protected:
         t.Text(17, 3, "a");
         Hilbert(0, 19, 8);               // A20:H27
         Hilbert(9, 19, 6);               // J20:O25
+        Block(15, 29, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});  // P30:R32 singular, rounding left in its last pivot
         t.Set(25, 0, "=MINV(A8:B9)");    // Z1
         t.Value(25, 1, 5);               // Z2
         t.Set(25, 2, "=1+1");            // Z3
@@ -69,9 +70,11 @@ TEST_F(TxFuncMatrixFunctionsTest, Determinant) {
         {"of a matrix", "=MDET(A1:B2*2)", Expect::Num(-8), 1e-14, ""},
         {"entries of 1E-6", "=MDET(G4:H5)", Expect::Num(-2e-12), 1e-26, "numpy; mended [0: absolute pivot limit]"},
         {"diagonal of 1E-8", "=MDET(J1:K2)", Expect::Num(1e-16), 1e-30, "numpy; mended [0]"},
-        {"nearly singular", "=MDET(G7:H8)", Expect::Num(0), 0, "0 [numpy 1E-10]"},
+        {"nearly singular: regular", "=MDET(G7:H8)", Expect::Num(1.000000082740371e-10), 1e-22, "hand"},
         {"Hilbert 6", "=MDET(J20:O25)", Expect::Num(5.367299886816827e-18), 1e-26, "numpy"},
-        {"Hilbert 8: condition 1.5E10", "=MDET(A20:H27)", Expect::Num(0), 0, "0 [numpy 2.7E-33]"},
+        {"Hilbert 8: condition 1.5E10", "=MDET(A20:H27)", Expect::Num(2.737050113791513e-33), 3e-38, "exact fractions"},
+        {"square of Hilbert 4: condition 2.4E8", "=MDET(MMULT(J20:M23;J20:M23))", Expect::Num(2.7338610341255842e-14),
+         3e-20, "exact fractions"},
         {"not square", "=MDET(P1:R2)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"a text", "=MDET(Q4:R5)", Expect::Err(TXERR_NORESULT), 0, "519"},
         {"65 x 65", "=MDET(A1:BM65)", Expect::Err(TXERR_BADARG), 0, "504"},
@@ -161,9 +164,10 @@ TEST_F(TxFuncMatrixFunctionsTest, InverseProductUnit) {
 TEST_F(TxFuncMatrixFunctionsTest, Errors) {
     const Row rows[] = {
         {"inverse of a singular matrix", "=MINV(G1:H2)", Expect::Err(TXERR_NORESULT), 0, "519 [#NUM!]"},
-        {"inverse, nearly singular", "=MINV(G7:H8)", Expect::Err(TXERR_NORESULT), 0, "519 [numpy inverts]"},
-        {"inverse of Hilbert 8", "=MINV(A20:H27)", Expect::Err(TXERR_NORESULT), 0,
-         "519 [numpy inverts, condition 1.5E10]"},
+        {"inverse, nearly singular: regular", "=INDEX(MINV(G7:H8);2;2)", Expect::Num(9999999172.59636), 1e-3, "hand"},
+        {"inverse of the square of Hilbert 4", "=INDEX(MINV(MMULT(J20:M23;J20:M23));1;1)", Expect::Num(91856), 0.5,
+         "exact fractions"},
+        {"inverse of a singular 3 x 3", "=MINV(P30:R32)", Expect::Err(TXERR_NORESULT), 0, "519"},
         {"inverse not square", "=MINV(P1:R2)", Expect::Err(TXERR_BADARG), 0, "504"},
         {"inverse of a text", "=MINV(Q4:R5)", Expect::Err(TXERR_NORESULT), 0, "519"},
         {"product of mismatched shapes", "=MMULT(P1:R2;P1:R2)", Expect::Err(TXERR_BADARG), 0, "504"},

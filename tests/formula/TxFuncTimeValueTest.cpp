@@ -88,6 +88,7 @@ TEST_F(TxFuncTimeValueTest, PeriodsAndRate) {
         {"ZINS with a guess", "=ZINS(10;-100;800;0;0;0,5)", Expect::Num(0.042774978035111259), 1e-9, kPct, ""},
         {"ZINS negative guess", "=ZINS(10;-100;800;0;0;-0,1)", Expect::Err(TXERR_BADARG), 0, 0, ""},
         {"ZINS without a solution", "=ZINS(10;100;800)", Expect::Err(TXERR_NOCONVERGENCE), 0, 0, ""},
+        {"ZINS where Newton's steps fail (mpmath)", "=ZINS(360;-1000;100000)", Expect::Num(0.0096892458225819313), 1e-12, kPct, ""},
         {"EFFEKTIV (formulajs)", "=EFFEKTIV(0,0525;4)", Expect::Num(0.05354266737075819), 1e-15, kPct, ""},
         {"EFFEKTIV periods rounded down (mpmath, 12)", "=EFFEKTIV(0,06;12,9)", Expect::Num(0.06167781186449957), 1e-16,
          kPct, "[formulajs 1.3E-15 off]"},
