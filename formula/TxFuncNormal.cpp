@@ -71,7 +71,7 @@ void Gauss(TxFormulaInterpreter& in) {
 
 void NormSDist(TxFormulaInterpreter& in) {
     double x = in.PopNumber();
-    if (!in.HasError()) in.PushDouble(NormalIntegral(x) + 0.5);
+    if (!in.HasError()) in.PushDouble(NormalDistribution(x));
 }
 
 // NORMVERT(x; mean; deviation; cumulative): the distribution function for a
@@ -85,7 +85,7 @@ void NormDist(TxFormulaInterpreter& in) {
         return;
     }
     double z = (a[0] - a[1]) / sigma;
-    in.PushDouble(a[3] != 0 ? NormalIntegral(z) + 0.5 : NormalDensity(z) / sigma);
+    in.PushDouble(a[3] != 0 ? NormalDistribution(z) : NormalDensity(z) / sigma);
 }
 
 // LOGNORMVERT(x; mean; deviation) of ln x.
@@ -96,7 +96,7 @@ void LogNormDist(TxFormulaInterpreter& in) {
         in.PushError(TXERR_BADVALUE);
         return;
     }
-    in.PushDouble(NormalIntegral((std::log(a[0]) - a[1]) / a[2]) + 0.5);
+    in.PushDouble(NormalDistribution((std::log(a[0]) - a[1]) / a[2]));
 }
 
 // The quantile's domain: 502 outside 0..1, 519 at the ends themselves.

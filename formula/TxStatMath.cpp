@@ -282,6 +282,12 @@ double NormalIntegral(double x) {
     return x < 0 ? -g : g;
 }
 
+double NormalDistribution(double x) {
+    if (!(x < -1)) return NormalIntegral(x) + 0.5;
+    ErrnoKeeper keep;
+    return NormalLower(x);
+}
+
 double NormalQuantile(double p) {
     ErrnoKeeper keep;
     // The lower tail b = min(p, 1 - p); 1 - p is exact for p >= 0.5.

@@ -31,6 +31,12 @@ double NormalDensity(double x);
 // series from 5 on.
 double NormalIntegral(double x);
 
+// Phi(x), the standard normal distribution function: NormalIntegral + 0.5
+// from -1 up, where its absolute error is small beside the value; below -1
+// through erfc, whose error is relative, so that the lower tail keeps its
+// digits (at -6, at -8.3 and beyond, down to the smallest doubles).
+double NormalDistribution(double x);
+
 // The x with Phi(x) = p, for 0 < p < 1, to full double precision: the rational
 // start value of Abramowitz and Stegun 26.2.23 (error below 4.5E-4) refined
 // by Halley steps on Phi computed through erfc.

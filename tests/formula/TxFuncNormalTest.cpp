@@ -42,6 +42,13 @@ TEST_F(TxFuncNormalTest, DensityAndIntegral) {
         {"below the limit 5 (mpmath)", "=STANDNORMVERT(4,999999)", Expect::Num(0.9999997133469414), 1e-9, ""},
         {"at the limit 5 (mpmath)", "=STANDNORMVERT(5)", Expect::Num(0.9999997133484281), 1e-9, ""},
         {"very far out", "=STANDNORMVERT(1E300)", Expect::Num(1), 0, ""},
+        // The lower tail keeps its relative precision, to 1E-13 (mpmath).
+        {"lower tail at -1.5", "=STANDNORMVERT(-1,5)", Expect::Num(0.066807201268858066), 1e-16, ""},
+        {"lower tail at -6", "=STANDNORMVERT(-6)", Expect::Num(9.8658764503769814e-10), 1e-22, ""},
+        {"lower tail at -8.3", "=STANDNORMVERT(-8,3)", Expect::Num(5.205569744890254e-17), 1e-29, ""},
+        {"lower tail at -37", "=STANDNORMVERT(-37)", Expect::Num(5.7255712225245768e-300), 1e-312, ""},
+        {"NORMVERT six deviations below", "=NORMVERT(0;12;2;1)", Expect::Num(9.8658764503769814e-10), 1e-22, ""},
+        {"LOGNORMVERT far below", "=LOGNORMVERT(EXP(-10);0;1)", Expect::Num(7.6198530241605261e-24), 1e-36, ""},
         {"NORMVERT distribution (mpmath)", "=NORMVERT(42;40;1,5;1)", Expect::Num(0.9087887802741321), 1e-9, ""},
         {"NORMVERT density (scipy)", "=NORMVERT(42;40;1,5;0)", Expect::Num(0.10934004978399577), 1e-15, ""},
         {"NORMVERT any flag but 0 cumulates", "=NORMVERT(42;40;1,5;-2)", Expect::Num(0.9087887802741321), 1e-9, ""},
