@@ -9,10 +9,10 @@
 namespace {
 
 // Strings of the style dialog's list.
-constexpr uint16_t STR_STYLE_NAME_EMPTY = 1001;
-constexpr uint16_t STR_STYLE_NAME_TAKEN = 1002;
-constexpr uint16_t STR_NO_PARENT = 1003;
-constexpr uint16_t STR_MANAGE_TAB = 1004;
+constexpr uint16_t STR_STYLE_NAME_EMPTY = 1;
+constexpr uint16_t STR_STYLE_NAME_TAKEN = 2;
+constexpr uint16_t STR_NO_PARENT = 3;
+constexpr uint16_t STR_MANAGE_TAB = 4;
 // The tab texts of the cell pages in the cell attribute dialog's list.
 constexpr uint16_t STR_TAB_FIRST = 1020;
 

@@ -12,7 +12,11 @@
 #include "DialogScript.h"
 #include "core/TxAttrItems.h"
 #include "core/TxDocumentPool.h"
+#include "core/TxDocument.h"
+#include "core/TxStyleSheet.h"
 #include "dialogs/TxCellAttrDialog.h"
+#include "dialogs/TxStyleCatalogDialog.h"
+#include "dialogs/TxZoomDialog.h"
 #include "numfmt/NumberFormatter.h"
 #include "obitems/FontItem.h"
 #include "plxcore/PlxItemSet.h"
@@ -119,4 +123,65 @@ TEST(TxCellAttrDialogTest, PicturesOfEveryPage) {
             EXPECT_TRUE(SaveWindowImage(d, String(a.string().c_str())));
         }
     });
+    // The style dialog's own page, the catalogue and the zoom.
+    TxDocument aDoc;
+    aDoc.MakeTable(0);
+    aDoc.GetStyleSheetPool()->CreateStandardStyles();
+    aDoc.GetStyleSheetPool()->SetSearchMask(PLX_STYLE_FAMILY_PARA);
+    PlxStyleSheet* pStyle = aDoc.GetStyleSheetPool()->First();
+    ASSERT_NE(pStyle, nullptr);
+    TxStyleDialog aStyleDlg(nullptr, RID_TX_CELL_STYLE_DIALOG, *pStyle, aInfo);
+    RunScripted(aStyleDlg, RET_CANCEL, [&](ModalDialog& d) {
+        EXPECT_TRUE(SaveWindowImage(d, String((aFolder / "style.png").string().c_str())));
+    });
+    TxStyleCatalogDialog aCatalog(nullptr, 2, {String("Standard"), String("Ergebnis")}, String("Ergebnis"));
+    RunScripted(aCatalog, RET_CANCEL, [&](ModalDialog& d) {
+        EXPECT_TRUE(SaveWindowImage(d, String((aFolder / "catalogue.png").string().c_str())));
+    });
+    TxZoomDialog aZoom(nullptr, 120, 20, 400);
+    RunScripted(aZoom, RET_CANCEL, [&](ModalDialog& d) {
+        EXPECT_TRUE(SaveWindowImage(d, String((aFolder / "zoom.png").string().c_str())));
+    });
+}
+
+TEST(TxCellAttrDialogTest, StyleDialogRefusesAnEmptyOrTakenName) {
+    const struct {
+        const char* pName;
+        const char* pTyped;
+        const char* pMessage;  // null: taken
+    } aRows[] = {
+        {"empty", "  ", "einen Namen"},
+        {"the name of another cell style", "Ergebnis", "gibt es schon"},
+        {"a new name", "Kopf", nullptr},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        TxDocument aDoc;
+        aDoc.MakeTable(0);
+        TxStyleSheetPool& rPool = *aDoc.GetStyleSheetPool();
+        rPool.CreateStandardStyles();
+        PlxStyleSheet& rStyle = rPool.Make(String("Neu"), PLX_STYLE_FAMILY_PARA, 0xFFFF);
+        TxNumberFormatInfo aInfo;
+        TxStyleDialog aDlg(nullptr, RID_TX_CELL_STYLE_DIALOG, rStyle, aInfo);
+        ScriptedDialogs aScript;
+        const std::string aTyped = r.pTyped;
+        aScript.ExpectDialog(RID_TX_CELL_STYLE_DIALOG, RET_OK, [&](ModalDialog& d) {
+            EXPECT_EQ(Get<TabControl>(d, 1).GetPageText(TX_STYLE_PAGE_MANAGE).ToUtf8(), "Verwalten");
+            EXPECT_EQ(Get<ListBox>(d, 203).GetEntry(0).ToUtf8(), "- keine -");
+            Get<TabControl>(d, 1).SelectPage(3);
+            Get<Edit>(d, 201).Type(String(aTyped.c_str()));
+        });
+        if (r.pMessage) {
+            aScript.ExpectBox(BOX_ERROR, String::FromUtf8(r.pMessage), RET_OK);
+            aScript.ExpectDialog(RID_TX_CELL_STYLE_DIALOG, RET_CANCEL, [](ModalDialog& d) {
+                EXPECT_EQ(Get<TabControl>(d, 1).GetCurPageId(), TX_STYLE_PAGE_MANAGE);
+                EXPECT_EQ(d.GetFocusControl(), &Get<Edit>(d, 201));
+            });
+        }
+        const int16_t n = aDlg.Execute();
+        EXPECT_EQ(n, r.pMessage ? RET_CANCEL : RET_OK);
+        EXPECT_EQ(rStyle.GetName().ToUtf8(), r.pMessage ? "Neu" : "Kopf");
+        EXPECT_TRUE(aScript.GetUnexpected().empty());
+        EXPECT_EQ(aScript.GetPending(), 0u);
+    }
 }
