@@ -22,6 +22,7 @@
 #include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxItemSet.h"
 #include "rtools/ResourceManager.h"
+#include "textengine/EditEngine.h"
 #include "textengine/EditView.h"
 #include "view/TxGridPane.h"
 #include "view/TxTableTabBar.h"
@@ -576,15 +577,28 @@ void TxTabViewShell::NotifyInputStatus(const TxAddress& rPos, const String&) {
 
 void TxTabViewShell::SetTable(uint16_t nTab) { pView_->SetTable(nTab, false); }
 
+void TxTabViewShell::CellInputChanged() {
+    if (pController_ && pController_->IsInputStarted()) ShowCellInput();
+}
+
 void TxTabViewShell::ShowCellInput() {
     EditView* pEdit = pInput_->GetCellView();
     TxGridPane* pPane = pView_->GetActivePane();
     if (!pEdit || !pPane || pEdit->GetWindow() != pPane) return;
-    // Inside the cursor's frame, which stays visible around the text.
+    // Inside the cursor's frame, which stays visible around the text; a text
+    // longer (with more lines) than the cell widens (heightens) the area up
+    // to the pane's edge, and past that the view scrolls to the caret.
     Rectangle r = pPane->GetCursorRect();
     r = Rectangle(r.Left() + 2, r.Top() + 2, r.Right() - 2, r.Bottom() - 2);
+    const Size aText = pEdit->GetEditEngine()->GetTextSizeOn(*pPane, false);
+    const Size aPane = pPane->GetOutputSizePixel();
+    if (aText.width + 2 > r.GetWidth()) r.SetRight(std::max(r.Right(), std::min(r.Left() + aText.width + 2, aPane.width - 2)));
+    if (aText.height > r.GetHeight()) r.SetBottom(std::max(r.Bottom(), std::min(r.Top() + aText.height, aPane.height - 2)));
+    const Rectangle aOld = pView_->GetEditView() == pEdit ? pEdit->GetOutputArea() : r;
     pEdit->SetOutputArea(r);
     pView_->SetEditView(pEdit);
+    // A shrunk area gives the cells it left back to the grid.
+    if (!(aOld == r)) pPane->InvalidateRect(Rectangle(aOld).Union(r));
     pPane->InvalidateRect(r);
 }
 

@@ -218,6 +218,7 @@ public:
     void CursorChanged();
 
 private:
+    void CellInputChanged() override;
     // Runs the slot through the dispatcher when this is the framework's view
     // shell, else on this shell directly; with a 16-bit argument under the
     // slot's id when bWithValue.

@@ -52,11 +52,19 @@ TxScrollBoxWindow::TxScrollBoxWindow(Window* pParent) : Window(pParent) {
 
 TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStored)
     : pParent_(pParent), aViewState_(pDoc, this, pStored) {
+    // A click on the windows around the panes looks for a window that takes
+    // the focus among their parents: the one the view lays out in must not,
+    // so that the keys stay with the grid.
+    if (pParent) pParent->SetClickFocus(false);
     pHSplitter_ = std::make_unique<Splitter>(pParent, WB_HSCROLL);
     pVSplitter_ = std::make_unique<Splitter>(pParent, WB_VSCROLL);
+    pHSplitter_->SetClickFocus(false);
+    pVSplitter_->SetClickFocus(false);
     for (uint16_t i = 0; i < 2; ++i) {
         apVScroll_[i] = std::make_unique<ScrollBar>(pParent, WB_VSCROLL | WB_DRAG);
         apHScroll_[i] = std::make_unique<ScrollBar>(pParent, WB_HSCROLL | WB_DRAG);
+        apVScroll_[i]->SetClickFocus(false);
+        apHScroll_[i]->SetClickFocus(false);
     }
     pHeaderCorner_ = std::make_unique<TxCornerWindow>(pParent, *this, 0);
     pOutlineCorner_ = std::make_unique<TxCornerWindow>(pParent, *this, 1);

@@ -376,71 +376,126 @@ private:
     size_t current_ = SIZE_MAX;
 };
 
-void EditEngine::Draw(OutputDevice& rDev, const Point& rPos, int16_t nOrientation) const {
+std::vector<EditEngine::Piece> EditEngine::LayOutOn(OutputDevice& rDev, bool bWrap) const {
     Format();
     // Engine units to the device's own: through the pixels of the device.
     auto ToDevice = [&](int32_t nEngine) {
         const int32_t nPixel = rDev.LogicToPixelSizeIn(Size(nEngine, nEngine), mapMode_).width;
         return rDev.PixelToLogicSize(Size(nPixel, nPixel)).width;
     };
-    const int32_t nPaper = paper_.width > 0 && paper_.width < 1000000 ? paper_.width : 0;
-    const uint16_t nAdjust =
-        static_cast<const EditAdjustItem&>(defaults_->Get(EE_PARA_JUST, true)).GetValue();
+    const int32_t nPaper = bWrap && paper_.width > 0 && paper_.width < 1000000 ? ToDevice(paper_.width) : 0;
+    const uint16_t nAdjust = static_cast<const EditAdjustItem&>(defaults_->Get(EE_PARA_JUST, true)).GetValue();
+    const Font aOld = rDev.GetFont();
+    const Font aDefault = MakeFont(*defaults_);
+    std::vector<Piece> aPieces;
+    int32_t nTop = 0;
+    for (size_t p = 0; p < paras_.size() && p < layout_.size(); ++p) {
+        const EditParagraph& rPara = paras_[p];
+        const uint16_t n = rPara.text.Len();
+        // The stretches of one font: their starts, the end last.
+        std::vector<uint16_t> aBounds{0, n};
+        for (const EditCharAttrib& a : rPara.attribs) {
+            aBounds.push_back(std::min(a.GetStart(), n));
+            aBounds.push_back(std::min(a.GetEnd(), n));
+        }
+        std::sort(aBounds.begin(), aBounds.end());
+        aBounds.erase(std::unique(aBounds.begin(), aBounds.end()), aBounds.end());
+        if (aBounds.size() == 1) aBounds.push_back(n);  // the empty paragraph
+        std::vector<Font> aFonts;
+        for (size_t i = 0; i + 1 < aBounds.size(); ++i) {
+            Font aFont = aDefault;
+            for (const EditCharAttrib& a : rPara.attribs)
+                if (a.GetStart() <= aBounds[i] && a.GetEnd() >= aBounds[i + 1] && a.GetStart() < a.GetEnd())
+                    ApplyToFont(aFont, a.GetItem());
+            aFont.SetSize(Size(0, ToDevice(aFont.GetHeight())));
+            aFonts.push_back(std::move(aFont));
+        }
+        std::vector<std::pair<uint16_t, uint16_t>> aLines;
+        if (bWrap)
+            for (const Line& l : layout_[p].lines) aLines.emplace_back(l.start, l.end);
+        else
+            aLines.emplace_back(0, n);
+        for (const auto& [nStart, nEnd] : aLines) {
+            const size_t nFirst = aPieces.size();
+            int32_t x = 0, nHeight = 0, nContent = 0;
+            for (size_t i = 0; i + 1 < aBounds.size(); ++i) {
+                const uint16_t a = std::max(nStart, aBounds[i]);
+                const uint16_t b = std::min(nEnd, aBounds[i + 1]);
+                // An empty line still has the height of its font.
+                if (a > b || (a == b && !(nStart == nEnd && i == 0))) continue;
+                rDev.SetFont(aFonts[i]);
+                const String aPiece = rPara.text.Copy(a, static_cast<uint16_t>(b - a));
+                const int32_t w = rDev.GetTextWidth(aPiece);
+                uint16_t nTrim = b;
+                while (nTrim > a && rPara.text[static_cast<uint16_t>(nTrim - 1)] == ' ') --nTrim;
+                if (nTrim > a) nContent = x + rDev.GetTextWidth(rPara.text.Copy(a, static_cast<uint16_t>(nTrim - a)));
+                nHeight = std::max(nHeight, rDev.GetTextHeight());
+                aPieces.push_back({static_cast<uint16_t>(p), a, b, aFonts[i], x, w, nTop, 0});
+                x += w;
+            }
+            int32_t nShift = 0;
+            if (nPaper && nAdjust == EE_ADJUST_RIGHT)
+                nShift = nPaper - nContent;
+            else if (nPaper && nAdjust == EE_ADJUST_CENTER)
+                nShift = (nPaper - nContent) / 2;
+            for (size_t i = nFirst; i < aPieces.size(); ++i) {
+                aPieces[i].x += nShift;
+                aPieces[i].lineHeight = nHeight;
+            }
+            nTop += nHeight;
+        }
+    }
+    rDev.SetFont(aOld);
+    return aPieces;
+}
+
+void EditEngine::Draw(OutputDevice& rDev, const Point& rPos, int16_t nOrientation, bool bWrap) const {
     // Along a line and down the lines, as seen on the device.
-    const int32_t ax = nOrientation == 900 ? 0 : nOrientation == 2700 ? 0 : 1;
+    const int32_t ax = nOrientation == 900 || nOrientation == 2700 ? 0 : 1;
     const int32_t ay = nOrientation == 900 ? -1 : nOrientation == 2700 ? 1 : 0;
     const int32_t dx = -ay, dy = ax;
     auto At = [&](int32_t nAlong, int32_t nDown) {
         return Point(rPos.x + ax * nAlong + dx * nDown, rPos.y + ay * nAlong + dy * nDown);
     };
     const Font aOld = rDev.GetFont();
-    const Font aDefault = MakeFont(*defaults_);
-    int32_t nTop = 0;  // engine units
-    for (size_t p = 0; p < paras_.size() && p < layout_.size(); ++p) {
-        const EditParagraph& rPara = paras_[p];
-        std::vector<std::pair<uint16_t, Font>> aRuns;  // start and font of each stretch
-        {
-            const uint16_t n = rPara.text.Len();
-            std::vector<uint16_t> aBounds{0, n};
-            for (const EditCharAttrib& a : rPara.attribs) {
-                aBounds.push_back(std::min(a.GetStart(), n));
-                aBounds.push_back(std::min(a.GetEnd(), n));
-            }
-            std::sort(aBounds.begin(), aBounds.end());
-            aBounds.erase(std::unique(aBounds.begin(), aBounds.end()), aBounds.end());
-            for (size_t i = 0; i + 1 < aBounds.size(); ++i) {
-                Font aFont = aDefault;
-                for (const EditCharAttrib& a : rPara.attribs)
-                    if (a.GetStart() <= aBounds[i] && a.GetEnd() >= aBounds[i + 1] && a.GetStart() < a.GetEnd())
-                        ApplyToFont(aFont, a.GetItem());
-                aFont.SetSize(Size(0, ToDevice(aFont.GetHeight())));
-                aFont.SetOrientation(nOrientation);
-                aRuns.emplace_back(aBounds[i], std::move(aFont));
-            }
-            aRuns.emplace_back(n, Font());
-        }
-        for (const Line& rLine : layout_[p].lines) {
-            int32_t nAlong = 0;
-            if (nPaper && nAdjust == EE_ADJUST_RIGHT)
-                nAlong = nPaper - rLine.width;
-            else if (nPaper && nAdjust == EE_ADJUST_CENTER)
-                nAlong = (nPaper - rLine.width) / 2;
-            int32_t x = ToDevice(nAlong);
-            const int32_t nLineBottom = ToDevice(nTop + rLine.height);
-            for (size_t i = 0; i + 1 < aRuns.size(); ++i) {
-                const uint16_t a = std::max(rLine.start, aRuns[i].first);
-                const uint16_t b = std::min(rLine.end, aRuns[i + 1].first);
-                if (a >= b) continue;
-                const String aPiece = rPara.text.Copy(a, static_cast<uint16_t>(b - a));
-                rDev.SetFont(aRuns[i].second);
-                // Stretches of one line share its bottom.
-                rDev.DrawText(At(x, nLineBottom - rDev.GetTextHeight()), aPiece);
-                x += rDev.GetTextWidth(aPiece);
-            }
-            nTop += rLine.height;
-        }
+    for (const Piece& r : LayOutOn(rDev, bWrap)) {
+        if (r.a >= r.b) continue;
+        Font aFont = r.font;
+        aFont.SetOrientation(nOrientation);
+        rDev.SetFont(aFont);
+        // Stretches of one line share its bottom.
+        rDev.DrawText(At(r.x, r.top + r.lineHeight - rDev.GetTextHeight()),
+                      paras_[r.para].text.Copy(r.a, static_cast<uint16_t>(r.b - r.a)));
     }
     rDev.SetFont(aOld);
+}
+
+Rectangle EditEngine::GetCaretRect(OutputDevice& rDev, uint16_t para, uint16_t pos, bool bWrap) const {
+    const std::vector<Piece> aPieces = LayOutOn(rDev, bWrap);
+    const Piece* pAt = nullptr;
+    for (const Piece& r : aPieces) {
+        if (r.para != para) continue;
+        // The stretch that holds the character, else the last one before it.
+        if (r.a <= pos) pAt = &r;
+        if (pos < r.b) break;
+    }
+    if (!pAt) return Rectangle(Point(0, 0), Size(1, rDev.GetTextHeight()));
+    const Font aOld = rDev.ChangeFont(pAt->font);
+    const uint16_t nEnd = std::min(pos, pAt->b);
+    const int32_t x =
+        pAt->x + (nEnd > pAt->a ? rDev.GetTextWidth(paras_[para].text.Copy(pAt->a, static_cast<uint16_t>(nEnd - pAt->a)))
+                                : 0);
+    rDev.SetFont(aOld);
+    return Rectangle(Point(x, pAt->top), Size(1, pAt->lineHeight));
+}
+
+Size EditEngine::GetTextSizeOn(OutputDevice& rDev, bool bWrap) const {
+    int32_t w = 0, h = 0;
+    for (const Piece& r : LayOutOn(rDev, bWrap)) {
+        w = std::max(w, r.x + r.width);
+        h = std::max(h, r.top + r.lineHeight);
+    }
+    return Size(w, h);
 }
 
 void EditEngine::Format() const {

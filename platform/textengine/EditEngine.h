@@ -158,13 +158,19 @@ public:
     uint16_t GetLineLen(uint16_t para, uint16_t line) const;
     uint32_t GetLineHeight(uint16_t para, uint16_t line) const;
 
-    // Paints the lines as laid out, each stretch of characters in its own
-    // font, the paper's top left at rPos (in the device's own units, the
-    // engine's units converted through the pixels). A paper of bounded
-    // width places each line by the paragraph adjustment of the defaults
-    // (left, right, centre; block as left). nOrientation in tenths of a
-    // degree, 900 upwards or 2700 downwards, turns the lines about rPos.
-    void Draw(OutputDevice& rDev, const Point& rPos, int16_t nOrientation = 0) const;
+    // Paints the lines, each stretch of characters in its own font, the
+    // paper's top left at rPos (in the device's own units, the engine's
+    // units converted through the pixels): wrapped at the paper's width
+    // (bWrap), else one line a paragraph. A paper of bounded width places
+    // each line by the paragraph adjustment of the defaults (left, right,
+    // centre; block as left). nOrientation in tenths of a degree, 900
+    // upwards or 2700 downwards, turns the lines about rPos.
+    void Draw(OutputDevice& rDev, const Point& rPos, int16_t nOrientation = 0, bool bWrap = true) const;
+    // Where Draw puts the caret before character pos of the paragraph, from
+    // the paper's top left, as high as its line; and the size of all lines,
+    // in the device's units.
+    Rectangle GetCaretRect(OutputDevice& rDev, uint16_t para, uint16_t pos, bool bWrap = true) const;
+    Size GetTextSizeOn(OutputDevice& rDev, bool bWrap = true) const;
 
     // The GUI font of a set of the engine's character attributes (searching
     // the pool defaults), the height in the engine's units.
@@ -187,6 +193,20 @@ private:
         int32_t height = 0;
     };
     class Formatter;
+    // A stretch of one line as a device shows it: the characters a .. b - 1
+    // of a paragraph in one font (device units), x from the paper's left,
+    // its line's top and height.
+    struct Piece {
+        uint16_t para;
+        uint16_t a;
+        uint16_t b;
+        Font font;
+        int32_t x;
+        int32_t width;
+        int32_t top;
+        int32_t lineHeight;
+    };
+    std::vector<Piece> LayOutOn(OutputDevice& rDev, bool bWrap) const;
 
     // Drops the layout after a change of text, attributes or geometry.
     void Invalidate() { formatted_ = false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "obgui/OutputDevice.h"
 #include "textengine/EditEngine.h"
 
 ESelection ESelection::Ordered() const {
@@ -244,8 +245,28 @@ bool EditView::PostKeyEvent(const KeyEvent& rEvt) {
 }
 
 void EditView::Paint(OutputDevice& rDev) const {
-    rDev.SetFont(Font());
-    const int32_t nLine = std::max<int32_t>(rDev.GetTextHeight(), 1);
-    for (uint16_t p = 0; p < pEngine_->GetParagraphCount(); ++p)
-        rDev.DrawText(Point(aOutArea_.Left(), aOutArea_.Top() + p * nLine), pEngine_->GetText(p));
+    if (aOutArea_.IsEmpty()) return;
+    // The caret stays inside the area: the text scrolls by as much as it
+    // would leave it, and back when it returns.
+    const Rectangle aCaret = pEngine_->GetCaretRect(rDev, aSel_.nEndPara, aSel_.nEndPos, false);
+    const int32_t w = aOutArea_.GetWidth(), h = aOutArea_.GetHeight();
+    if (aCaret.Right() - aScroll_.x >= w) aScroll_.x = aCaret.Right() - w + 1;
+    if (aCaret.Left() < aScroll_.x) aScroll_.x = aCaret.Left();
+    if (aCaret.Bottom() - aScroll_.y >= h) aScroll_.y = aCaret.Bottom() - h + 1;
+    if (aCaret.Top() < aScroll_.y) aScroll_.y = aCaret.Top();
+    const bool bOuter = rDev.IsClipped();
+    const Rectangle aOuter = bOuter ? rDev.PixelToLogicRect(rDev.GetClipRectPixel()) : Rectangle();
+    rDev.SetClipRect(bOuter ? aOutArea_.GetIntersection(aOuter) : aOutArea_);
+    const Point aOrigin(aOutArea_.Left() - aScroll_.x, aOutArea_.Top() - aScroll_.y);
+    pEngine_->Draw(rDev, aOrigin, 0, false);
+    if (bCursorVisible_) {
+        const Pen aOld = rDev.ChangePen(Pen(Color(COL_BLACK)));
+        rDev.DrawLine(Point(aOrigin.x + aCaret.Left(), aOrigin.y + aCaret.Top()),
+                      Point(aOrigin.x + aCaret.Left(), aOrigin.y + aCaret.Bottom()));
+        rDev.SetPen(aOld);
+    }
+    if (bOuter)
+        rDev.SetClipRect(aOuter);
+    else
+        rDev.ResetClipRect();
 }

@@ -64,9 +64,13 @@ public:
     void SetActive(bool bOn) { bActive_ = bOn; }
     bool IsActive() const { return bActive_; }
 
-    // Draws the paragraphs line by line into the output area, with the
-    // engine's default font.
+    // Draws the paragraphs, one line each, in their fonts into the output
+    // area, scrolled so that the caret shows, and the caret when it is
+    // visible.
     void Paint(OutputDevice& rDev) const;
+    // How far the text is scrolled left and up in the output area (device
+    // units), as the last paint found it.
+    Point GetScrollOffset() const { return aScroll_; }
 
 private:
     EditEngine* pEngine_;
@@ -75,4 +79,5 @@ private:
     Rectangle aOutArea_;
     bool bCursorVisible_ = false;
     bool bActive_ = false;
+    mutable Point aScroll_;
 };

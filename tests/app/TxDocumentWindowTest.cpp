@@ -17,6 +17,8 @@
 #include "plxcore/PlxStringItem.h"
 #include "view/TxTableTabBar.h"
 #include "view/TxTabView.h"
+#include "view/input/TxInputController.h"
+#include "view/input/TxInputLine.h"
 
 namespace {
 
@@ -108,4 +110,19 @@ TEST(TxDocumentWindow, TheModifiedMarkFollowsTheUndoPositionOfTheSave) {
     EXPECT_TRUE(w.aDocShell.IsModified());
     std::error_code e;
     std::filesystem::remove_all(aTempl, e);
+}
+
+TEST(TxDocumentWindow, AnUnassignedStrgLetterDoesNothing) {
+    // Strg+Q has no command: no input starts, the next typed entry goes into
+    // the cell, and a click shows the clicked cell in the name box.
+    DocWindow w;
+    TxInputController& rInput = *w.pShell->GetInputController();
+    w.View().SetCursor(2, 3);
+    w.pShell->KeyInput(Key(uint16_t(KEY_A + ('Q' - 'A')), KEY_MOD1));
+    EXPECT_FALSE(rInput.IsInputStarted());
+    w.Type("5");
+    EXPECT_EQ(w.Text(2, 3), "5");
+    w.ClickCell(2, 5);
+    EXPECT_EQ(rInput.GetInputLine()->GetPositionBox().GetText().ToUtf8(), "C6");
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }

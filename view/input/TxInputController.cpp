@@ -203,6 +203,7 @@ void TxInputController::TextChanged() {
     }
     UpdateReferenceMode();
     if ((nMode_ == 1 || nMode_ == 2) && pInputLine_) pInputLine_->GetTextWindow().SetText(pEngine_->GetText());
+    if (pHost_) pHost_->CellInputChanged();
 }
 
 void TxInputController::SelectAll(EditView& rView) { rView.SetSelection(WholeText(*pEngine_)); }
@@ -253,6 +254,12 @@ bool TxInputController::KeyInput(const KeyEvent& rEvt) {
     // A refused cell stays refused, without a second message, until the
     // next cursor state.
     if (bRefused_) return false;
+    // Outside cell editing a key that types nothing (an unassigned
+    // Strg+letter, a function key) starts no input.
+    const unsigned char cTyped = static_cast<unsigned char>(aEvt.cCharCode);
+    if (!bInputStarted_ && nMode_ == 0 && nKey != KEY_BACKSPACE && nKey != KEY_RETURN &&
+        (cTyped < 32 || cTyped == 127 || bCtrl))
+        return false;
     const bool bStartedNow = !bInputStarted_;
     if (bStartedNow) bInputStarted_ = StartInput();
     if (bRefused_ || !bInputStarted_) return false;

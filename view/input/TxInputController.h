@@ -91,6 +91,9 @@ public:
     virtual bool ActivateReferenceFrame() { return true; }
     // The tab view switches to the table of the edit position.
     virtual void SetTable(uint16_t /*nTab*/) {}
+    // The text changed other than by a key in the cell (the input line, a
+    // picked reference): the cell's edit area shows it now.
+    virtual void CellInputChanged() {}
 };
 
 class TxInputController {

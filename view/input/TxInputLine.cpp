@@ -83,9 +83,11 @@ int32_t TxInputTextWindow::TextY() const {
 void TxInputTextWindow::MakeEngine(bool bFull) {
     (void)bFull;  // the engine's delimiters are its own business here
     pEngine_ = std::make_unique<EditEngine>();
-    pEngine_->SetRefMapMode(MapMode(MAP_PIXEL));
+    // The engine's own units, so that its default font is the 10 points the
+    // line shows.
+    pEngine_->SetRefMapMode(MapMode(MAP_100TH_MM));
     pEngine_->SetText(aText_);
-    pEngine_->SetPaperSize(Size(32000, 300));
+    pEngine_->SetPaperSize(Size(320000, 3000));
     pView_ = std::make_unique<EditView>(pEngine_.get(), this);
     Resize();
 }
