@@ -79,11 +79,12 @@ public:
     virtual bool GetFirstRef(const uint8_t* code, uint16_t len, TxAddress& start, TxAddress& end, uint16_t& count) = 0;
     // The table numbers of the references after table tab was inserted /
     // deleted (a reference to the deleted table gets table 256); true when
-    // a reference changed.
+    // a reference changed or the code uses a range name (whose references
+    // follow the tables in the name's list): the code must be compiled anew.
     virtual bool InsertTab(uint8_t* code, uint16_t len, uint16_t tab) = 0;
     virtual bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) = 0;
     // The table numbers after table from moved to position to (TxMovedTab);
-    // true when a reference changed.
+    // true as for InsertTab.
     virtual bool MoveTab(uint8_t* code, uint16_t len, uint16_t from, uint16_t to) = 0;
     // Range-name tokens: whether one carries the index; every one that
     // carries old gets new.

@@ -80,9 +80,18 @@ public:
         return count != 0;
     }
 
+    // A range name's references follow the tables as the formula's own do,
+    // but in the name's list: a formula that uses a name is compiled anew
+    // after every change of the tables, as if its own code had changed.
+    static bool UsesAnyName(const uint8_t* code, uint16_t len) {
+        TxFormulaCompiler compiler(code, len);
+        uint16_t pos = 0;
+        return compiler.GetNextName(pos) >= 0;
+    }
+
     bool InsertTab(uint8_t* code, uint16_t len, uint16_t tab) override {
         TxFormulaCompiler compiler(code, len);
-        bool changed = false;
+        bool changed = UsesAnyName(code, len);
         uint16_t pos = 0;
         for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
             uint16_t t1 = compiler.GetRefTab(pos);
@@ -108,7 +117,7 @@ public:
 
     bool MoveTab(uint8_t* code, uint16_t len, uint16_t from, uint16_t to) override {
         TxFormulaCompiler compiler(code, len);
-        bool changed = false;
+        bool changed = UsesAnyName(code, len);
         uint16_t pos = 0;
         for (uint8_t kind; (kind = compiler.GetNextRef(pos)) != TXWALK_END;) {
             uint16_t t1 = compiler.GetRefTab(pos);
@@ -128,7 +137,7 @@ public:
 
     bool DeleteTab(uint8_t* code, uint16_t len, uint16_t tab, uint16_t tableCount) override {
         TxFormulaCompiler compiler(code, len);
-        bool changed = false;
+        bool changed = UsesAnyName(code, len);
         uint16_t pos = 0;
         auto set1 = [&](uint16_t t) {
             compiler.SetRefTab(pos, t);

@@ -449,6 +449,51 @@ TEST_F(TxFormulaRecalcTest, NamedRangeUses) {
     EXPECT_TRUE(f->UsesName(uint16_t(index + 1)));
 }
 
+// Formulas that use names of cells on another table keep their values
+// after each table operation: the names follow the tables, and the formulas
+// are compiled with the names as they are now.
+TEST_F(TxFormulaRecalcTest, NamedRangesFollowTableOperations) {
+    doc.MakeTable(1);
+    doc.MakeTable(2);
+    auto* names = new TxNamedRangeList(4, 4, doc.GetFormulaContext());
+    doc.SetRangeName(names);
+    ASSERT_TRUE(names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Betrag"),
+                                               String("$Tabelle2.$A$1"), 0, 0, 0, TXNAME_SINGLEREF)));
+    ASSERT_TRUE(names->Insert(new TxNamedRange(doc.GetFormulaContext(), String("Posten"),
+                                               String("$Tabelle2.$A$1:$A$3"), 0, 0, 0, TXNAME_SINGLEREF)));
+    Set(0, 0, "5", 1);
+    Set(0, 1, "6", 1);
+    Set(0, 2, "7", 1);
+    // On the first and on the last table, so that every operation moves one.
+    Set(1, 0, "=Betrag+1", 0);
+    Set(1, 1, "=SUMME(Posten)", 0);
+    Set(1, 0, "=Betrag+1", 2);
+    Set(1, 1, "=SUMME(Posten)", 2);
+    auto check = [&](const char* step, uint16_t first, uint16_t last) {
+        doc.CalcAll();
+        for (uint16_t tab : {first, last}) {
+            ASSERT_NE(Formula(1, 0, tab), nullptr) << step << " " << tab;
+            EXPECT_EQ(Error(1, 0, tab), 0) << step << " " << tab;
+            EXPECT_EQ(Value(1, 0, tab), 6.0) << step << " " << tab;
+            EXPECT_EQ(Error(1, 1, tab), 0) << step << " " << tab;
+            EXPECT_EQ(Value(1, 1, tab), 18.0) << step << " " << tab;
+        }
+    };
+    check("before", 0, 2);
+    ASSERT_TRUE(doc.InsertTable(0, String("Neu")));  // Neu, first, named, last
+    check("table inserted before them", 1, 3);
+    ASSERT_TRUE(doc.MoveTable(2, 0));  // named, Neu, first, last
+    check("named table moved to the front", 2, 3);
+    ASSERT_TRUE(doc.MoveTable(3, 1));  // named, last, Neu, first
+    check("last table moved", 3, 1);
+    ASSERT_TRUE(doc.DeleteTable(2));  // named, last, first
+    check("table deleted between them", 2, 1);
+    ASSERT_TRUE(doc.DeleteTable(2));  // named, last
+    doc.CalcAll();
+    EXPECT_EQ(Value(1, 0, 1), 6.0);
+    EXPECT_EQ(Value(1, 1, 1), 18.0);
+}
+
 TEST_F(TxFormulaRecalcTest, MatrixOriginHoldsItsResultMatrix) {
     auto* origin = ObNew<TxFormulaCell>(&doc, 0, 0, 0, String("=1+2"), 0u, uint8_t(MM_ORIGIN));
     doc.PutCell(0, 0, 0, origin);
