@@ -169,6 +169,9 @@ void Frame(const PlxRequest& rRequest, TxTabViewShell& rShell) {
         aInfo.SetWhich(ATTR_BORDER_INNER);
         if (aInfo.GetHori()) aInfo.SetLine(&aDefault, BOXINFO_LINE_HORI);
         if (aInfo.GetVert()) aInfo.SetLine(&aDefault, BOXINFO_LINE_VERT);
+    } else {
+        // Without inner lines given, the outer ones are what the frame sets.
+        aInfo.SetValid(BOXINFO_VALID_TOP | BOXINFO_VALID_BOTTOM | BOXINFO_VALID_LEFT | BOXINFO_VALID_RIGHT);
     }
     aNew.Put(aInfo);
     aOld.Put(rView.GetSelectionPattern()->GetItem(ATTR_BORDER));

@@ -4,6 +4,7 @@
 // every attribute of every cell of the window. Expected values come from the
 // commands' rules, by hand.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "TxTestWindow.h"
 #include "app/TxFormatCommands.h"
 #include "core/TxAttrItems.h"
+#include "core/TxCell.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDocument.h"
 #include "core/TxStyleSheet.h"
@@ -21,6 +23,8 @@
 #include "dialogs/TxZoomDialog.h"
 #include "numfmt/NumberFormatter.h"
 #include "obgui/Controls.h"
+#include "obitems/BoxItem.h"
+#include "obitems/BrushItem.h"
 #include "obitems/FontItem.h"
 #include "obitems/JustifyItem.h"
 #include "plxapp/PlxApplication.h"
@@ -28,6 +32,9 @@
 #include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "textengine/EditEngine.h"
+#include "textengine/EditTextObject.h"
+#include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
 namespace {
@@ -423,4 +430,109 @@ TEST(TxFormatCommandsTest, StyleCatalogueEditsACellStyleThroughItsDialog) {
     EXPECT_EQ(static_cast<const PostureItem&>(pStyle->GetItemSet().Get(ATTR_FONT_POSTURE)).GetPosture(), ITALIC_NORMAL);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
     EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+}
+
+TEST(TxFormatCommandsTest, BackgroundAndFrameCommands) {
+    const Color aRed(COL_RED), aBlue(COL_BLUE), aBlack(COL_BLACK);
+    auto Brush = [](FormatWindow& w) { return *static_cast<const BrushItem*>(w.Doc().GetAttr(0, 0, 0, ATTR_BACKGROUND)); };
+    auto RunBrush = [](FormatWindow& w, uint16_t nSlot, const BrushItem& r) {
+        PlxItemSet aArgs(*w.aApp.GetPool(), nSlot, nSlot);
+        BrushItem a(r);
+        a.SetWhich(nSlot);
+        aArgs.Put(a);
+        return w.Run(nSlot, &aArgs);
+    };
+    {
+        SCOPED_TRACE("a colour on cells without fill: a solid fill of it");
+        FormatWindow w;
+        w.Mark(0, 0, 0, 0);
+        RunBrush(w, TX_SID_BACKGROUND_COLOR, BrushItem(0, aRed));
+        EXPECT_EQ(Brush(w).GetStyle(), 1);
+        EXPECT_EQ(Brush(w).GetColor(), aRed);
+    }
+    {
+        SCOPED_TRACE("a colour on a pattern: only the colour behind it");
+        FormatWindow w;
+        w.Doc().ApplyAttr(0, 0, 0, BrushItem(ATTR_BACKGROUND, aBlack, aBlue, 3, false));
+        w.Mark(0, 0, 0, 0);
+        RunBrush(w, TX_SID_BACKGROUND_COLOR, BrushItem(0, aRed));
+        EXPECT_EQ(Brush(w).GetStyle(), 3);
+        EXPECT_EQ(Brush(w).GetColor(), aBlack);
+        EXPECT_EQ(Brush(w).GetFillColor(), aRed);
+    }
+    {
+        SCOPED_TRACE("solid to a pattern: the former colour shows behind it");
+        FormatWindow w;
+        w.Doc().ApplyAttr(0, 0, 0, BrushItem(ATTR_BACKGROUND, aBlue, aBlack, 1, false));
+        w.Mark(0, 0, 0, 0);
+        RunBrush(w, TX_SID_BACKGROUND_PATTERN, BrushItem(0, aBlack, aBlack, 4, false));
+        EXPECT_EQ(Brush(w).GetStyle(), 4);
+        EXPECT_EQ(Brush(w).GetFillColor(), aBlue);
+        EXPECT_EQ(Brush(w).GetColor(), aBlack);
+    }
+    {
+        SCOPED_TRACE("the frame draws the sides given with the shell's line");
+        FormatWindow w;
+        w.Mark(1, 1, 2, 2);
+        PlxItemSet aArgs(*w.aApp.GetPool(), ATTR_BORDER, TX_SID_FRAME);
+        BoxItem aBox(ATTR_BORDER);
+        const BorderLine aThick(aRed, 80);
+        aBox.SetLine(&aThick, BOX_LINE_TOP);
+        aBox.SetLine(&aThick, BOX_LINE_LEFT);
+        aArgs.Put(aBox);
+        ASSERT_TRUE(w.Run(TX_SID_FRAME, &aArgs).bExecuted);
+        const auto* pTop = static_cast<const BoxItem*>(w.Doc().GetAttr(1, 1, 0, ATTR_BORDER));
+        ASSERT_TRUE(pTop->GetTop());
+        EXPECT_EQ(pTop->GetTop()->GetOutWidth(), 20);
+        EXPECT_EQ(pTop->GetTop()->GetColor(), aBlack);
+        EXPECT_TRUE(pTop->GetLeft());
+        EXPECT_FALSE(pTop->GetBottom());
+        EXPECT_FALSE(static_cast<const BoxItem*>(w.Doc().GetAttr(2, 2, 0, ATTR_BORDER))->GetTop());
+        // A frame line without a line resets the shell's line to black, 20.
+        w.pShell->SetDefaultBorderLine(&aThick);
+        PlxItemSet aLine(*w.aApp.GetPool(), TX_SID_FRAME_LINE, TX_SID_FRAME_LINE);
+        aLine.Put(BorderLineItem(TX_SID_FRAME_LINE, nullptr));
+        w.Run(TX_SID_FRAME_LINE, &aLine);
+        ASSERT_TRUE(w.pShell->GetDefaultBorderLine());
+        EXPECT_EQ(*w.pShell->GetDefaultBorderLine(), BorderLine(aBlack, 20, 0, 0));
+    }
+    {
+        SCOPED_TRACE("Font and FontHeight without arguments open the font page; FontColor does nothing");
+        FormatWindow w;
+        w.Mark(0, 0, 0, 0);
+        for (uint16_t nSlot : {TX_SID_ATTR_FONT, TX_SID_ATTR_FONTHEIGHT})
+            w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_CANCEL, [](ModalDialog& d) {
+                EXPECT_EQ(FindControl<TabControl>(d, 1)->GetCurPageId(), TX_CELLATTR_PAGE_FONT);
+            }), (void)nSlot;
+        w.Run(TX_SID_ATTR_FONT);
+        w.Run(TX_SID_ATTR_FONTHEIGHT);
+        w.Run(TX_SID_ATTR_FONTCOLOR);
+        EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+        EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+        EXPECT_EQ(w.Undo().GetUndoActionCount(), 0u);
+    }
+}
+
+TEST(TxFormatCommandsTest, TypingOverARichTextIsUndoneToTheRichText) {
+    FormatWindow w;
+    EditEngine aEngine;
+    aEngine.SetText(String("fett und normal"));
+    std::unique_ptr<PlxItemSet> pBold(aEngine.GetEmptyItemSet().Clone(false));
+    pBold->Put(WeightItem(EE_CHAR_WEIGHT, WEIGHT_BOLD));
+    aEngine.QuickSetAttribs(*pBold, 0, 0, 4);
+    std::unique_ptr<EditTextObject> pText(aEngine.CreateTextObject());
+    w.Doc().PutCell(2, 2, 0, new TxEditCell(pText.get()));
+    w.Doc().PutCell(2, 3, 0, new TxStringCell(String("1/2")));
+    w.Undo().Clear();
+    w.Mark(2, 2, 2, 2);
+    ASSERT_TRUE(w.pShell->GetViewFunc()->EnterData(2, 2, 0, String("neu")));
+    ASSERT_TRUE(w.pShell->GetViewFunc()->EnterData(2, 3, 0, String("7")));
+    ASSERT_TRUE(w.Run(PLX_SID_UNDO).bDone);
+    ASSERT_TRUE(w.Run(PLX_SID_UNDO).bDone);
+    // The text "1/2" comes back as a text, not as a date.
+    EXPECT_EQ(w.Doc().GetCellType(2, 3, 0), CELLTYPE_STRING);
+    ASSERT_EQ(w.Doc().GetCellType(2, 2, 0), CELLTYPE_EDIT);
+    const auto* pCell = static_cast<const TxEditCell*>(w.Doc().GetCell(2, 2, 0));
+    ASSERT_TRUE(pCell->GetData());
+    EXPECT_TRUE(*pCell->GetData() == *pText);
 }
