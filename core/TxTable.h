@@ -346,7 +346,10 @@ public:
     // (AND within a row, OR between rows). False with every entry off when
     // the area fits neither (TX_QUERY_BAD_CRITERIA) or holds more than
     // eight criteria (TX_QUERY_TOO_MANY_CONDITIONS).
-    bool CreateQueryParam(const TxArea& criteria, TxQueryParams& params, TxQueryError* error = nullptr) const;
+    // The field names are read from the database area on headerTable (this
+    // table when null: criteria beside their database).
+    bool CreateQueryParam(const TxArea& criteria, TxQueryParams& params, TxQueryError* error = nullptr,
+                          const TxTable* headerTable = nullptr) const;
     // Every cell of the row in col1..col2 (of the column in row1..row2) is a
     // string or edit cell.
     bool HasColHeader(uint16_t col1, uint16_t col2, uint16_t row) const;

@@ -378,7 +378,9 @@ void TxTable::GetFilterEntries(uint16_t col, uint16_t row1, uint16_t row2, TxStr
     columns_[col].CollectStrings(row1, std::min(row2, TX_MAXROW), entries);
 }
 
-bool TxTable::CreateQueryParam(const TxArea& criteria, TxQueryParams& params, TxQueryError* error) const {
+bool TxTable::CreateQueryParam(const TxArea& criteria, TxQueryParams& params, TxQueryError* error,
+                               const TxTable* headerTable) const {
+    if (!headerTable) headerTable = this;
     if (error) *error = TX_QUERY_OK;
     ClearEntries(params);
     const uint16_t ccol1 = std::min(criteria.nCol1, criteria.nCol2);
@@ -398,7 +400,7 @@ bool TxTable::CreateQueryParam(const TxArea& criteria, TxQueryParams& params, Tx
         if (name.IsEmpty()) return false;
         for (uint16_t col = hcol1; col <= hcol2; ++col) {
             String header;
-            GetQueryString(col, hrow, header);
+            headerTable->GetQueryString(col, hrow, header);
             if (header == name) {
                 field = col;
                 return true;

@@ -125,7 +125,7 @@ bool Prepare(TxFormulaInterpreter& in, TxQueryParams& q, uint16_t& tab) {
     q.bCaseSens = false;
     q.bRegExp = false;
     q.bDuplicate = true;
-    if (!criteriaTable->CreateQueryParam(TxArea(kt1, k1, kr1, k2, kr2), q)) return false;
+    if (!criteriaTable->CreateQueryParam(TxArea(kt1, k1, kr1, k2, kr2), q, nullptr, doc->GetTable(t1))) return false;
     q.nCol1 = q.nCol2 = field;
     tab = t1;
     return true;

@@ -61,6 +61,15 @@ protected:
         t.Text(20, 1, "Amount");
         t.Text(21, 1, ">");
         t.Value(22, 1, 25);
+        // Tabelle2: A1:A2 Name = B, B1:C2 Name = C and Amount > 15, criteria
+        // away from their database; D1 a header Amount the criteria must not
+        // be looked up in
+        t.Text(0, 0, "Name", 1);
+        t.Text(0, 1, "B", 1);
+        t.Text(1, 0, "Name", 1);
+        t.Text(1, 1, "C", 1);
+        t.Text(2, 0, "Amount", 1);
+        t.Text(2, 1, ">15", 1);
     }
 
     void crit(uint16_t col, const char* field, const char* value) {
@@ -128,6 +137,9 @@ TEST_F(TxFuncDatabaseTest, FieldsAndCriteria) {
         {"database as a number", "=DBSUMME(5;2;E1:E2)", Expect::Err(TXERR_BADARG), 0, ""},
         {"criteria one per row", "=DBSUMME(A1:C6;2;T1:W2)", Expect::Num(30), 0, "layout of the filter"},
         {"header row never summed", "=DBSUMME(M1:M4;1;N1:N2)", Expect::Num(3e9 + 6), 0, ""},
+        {"criteria on another table", "=DBSUMME(A1:C6;2;Tabelle2.A1:A2)", Expect::Num(50), 0, ""},
+        {"two criteria on another table", "=DBANZAHL(A1:C6;2;Tabelle2.B1:C2)", Expect::Num(1), 0, ""},
+        {"a value from criteria on another table", "=DBAUSZUG(A1:C6;2;Tabelle2.B1:C2)", Expect::Num(40), 0, ""},
     };
     t.CheckRows(rows);
 }
