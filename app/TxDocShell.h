@@ -26,6 +26,7 @@
 #include "plxcore/PlxHint.h"
 #include "rtools/String.h"
 
+class Window;
 class EditEngine;
 class ObStorage;
 class ObStorageStream;
@@ -208,6 +209,11 @@ public:
     // Table 0 as separated text (TxCsvWriter.h).
     bool WriteCsv(ObStream& rStream, char cSeparator, bool bConvertQuotes);
 
+    // ---- the document's macros run only with the user's consent: the first
+    // time one would run, a query box asks (default No); the answer holds for
+    // the document's life (app/TxDrawCommands.cpp).
+    bool AskMacroConsent(Window* pParent);
+
 private:
     bool LoadFromStorage(ObStorage& rStorage);
     void ShowError(const String& rText) const;
@@ -224,6 +230,7 @@ private:
     TxPrinterInfo aPrinter_;
     String aFileName_;        // the file the document came from or was saved to
     bool bUserTold_ = false;  // a conversion showed its own message
+    uint8_t nMacroConsent_ = 0;  // 0 not asked yet, 1 refused, 2 agreed
 };
 
 // Hint 20103 on the shell.

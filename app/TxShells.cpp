@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/TxDatabaseCommands.h"
+#include "app/TxDrawCommands.h"
 #include "app/TxFormatCommands.h"
 #include "app/TxSlotMaps.h"
 #include "plxapp/PlxApplication.h"
@@ -122,6 +123,10 @@ void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     aFuncs[TABVIEW_STYLE] = {
         [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteStyleCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },
         [](PlxItemSet& rSet, PlxShell& rShell) { TxGetStyleState(rSet, static_cast<TxTabViewShell&>(rShell)); }};
+    // Choosing the drawing tools (app/TxDrawCommands.cpp).
+    aFuncs[TABVIEW_DRAW] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteDraw(rReq); },
+        [](PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).GetDrawState(rSet); }};
     TxRegisterInterface(rApp, TXIF_TABVIEWSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxTabViewShell::InitInterface(PlxInterface& r) {
@@ -150,7 +155,7 @@ void TxEditShell::RegisterInterface(PlxApplication& rApp) {
 void TxEditShell::InitInterface(PlxInterface&) {}
 
 void TxDrawShell::RegisterInterface(PlxApplication& rApp) {
-    const TxSlotFuncs aFuncs[] = {NOT_AVAILABLE, NOT_AVAILABLE};
+    const TxSlotFuncs aFuncs[] = {{TxExecuteDrawShell, TxGetDrawShellState}, {TxExecuteDrawShell, TxGetDrawShellState}};
     TxRegisterInterface(rApp, TXIF_DRAWSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxDrawShell::InitInterface(PlxInterface& r) {
@@ -160,7 +165,7 @@ void TxDrawShell::InitInterface(PlxInterface& r) {
 }
 
 void TxDrawTextObjectBar::RegisterInterface(PlxApplication& rApp) {
-    const TxSlotFuncs aFuncs[] = {NOT_AVAILABLE, NOT_AVAILABLE};
+    const TxSlotFuncs aFuncs[] = {{ExecNothing, StateNothing}, {TxExecuteDrawText, TxGetDrawTextState}};
     TxRegisterInterface(rApp, TXIF_DRAWTEXTOBJECTBAR, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxDrawTextObjectBar::InitInterface(PlxInterface& r) {

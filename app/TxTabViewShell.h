@@ -199,6 +199,16 @@ public:
     void RenameTable(uint16_t nTab) override { RenameTableDialog(nTab); }
     bool IsBusy() override;
 
+    // ---- drawing objects (app/TxDrawCommands.cpp): choosing a tool
+    // ("InsertDraw", "ChooseControls", "InsertTextFrame", "DrawChangeWin"),
+    // its state, the draw sub-shells following the marked objects, and form
+    // controls clicked.
+    void ExecuteDraw(PlxRequest& rRequest);
+    void GetDrawState(PlxItemSet& rSet);
+    void DrawMarksChanged() override;
+    void ExecuteDrawSlot(uint16_t nSlot) override;
+    void FormControlClicked(const DrawObject& rControl) override;
+
     // ---- TxInputHost
     TxDocument* GetDocument() override;
     TxTabView* GetTabView() override { return pView_.get(); }
@@ -208,6 +218,7 @@ public:
     void RemoveEditSubShell() override { RemoveEditShell(); }
     void Broadcast(uint16_t nHint) override;
     void NotifyInputStatus(const TxAddress& rPos, const String& rText) override;
+    void CellInputChanged() override;
     void SetTable(uint16_t nTab) override;
 
     // ---- PlxListener
@@ -218,7 +229,6 @@ public:
     void CursorChanged();
 
 private:
-    void CellInputChanged() override;
     // Runs the slot through the dispatcher when this is the framework's view
     // shell, else on this shell directly; with a 16-bit argument under the
     // slot's id when bWithValue.
@@ -250,4 +260,5 @@ private:
     std::unique_ptr<BorderLine> pBorderLine_;
     std::unique_ptr<TxViewFunc> pFunc_;
     PlxShell* pSubShell_ = nullptr;
+    bool bDrawMarked_ = false;  // drawing objects were marked at the last change
 };

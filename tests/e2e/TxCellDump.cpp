@@ -7,8 +7,11 @@
 // program would say in a message box is printed to the error output.
 // With --attributes a fifth field lists the cell's font styles ("Fett",
 // "Kursiv", "Unterstrichen") and its number format when it is not the
-// standard one ("Format 0,00"), separated by "; ".
-//   txcelldump [--attributes] FILE   exit code 0 read, 1 not readable, 2 usage
+// standard one ("Format 0,00"), separated by "; ". With --objects it prints
+// the drawing objects of table 0 instead, one line each, "Objekt<TAB>kind
+// number<TAB>left,top,right,bottom" in drawing units.
+//   txcelldump [--attributes|--objects] FILE   exit code 0 read, 1 not
+//   readable, 2 usage
 #include <cstdio>
 #include <string>
 
@@ -17,6 +20,7 @@
 #include "core/TxCell.h"
 #include "core/TxAttrItems.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "numfmt/NumberFormatter.h"
 #include "obitems/FontItem.h"
@@ -59,8 +63,9 @@ std::string Attributes(const TxDocument& rDoc, uint16_t c, uint16_t r) {
 
 int main(int argc, char** argv) {
     const bool bAttributes = argc == 3 && std::string(argv[1]) == "--attributes";
-    if (argc != 2 && !bAttributes) {
-        std::fprintf(stderr, "usage: txcelldump [--attributes] FILE\n");
+    const bool bObjects = argc == 3 && std::string(argv[1]) == "--objects";
+    if (argc != 2 && !bAttributes && !bObjects) {
+        std::fprintf(stderr, "usage: txcelldump [--attributes|--objects] FILE\n");
         return 2;
     }
     const char* pFile = argv[argc - 1];
@@ -79,6 +84,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     TxDocument& rDoc = *aShell.GetDocument();
+    if (bObjects) {
+        const TxDrawPage* pPage = rDoc.GetDrawLayer() ? rDoc.GetDrawLayer()->GetPage(0) : nullptr;
+        for (uint16_t i = 0; pPage && i < pPage->GetObjectCount(); ++i) {
+            const DrawObject& o = *pPage->GetObject(i);
+            const Rectangle r = o.GetRect();
+            std::printf("Objekt\t%u\t%d,%d,%d,%d\n", unsigned(o.GetKind()), int(r.Left()), int(r.Top()), int(r.Right()),
+                        int(r.Bottom()));
+        }
+        SetDialogHandler(nullptr);
+        ExitGlobals();
+        return 0;
+    }
     uint16_t nEndCol = 0, nEndRow = 0;
     rDoc.GetPrintArea(0, nEndCol, nEndRow);
     for (uint16_t r = 0; r <= nEndRow; ++r)

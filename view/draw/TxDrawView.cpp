@@ -8,7 +8,7 @@
 #include "core/TxDrawLayer.h"
 #include "obgui/Font.h"
 #include "obgui/OutputDevice.h"
-#include "obgui/Resource.h"
+#include "rtools/ResourceManager.h"
 #include "obgui/Window.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
@@ -68,9 +68,14 @@ enum : uint16_t {
     STR_DRAW_CONTROL_BUTTON = 26720,  // labels of new controls by identifier
 };
 
+String DrawString(uint16_t nId) {
+    static const ResourceManager aRes(String("tabrix3"));
+    return aRes.GetString(nId);
+}
+
 std::unique_ptr<DrawUndoGroup> Named(uint16_t nId) {
     auto p = std::make_unique<DrawUndoGroup>();
-    p->SetComment(ResString(ResId(nId)));
+    p->SetComment(DrawString(nId));
     return p;
 }
 
@@ -138,7 +143,8 @@ void TxDrawView::Init() {
     aDefault_.lineStyle = 1;
     aDefault_.lineWidth = 0;
     aDefault_.fillStyle = 1;
-    ShowTable(pState_ ? pState_->GetTableNo() : 0);
+    nTab_ = pState_ ? pState_->GetTableNo() : 0;
+    bPageShown_ = true;
     bFrameHandles_ = true;
     if (pLayer_) {
         uint8_t nId = 0;
@@ -314,7 +320,7 @@ bool TxDrawView::BegCreate(const Point& rPos) {
     if (nInventor_ == DRAW_INVENTOR_CONTROL) {
         if (!IsDrawControlKind(nKind_)) return false;
         pCreating_ = std::make_unique<DrawObject>(nKind_, Rectangle(rPos, rPos), TXLAYER_FRONT, DRAW_INVENTOR_CONTROL);
-        pCreating_->SetLabel(ResString(ResId(uint16_t(STR_DRAW_CONTROL_BUTTON + nKind_))));
+        pCreating_->SetLabel(DrawString(uint16_t(STR_DRAW_CONTROL_BUTTON + nKind_)));
     } else {
         switch (nKind_) {
         case DRAWOBJ_LINE:
@@ -761,10 +767,9 @@ bool TxDrawView::BegTextEdit(DrawObject* pObj) {
     EndTextEdit();
     pTextObj_ = pObj;
     pTextUndo_ = std::make_unique<DrawUndoAttr>(pObj);
-    if (!IsMarked(pObj)) {
-        aMarks_ = {pObj};
-        MarkListChanged();
-    }
+    if (!IsMarked(pObj)) aMarks_ = {pObj};
+    // The text object bar takes over from the draw shell.
+    MarkListChanged();
     Repaint();
     return true;
 }
@@ -799,13 +804,16 @@ void TxDrawView::EndTextEdit() {
     std::unique_ptr<DrawUndoAttr> pUndo = std::move(pTextUndo_);
     // Compare with the text before: swapping twice leaves it as typed.
     const String aNow = p->GetText();
+    const DrawAttr aAttrNow = p->GetAttr();
     pUndo->Undo();
-    const bool bChanged = !(p->GetText() == aNow);
+    const bool bChanged = !(p->GetText() == aNow) || !(p->GetAttr() == aAttrNow);
     pUndo->Redo();
     if (bChanged) {
         auto pGroup = Named(STR_DRAW_TEXT);
         pGroup->AddAction(std::move(pUndo));
         Commit(std::move(pGroup));
+    } else {
+        MarkListChanged();
     }
     Repaint();
 }

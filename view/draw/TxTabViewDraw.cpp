@@ -1,5 +1,7 @@
 // The table view's part of the drawing objects: its draw view, the current
 // tool and draw mode.
+#include <vector>
+
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
 #include "view/TxTabView.h"
@@ -9,8 +11,9 @@
 struct TxTabViewDraw {
     std::unique_ptr<TxDrawView> pView;
     std::unique_ptr<TxDrawTool> pTool;
-    // A tool replaced during an event of its own: it goes when the event ends.
-    std::unique_ptr<TxDrawTool> pRetired;
+    // Tools replaced meanwhile (perhaps during an event of their own, whose
+    // handler still runs): they go when the event ends.
+    std::vector<std::unique_ptr<TxDrawTool>> aRetired;
     bool bDrawMode = false;
 };
 
@@ -38,13 +41,13 @@ void TxTabView::SetDrawTool(std::unique_ptr<TxDrawTool> pTool) {
     if (!pView) return;
     if (!pTool) pTool = TxMakeDrawTool(*this, *pView, TXSLOT_DRAW_SELECT);
     pDraw_->pTool->Deactivate();
-    pDraw_->pRetired = std::move(pDraw_->pTool);
+    pDraw_->aRetired.push_back(std::move(pDraw_->pTool));
     pDraw_->pTool = std::move(pTool);
     pDraw_->pTool->Activate();
 }
 
 void TxTabView::DrawEventDone() {
-    if (pDraw_) pDraw_->pRetired.reset();
+    if (pDraw_) pDraw_->aRetired.clear();
 }
 
 bool TxTabView::IsDrawMode() const { return pDraw_ && pDraw_->bDrawMode; }

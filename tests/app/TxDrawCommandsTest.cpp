@@ -1,0 +1,224 @@
+// The drawing commands through the application's dispatcher on a document
+// window: choosing the tools, the draw sub-shells following the marks, the
+// draw shell's commands and keys, the text object bar's attributes, and the
+// consent asked before a document's macro would run.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TxTestWindow.h"
+#include "app/TxDrawCommands.h"
+#include "core/TxDrawLayer.h"
+#include "obgui/DialogSeam.h"
+#include "obitems/FontItem.h"
+#include "plxapp/PlxApplication.h"
+#include "plxapp/PlxSlotItems.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "view/TxGridPane.h"
+#include "view/draw/TxDrawTool.h"
+#include "view/draw/TxDrawView.h"
+
+namespace {
+
+struct DrawWindow : TxTestWindow {
+    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON); }
+    PlxExecuteAnswer Run(uint16_t nSlot, const PlxPoolItem& rArg) {
+        PlxItemSet aArgs(*aApp.GetPool(), rArg.Which(), rArg.Which());
+        aArgs.Put(rArg);
+        return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, &aArgs);
+    }
+    TxDrawView& Draw() { return *pShell->GetView().GetDrawView(); }
+    TxDrawPage& Page() { return *Doc().GetDrawLayer()->GetPage(0); }
+    TxGridPane& Pane() { return *pShell->GetView().GetActivePane(); }
+    void Drag(Point a, Point b, uint16_t nModifier = 0) {
+        MouseEvent e;
+        e.aPos = a;
+        e.nButtons = MOUSE_LEFT;
+        e.nModifier = nModifier;
+        Pane().MouseButtonDown(e);
+        e.aPos = b;
+        Pane().MouseMove(e);
+        e.nButtons = 0;
+        Pane().MouseButtonUp(e);
+    }
+    void Key(uint16_t nCode, char c = 0) {
+        KeyEvent e;
+        e.nCode = nCode;
+        e.cCharCode = c;
+        Pane().KeyInput(e);
+    }
+    uint16_t ReportedTool(uint16_t nSlot) {
+        PlxStateAnswer a = aApp.GetDispatcher().QueryState(nSlot);
+        const auto* p = dynamic_cast<const PlxEnumSlotItem*>(a.pItem.get());
+        return p ? p->GetValue() : 0;
+    }
+};
+
+TEST(TxDrawCommands, ChoosingAToolTwiceGoesBackToTheSelection) {
+    DrawWindow w;
+    TxTabView& rView = w.pShell->GetView();
+    ASSERT_TRUE(w.Run(10244, PlxUInt16Item(10244, 1)).bExecuted);
+    EXPECT_TRUE(rView.IsDrawMode());
+    EXPECT_EQ(w.pShell->GetDrawFunction(), 10102);
+    EXPECT_EQ(w.ReportedTool(10244), 10102);
+    EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+    EXPECT_EQ(rView.GetDrawTool()->GetSlot(), 10102);
+    w.Run(10244, PlxUInt16Item(10244, 1));
+    EXPECT_FALSE(rView.IsDrawMode());
+    EXPECT_EQ(w.pShell->GetDrawFunction(), 10128);
+    EXPECT_EQ(w.ReportedTool(10244), 0);
+    EXPECT_EQ(rView.GetDrawTool()->GetSlot(), 10128);
+    // The member slots of the menu choose the same way; a text frame brings
+    // the text object bar.
+    w.Run(10240);
+    EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawTextShell());
+    EXPECT_EQ(rView.GetDrawTool()->GetSlot(), 20409);
+    w.Run(10148);
+    EXPECT_EQ(rView.GetDrawTool()->GetSlot(), 10148);
+    EXPECT_EQ(w.ReportedTool(10144), 10148);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+// A rectangle drawn in the window, then deleted by the Delete key and by the
+// draw shell's Delete: the cells keep their contents, and the cells' own
+// Delete comes back once nothing is marked.
+TEST(TxDrawCommands, DeleteTakesTheObjectsAndNeverTheCells) {
+    for (bool bKey : {true, false}) {
+        DrawWindow w;
+        w.Run(10102);
+        w.Drag(Point(10, 10), Point(120, 60));
+        ASSERT_EQ(w.Page().GetObjectCount(), 1);
+        EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+        EXPECT_EQ(w.pShell->GetView().GetDrawTool()->GetSlot(), 10128);
+        // Back to the cells: the selection chosen again ends draw mode.
+        w.Run(10128);
+        EXPECT_FALSE(w.pShell->GetView().IsDrawMode());
+        ASSERT_EQ(w.Draw().GetMarkList().size(), 1u);
+        if (bKey)
+            w.Key(KEY_DELETE);
+        else
+            w.Run(5713);
+        EXPECT_EQ(w.Page().GetObjectCount(), 0) << bKey;
+        EXPECT_EQ(w.Text(0, 0), "1") << bKey;
+        EXPECT_EQ(w.pShell->GetSubShell(), nullptr) << bKey;
+        // Now the key is the cells' again.
+        w.Key(KEY_DELETE);
+        EXPECT_EQ(w.Text(0, 0), "") << bKey;
+        // Undo brings the cell and then the rectangle back.
+        ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+        ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+        EXPECT_EQ(w.Page().GetObjectCount(), 1) << bKey;
+        EXPECT_EQ(w.Text(0, 0), "1") << bKey;
+        EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+    }
+}
+
+TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {
+    DrawWindow w;
+    // In draw mode: objects behind the cells can be marked there.
+    w.pShell->GetView().SetDrawMode(true);
+    TxDrawView& v = w.Draw();
+    DrawObject* a = v.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 100, 900, 500)));
+    DrawObject* b = w.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(2000, 700, 2600, 900)));
+    v.MarkObj(b);
+    w.Run(10131);  // left
+    EXPECT_EQ(b->GetRect().Left(), 100);
+    w.Run(10136);  // down
+    EXPECT_EQ(b->GetRect().Bottom(), 900);
+    EXPECT_EQ(a->GetRect().Bottom(), 900);
+    w.Run(10130);  // "DrawAlign" itself does nothing
+    w.Run(20402);
+    EXPECT_EQ(a->GetLayer(), TXLAYER_BACK);
+    w.Run(20401);
+    w.Run(20403);
+    ASSERT_EQ(w.Page().GetObjectCount(), 1);
+    EXPECT_TRUE(w.Page().GetObject(0)->IsGroup());
+    w.Run(20404);
+    EXPECT_EQ(w.Page().GetObjectCount(), 2);
+    w.Run(10172, ColorItem(10172, Color(COL_RED)));
+    EXPECT_EQ(a->GetAttr().lineColor, COL_RED);
+    EXPECT_EQ(b->GetAttr().lineColor, COL_RED);
+    // Turning and point editing never run together.
+    w.Run(10126);
+    EXPECT_FALSE(v.IsFrameHandles());
+    w.Run(10129);
+    EXPECT_EQ(v.GetDragMode(), 2);
+    EXPECT_TRUE(v.IsFrameHandles());
+    w.Run(10126);
+    EXPECT_FALSE(v.IsFrameHandles());
+    EXPECT_EQ(v.GetDragMode(), 0);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxDrawCommands, TextAttributesKeepTheirHeightAndTakeAMacrosArgument) {
+    DrawWindow w;
+    w.Run(20409);
+    w.Drag(Point(10, 10), Point(150, 60));
+    ASSERT_TRUE(w.Draw().IsTextEdit());
+    DrawObject* p = w.Draw().GetTextEditObject();
+    EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawTextShell());
+    // A height goes to the object and comes back unchanged, however often.
+    for (uint16_t nTwips : {240, 200, 199, 1}) {
+        for (int i = 0; i < 3; ++i) {
+            PlxStateAnswer a = w.aApp.GetDispatcher().QueryState(10015);
+            const auto* pHeight = dynamic_cast<const FontHeightItem*>(a.pItem.get());
+            ASSERT_NE(pHeight, nullptr);
+            w.Run(10015, FontHeightItem(10015, i ? pHeight->GetHeight() : nTwips, 100));
+        }
+        PlxStateAnswer a = w.aApp.GetDispatcher().QueryState(10015);
+        EXPECT_EQ(dynamic_cast<const FontHeightItem&>(*a.pItem).GetHeight(), nTwips);
+    }
+    EXPECT_EQ(TxFontHeightToDrawUnits(240), 422);
+    struct Case {
+        bool bArg, bValue;
+        uint16_t nBefore, nAfter;
+    } cases[] = {{false, false, 5, 8}, {false, false, 8, 5}, {true, true, 8, 8}, {true, false, 5, 5},
+                 {true, true, 5, 8},   {true, false, 8, 5}};
+    for (const Case& c : cases) {
+        DrawAttr a = p->GetAttr();
+        a.weight = c.nBefore;
+        p->SetAttr(a);
+        if (c.bArg)
+            w.Run(10009, PlxBoolItem(10009, c.bValue));
+        else
+            w.Run(10009);
+        EXPECT_EQ(p->GetAttr().weight, c.nAfter) << c.bArg << c.bValue << c.nBefore;
+    }
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+// A button bound to a macro, clicked outside draw mode: the document asks
+// once (default No); refused, no click runs anything and nothing asks again.
+TEST(TxDrawCommands, ControlMacrosNeedConsentAskedOncePerDocument) {
+    for (int16_t nAnswer : {RET_NO, RET_YES}) {
+        DrawWindow w;
+        auto pButton = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(100, 100, 1500, 600), TXLAYER_FRONT,
+                                                    DRAW_INVENTOR_CONTROL);
+        pButton->SetMacro(String("Standard.Modul1.Rechnen"));
+        w.Page().InsertObject(std::move(pButton));
+        auto pPlain = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(3000, 100, 4500, 600), TXLAYER_FRONT,
+                                                   DRAW_INVENTOR_CONTROL);
+        w.Page().InsertObject(std::move(pPlain));
+        w.aBoxes.ExpectBox(BOX_QUERY, String("Makros"), nAnswer);
+        if (nAnswer == RET_YES) {
+            w.aBoxes.ExpectBox(BOX_INFO, String("nicht ausgef"), RET_OK);
+            w.aBoxes.ExpectBox(BOX_INFO, String("nicht ausgef"), RET_OK);
+        }
+        const TxDrawMapping aMap(w.State(), w.State().GetActivePane());
+        const Point aOn = aMap.ToPixel(Point(800, 350)), aPlain = aMap.ToPixel(Point(3700, 350));
+        for (int i = 0; i < 2; ++i) {
+            w.Drag(aOn, aOn);
+            w.Drag(aPlain, aPlain);
+        }
+        EXPECT_EQ(w.aBoxes.GetPending(), 0u) << nAnswer;
+        for (const String& r : w.aBoxes.GetUnexpected()) ADD_FAILURE() << r.ToUtf8();
+        // Clicked, not marked or moved.
+        EXPECT_TRUE(w.Draw().GetMarkList().empty());
+        EXPECT_EQ(w.Page().GetObject(0)->GetRect(), Rectangle(100, 100, 1500, 600));
+    }
+}
+
+}  // namespace
