@@ -9,6 +9,7 @@
 #include "core/TxDocument.h"
 #include "obgui/MouseSelector.h"
 #include "textengine/EditView.h"
+#include "view/TxFilterListBox.h"
 #include "view/TxGridSelectClient.h"
 #include "view/TxTabView.h"
 #include "view/TxViewState.h"
@@ -162,6 +163,7 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     aPainter.DrawFrame();
     aPainter.DrawStrings();
     aPainter.DrawNoteMarks();
+    DrawFilterButtons(rDev, c1, r1, c2, r2);
     aPainter.DrawEdit();
     if (rViewState_.IsActive()) aPainter.DrawMarks();
     if (rViewState_.IsRefMode()) {
@@ -316,6 +318,15 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
         pSelector_->SelMouseButtonDown(rEvt);
         if (pInput) pInput->ExecutePopup(0, this, rEvt.aPos);
         return;
+    }
+    // A press on a filter button drops its list.
+    if (!bRef && rEvt.IsLeft() && rEvt.nClicks != 2) {
+        uint16_t c = 0, r = 0;
+        rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, c, r);
+        if (GetFilterButtonRect(c, r).IsInside(rEvt.aPos)) {
+            OpenFilterList(c, r);
+            return;
+        }
     }
     // On the fill handle the drag mode becomes 1; the grid client then
     // tracks the fill target instead of marking.

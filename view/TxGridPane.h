@@ -9,6 +9,7 @@
 #include "obgui/Window.h"
 
 class MouseSelector;
+class TxFilterListBox;
 class TxTabView;
 class TxViewState;
 
@@ -39,7 +40,14 @@ public:
     void SetPointerIfChanged(PointerStyle e) {
         if (e != GetPointer()) SetPointer(e);
     }
-    void CloseFilterList() {}
+    // The list of the filter button of the cell (TxFilterListBox): below
+    // the cell, its right edge at the cell's right edge.
+    void OpenFilterList(uint16_t nCol, uint16_t nRow);
+    void CloseFilterList();
+    TxFilterListBox* GetFilterList() const { return pFilterList_.get(); }
+    // The button's square at the bottom right of the cell (merged area) in
+    // pane pixels; empty when the cell shows no filter button.
+    Rectangle GetFilterButtonRect(uint16_t nCol, uint16_t nRow) const;
     // The fill handle at the bottom right of the mark (or cursor): the drag
     // mode becomes 1 when hit with the left button.
     bool TestMarkHandle(const MouseEvent& rEvt, bool bSetPointer);
@@ -72,8 +80,13 @@ private:
     void DrawCursor(OutputDevice& rDev);
     void InvalidateCursor();
 
+    void FilterSelected();
+    void DrawFilterButtons(OutputDevice& rDev, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
+
     TxViewState& rViewState_;
     TxTabView& rTabView_;
+    std::unique_ptr<TxFilterListBox> pFilterList_;
+    std::unique_ptr<TxFilterListBox> pClosedList_;  // chosen from, deleted with the next
     uint16_t nPane_;
     uint16_t nHideCount_ = 0;
     bool bDoubleClickPending_ = false;

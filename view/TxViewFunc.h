@@ -51,6 +51,9 @@ constexpr uint16_t TXMSG_NO_HEADER_TITLE = 40;
 constexpr uint16_t TXMSG_NO_HEADER_QUERY = 44;
 constexpr uint16_t TXMSG_SORT_MERGED = 157;
 constexpr uint16_t TXMSG_FILTER_PATTERN = 158;
+// The first entry of a filter button's list; the most entries it lists.
+constexpr const char* TX_FILTER_ALL_TEXT = "(alle)";
+constexpr uint16_t TX_FILTER_MAXENTRIES = 16384;
 
 // Modes of InsertCells and DeleteCells.
 enum TxInsDelMode : uint16_t {
@@ -199,6 +202,13 @@ public:
     // The filter buttons of the range's header row on or off.
     void ToggleAutoFilter();
     void RemoveAutoFilterButtons(uint16_t nTab, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
+    // The list a filter button drops: "(alle)", then the distinct entries
+    // of the column of the database range at the cell, in order.
+    std::vector<String> GetFilterListEntries(uint16_t nCol, uint16_t nRow) const;
+    // The choice nPos of that list: the column must equal the text (an AND
+    // condition of its own), or, for "(alle)" (0), its condition goes.
+    // False when nothing was filtered.
+    bool FilterByEntry(uint16_t nCol, uint16_t nRow, uint16_t nPos, const String& rText);
 
     // ---- the clipboard and dragging (TxViewFuncClip.cpp)
     // The single marked area (else the cursor cell) into pClip; with null

@@ -6,6 +6,7 @@
 #include "core/TxAttrItems.h"
 #include "core/TxAttrRuns.h"
 #include "core/TxCell.h"
+#include "core/TxCollection.h"
 #include "core/TxColumn.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
@@ -14,8 +15,10 @@
 #include "core/TxParams.h"
 #include "core/TxTable.h"
 #include "core/TxTableQuery.h"
+#include "numfmt/NumberFormatter.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
+#include "rtools/LocaleSettings.h"
 #include "view/TxTabView.h"
 #include "view/TxUndo.h"
 #include "view/TxUndoDB.h"
@@ -329,4 +332,85 @@ void TxViewFunc::RemoveAutoFilterButtons(uint16_t nTab, uint16_t c1, uint16_t r1
     rDoc.RemoveMergeFlags(c1, r1, c2, r1, nTab, MF_AUTO);
     rShell_.PostPaint(c1, r1, nTab, c2, r1, nTab, PAINT_GRID, 0);
     rShell_.SetDocumentModified(true);
+}
+
+std::vector<String> TxViewFunc::GetFilterListEntries(uint16_t nCol, uint16_t nRow) const {
+    TxStrCollection aEntries(TX_FILTER_MAXENTRIES, 64, false);
+    if (!GetDocument().GetFilterEntries(nCol, nRow, GetTable(), aEntries)) return {String(TX_FILTER_ALL_TEXT)};
+    // Numbers by value first, then the texts in German order; texts that
+    // differ only in case are one entry, as the filter does not tell them
+    // apart.
+    NumberFormatter* pFormatter = GetDocument().GetFormatter();
+    const LocaleSettings& rLocale = GetGlobalLocaleSettings();
+    std::vector<std::pair<double, String>> aNumbers;
+    std::vector<String> aTexts;
+    for (uint16_t i = 0; i < aEntries.GetCount(); ++i) {
+        const String& r = static_cast<const TxStringData*>(aEntries.At(i))->GetString();
+        uint32_t nKey = 0;
+        double f = 0.0;
+        if (pFormatter && pFormatter->ParseNumber(r, nKey, f))
+            aNumbers.emplace_back(f, r);
+        else
+            aTexts.push_back(r);
+    }
+    std::stable_sort(aNumbers.begin(), aNumbers.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(aTexts.begin(), aTexts.end(), [&](const String& a, const String& b) {
+        return rLocale.Compare(a, b, LOCALE_CAPITALS) == LOCALE_COMPARE_FIRST;
+    });
+    std::vector<String> aList{String(TX_FILTER_ALL_TEXT)};
+    for (const auto& r : aNumbers) aList.push_back(r.second);
+    for (const String& r : aTexts)
+        if (aList.size() == 1 + aNumbers.size() || rLocale.Compare(aList.back(), r, LOCALE_CAPITALS) != LOCALE_COMPARE_EQUAL)
+            aList.push_back(r);
+    return aList;
+}
+
+bool TxViewFunc::FilterByEntry(uint16_t nCol, uint16_t nRow, uint16_t nPos, const String& rText) {
+    TxDocument& rDoc = GetDocument();
+    TxDatabaseRange* pRange = rDoc.GetDBAtCursor(nCol, nRow, GetTable());
+    if (!pRange) return false;
+    TxQueryParams aParams;
+    pRange->GetQueryParam(aParams);
+    // The buttons filter in place on conditions joined by AND, one per
+    // column; anything else the range kept is replaced.
+    const uint16_t nCount = aParams.GetEntryCount();
+    bool bReset = !aParams.bInplace;
+    uint16_t nSlot = nCount, nOnColumn = 0;
+    for (uint16_t i = 0; i < nCount && !bReset; ++i) {
+        const TxQueryEntry& e = aParams.aEntry[i];
+        if (i > 0 && e.nConnect != TX_QUERY_AND) bReset = true;
+        if (e.nField == nCol) {
+            if (++nOnColumn > 1) bReset = true;
+            nSlot = i;
+        }
+    }
+    if (bReset) {
+        for (TxQueryEntry& e : aParams.aEntry) e = TxQueryEntry();
+        aParams.bInplace = true;
+        nSlot = 0, nOnColumn = 0;
+    }
+    if (nPos != 0) {
+        if (nSlot >= TX_MAXQUERY) {
+            BoxRequest aBox;
+            aBox.eKind = BOX_INFO;
+            aBox.aText = String(TX_QUERY_TOO_MANY_TEXT);
+            GetDialogHandler().RunBox(aBox, nullptr);
+            return false;
+        }
+        TxQueryEntry& e = aParams.aEntry[nSlot];
+        e.bDoQuery = true;
+        e.bQueryByString = true;
+        e.nField = nCol;
+        e.nOp = TX_QUERY_EQUAL;
+        e.aStr = rText;
+        e.fVal = 0.0;
+        if (nSlot > 0) e.nConnect = TX_QUERY_AND;
+    } else if (nOnColumn == 1) {
+        aParams.DeleteEntry(nSlot);
+    }
+    uint16_t t;
+    pRange->GetArea(t, aParams.nCol1, aParams.nRow1, aParams.nCol2, aParams.nRow2);
+    aParams.bHasHeader = pRange->HasHeader();
+    return Query(aParams, true);
 }

@@ -51,10 +51,10 @@ TxSortDialog::TxSortDialog(Window* pParent, const TxDocument* pDoc, uint16_t nTa
                            uint16_t nFirstPage)
     : TxModalDialog(pParent, RID_TX_SORT_DIALOG), pDoc_(pDoc), nTab_(nTab), aParams_(rParams), aOut_(rParams),
       aKeysPageBtn_(this, 41), aOptionsPageBtn_(this, 42), aKeyFrame1_(this, 1), aKeyFrame2_(this, 2),
-      aKeyFrame3_(this, 3), aField1_(this, 4), aField2_(this, 5), aField3_(this, 6), aAsc1_(this, 7, WB_GROUP),
+      aKeyFrame3_(this, 3), aField1_(this, 4, WB_DROPDOWN), aField2_(this, 5, WB_DROPDOWN), aField3_(this, 6, WB_DROPDOWN), aAsc1_(this, 7, WB_GROUP),
       aDesc1_(this, 10), aAsc2_(this, 8, WB_GROUP), aDesc2_(this, 11), aAsc3_(this, 9, WB_GROUP), aDesc3_(this, 12),
       aOptionsFrame_(this, 34), aCaseSens_(this, 23), aHeader_(this, 24), aFormats_(this, 25), aCopyResult_(this, 21),
-      aAreaList_(this, 31), aCopyTo_Edit_(this, 33), aUserDef_(this, 22), aUserList_(this, 32), aDirFrame_(this, 38),
+      aAreaList_(this, 31, WB_DROPDOWN), aCopyTo_Edit_(this, 33), aUserDef_(this, 22), aUserList_(this, 32, WB_DROPDOWN), aDirFrame_(this, 38),
       aRows_(this, 26, WB_GROUP), aColumns_(this, 27), aAreaLabel_(this, 35), aAreaText_(this, 36) {
     aFields_.push_back(0);
     aField1_.SetSelectHdl([this](ListBox&) { FieldSelected(1); });

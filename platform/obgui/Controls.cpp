@@ -8,6 +8,7 @@
 #include <QtGui/QPixmap>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QDoubleSpinBox>
 #include <QtWidgets/QGridLayout>
@@ -529,8 +530,25 @@ int64_t MetricField::Convert(int64_t nValue, FieldUnit eFrom, FieldUnit eTo) {
 
 // ---- list box
 
+namespace {
+std::unique_ptr<WindowImpl> MakeListImpl(Window* pParent, uint32_t nStyle) {
+    if (nStyle & WB_DROPDOWN) return MakeImpl<QComboBox>(pParent);
+    return MakeImpl<ListWidget>(pParent);
+}
+}  // namespace
+
 ListBox::ListBox(Window* pParent, uint16_t nId, uint32_t nStyle)
-    : Control(pParent, nId, nStyle, MakeImpl<ListWidget>(pParent)) {
+    : Control(pParent, nId, nStyle, MakeListImpl(pParent, nStyle)) {
+    if (auto* pBox = WidgetAs<QComboBox>(*this)) {
+        // As wide as twenty characters, whatever the entries: long entries
+        // show in full in the dropped list.
+        pBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        pBox->setMinimumContentsLength(20);
+        QObject::connect(pBox, QOverload<int>::of(&QComboBox::activated), [this](int n) {
+            if (n >= 0) Select(uint16_t(n));
+        });
+        return;
+    }
     QListWidget* p = WidgetAs<QListWidget>(*this);
     p->setSelectionMode(QAbstractItemView::SingleSelection);
     p->setMinimumSize(p->fontMetrics().averageCharWidth() * 28, p->fontMetrics().lineSpacing() * 8);
@@ -601,6 +619,15 @@ void ListBox::DoubleClick(uint16_t nPos) {
 }
 
 void ListBox::ShowEntries() {
+    if (auto* pBox = WidgetAs<QComboBox>(*this)) {
+        {
+            const QSignalBlocker aBlock(pBox);
+            pBox->clear();
+            for (const String& r : aEntries_) pBox->addItem(ToQ(r));
+        }
+        ShowSelection();
+        return;
+    }
     QListWidget* p = WidgetAs<QListWidget>(*this);
     if (!p) return;
     {
@@ -612,6 +639,11 @@ void ListBox::ShowEntries() {
 }
 
 void ListBox::ShowSelection() {
+    if (auto* pBox = WidgetAs<QComboBox>(*this)) {
+        const QSignalBlocker aBlock(pBox);
+        pBox->setCurrentIndex(nSelected_ == LISTBOX_ENTRY_NOTFOUND ? -1 : int(nSelected_));
+        return;
+    }
     QListWidget* p = WidgetAs<QListWidget>(*this);
     if (!p) return;
     const QSignalBlocker aBlock(p);
@@ -625,9 +657,9 @@ void ListBox::ShowSelection() {
 
 // ---- tab pages
 
-TabPage::TabPage(Window* pParent) : Window(pParent) {
-    if (QWidget* p = WindowImpl::WidgetOf(this)) p->setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+// A plain toolkit widget: keys its controls leave (Return, Escape) go on to
+// the dialog, which presses its default button or cancels.
+TabPage::TabPage(Window* pParent) : Window(pParent, 0, MakeImpl<QWidget>(pParent)) {}
 TabPage::~TabPage() = default;
 
 TabControl::TabControl(Window* pParent, uint16_t nId, uint32_t nStyle)

@@ -28,6 +28,7 @@
 constexpr uint32_t WB_GROUP = 0x00010000;     // a radio button that starts a new group
 constexpr uint32_t WB_PASSWORD = 0x00020000;  // an edit that shows what is typed as dots
 constexpr uint32_t WB_READONLY = 0x00040000;  // an edit the user cannot change
+constexpr uint32_t WB_DROPDOWN = 0x00080000;  // a list box that shows its choice and drops its entries
 
 class Control : public Window {
 public:

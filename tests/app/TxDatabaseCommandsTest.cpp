@@ -4,6 +4,8 @@
 // cell (text, row flags, the filter buttons) and by its database ranges with
 // its state before and after. Expected orders and rows are worked out by
 // hand from the fixture.
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@
 #include "app/TxTabViewShell.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
+#include "core/TxColumn.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -31,6 +34,8 @@
 #include "plxapp/PlxDispatcher.h"
 #include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxItemSet.h"
+#include "view/TxFilterListBox.h"
+#include "view/TxGridPane.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -444,4 +449,166 @@ TEST(TxDatabaseCommandsTest, TheRangeTheUserMeans) {
     rDoc.SetString(6, 9, 0, String("x"));
     q = w.View().GetDatabaseRange(true);
     EXPECT_TRUE(q->IsArea(0, 6, 9, 6, 9));
+}
+
+namespace {
+
+// Twenty records under the labels Nr, Stadt, Menge in A1:C21: the towns and
+// amounts repeat, an amount is missing in row 21.
+void FillTwenty(TxDocument& rDoc) {
+    const char* aTowns[] = {"Köln", "Bonn", "Aachen", "bonn", "Düren"};
+    rDoc.SetString(0, 0, 0, String("Nr"));
+    rDoc.SetString(1, 0, 0, String("Stadt"));
+    rDoc.SetString(2, 0, 0, String("Menge"));
+    for (uint16_t i = 0; i < 20; ++i) {
+        rDoc.SetValue(0, uint16_t(i + 1), 0, i + 1);
+        rDoc.SetString(1, uint16_t(i + 1), 0, String::FromUtf8(aTowns[(i * 3) % 5]));
+        if (i != 19) rDoc.SetValue(2, uint16_t(i + 1), 0, double((i % 4) * 5));
+    }
+    for (uint16_t c = 3; c < 8; ++c) rDoc.DeleteAreaTab(c, 0, c, 30, 0, IDF_ALL);
+    for (uint16_t r = 21; r < 30; ++r) rDoc.DeleteAreaTab(0, r, 7, r, 0, IDF_ALL);
+}
+
+std::string Joined(const std::vector<String>& a) {
+    std::string s;
+    for (const String& r : a) s += (s.empty() ? "" : "|") + r.ToUtf8();
+    return s;
+}
+
+}  // namespace
+
+TEST(TxDatabaseCommandsTest, FilterButtonListsOfTwentyRecords) {
+    DBWindow w;
+    FillTwenty(w.Doc());
+    w.Cursor(1, 5);
+    ASSERT_TRUE(w.Run(TX_SID_AUTOFILTER).bDone);
+    // Distinct entries in the order of the column's texts; case makes no
+    // second entry; the empty cell is no entry.
+    EXPECT_EQ(Joined(w.View().GetFilterListEntries(0, 0)),
+              "(alle)|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20");
+    EXPECT_EQ(Joined(w.View().GetFilterListEntries(1, 0)), "(alle)|Aachen|Bonn|Düren|Köln");
+    EXPECT_EQ(Joined(w.View().GetFilterListEntries(2, 0)), "(alle)|0|5|10|15");
+    // Outside a database range only "(alle)".
+    EXPECT_EQ(Joined(w.View().GetFilterListEntries(6, 0)), "(alle)");
+}
+
+TEST(TxDatabaseCommandsTest, FilterButtonChoicesBuildTheConditions) {
+    const struct {
+        const char* pName;
+        std::function<void(TxQueryParams&)> fnKept;  // what the range kept before
+        uint16_t nCol, nPos;
+        const char* pText;
+        const char* pEntries;  // field:text of the active entries after, in order
+        const char* pMessage;
+    } aCases[] = {
+        {"a first condition", [](TxQueryParams&) {}, 1, 1, "Bonn", "1:Bonn", nullptr},
+        {"a third AND condition between two others",
+         [](TxQueryParams& q) {
+             q.aEntry[0] = {true, 0, TX_QUERY_EQUAL, true, String("7"), 0, TX_QUERY_AND};
+             q.aEntry[1] = {true, 2, TX_QUERY_EQUAL, true, String("5"), 0, TX_QUERY_AND};
+         },
+         1, 2, "Bonn", "0:7 2:5 1:Bonn", nullptr},
+        {"(alle) takes its column's condition out, the next moves up",
+         [](TxQueryParams& q) {
+             q.aEntry[0] = {true, 0, TX_QUERY_EQUAL, true, String("7"), 0, TX_QUERY_AND};
+             q.aEntry[1] = {true, 2, TX_QUERY_EQUAL, true, String("5"), 0, TX_QUERY_AND};
+         },
+         0, 0, "(alle)", "2:5", nullptr},
+        {"a choice replaces the column's own condition",
+         [](TxQueryParams& q) { q.aEntry[0] = {true, 1, TX_QUERY_EQUAL, true, String("Köln"), 0, TX_QUERY_AND}; },
+         1, 1, "Aachen", "1:Aachen", nullptr},
+        {"an OR filter is replaced whole",
+         [](TxQueryParams& q) {
+             q.aEntry[0] = {true, 0, TX_QUERY_EQUAL, true, String("7"), 0, TX_QUERY_AND};
+             q.aEntry[1] = {true, 2, TX_QUERY_EQUAL, true, String("5"), 0, TX_QUERY_OR};
+         },
+         1, 2, "Bonn", "1:Bonn", nullptr},
+        {"a copying filter is replaced and the new one works in place",
+         [](TxQueryParams& q) {
+             q.aEntry[0] = {true, 0, TX_QUERY_EQUAL, true, String("7"), 0, TX_QUERY_AND};
+             q.bInplace = false;
+             q.nDestCol = 10;
+         },
+         2, 1, "0", "2:0", nullptr},
+        {"a ninth condition is refused",
+         [](TxQueryParams& q) {
+             for (uint16_t i = 0; i < 8; ++i)
+                 q.aEntry[i] = {true, uint16_t(i % 2 ? 0 : 2), TX_QUERY_NOT_EQUAL, true, String("x"), 0, TX_QUERY_AND};
+         },
+         1, 1, "Aachen", "", "Zuviele Bedingungen"},
+        {"(alle) on a column without condition filters again",
+         [](TxQueryParams& q) { q.aEntry[0] = {true, 0, TX_QUERY_EQUAL, true, String("7"), 0, TX_QUERY_AND}; },
+         1, 0, "(alle)", "0:7", nullptr},
+    };
+    for (const auto& r : aCases) {
+        DBWindow w;
+        FillTwenty(w.Doc());
+        w.Cursor(1, 5);
+        TxDatabaseRange* pRange = w.View().GetDatabaseRange(false);
+        ASSERT_NE(pRange, nullptr);
+        TxQueryParams aKept;
+        pRange->GetQueryParam(aKept);
+        r.fnKept(aKept);
+        pRange->SetQueryParam(aKept);
+        if (r.pMessage) w.aBoxes.ExpectBox(BOX_INFO, String(r.pMessage), RET_OK);
+        const bool bDone = w.View().FilterByEntry(r.nCol, 0, r.nPos, String::FromUtf8(r.pText));
+        EXPECT_EQ(bDone, r.pMessage == nullptr) << r.pName;
+        TxQueryParams q;
+        w.Doc().GetDBAtCursor(0, 0, 0)->GetQueryParam(q);
+        std::string a;
+        if (!r.pMessage)
+            for (uint16_t i = 0; i < q.GetEntryCount(); ++i) {
+                a += (i ? " " : "") + std::to_string(q.aEntry[i].nField) + ":" + q.aEntry[i].aStr.ToUtf8();
+                EXPECT_EQ(q.aEntry[i].nConnect, TX_QUERY_AND) << r.pName << i;
+            }
+        EXPECT_EQ(a, r.pEntries) << r.pName;
+        EXPECT_TRUE(r.pMessage || q.bInplace) << r.pName;
+        w.NoBoxesLeft();
+    }
+}
+
+TEST(TxDatabaseCommandsTest, AClickOnAFilterButtonDropsItsListAndAChoiceFilters) {
+    DBWindow w;
+    FillTwenty(w.Doc());
+    w.pView->GetWindow().SetSizePixel(Size(640, 400));
+    w.pView->Resize();
+    w.Cursor(1, 5);
+    ASSERT_TRUE(w.Run(TX_SID_AUTOFILTER).bDone);
+    TxGridPane* pPane = w.pView->GetView().GetActivePane();
+    ASSERT_NE(pPane, nullptr);
+    const Rectangle aButton = pPane->GetFilterButtonRect(1, 0);
+    ASSERT_FALSE(aButton.IsEmpty());
+    EXPECT_TRUE(pPane->GetFilterButtonRect(3, 0).IsEmpty());
+    MouseEvent e;
+    e.aPos = Point(aButton.Left() + 2, aButton.Top() + 2);
+    e.nButtons = MOUSE_LEFT;
+    pPane->MouseButtonDown(e);
+    TxFilterListBox* pList = pPane->GetFilterList();
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetEntryCount(), 5);  // (alle), Aachen, Bonn, Düren, Köln
+    EXPECT_EQ(pList->GetEntry(2).ToUtf8(), "Bonn");
+    // Below the cell, its right edge at the cell's.
+    const Point aCell = w.State().CellToPixel(1, 0, w.State().GetActivePane());
+    EXPECT_EQ(pList->GetPosPixel().y + 1, aCell.y + w.State().RowHeightPixel(0));
+    EXPECT_EQ(pList->GetPosPixel().x + pList->GetSizePixel().width,
+              aCell.x + w.State().ColWidthPixel(1));
+    {
+        // A picture of the window with the list dropped.
+        const char* pFolder = std::getenv("TABRIX_DIALOG_PICTURES");
+        std::filesystem::path a = pFolder && *pFolder ? std::filesystem::path(pFolder)
+                                                      : std::filesystem::temp_directory_path() / "tabrix-dialogs";
+        std::filesystem::create_directories(a);
+        pPane->Update();
+        EXPECT_TRUE(SaveWindowImage(w.pView->GetWindow(), String((a / "filter-list.png").string().c_str())));
+    }
+    pList->Select(2);
+    EXPECT_EQ(pPane->GetFilterList(), nullptr);
+    // Bonn and bonn stay: record i shows its town (i * 3) % 5, 1 or 3.
+    std::string aShown;
+    for (uint16_t r = 1; r <= 20; ++r)
+        if (!w.Doc().IsFiltered(r, 0)) aShown += std::to_string(r + 1) + " ";
+    EXPECT_EQ(aShown, "3 4 8 9 13 14 18 19 ");
+    EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted);
+    for (uint16_t r = 1; r <= 20; ++r) EXPECT_FALSE(w.Doc().IsFiltered(r, 0)) << r;
+    w.NoBoxesLeft();
 }
