@@ -792,7 +792,8 @@ uint16_t TxFormulaInterpreter::GetCellType(uint16_t col, uint16_t row, uint16_t 
 
 uint16_t TxFormulaInterpreter::GetCellError(uint16_t col, uint16_t row, uint16_t tab) const {
     TxCell* cell = GetCell(col, row, tab);
-    if (cell && cell->GetCellType() == CELLTYPE_FORMULA) return static_cast<TxFormulaCell*>(cell)->GetErrCode();
+    // The code its readers get: a range result (526) keeps its value valid.
+    if (cell && cell->GetCellType() == CELLTYPE_FORMULA) return static_cast<TxFormulaCell*>(cell)->GetErrorForReader();
     return 0;
 }
 

@@ -217,6 +217,7 @@ public:
     void GetCellString(uint16_t col, uint16_t row, uint16_t tab, String& out);
     // 0 no cell, 1 number, 2 text, 3 formula, 4 note only, 5 rich text.
     uint16_t GetCellType(uint16_t col, uint16_t row, uint16_t tab) const;
+    // The error code the cell passes to its readers (none for 526).
     uint16_t GetCellError(uint16_t col, uint16_t row, uint16_t tab) const;
     // A number cell, or a formula cell whose result is a number.
     bool HasCellNumber(uint16_t col, uint16_t row, uint16_t tab) const;

@@ -32,6 +32,7 @@ protected:
         t.Set(0, 8, "=1<2");    // A9   a formula with a logical result
         t.Set(0, 9, "WAHR");    // A10  a logical value typed in
         t.Value(0, 10, -3);     // A11  -3
+        t.Set(0, 11, "=A1:A2");  // A12  a range result: A1's 1, valid (526)
     }
 
     FuncTestDocument t;
@@ -108,6 +109,12 @@ TEST_F(TxFuncInformationTest, ErrorsOfCells) {
         {"any error: a number", "=ISTFEHLER(A1)", Expect::Num(kFalse), ""},
         {"any error: an empty cell", "=ISTFEHLER(A3)", Expect::Num(kFalse), ""},
         {"any error: a range", "=ISTFEHLER(A5:A6)", Expect::Num(kFalse), "[TRUE]"},
+        // A range result's readers get its value: the tests answer for it.
+        {"any error: a range result", "=ISTFEHLER(A12)", Expect::Num(kFalse), ""},
+        {"other error: a range result", "=ISTFEHL(A12)", Expect::Num(kFalse), ""},
+        {"number: a range result", "=ISTZAHL(A12)", Expect::Num(kTrue), ""},
+        {"kind of a range result", "=TYP(A12)", Expect::Num(8), ""},
+        {"a reader of a range result", "=A12*2", Expect::Num(2), ""},
         {"not available: 503", "=ISTNV(A5)", Expect::Num(kFalse), ""},
         {"not available: NV", "=ISTNV(A6)", Expect::Num(kTrue), ""},
         {"other error: 503", "=ISTFEHL(A5)", Expect::Num(kTrue), ""},
