@@ -155,6 +155,16 @@ TxClipboardData::~TxClipboardData() {
     if (bOwnsDocument_) delete pDoc_;
 }
 
+void TxClipboardData::SetTableDrag(uint16_t nTab) {
+    bTableDrag_ = true;
+    nDragTab_ = nTab;
+    bClip_ = false;
+    uint16_t c = 0, r = 0;
+    if (pDoc_) pDoc_->GetTableArea(nTab, c, r);
+    aStart_ = TxAddress(0, 0, nTab);
+    aEnd_ = TxAddress(c, r, nTab);
+}
+
 void TxClipboardData::Absolute(uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) const {
     uint16_t dc = 0, dr = 0;
     if (bClip_) pDoc_->GetClipStart(dc, dr);

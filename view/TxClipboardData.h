@@ -57,12 +57,17 @@ public:
     // source must not delete them again.
     void SetMoveDone() { bMoveDone_ = true; }
     bool IsMoveDone() const { return bMoveDone_; }
-    // A whole table is dragged (the table tab bar).
-    void SetTableDrag(uint16_t nTab) {
-        bTableDrag_ = true;
-        nDragTab_ = nTab;
-    }
+    // A whole table is dragged (the table tab bar): the block offered to
+    // other programs is its used area.
+    void SetTableDrag(uint16_t nTab);
     bool IsTableDrag() const { return bTableDrag_; }
+    // The dragged cell under the pointer, relative to the block's start.
+    void SetGrabOffset(uint16_t nDX, uint16_t nDY) {
+        nGrabX_ = nDX;
+        nGrabY_ = nDY;
+    }
+    uint16_t GetGrabX() const { return nGrabX_; }
+    uint16_t GetGrabY() const { return nGrabY_; }
     uint16_t GetDragTable() const { return nDragTab_; }
 
     // The block of one table as text (code page 1252, no 0 byte).
@@ -103,4 +108,6 @@ private:
     bool bMoveDone_ = false;
     bool bTableDrag_ = false;
     uint16_t nDragTab_ = 0;
+    uint16_t nGrabX_ = 0;
+    uint16_t nGrabY_ = 0;
 };

@@ -1,10 +1,16 @@
 #include "view/TxGridSelectClient.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "core/TxColumn.h"
 #include "core/TxDocument.h"
 #include "obgui/Application.h"
+#include "obgui/Clipboard.h"
+#include "view/TxClipboardData.h"
+#include "view/TxGridPane.h"
 #include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
 TxGridSelectClient::TxGridSelectClient(TxViewState& rViewState) : rViewState_(rViewState) {}
@@ -169,9 +175,27 @@ bool TxGridSelectClient::BeginDrag() {
         Sound::Beep();
         return false;
     }
-    // Handing the marked block to the system's drag and drop comes with the
-    // clipboard data object: the drag source record with the grab offset of
-    // the cell under the press (pDragEvent_, else the cursor), the data
-    // object over the document, and removing the source after a move.
+    TxViewFunc* pFunc = pView->GetInput() ? pView->GetInput()->GetViewFunc() : nullptr;
+    if (!pFunc) return false;
+    uint16_t c1, r1, t1, c2, r2, t2;
+    pDoc->GetMarkArea(c1, r1, t1, c2, r2, t2);
+    // The cell under the press (else the cursor) stays under the pointer.
+    uint16_t nCol = rViewState_.GetCurX(), nRow = rViewState_.GetCurY();
+    if (pDragEvent_)
+        rViewState_.PixelToCell(pDragEvent_->aPos.x, pDragEvent_->aPos.y, rViewState_.GetActivePane(), nCol, nRow);
+    auto xData = std::make_shared<TxClipboardData>(pDoc, false);
+    xData->SetGrabOffset(uint16_t(std::max(0, int(nCol) - int(std::min(c1, c2)))),
+                         uint16_t(std::max(0, int(nRow) - int(std::min(r1, r2)))));
+    // The drag swallows the button release that would end the fixed mark.
+    pDoc->SetMarkFixed(false);
+    const uint16_t nResult =
+        ObDragSource::ExecuteDrag(pView->GetActivePane(), xData, OB_DRAG_MOVE | OB_DRAG_COPY);
+    // A move into another document or program: the cells go here, with
+    // undo. A target of this document moved them itself.
+    if (nResult == OB_DRAG_MOVE && !xData->IsMoveDone()) {
+        pFunc->SetMarkArea(std::min(c1, c2), std::min(r1, r2), t1, std::max(c1, c2), std::max(r1, r2), t2);
+        pDoc->SetMarkArea(c1, r1, t1, c2, r2, t2);
+        pFunc->DeleteContents(IDF_ALL, true);
+    }
     return false;
 }

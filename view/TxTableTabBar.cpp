@@ -1,13 +1,18 @@
 #include "view/TxTableTabBar.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 
 #include "core/TxDocument.h"
 #include "obgui/Application.h"
 #include "obgui/Brush.h"
+#include "obgui/Clipboard.h"
 #include "obgui/Color.h"
 #include "obgui/Pen.h"
+#include "view/TxClipboardData.h"
 #include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
 namespace {
@@ -36,6 +41,7 @@ TxTableTabBar::TxTableTabBar(Window* pParent, TxViewState& rViewState) : Window(
     Fill();
     nCurId_ = static_cast<uint16_t>(rViewState_.GetTableNo() + 1);
     SetSizePixel(Size(WIDTH, 16));
+    EnableDrop(true);
     // Switching tables leaves the keys with the grid.
     SetClickFocus(false);
 }
@@ -271,8 +277,59 @@ void TxTableTabBar::MouseButtonDown(const MouseEvent& rEvt) {
     } else {
         for (Page& r : aPages_) r.bSelected = r.nId == nId;
         nCurId_ = nId;
+        if (rEvt.IsLeft()) {
+            nPressId_ = nId;
+            aPressPos_ = rEvt.aPos;
+        }
     }
     PageSelected();
+}
+
+void TxTableTabBar::MouseMove(const MouseEvent& rEvt) {
+    constexpr int32_t DRAG_DISTANCE = 4;
+    if (!nPressId_ || !rEvt.IsLeft()) {
+        nPressId_ = 0;
+        return;
+    }
+    if (std::abs(rEvt.aPos.x - aPressPos_.x) <= DRAG_DISTANCE && std::abs(rEvt.aPos.y - aPressPos_.y) <= DRAG_DISTANCE)
+        return;
+    const uint16_t nTab = uint16_t(nPressId_ - 1);
+    nPressId_ = 0;
+    TxDocument* pDoc = rViewState_.GetDocument();
+    if (!pDoc) return;
+    auto xData = std::make_shared<TxClipboardData>(pDoc, false);
+    xData->SetTableDrag(nTab);
+    ObDragSource::ExecuteDrag(this, xData, OB_DRAG_MOVE | OB_DRAG_COPY);
+}
+
+void TxTableTabBar::MouseButtonUp(const MouseEvent&) { nPressId_ = 0; }
+
+uint16_t TxTableTabBar::GetDropPosition(const Point& rPos) const {
+    const TxDocument* pDoc = rViewState_.GetDocument();
+    const uint16_t nCount = pDoc ? pDoc->GetTableCount() : 0;
+    for (const Page& r : aPages_) {
+        const Rectangle a = GetPageRect(r.nId);
+        if (a.Right() > a.Left() && rPos.x <= (a.Left() + a.Right()) / 2) return uint16_t(r.nId - 1);
+    }
+    return nCount;
+}
+
+bool TxTableTabBar::QueryDrop(const DropEvent& rEvt) {
+    if (rEvt.bLeaving) return true;
+    const auto* pOwn = dynamic_cast<const TxClipboardData*>(rEvt.pData);
+    return pOwn && pOwn->IsTableDrag();
+}
+
+bool TxTableTabBar::Drop(const DropEvent& rEvt) {
+    const auto* pOwn = dynamic_cast<const TxClipboardData*>(rEvt.pData);
+    if (!pOwn || !pOwn->IsTableDrag()) return false;
+    TxViewFunc* pFunc = GetInput() ? GetInput()->GetViewFunc() : nullptr;
+    if (pOwn->GetDocument() != rViewState_.GetDocument() || !pFunc) {
+        // Tables do not move between documents by their tabs.
+        Sound::Beep();
+        return false;
+    }
+    return pFunc->DropTable(pOwn->GetDragTable(), GetDropPosition(rEvt.aPos), !rEvt.bMove);
 }
 
 void TxTableTabBar::PaintTabs(OutputDevice& rDev, const Size& rSize) {

@@ -7,8 +7,9 @@
 // control part (page list, selection, drawing) is kept here too, as a plain
 // window. What needs the shell (the menu, the rename dialog, command states,
 // references) goes through the table view's input hooks (TxViewInput).
-// Dragging a tab out (to move or copy the table) waits for the clipboard's
-// data object, and so do dropping one here and the document index.
+// Dragging a tab moves the table to where it is dropped on the bar (with
+// Ctrl held, the drop copies it); a tab dragged from another document is
+// refused with the error signal.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,13 @@ public:
 
     void PaintTabs(OutputDevice& rDev, const Size& rSize);
     void MouseButtonDown(const MouseEvent& rEvt) override;
+    void MouseMove(const MouseEvent& rEvt) override;
+    void MouseButtonUp(const MouseEvent& rEvt) override;
+    bool QueryDrop(const DropEvent& rEvt) override;
+    bool Drop(const DropEvent& rEvt) override;
+    // The table a drop at the point goes before (the table count: after the
+    // last).
+    uint16_t GetDropPosition(const Point& rPos) const;
     void Paint(const Rectangle& rRect) override;
     void Resize() override {
         ShowCurrentPage();
@@ -99,4 +107,7 @@ private:
     bool bActive_ = true;
     std::function<void(uint16_t)> fnSwitch_;
     std::function<void(const Point&)> fnMenu_;
+    // A left press on a page that may become a drag of its table.
+    uint16_t nPressId_ = 0;
+    Point aPressPos_;
 };

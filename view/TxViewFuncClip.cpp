@@ -671,3 +671,70 @@ bool TxViewFunc::MoveBlockTo(uint16_t nCol, uint16_t nRow, uint16_t nDestTab, bo
     }
     return true;
 }
+
+bool TxViewFunc::CanDrop(ObDataObject& rData) const {
+    if (auto* pOwn = dynamic_cast<TxClipboardData*>(&rData)) return !pOwn->IsTableDrag();
+    return rData.HasFormat(OB_FORMAT_STRING) || rData.HasFormat(OB_FORMAT_PRIVATE);
+}
+
+bool TxViewFunc::DropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, bool bMove, const Point& rPos) {
+    auto* pOwn = dynamic_cast<TxClipboardData*>(&rData);
+    if (!pOwn) return PasteDropData(rData, nCol, nRow, &rPos);
+    if (pOwn->IsTableDrag() || !pOwn->GetDocument()) return false;
+    TxAddress aStart, aEnd;
+    pOwn->GetBlock(aStart, aEnd);
+    const uint16_t w = uint16_t(aEnd.GetCol() - aStart.GetCol()), h = uint16_t(aEnd.GetRow() - aStart.GetRow());
+    // The block keeps the grabbed cell under the pointer and stays inside.
+    uint16_t c = uint16_t(std::max<int32_t>(0, int32_t(nCol) - pOwn->GetGrabX()));
+    uint16_t r = uint16_t(std::max<int32_t>(0, int32_t(nRow) - pOwn->GetGrabY()));
+    c = uint16_t(std::min<int32_t>(c, MAXCOL - w));
+    r = uint16_t(std::min<int32_t>(r, MAXROW - h));
+    TxDocument& rDoc = GetDocument();
+    if (pOwn->GetDocument() == &rDoc) {
+        if (c == aStart.GetCol() && r == aStart.GetRow() && GetTable() == aStart.GetTab()) return false;
+        rDoc.SetMarkArea(aStart.GetCol(), aStart.GetRow(), aStart.GetTab(), aEnd.GetCol(), aEnd.GetRow(),
+                         aStart.GetTab());
+        const bool bDone = MoveBlockTo(c, r, GetTable(), bMove, true, true);
+        // The move is done here: the drag's source must not delete again.
+        if (bDone && bMove) pOwn->SetMoveDone();
+        return bDone;
+    }
+    // From another document: a copy here; a move deletes at the source.
+    TxDocument aClip(TXDOC_CLIP);
+    pOwn->GetDocument()->CopyToClip(aStart.GetCol(), aStart.GetRow(), aEnd.GetCol(), aEnd.GetRow(), false, &aClip);
+    RestartMarking();
+    rDoc.ResetMark();
+    ShowCell(c, r);
+    PasteFromDocument(IDF_ALL, &aClip);
+    return true;
+}
+
+bool TxViewFunc::DropTable(uint16_t nTab, uint16_t nBefore, bool bCopy) {
+    TxDocument& rDoc = GetDocument();
+    const uint16_t n = rDoc.GetTableCount();
+    if (!rDoc.HasTable(nTab) || nBefore > n) return false;
+    uint16_t nNew;
+    if (bCopy) {
+        if (!rDoc.CopyTable(nTab, nBefore)) return false;
+        rState_.CopyTable(nTab, nBefore);
+        nNew = nBefore;
+    } else {
+        // The tab lands where it was dropped, the others close up.
+        nNew = nBefore > nTab ? uint16_t(nBefore - 1) : nBefore;
+        if (nNew == nTab || !rDoc.MoveTable(nTab, nNew)) return false;
+        rState_.MoveTable(nTab, nBefore);
+    }
+    // No undo action covers the tables' order: those recorded before would
+    // act on the wrong tables.
+    ForgetUndo(rShell_);
+    if (TxTabView* pView = rState_.GetTabView()) {
+        pView->SetTable(nNew, true);
+        pView->UpdateTableTabs();
+    } else {
+        rState_.SetTable(nNew);
+    }
+    rShell_.PostPaint(0, 0, 0, MAXCOL, MAXROW, MAXTAB, PAINT_ALL, 0);
+    rShell_.SetDocumentModified(true);
+    BroadcastDocChanged(rShell_);
+    return true;
+}

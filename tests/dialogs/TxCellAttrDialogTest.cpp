@@ -119,6 +119,12 @@ TEST(TxCellAttrDialogTest, PicturesOfEveryPage) {
         auto& rTabs = Get<TabControl>(d, 1);
         for (uint16_t i = 0; i < rTabs.GetPageCount(); ++i) {
             rTabs.SelectPage(rTabs.GetPageId(i));
+            // The border page with lines outside and inside, thick and red.
+            if (rTabs.GetPageId(i) == TX_CELLATTR_PAGE_BORDER) {
+                Get<PushButton>(d, 73).Click();
+                Get<ListBox>(d, 82).Select(4);
+                Get<ListBox>(d, 84).Select(4);
+            }
             const auto a = aFolder / ("cellattr-" + std::to_string(i + 1) + ".png");
             EXPECT_TRUE(SaveWindowImage(d, String(a.string().c_str())));
         }

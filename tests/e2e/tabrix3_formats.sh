@@ -4,7 +4,7 @@
 #   tabrix3_formats.sh <path of tabrix3> <folder for screenshots and logs>
 # It types 1234,5 into A1 and Text into A2, sets A1 bold with Strg+B and the
 # number format 0,00 through Format > Zellen... (the format code typed into
-# the number page's code field, then OK), saves with Strg+S and checks
+# the number page's code field, OK with Return), saves with Strg+S and checks
 # the saved cells with their attributes (txcelldump --attributes). Then it
 # ends the program, opens the file again, types 7 into B1, saves and checks
 # that A1 kept both attributes through the second program's load and save.
@@ -71,8 +71,8 @@ type_and_format() {
     xdotool type --delay 40 "0,00"
     sleep 0.3
     screenshot number-format
-    # OK at the dialog's top right.
-    xdotool mousemove --window "$dialog" 693 21 click 1
+    # Return in the field presses OK.
+    xdotool key Return
     wait_for 50 bash -c "! xdotool search --onlyvisible --name '^Zellattribute$'" ||
         fail "the dialog stayed open after OK"
     sleep 0.3
