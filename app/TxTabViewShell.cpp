@@ -596,6 +596,7 @@ void TxTabViewShell::ShowCellInput() {
     if (aText.height > r.GetHeight()) r.SetBottom(std::max(r.Bottom(), std::min(r.Top() + aText.height, aPane.height - 2)));
     const Rectangle aOld = pView_->GetEditView() == pEdit ? pEdit->GetOutputArea() : r;
     pEdit->SetOutputArea(r);
+    pEdit->ShowCursor(true);
     pView_->SetEditView(pEdit);
     // A shrunk area gives the cells it left back to the grid.
     if (!(aOld == r)) pPane->InvalidateRect(Rectangle(aOld).Union(r));

@@ -82,6 +82,7 @@ bool Application::Init() {
     if (!DisplayReachable()) return false;
     r.pApp = new QApplication(r.nArgc, r.aArgv);
     QApplication::setApplicationName(QString::fromStdString(r.aName.ToUtf8()));
+    LoadGermanTexts(*r.pApp);
     return true;
 }
 

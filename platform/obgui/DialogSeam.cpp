@@ -1,7 +1,9 @@
 #include "obgui/DialogSeam.h"
 
-#include <QtGui/QPaintEvent>
+#include <algorithm>
+
 #include <QtCore/QPointer>
+#include <QtGui/QPaintEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
@@ -124,6 +126,8 @@ public:
         aDlg.setAcceptMode(r.bSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         aDlg.setFileMode(r.bSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         aDlg.setNameFilters(aFilters);
+        // Room for the names, sizes and dates of the list.
+        aDlg.resize(std::max(aDlg.width(), 760), std::max(aDlg.height(), 460));
         if (r.nFilter < aFilters.size()) aDlg.selectNameFilter(aFilters[r.nFilter]);
         FileDialogAnswer a;
         if (aDlg.exec() != QDialog::Accepted || aDlg.selectedFiles().isEmpty()) return a;

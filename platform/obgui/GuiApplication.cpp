@@ -31,15 +31,19 @@ bool HasDisplay() {
 
 bool bWindowsMade = false;
 
-// The toolkit's own dialogs (files, colours, printing) and its standard
-// buttons speak German like the program: the toolkit's German texts from the
-// system's translations, German number and date spelling in its controls.
+}  // namespace
+
+void NoteWindowMade() { bWindowsMade = true; }
+
+// German number and date spelling in the toolkit's controls too.
 void LoadGermanTexts(QApplication& rApp) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     auto* pTranslator = new QTranslator(&rApp);  // goes with the application
     if (pTranslator->load(QLocale(QLocale::German), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         rApp.installTranslator(pTranslator);
 }
+
+namespace {
 
 // Once a window was shown the toolkit holds statics of its own (input
 // devices) that are made after this handler was registered and so die
@@ -50,8 +54,6 @@ void ReleaseAtExit() {
 }
 
 }  // namespace
-
-void NoteWindowMade() { bWindowsMade = true; }
 
 bool EnsureGuiApplication() {
     if (QCoreApplication* pCore = QCoreApplication::instance()) return qobject_cast<QGuiApplication*>(pCore) != nullptr;

@@ -20,3 +20,9 @@ void ReleaseGuiApplication();
 
 // The layer's windows tell that one exists (for the exit rule above).
 void NoteWindowMade();
+
+class QApplication;
+// The toolkit's own dialogs (files, colours, printing) and its standard
+// buttons speak German, from the system's translations; called for every
+// application object the layer makes.
+void LoadGermanTexts(QApplication& rApp);

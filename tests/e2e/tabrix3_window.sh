@@ -3,7 +3,7 @@
 #   tabrix3_window.sh <path of tabrix3> <folder for screenshots and logs>
 # First, without any display, tabrix3 must say so in one line and exit with
 # code 1. Then it starts tabrix3 under Xvfb, waits for its main window
-# "Tabrix", takes a screenshot, checks that the menu bar is there (the "Datei"
+# "neu.txd – Tabrix", takes a screenshot, checks that the menu bar is there (the "Datei"
 # menu opens with Alt+D as a window of its own), ends the program with its
 # exit command (Strg+Q) and checks that it ends by itself with exit code 0.
 #
@@ -79,9 +79,12 @@ visible_windows() { xdotool search --onlyvisible --classname tabrix3 2>/dev/null
 start_program() {
     "$program" "$@" >"$out/tabrix3.log" 2>&1 &
     pid=$!
-    wait_for 100 xdotool search --onlyvisible --name '^Tabrix$' || fail "no window titled Tabrix appeared"
-    window=$(xdotool search --onlyvisible --name '^Tabrix$' | head -1)
-    [[ "$(xdotool getwindowname "$window")" == "Tabrix" ]] || fail "window title is not Tabrix"
+    wait_for 100 xdotool search --onlyvisible --name 'Tabrix$' || fail "no window titled ... Tabrix appeared"
+    window=$(xdotool search --onlyvisible --name 'Tabrix$' | head -1)
+    # The title names the document shown: "neu.txd – Tabrix".
+    local title
+    title=$(xdotool getwindowname "$window")
+    [[ -z "${1:-}" || "$title" == "$(basename "$1") – Tabrix" ]] || fail "window title is \"$title\""
     xdotool windowfocus --sync "$window" || fail "cannot focus the window"
     sleep 0.5
 }

@@ -99,7 +99,9 @@ EditView* TxInputTextWindow::MakeEditView() {
 
 void TxInputTextWindow::GetFocus() {
     if (!pView_) MakeEngine(true);
+    pView_->ShowCursor(true);
     rController_.SetMode(3);
+    Invalidate();
 }
 
 void TxInputTextWindow::LoseFocus() {

@@ -699,7 +699,8 @@ void TxOutputPainter::DrawEdit() {
             else if (nHor == HOR_JUSTIFY_CENTER)
                 x += (nAreaW - nTextW) / 2;
         }
-        if (!(bWrap && nOrient)) {
+        // Text higher than its cell shows its first lines.
+        if (!(bWrap && nOrient) && nTextH <= nAreaH) {
             if (nVer == VER_JUSTIFY_STANDARD || nVer == VER_JUSTIFY_BOTTOM)
                 y += nAreaH - nTextH;
             else if (nVer == VER_JUSTIFY_CENTER)
