@@ -423,8 +423,14 @@ TEST(TxFormatCommandsTest, StyleCatalogueEditsACellStyleThroughItsDialog) {
         EXPECT_EQ(FindControl<TabControl>(d, 1)->GetPageCount(), 7);
         FindControl<ListBox>(d, 33)->Select(1);  // italic
     });
+    // Then a new style, cancelled: the pool stays as it was.
+    const uint16_t nStyles = w.Doc().GetStyleSheetPool()->Count();
+    w.aBoxes.ExpectDialog(RID_TX_STYLE_CATALOG_DIALOG, TX_STYLE_CATALOG_NEW,
+                          [](ModalDialog& d) { FindControl<PushButton>(d, 11)->Click(); });
+    w.aBoxes.ExpectDialog(RID_TX_CELL_STYLE_DIALOG, RET_CANCEL);
     w.aBoxes.ExpectDialog(RID_TX_STYLE_CATALOG_DIALOG, RET_CANCEL);
     w.Run(TX_SID_STYLE_CATALOG);
+    EXPECT_EQ(w.Doc().GetStyleSheetPool()->Count(), nStyles);
     PlxStyleSheet* pStyle = w.Doc().GetStyleSheetPool()->Find(aStandard, TX_STYLE_FAMILY_CELL);
     ASSERT_NE(pStyle, nullptr);
     EXPECT_EQ(static_cast<const PostureItem&>(pStyle->GetItemSet().Get(ATTR_FONT_POSTURE)).GetPosture(), ITALIC_NORMAL);
