@@ -5,18 +5,15 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFolder.h"
 #include "filters/dbase/TxDbfTableCursor.h"
 
 namespace {
 
-std::string Folder() {
-    static std::string dir = [] {
-        char t[] = "/tmp/fuzz-dbf-XXXXXX";
-        return std::string(mkdtemp(t) ? t : "/tmp");
-    }();
-    return dir;
+// The table, its memo file and the cursor's index files.
+const std::string& Folder() {
+    static FuzzFolder folder("fuzz-dbf");
+    return folder.Path();
 }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {
@@ -29,7 +26,7 @@ void Write(const std::string& path, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 1 || size > 0x20000) return 0;
+    if (size < 1 || size > 0x20000 || Folder().empty()) return 0;
     size_t memo = size_t(data[0]) * 16;
     if (memo > size - 1) memo = size - 1;
     std::string table = Folder() + "/t.dbf";

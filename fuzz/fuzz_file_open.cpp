@@ -12,6 +12,7 @@
 
 #include "app/TxDocShell.h"
 #include "app/TxFileDetect.h"
+#include "FuzzDocument.h"
 #include "formula/TxFormulaEngine.h"
 #include "obgui/DialogSeam.h"
 #include "rtools/String.h"
@@ -19,6 +20,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x40000) return 0;
     TxInstallFormulaEngine();
+    TxFuzzInstallDocumentLists();  // as the program does before its first document
     const std::string base = "/tmp/fuzz_open_" + std::to_string(getpid());
     const std::string in = base + "_in", out = base + "_out.txd";
     if (FILE* f = std::fopen(in.c_str(), "wb")) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzDocument.h"
 #include "core/TxDocument.h"
 #include "core/TxNativeFile.h"
 #include "obstore/ObStorage.h"
@@ -25,6 +26,7 @@ void PutStream(ObStorage& storage, const char* name, const uint8_t* data, uint32
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 0x100000) return 0;
+    TxFuzzInstallDocumentLists();  // as the program does before its first document
     uint32_t poolSize = 0;
     std::memcpy(&poolSize, data, 4);
     data += 4;

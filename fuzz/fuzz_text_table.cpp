@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
+#include "FuzzFolder.h"
 #include "filters/dbase/TxTextTableCursor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,10 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (next <= pos) __builtin_trap();
         pos = next;
     }
-    static std::string path = [] {
-        char t[] = "/tmp/fuzz-sdf-XXXXXX";
-        return std::string(mkdtemp(t) ? t : "/tmp") + "/t.csv";
-    }();
+    static FuzzFolder folder("fuzz-sdf");
+    if (folder.Path().empty()) return 0;
+    const std::string path = folder.Path() + "/t.csv";
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return 0;
     std::fwrite(text.data(), 1, text.size(), f);

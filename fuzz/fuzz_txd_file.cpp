@@ -12,6 +12,7 @@
 
 #include "core/TxDocument.h"
 #include "core/TxNativeFile.h"
+#include "FuzzDocument.h"
 #include "formula/TxFormulaEngine.h"
 #include "rtools/String.h"
 
@@ -24,6 +25,7 @@ std::string TempPath(const char* what) { return "/tmp/fuzz_txd_" + std::to_strin
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0x40000) return 0;
     TxInstallFormulaEngine();
+    TxFuzzInstallDocumentLists();  // as the program does before its first document
     const std::string in = TempPath("in"), out = TempPath("out");
     if (FILE* f = std::fopen(in.c_str(), "wb")) {
         if (size) std::fwrite(data, 1, size, f);

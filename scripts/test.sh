@@ -18,3 +18,9 @@ run_build() {
 
 run_build "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_build "$top/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DTABRIX_SANITIZE=ON -DTABRIX_BENCH=OFF
+# The fuzz targets, built with clang and run a few seconds each from their
+# seeds (TABRIX_FUZZ_SECONDS, 0 leaves them out).
+fuzz_seconds=${TABRIX_FUZZ_SECONDS:-3}
+if [ "$fuzz_seconds" != 0 ]; then
+  "$top/scripts/fuzz.sh" --all "$fuzz_seconds"
+fi

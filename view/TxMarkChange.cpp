@@ -62,7 +62,7 @@ bool TxMarkChange::GetChanged(uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t
         }
         std::vector<Area> aNext;
         for (const auto& [nFrom, nTo] : aCols) {
-            auto it = std::find_if(aOpen.begin(), aOpen.end(), [&](const Area& a) {
+            auto it = std::find_if(aOpen.begin(), aOpen.end(), [&, nFrom = nFrom, nTo = nTo](const Area& a) {
                 return a[0] == nFrom && a[2] == nTo && uint32_t(a[3]) + 1 == nTop;
             });
             if (it != aOpen.end()) {
