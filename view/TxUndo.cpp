@@ -6,6 +6,7 @@
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
 #include "core/TxOutline.h"
@@ -159,8 +160,13 @@ void TxUndoWidthOrHeight::Undo() {
         rDoc.UpdatePageBreaks(nTab);
         pShell_->PostPaint(0, nFirst, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_LEFT, 0);
     }
+    // The widths and heights came back as stored, without moving the drawing
+    // objects: they go back themselves.
+    if (pDrawUndo_) pDrawUndo_->Undo();
     if (TxTabView* p = aView->GetViewState().GetTabView()) p->UpdateScrollBars();
 }
+
+void TxUndoWidthOrHeight::SetDrawUndo(std::unique_ptr<DrawUndoGroup> p) { pDrawUndo_ = std::move(p); }
 
 void TxUndoWidthOrHeight::Redo() {
     ViewAccess aView(*pShell_);
@@ -172,7 +178,12 @@ void TxUndoWidthOrHeight::Redo() {
         rDoc.ResetMark();
         pUndoDoc_->CopyMarksTo(rDoc);
     }
+    // The objects move again with the sizes; their moves are recorded anew
+    // for the next undo.
+    TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+    if (pLayer) pLayer->BeginUndoRecording();
     aView->SetWidthOrHeight(bColumns_, aRanges_, nMode_, nSize_, false, true);
+    if (pLayer) pDrawUndo_.reset(pLayer->TakeUndoRecording());
 }
 
 void TxUndoWidthOrHeight::RepeatOn(TxViewFunc& rView) {
@@ -526,6 +537,9 @@ void TxUndoEnterBlock::CopyBack(const TxDocument& rFrom) {
     for (uint32_t t = t1; t <= t2; ++t) rDoc.DeleteAreaTab(c1, r1, c2, r2, uint16_t(t), IDF_CONTENTS);
     rFrom.CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_CONTENTS, false, rDoc);
     rDoc.SetDirty();
+    // The rows fit the text as the entry made them, or as before it.
+    if (aMatrixText_.Len() == 0)
+        for (uint32_t r = r1; r <= r2; ++r) aView->AdjustRowHeight(uint16_t(r), true);
     pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, 0);
     TxViewFunc::BroadcastDocChanged(*pShell_);
 }

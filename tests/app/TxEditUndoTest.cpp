@@ -252,6 +252,10 @@ TEST(TxEditUndoTest, OperationsUndoAndRedoCellByCell) {
              EXPECT_EQ(d.GetCellType(0, 2, 0), CELLTYPE_EDIT);
              EXPECT_EQ(CellText(d, 0, 2), "reich");
          }},
+        // Two lines make the row higher; undo gives it its height back.
+        {"a rich text of two lines", [](EditFixture& f) { f.Cursor(4, 3); },
+         [](TxViewFunc& v) { v.EnterEditCell(4, 3, 0, EditTextObject(String("oben\nunten"))); },
+         [](const TxDocument& d) { EXPECT_GT(d.GetRowHeight(3, 0), d.GetRowHeight(2, 0)); }},
         {"an array formula over a mark", [](EditFixture& f) { f.Mark(5, 0, 5, 2); },
          [](TxViewFunc& v) { v.EnterMatrixFormula(String("=A1:A3*2")); },
          [](const TxDocument& d) {
