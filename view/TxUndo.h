@@ -19,6 +19,7 @@
 #include "rtools/String.h"
 
 class BoxInfoItem;
+class DrawUndoGroup;
 class BoxItem;
 class EditTextObject;
 class PlxItemPool;
@@ -155,6 +156,13 @@ private:
     uint16_t nMode_;
     bool bColumns_;
     std::unique_ptr<TxOutlineTable> pOutline_;  // the outline before, when the change moved it
+
+public:
+    // The moves of the drawing objects that the change made (null: none).
+    void SetDrawUndo(std::unique_ptr<DrawUndoGroup> p);
+
+private:
+    std::unique_ptr<DrawUndoGroup> pDrawUndo_;
 };
 
 class TxUndoInsertCells : public TxUndoAction {

@@ -11,6 +11,7 @@
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
 #include "core/TxOutline.h"
@@ -372,6 +373,9 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
         if (const TxOutlineTable* p = rDoc.GetOutlineTable(nTab)) pOutline = std::make_unique<TxOutlineTable>(*p);
     }
     bool bOutlineChanged = false;
+    // The drawing objects that the sizes move are recorded for the undo.
+    TxDrawLayer* pDrawLayer = bRecordUndo ? rDoc.GetDrawLayer() : nullptr;
+    if (pDrawLayer) pDrawLayer->BeginUndoRecording();
 
     bool bVisible = !(nMode == SIZE_DIRECT && nSize == 0);
     for (const TxMarkRange& r : rRanges) {
@@ -410,10 +414,13 @@ void TxViewFunc::SetWidthOrHeight(bool bColumns, const std::vector<TxMarkRange>&
     }
     if (!bOutlineChanged) pOutline.reset();
 
-    if (bRecordUndo)
-        RecordUndo(rShell_,
-                   new TxUndoWidthOrHeight(&rShell_, TxAddress(nFirst, 0, nTab), TxAddress(nLast, 0, nTab),
-                                           std::move(pUndoDoc), rRanges, nSize, nMode, bColumns, std::move(pOutline)));
+    std::unique_ptr<DrawUndoGroup> pDrawUndo(pDrawLayer ? pDrawLayer->TakeUndoRecording() : nullptr);
+    if (bRecordUndo) {
+        auto* pUndo = new TxUndoWidthOrHeight(&rShell_, TxAddress(nFirst, 0, nTab), TxAddress(nLast, 0, nTab),
+                                              std::move(pUndoDoc), rRanges, nSize, nMode, bColumns, std::move(pOutline));
+        pUndo->SetDrawUndo(std::move(pDrawUndo));
+        RecordUndo(rShell_, pUndo);
+    }
     rDoc.UpdatePageBreaks(nTab);
     if (TxTabView* p = rState_.GetTabView()) p->UpdateScrollBars();
 

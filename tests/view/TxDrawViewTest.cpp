@@ -501,6 +501,38 @@ TEST(TxDrawView, UndoOutlivesTheView) {
     EXPECT_EQ(rDoc.GetDrawLayer()->GetPage(0)->GetObjectCount(), 1);
 }
 
+// Widths and heights come back from the undo document as stored; the
+// objects they moved come back with them, and move again on redo.
+TEST(TxDrawView, UndoOfWidthsAndHeightsPutsTheObjectsBack) {
+    struct Case {
+        const char* what;
+        bool bColumns;
+        uint16_t nMode, nSize;
+    } cases[] = {
+        {"wider column", true, SIZE_DIRECT, 2000},
+        {"hidden column", true, SIZE_DIRECT, 0},
+        {"higher row", false, SIZE_DIRECT, 700},
+        {"hidden row", false, SIZE_DIRECT, 0},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        TxViewFunc aFunc(f.aView.GetViewState(), f.aShell);
+        // Right of column B and below row 2, and one across both.
+        f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(150, 40), f.ToDraw(250, 90))));
+        f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(f.ToDraw(100, 20), f.ToDraw(200, 60))));
+        const std::string before = f.Bytes();
+        aFunc.SetWidthOrHeight(c.bColumns, {TxMarkRange{1, 1}}, c.nMode, c.nSize, true, false);
+        const std::string after = f.Bytes();
+        EXPECT_NE(after, before) << c.what;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(f.Undo().Undo()) << c.what;
+            EXPECT_EQ(f.Bytes(), before) << c.what << " " << i;
+            ASSERT_TRUE(f.Undo().Redo()) << c.what;
+            EXPECT_EQ(f.Bytes(), after) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(TxDrawView, FollowsTheTableAndHidesADeletedPage) {
     Fixture f;
     DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 500, 500)));
