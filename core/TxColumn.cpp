@@ -140,6 +140,7 @@ bool TxColumn::InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell) {
     cells_[index] = cell.release();
     rows_[index] = row;
     ++count_;
+    NoteCell(cells_[index]);
     return true;
 }
 
@@ -161,6 +162,7 @@ bool TxColumn::PutCell(uint16_t row, TxCellPtr cell) {
         if (cells_[i] != cell.get()) {
             ::DeleteCell(cells_[i]);
             cells_[i] = cell.release();
+            NoteCell(cells_[i]);
         } else {
             (void)cell.release();  // the cell the column holds already
         }
@@ -195,6 +197,7 @@ TxCell* TxColumn::TakeCell(uint16_t row) {
 void TxColumn::ReplaceCellAt(uint16_t index, TxCell* cell) {
     ::DeleteCell(cells_[index]);
     cells_[index] = cell;
+    NoteCell(cell);
 }
 
 void TxColumn::FreeAll() {
@@ -204,6 +207,7 @@ void TxColumn::FreeAll() {
     rows_ = nullptr;
     count_ = 0;
     limit_ = 0;
+    mayHoldFormulas_ = false;
 }
 
 bool TxColumn::PutCellWithFormat(uint16_t row, TxCellPtr cell, uint32_t formatKey) {
@@ -432,16 +436,22 @@ void TxColumn::SwapCellRows(uint16_t row1, uint16_t row2) {
     }
 }
 
-void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order) {
+void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCell*>& byRow) {
     const size_t n = order.size();
     if (count_ == 0 || n == 0) return;
     const uint32_t last = uint32_t(first) + uint32_t(n) - 1;
     uint16_t lo = 0;
     Search(first, lo);
     uint16_t hi = lo;
+    if (uint32_t(lo) + n <= count_ && rows_[lo] == first && rows_[lo + n - 1] == last) {
+        // Every row of the block holds a cell: the rows stay as they are.
+        byRow.assign(cells_ + lo, cells_ + lo + n);
+        for (size_t i = 0; i < n; ++i) cells_[lo + i] = byRow[order[i]];
+        return;
+    }
     while (hi < count_ && rows_[hi] <= last) ++hi;
     if (hi == lo) return;
-    std::vector<TxCell*> byRow(n, nullptr);
+    byRow.assign(n, nullptr);
     for (uint16_t i = lo; i < hi; ++i) byRow[size_t(rows_[i] - first)] = cells_[i];
     uint16_t k = lo;
     for (size_t i = 0; i < n; ++i) {
@@ -464,6 +474,8 @@ void TxColumn::SwapCellWith(uint16_t row, TxColumn& other) {
         std::swap(cells_[i1], other.cells_[i2]);
         toThis = AsFormula(cells_[i1]);
         toOther = AsFormula(other.cells_[i2]);
+        NoteCell(cells_[i1]);
+        other.NoteCell(other.cells_[i2]);
     } else if (has1) {
         TxCell* cell = cells_[i1];
         RemoveAt(i1);
@@ -494,6 +506,7 @@ void TxColumn::Swap(TxColumn& other) {
     std::swap(cells_, other.cells_);
     std::swap(rows_, other.rows_);
     std::swap(attr_, other.attr_);
+    std::swap(mayHoldFormulas_, other.mayHoldFormulas_);
     // A formula cell's column names the column that holds it.
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(cells_[i])) f->SetCol(col_);

@@ -130,8 +130,12 @@ public:
     void SwapCellRows(uint16_t row1, uint16_t row2);
     // The rows first.. take the cells of rows first + order[i]: a
     // permutation of order.size () rows in one pass, for blocks without
-    // formula cells (whose references would not follow).
-    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order);
+    // formula cells (whose references would not follow). byRow is room
+    // for the pass, kept by the caller from column to column.
+    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCell*>& byRow);
+    // False when no formula cell entered the column since it was last freed
+    // (true does not say that one is still there).
+    bool MayHoldFormulas() const { return mayHoldFormulas_; }
     void SwapCellWith(uint16_t row, TxColumn& other);
     // Everything but column, table and document.
     void Swap(TxColumn& other);
@@ -292,11 +296,15 @@ private:
     void DestroyAttrRuns();
     // Formula cell at row got here from another row or column: mode-2 update.
     void MovedFormula(TxFormulaCell& cell, uint16_t oldRow);
+    void NoteCell(const TxCell* cell) {
+        if (cell && cell->GetCellType() == CELLTYPE_FORMULA) mayHoldFormulas_ = true;
+    }
 
     uint16_t col_ = 0;
     uint16_t tab_ = 0;
     uint16_t count_ = 0;
     uint16_t limit_ = 0;
+    bool mayHoldFormulas_ = false;
     TxCell** cells_ = nullptr;  // one block: limit_ cell pointers, then limit_ rows
     uint16_t* rows_ = nullptr;
     TxMarkRuns marks_;

@@ -16,8 +16,10 @@
 // exchange, and the places they pass through matter, so a block with
 // formulas is exchanged step by step as the sort goes.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,6 +90,21 @@ public:
         return r == LOCALE_COMPARE_EQUAL ? 0 : r == LOCALE_COMPARE_FIRST ? -1 : 1;
     }
 
+    // Per text a key whose bytes compare as Compare compares the texts;
+    // false where the order has none (a user list, bytes compared).
+    bool MakeKeys(const std::vector<String>& texts, std::vector<std::string>& keys) const {
+        if (list_) return false;
+        keys.assign(texts.size(), std::string());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            // The key of the collation regardless of case ends in a zero
+            // byte, so with regard to case the second key decides only
+            // where the first ones are equal.
+            if (!locale_.AppendSortKey(texts[i], LOCALE_CAPITALS, keys[i])) return false;
+            if (caseSensitive_ && !locale_.AppendSortKey(texts[i], LOCALE_NATIONAL, keys[i])) return false;
+        }
+        return true;
+    }
+
 private:
     bool caseSensitive_;
     const TxUserList* list_;
@@ -105,8 +122,17 @@ private:
     void ReadKeys();
     void ReadKey(SortKey& key);
     void RankTexts(SortKey& key, const std::vector<String>& texts);
+    // The keys' order folded into one number per element (combined_), where
+    // the keys allow it.
+    void CombineKeys();
 
-    int Compare(int32_t a, int32_t b) const;
+    int Compare(int32_t a, int32_t b) const {
+        if (!useCombined_) return CompareKeys(a, b);
+        const uint64_t x = combined_[size_t(a - first_)];
+        const uint64_t y = combined_[size_t(b - first_)];
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    int CompareKeys(int32_t a, int32_t b) const;
     static int CompareCells(const KeyEntry& a, const KeyEntry& b, bool ascending);
     void Swap(int32_t a, int32_t b);
     void SwapRows(uint16_t a, uint16_t b);
@@ -134,6 +160,10 @@ private:
     // With deferred_: order_[i] is the element (index - first) that belongs
     // at first + i.
     std::vector<uint16_t> order_;
+    // With useCombined_: per element, the ranks of its key cells in the keys'
+    // order, 14 bits each, key 1 highest; compares as the keys do.
+    bool useCombined_ = false;
+    std::vector<uint64_t> combined_;
 };
 
 void TxTableSorter::Run() {
@@ -159,6 +189,7 @@ void TxTableSorter::Run() {
     if (first_ >= last_) return;
 
     ReadKeys();
+    CombineKeys();
     if (IsSorted(first_, last_)) return;
     deferred_ = !HasFormulas();
     if (deferred_) {
@@ -179,6 +210,7 @@ bool TxTableSorter::HasOnePattern(const TxColumn& column) const {
 bool TxTableSorter::HasFormulas() const {
     if (p_.bByRow) {
         for (uint16_t c = p_.nCol1; c <= p_.nCol2; ++c) {
+            if (!table_.GetColumn(c)->MayHoldFormulas()) continue;
             TxColumnIterator it(*table_.GetColumn(c), uint16_t(first_), uint16_t(last_));
             uint16_t row;
             TxCell* cell;
@@ -187,6 +219,7 @@ bool TxTableSorter::HasFormulas() const {
         }
     } else {
         for (int32_t c = first_; c <= last_; ++c) {
+            if (!table_.GetColumn(uint16_t(c))->MayHoldFormulas()) continue;
             TxColumnIterator it(*table_.GetColumn(uint16_t(c)), p_.nRow1, p_.nRow2);
             uint16_t row;
             TxCell* cell;
@@ -221,9 +254,10 @@ void TxTableSorter::ApplyOrder() {
         forEachExchange([&](uint16_t a, uint16_t b) { SwapCols(a, b); });
         return;
     }
+    std::vector<TxCell*> byRow;
     for (uint16_t c = p_.nCol1; c <= p_.nCol2; ++c) {
         TxColumn& column = *table_.GetColumn(c);
-        column.PermuteRows(uint16_t(first_), order_);
+        column.PermuteRows(uint16_t(first_), order_, byRow);
         // Patterns move only where the block holds more than one.
         if (p_.bIncludePattern && !HasOnePattern(column))
             forEachExchange([&](uint16_t a, uint16_t b) { SwapPatterns(column, a, column, b); });
@@ -250,10 +284,20 @@ void TxTableSorter::ReadKey(SortKey& key) {
     const size_t n = size_t(last_ - first_ + 1);
     key.entries.assign(n, KeyEntry());
     std::vector<String> texts(n);
+    // The cells first, then their contents with the cells a little ahead
+    // already on their way from memory.
+    std::vector<TxCell*> cells(n);
     for (size_t i = 0; i < n; ++i) {
         const uint16_t col = p_.bByRow ? key.field : uint16_t(first_ + i);
         const uint16_t row = p_.bByRow ? uint16_t(first_ + i) : key.field;
-        TxCell* cell = table_.GetCell(col, row);
+        cells[i] = table_.GetCell(col, row);
+    }
+    constexpr size_t kAhead = 16;
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t col = p_.bByRow ? key.field : uint16_t(first_ + i);
+        const uint16_t row = p_.bByRow ? uint16_t(first_ + i) : key.field;
+        if (i + kAhead < n && cells[i + kAhead]) __builtin_prefetch(cells[i + kAhead]);
+        TxCell* cell = cells[i];
         if (!cell) continue;
         KeyEntry& e = key.entries[i];
         switch (cell->GetCellType()) {
@@ -307,34 +351,82 @@ void TxTableSorter::RankTexts(SortKey& key, const std::vector<String>& texts) {
     idx.reserve(texts.size());
     for (uint32_t i = 0; i < texts.size(); ++i)
         if (key.entries[i].kind == KeyEntry::TEXT) idx.push_back(i);
-    const auto bytesLess = [&](uint32_t a, uint32_t b) {
-        const String& x = texts[a];
-        const String& y = texts[b];
-        const int r = std::memcmp(x.GetStr(), y.GetStr(), std::min(x.Len(), y.Len()));
-        return r != 0 ? r < 0 : x.Len() < y.Len();
+    // The bytes of each text, read once.
+    struct Bytes {
+        const char* s = nullptr;
+        uint16_t n = 0;
     };
-    std::sort(idx.begin(), idx.end(), bytesLess);
-    std::vector<String> unique;
-    std::vector<uint32_t> uniqueOf(texts.size(), 0);
-    for (size_t i = 0; i < idx.size(); ++i) {
-        if (i == 0 || bytesLess(idx[i - 1], idx[i])) {
-            unique.push_back(texts[idx[i]]);
-            order.Prepare(unique.back());
+    std::vector<Bytes> bytes(texts.size());
+    for (uint32_t i : idx) bytes[i] = {texts[i].GetStr(), texts[i].Len()};
+    const auto bytesLess = [&](uint32_t a, uint32_t b) {
+        const Bytes& x = bytes[a];
+        const Bytes& y = bytes[b];
+        const int r = std::memcmp(x.s, y.s, std::min(x.n, y.n));
+        return r != 0 ? r < 0 : x.n < y.n;
+    };
+    // The distinct texts through a hash of their bytes (first[d] is a text
+    // of distinct text d), then these few in byte order.
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> distinctOf(texts.size(), 0);
+    {
+        size_t size = 16;
+        while (size < idx.size() * 2) size *= 2;
+        std::vector<uint32_t> slots(size, UINT32_MAX);
+        for (uint32_t i : idx) {
+            uint32_t h = 2166136261u;  // FNV-1a
+            for (uint16_t k = 0; k < bytes[i].n; ++k) h = (h ^ uint8_t(bytes[i].s[k])) * 16777619u;
+            size_t slot = h & (size - 1);
+            for (;; slot = (slot + 1) & (size - 1)) {
+                const uint32_t d = slots[slot];
+                if (d == UINT32_MAX) {
+                    slots[slot] = uint32_t(first.size());
+                    distinctOf[i] = uint32_t(first.size());
+                    first.push_back(i);
+                    break;
+                }
+                const Bytes& b = bytes[first[d]];
+                if (b.n == bytes[i].n && std::memcmp(b.s, bytes[i].s, b.n) == 0) {
+                    distinctOf[i] = d;
+                    break;
+                }
+            }
         }
-        uniqueOf[idx[i]] = uint32_t(unique.size() - 1);
     }
+    std::vector<uint32_t> byBytes(first.size());
+    std::iota(byBytes.begin(), byBytes.end(), 0u);
+    std::sort(byBytes.begin(), byBytes.end(), [&](uint32_t a, uint32_t b) { return bytesLess(first[a], first[b]); });
+    std::vector<uint32_t> placeOf(first.size());
+    std::vector<String> unique;
+    unique.reserve(first.size());
+    for (uint32_t p = 0; p < byBytes.size(); ++p) {
+        placeOf[byBytes[p]] = p;
+        unique.push_back(texts[first[byBytes[p]]]);
+        order.Prepare(unique.back());
+    }
+    std::vector<uint32_t> uniqueOf(texts.size(), 0);
+    for (uint32_t i : idx) uniqueOf[i] = placeOf[distinctOf[i]];
 
     // The collation order of the distinct texts; a merge sort stays within
     // bounds whatever the comparison answers.
     std::vector<uint32_t> byOrder(unique.size());
     std::iota(byOrder.begin(), byOrder.end(), 0u);
-    std::stable_sort(byOrder.begin(), byOrder.end(),
-                     [&](uint32_t a, uint32_t b) { return order.Compare(unique[a], unique[b]) < 0; });
     std::vector<int32_t> rankOf(unique.size(), 0);
     int32_t rank = 0;
-    for (size_t i = 0; i < byOrder.size(); ++i) {
-        if (i > 0 && order.Compare(unique[byOrder[i - 1]], unique[byOrder[i]]) != 0) ++rank;
-        rankOf[byOrder[i]] = rank;
+    std::vector<std::string> keys;
+    if (order.MakeKeys(unique, keys)) {
+        // The same order through the collation keys, each made once.
+        std::stable_sort(byOrder.begin(), byOrder.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+        for (size_t i = 0; i < byOrder.size(); ++i) {
+            if (i > 0 && keys[byOrder[i - 1]] != keys[byOrder[i]]) ++rank;
+            rankOf[byOrder[i]] = rank;
+        }
+    } else {
+        std::stable_sort(byOrder.begin(), byOrder.end(),
+                         [&](uint32_t a, uint32_t b) { return order.Compare(unique[a], unique[b]) < 0; });
+        for (size_t i = 0; i < byOrder.size(); ++i) {
+            if (i > 0 && order.Compare(unique[byOrder[i - 1]], unique[byOrder[i]]) != 0) ++rank;
+            rankOf[byOrder[i]] = rank;
+        }
     }
     for (uint32_t i : idx) key.entries[i].rank = rankOf[uniqueOf[i]];
 }
@@ -355,7 +447,73 @@ int TxTableSorter::CompareCells(const KeyEntry& a, const KeyEntry& b, bool ascen
     return ascending ? r : -r;
 }
 
-int TxTableSorter::Compare(int32_t a, int32_t b) const {
+void TxTableSorter::CombineKeys() {
+    // The keys must move together (or all stay), and the ranks must fit.
+    const size_t n = size_t(last_ - first_ + 1);
+    if (n + 2 >= (size_t(1) << 14)) return;
+    for (uint16_t k = 1; k < keyCount_; ++k)
+        if (keys_[k].moves != keys_[0].moves) return;
+    std::vector<uint64_t> combined(n, 0);
+    std::vector<double> values;
+    size_t size = 16;
+    while (size < n * 2) size *= 2;
+    std::vector<uint32_t> slots(size);
+    std::vector<uint32_t> ord(n);
+    for (uint16_t k = 0; k < keyCount_; ++k) {
+        const SortKey& key = keys_[k];
+        // The distinct numbers (through a hash; 0 and -0 are one), then
+        // their places in ascending order.
+        values.clear();
+        std::fill(slots.begin(), slots.end(), UINT32_MAX);
+        int32_t maxRank = -1;
+        for (uint32_t i = 0; i < n; ++i) {
+            const KeyEntry& e = key.entries[i];
+            if (e.kind == KeyEntry::TEXT) maxRank = std::max(maxRank, e.rank);
+            if (e.kind != KeyEntry::NUMBER) continue;
+            // A NaN has no place in an order: compare as before.
+            if (e.value != e.value) return;
+            const double v = e.value == 0.0 ? 0.0 : e.value;
+            uint64_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            size_t slot = size_t((bits * 0x9E3779B97F4A7C15ull) >> 40) & (slots.size() - 1);
+            for (;; slot = (slot + 1) & (slots.size() - 1)) {
+                if (slots[slot] == UINT32_MAX) {
+                    slots[slot] = uint32_t(values.size());
+                    values.push_back(v);
+                    break;
+                }
+                if (values[slots[slot]] == v) break;
+            }
+            ord[i] = slots[slot];
+        }
+        std::vector<uint32_t> byValue(values.size());
+        std::iota(byValue.begin(), byValue.end(), 0u);
+        std::sort(byValue.begin(), byValue.end(), [&](uint32_t a, uint32_t b) { return values[a] < values[b]; });
+        std::vector<uint32_t> placeOf(values.size());
+        for (uint32_t p = 0; p < byValue.size(); ++p) placeOf[byValue[p]] = p;
+        for (uint32_t i = 0; i < n; ++i)
+            if (key.entries[i].kind == KeyEntry::NUMBER) ord[i] = placeOf[ord[i]];
+        const uint32_t numberCount = uint32_t(values.size());
+        const uint32_t textCount = uint32_t(maxRank + 1);
+        // Ascending: numbers, then texts; descending the other way round;
+        // empty cells last either way.
+        for (uint32_t i = 0; i < n; ++i) {
+            const KeyEntry& e = key.entries[i];
+            uint32_t r;
+            if (e.kind == KeyEntry::EMPTY)
+                r = numberCount + textCount;
+            else if (e.kind == KeyEntry::NUMBER)
+                r = key.ascending ? ord[i] : textCount + (numberCount - 1 - ord[i]);
+            else
+                r = key.ascending ? numberCount + uint32_t(e.rank) : textCount - 1 - uint32_t(e.rank);
+            combined[i] |= uint64_t(r) << (14 * (2 - k));
+        }
+    }
+    combined_ = std::move(combined);
+    useCombined_ = true;
+}
+
+int TxTableSorter::CompareKeys(int32_t a, int32_t b) const {
     const size_t ia = size_t(a - first_);
     const size_t ib = size_t(b - first_);
     for (uint16_t k = 0; k < keyCount_; ++k) {
@@ -373,6 +531,10 @@ void TxTableSorter::Swap(int32_t a, int32_t b) {
         SwapRows(uint16_t(a), uint16_t(b));
     else
         SwapCols(uint16_t(a), uint16_t(b));
+    if (useCombined_) {
+        if (keys_[0].moves) std::swap(combined_[size_t(a - first_)], combined_[size_t(b - first_)]);
+        return;
+    }
     for (uint16_t k = 0; k < keyCount_; ++k)
         if (keys_[k].moves) std::swap(keys_[k].entries[size_t(a - first_)], keys_[k].entries[size_t(b - first_)]);
 }

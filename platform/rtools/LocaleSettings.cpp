@@ -296,6 +296,25 @@ LocaleCompare LocaleSettings::Compare(const String& a, const String& b, uint16_t
     }
 }
 
+bool LocaleSettings::AppendSortKey(const String& s, uint16_t flags, std::string& key) const {
+    if (!(flags & LOCALE_NATIONAL)) return false;
+    const icu::Collator* collator = GetCollators().Get(flags);
+    if (!collator) return false;
+    const Utf16Text u(s);
+    if (!u.Ok()) return false;
+    uint8_t buffer[256];
+    const int32_t n = collator->getSortKey(u.Data(), u.Len(), buffer, int32_t(sizeof buffer));
+    if (n <= 0) return false;
+    if (size_t(n) <= sizeof buffer) {
+        key.append(reinterpret_cast<const char*>(buffer), size_t(n));
+        return true;
+    }
+    const size_t start = key.size();
+    key.resize(start + size_t(n));
+    collator->getSortKey(u.Data(), u.Len(), reinterpret_cast<uint8_t*>(&key[start]), n);
+    return true;
+}
+
 uint16_t LocaleSettings::GetCharClass(char c) { return Tables().classes[static_cast<unsigned char>(c)]; }
 
 uint16_t LocaleSettings::GetCharClass(const String& s, uint16_t index) const {

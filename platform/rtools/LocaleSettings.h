@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rtools/String.h"
 
@@ -85,6 +86,11 @@ public:
     void LowerString(String& s) const;
     // 0 equal, 1 a sorts first, 2 b sorts first (LocaleCompare).
     LocaleCompare Compare(const String& a, const String& b, uint16_t flags = LOCALE_CAPITALS) const;
+    // Appends the collation key of the text: the bytes of two keys compare
+    // as Compare compares the texts with these flags. False (key unchanged)
+    // where Compare compares bytes (flags without LOCALE_NATIONAL, no
+    // collator) or the key cannot be made.
+    bool AppendSortKey(const String& s, uint16_t flags, std::string& key) const;
 
     // Class bits (CHARCLASS_*) of the character at index; 0 past the end.
     uint16_t GetCharClass(const String& s, uint16_t index) const;

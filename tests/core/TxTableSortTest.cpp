@@ -378,6 +378,32 @@ TEST_F(SortTest, FormulaCellsMoveWithTheirRows) {
     }
 }
 
+TEST_F(SortTest, FormulaCellsMovedInFromAnotherColumnMoveWithTheirRows) {
+    // Sorting columns first brings column 3's formulas into column 1 (where
+    // values stood); a row sort after it must still exchange them as formulas.
+    for (uint16_t r = 0; r < 10; ++r) {
+        doc.Value(0, r, 0, (r * 7) % 10);
+        doc.Value(1, r, 0, r == 0 ? 3 : 0);
+        doc.Value(2, r, 0, r == 0 ? 2 : 0);
+        t.SetString(3, r, String(r == 0 ? "=1" : ("=" + std::to_string((r * 7) % 10) + "+1").c_str()));
+    }
+    TxSortParams columns = ByRows(1, 0, 3, 9);
+    columns.bByRow = false;
+    columns.nField[0] = 0;
+    t.Sort(columns, false);
+    ASSERT_EQ(t.GetCellType(1, 5), CELLTYPE_FORMULA);
+    t.Sort(ByRows(0, 1, 1, 9), false);
+    for (uint16_t r = 1; r < 10; ++r) {
+        EXPECT_EQ(t.GetValue(0, r), r);
+        ASSERT_EQ(t.GetCellType(1, r), CELLTYPE_FORMULA);
+        String formula;
+        t.GetFormula(1, r, formula);
+        EXPECT_EQ(Str(formula), "=" + std::to_string(r) + "+1");
+        EXPECT_EQ(static_cast<const TxFormulaCell*>(t.GetCell(1, r))->GetRow(), r);
+        EXPECT_EQ(static_cast<const TxFormulaCell*>(t.GetCell(1, r))->GetCol(), 1);
+    }
+}
+
 TEST_F(SortTest, ColumnsTakeTheirPatterns) {
     TxCellPattern pattern(doc.GetAttrPool());
     pattern.GetItemSet().Put(TxNumberFormatItem(14));

@@ -176,6 +176,16 @@ TEST(LocaleSettingsTest, Compare) {
     for (const Row& r : rows) {
         EXPECT_EQ(Locale().Compare(String(r.a), String(r.b), r.flags), r.want)
             << Show(r.a) << " vs " << Show(r.b) << " flags " << r.flags;
+        // The collation keys order as Compare does; bytes compared have none.
+        std::string ka, kb;
+        const bool keyed = Locale().AppendSortKey(String(r.a), r.flags, ka);
+        EXPECT_EQ(keyed, Locale().AppendSortKey(String(r.b), r.flags, kb));
+        EXPECT_EQ(keyed, (r.flags & LOCALE_NATIONAL) != 0) << Show(r.a) << " flags " << r.flags;
+        if (!keyed) continue;
+        const LocaleCompare byKeys = ka < kb   ? LOCALE_COMPARE_FIRST
+                                     : ka > kb ? LOCALE_COMPARE_SECOND
+                                               : LOCALE_COMPARE_EQUAL;
+        EXPECT_EQ(byKeys, r.want) << "keys of " << Show(r.a) << " vs " << Show(r.b) << " flags " << r.flags;
     }
 }
 
