@@ -149,6 +149,9 @@ public:
     void MoveRelRefs(int16_t dCol, int16_t dRow, int16_t dTab);
 
     void SetDirty() { dirty_ = 1; }
+    // Keeps a result that is known to be current (the goal seek puts back
+    // the state of other goal-seek cells after its trials).
+    void ClearDirty() { dirty_ = 0; }
     void SetCol(uint16_t col) { col_ = col; }
     void SetRow(uint16_t row) { row_ = row; }
     void SetTab(uint16_t tab) { tab_ = tab; }

@@ -9,6 +9,12 @@
 // formulas are marked dirty, and the next recalculation restores the cells
 // that depend on the variable cell).
 //
+// Other goal-seek cells take no part in the trials: one that holds its
+// result when a search starts keeps it (their results do not depend on the
+// trials, which put everything back), so that two goal-seek cells neither
+// search again inside each other's trials nor leave each other dirty after
+// a recalculation, searching again on every read.
+//
 // Both cells must be of their kinds: the variable cell a number cell, the
 // formula cell a formula cell. Anything else gives 504 without a trial. A
 // step whose next point is not finite, or a trial whose formula reports an
@@ -17,6 +23,8 @@
 // so they never count as a fault of the formula.
 #include <cfenv>
 #include <cmath>
+#include <cstddef>
+#include <vector>
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
@@ -25,6 +33,48 @@
 
 namespace {
 
+// The cells whose formulas ran a goal seek, by document; an entry whose cell
+// holds another formula by now costs only a look-up.
+struct TxGoalSeekCell {
+    const TxCellDocument* doc;
+    uint16_t col, row, tab;
+};
+std::vector<TxGoalSeekCell>& GoalSeekCells() {
+    static std::vector<TxGoalSeekCell> cells;
+    return cells;
+}
+
+void RememberGoalSeekCell(const TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab) {
+    std::vector<TxGoalSeekCell>& cells = GoalSeekCells();
+    for (const TxGoalSeekCell& c : cells)
+        if (c.doc == doc && c.col == col && c.row == row && c.tab == tab) return;
+    cells.push_back({doc, col, row, tab});
+}
+
+// The other goal-seek formula cells of doc that hold their result now.
+std::vector<TxFormulaCell*> CurrentGoalSeekCells(TxCellDocument& doc, const TxFormulaCell& self) {
+    std::vector<TxFormulaCell*> out;
+    std::vector<TxGoalSeekCell>& cells = GoalSeekCells();
+    for (size_t i = 0; i < cells.size();) {
+        const TxGoalSeekCell& c = cells[i];
+        TxCell* cell = c.doc == &doc ? doc.GetCell(c.col, c.row, c.tab) : nullptr;
+        if (c.doc == &doc && (!cell || cell->GetCellType() != CELLTYPE_FORMULA)) {
+            cells.erase(cells.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        auto* f = static_cast<TxFormulaCell*>(cell);
+        if (f && f != &self && !f->GetDirty() && !f->GetRunning()) out.push_back(f);
+        ++i;
+    }
+    return out;
+}
+
+// Every formula dirty but the goal-seek cells that keep their results.
+void SetDirtyExcept(TxCellDocument& doc, const std::vector<TxFormulaCell*>& keep) {
+    doc.SetAllDirty();
+    for (TxFormulaCell* f : keep) f->ClearDirty();
+}
+
 constexpr int kMaxSteps = 100;
 constexpr double kTolerance = 0.001;
 constexpr double kMinSlope = 1e-10;
@@ -32,10 +82,10 @@ constexpr double kMinSlope = 1e-10;
 // The formula's result minus the target after a recalculation with the
 // variable cell holding x; false when the formula reports an error or the
 // deviation is not finite.
-bool Trial(TxCellDocument& doc, TxValueCell& variable, TxFormulaCell& formula, double x, double target,
-           double& deviation) {
+bool Trial(TxCellDocument& doc, const std::vector<TxFormulaCell*>& keep, TxValueCell& variable, TxFormulaCell& formula,
+           double x, double target, double& deviation) {
     variable.SetValue(x);
-    doc.SetAllDirty();
+    SetDirtyExcept(doc, keep);
     formula.Interpret();
     const uint16_t error = formula.GetErrCode();
     deviation = formula.GetValue() - target;
@@ -72,17 +122,19 @@ void GoalSeek(TxFormulaInterpreter& in) {
         return;
     }
 
+    RememberGoalSeekCell(doc, in.GetCol(), in.GetRow(), in.GetTab());
+    const std::vector<TxFormulaCell*> keep = CurrentGoalSeekCells(*doc, formula);
     const double x0 = variable.GetValue();
     double f = 0.0;
     bool succeeded = false;
     double best = x0;
-    if (Trial(*doc, variable, formula, x0, target, f)) {
+    if (Trial(*doc, keep, variable, formula, x0, target, f)) {
         double bestDeviation = std::fabs(f);
         double xp = x0, fp = f;
         double x = x0 + kMinSlope;
         for (int step = 0; step < kMaxSteps && std::isfinite(x); ++step) {
             double g = 0.0;
-            if (!Trial(*doc, variable, formula, x, target, g)) break;
+            if (!Trial(*doc, keep, variable, formula, x, target, g)) break;
             const double e = std::fabs(g);
             if (e < kTolerance) {
                 best = x;
@@ -107,7 +159,7 @@ void GoalSeek(TxFormulaInterpreter& in) {
     }
     // The old number back, whatever ended the search.
     variable.SetValue(x0);
-    doc->SetAllDirty();
+    SetDirtyExcept(*doc, keep);
     formula.Interpret();
 
     const double rounded = std::floor(1000.0 * best + 0.5) * 0.001;

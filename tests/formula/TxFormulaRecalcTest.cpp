@@ -494,6 +494,28 @@ TEST_F(TxFormulaRecalcTest, NamedRangesFollowTableOperations) {
     EXPECT_EQ(Value(1, 1, 1), 18.0);
 }
 
+// Each goal seek dirties the document for its trials; the other goal-seek
+// cell keeps its result, so a recalculation leaves both computed and a read
+// does not search again.
+TEST_F(TxFormulaRecalcTest, TwoGoalSeekCellsStayComputed) {
+    Set(0, 0, "1");
+    Set(1, 0, "=2*A1");
+    Set(2, 0, "=ZIELWERTSUCHE(A1;B1;8)");
+    Set(0, 1, "1");
+    Set(1, 1, "=A2*A2");
+    Set(2, 1, "=ZIELWERTSUCHE(A2;B2;9)");
+    Recalc();
+    for (int read = 0; read < 2; ++read) {
+        ASSERT_NE(Formula(2, 0), nullptr);
+        EXPECT_FALSE(Formula(2, 0)->GetDirty()) << read;
+        EXPECT_FALSE(Formula(2, 1)->GetDirty()) << read;
+        EXPECT_NEAR(Value(2, 0), 4.0, 0.0005) << read;
+        EXPECT_NEAR(Value(2, 1), 3.0, 0.0005) << read;
+    }
+    EXPECT_EQ(Value(1, 0), 2.0);  // the variables hold their numbers again
+    EXPECT_EQ(Value(1, 1), 1.0);
+}
+
 TEST_F(TxFormulaRecalcTest, MatrixOriginHoldsItsResultMatrix) {
     auto* origin = ObNew<TxFormulaCell>(&doc, 0, 0, 0, String("=1+2"), 0u, uint8_t(MM_ORIGIN));
     doc.PutCell(0, 0, 0, origin);
