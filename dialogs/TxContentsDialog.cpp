@@ -14,7 +14,7 @@ TxContentsChoice aDeleteKept = aDeleteStart;
 }  // namespace
 
 TxContentsDialogBase::TxContentsDialogBase(Window* pParent, uint16_t nResId, const std::array<uint16_t, 7>& rIds,
-                                           TxContentsChoice& rKept, uint16_t nFlags)
+                                           TxContentsChoice& rKept, uint16_t nFlags, bool bArrange)
     : TxModalDialog(pParent, nResId), rKept_(rKept), aFrame_(this, 111),
       aAll_(this, rIds[0]), aFlags_{CheckBox(this, rIds[1]), CheckBox(this, rIds[2]), CheckBox(this, rIds[3]),
                                     CheckBox(this, rIds[4]), CheckBox(this, rIds[5]), CheckBox(this, rIds[6])} {
@@ -28,7 +28,7 @@ TxContentsDialogBase::TxContentsDialogBase(Window* pParent, uint16_t nResId, con
         KeepChoice();
         EndDialog(RET_OK);
     });
-    Arrange(ContentsLayout());
+    if (bArrange) Arrange(ContentsLayout());
 }
 
 LayoutBox TxContentsDialogBase::ContentsLayout() {

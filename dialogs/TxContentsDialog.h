@@ -42,8 +42,9 @@ public:
 protected:
     // rIds: the check boxes for all contents, texts, numbers, dates and
     // times, formulas, notes and formats.
+    // bArrange false: the derived dialog lays itself out (ContentsLayout).
     TxContentsDialogBase(Window* pParent, uint16_t nResId, const std::array<uint16_t, 7>& rIds, TxContentsChoice& rKept,
-                         uint16_t nFlags);
+                         uint16_t nFlags, bool bArrange = true);
 
     // The contents frame with its boxes, for a dialog that adds more.
     LayoutBox ContentsLayout();

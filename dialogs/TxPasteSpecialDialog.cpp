@@ -14,7 +14,8 @@ Kept aKept;
 }  // namespace
 
 TxPasteSpecialDialog::TxPasteSpecialDialog(Window* pParent)
-    : TxContentsDialogBase(pParent, RID_TX_PASTE_SPECIAL_DIALOG, {20, 21, 22, 23, 24, 26, 25}, aKept.aContents, 0),
+    : TxContentsDialogBase(pParent, RID_TX_PASTE_SPECIAL_DIALOG, {20, 21, 22, 23, 24, 26, 25}, aKept.aContents, 0,
+                           false),
       aOperationFrame_(this, 112),
       aOperations_{RadioButton(this, 30, WB_GROUP), RadioButton(this, 31), RadioButton(this, 32),
                    RadioButton(this, 33), RadioButton(this, 34)},

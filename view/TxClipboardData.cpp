@@ -165,6 +165,17 @@ void TxClipboardData::SetTableDrag(uint16_t nTab) {
     aEnd_ = TxAddress(c, r, nTab);
 }
 
+void TxClipboardData::GetDropArea(uint16_t nCol, uint16_t nRow, uint16_t& c1, uint16_t& r1, uint16_t& c2,
+                                  uint16_t& r2) const {
+    TxAddress aStart, aEnd;
+    GetBlock(aStart, aEnd);
+    const uint16_t w = uint16_t(aEnd.GetCol() - aStart.GetCol()), h = uint16_t(aEnd.GetRow() - aStart.GetRow());
+    c1 = uint16_t(std::min<int32_t>(std::max<int32_t>(0, int32_t(nCol) - nGrabX_), MAXCOL - w));
+    r1 = uint16_t(std::min<int32_t>(std::max<int32_t>(0, int32_t(nRow) - nGrabY_), MAXROW - h));
+    c2 = uint16_t(c1 + w);
+    r2 = uint16_t(r1 + h);
+}
+
 void TxClipboardData::Absolute(uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) const {
     uint16_t dc = 0, dr = 0;
     if (bClip_) pDoc_->GetClipStart(dc, dr);

@@ -68,6 +68,9 @@ public:
     }
     uint16_t GetGrabX() const { return nGrabX_; }
     uint16_t GetGrabY() const { return nGrabY_; }
+    // Where the block lands when the grabbed cell is dropped on the cell:
+    // it keeps the grabbed cell under the pointer and stays in the table.
+    void GetDropArea(uint16_t nCol, uint16_t nRow, uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) const;
     uint16_t GetDragTable() const { return nDragTab_; }
 
     // The block of one table as text (code page 1252, no 0 byte).

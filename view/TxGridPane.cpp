@@ -9,9 +9,11 @@
 #include "core/TxDocument.h"
 #include "obgui/MouseSelector.h"
 #include "textengine/EditView.h"
+#include "view/TxClipboardData.h"
 #include "view/TxFilterListBox.h"
 #include "view/TxGridSelectClient.h"
 #include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 #include "view/draw/TxDrawTool.h"
 #include "view/draw/TxDrawView.h"
@@ -24,6 +26,7 @@ TxGridPane::TxGridPane(Window* pParent, TxViewState& rViewState, TxTabView& rTab
     // Mode 3 and the drag of marked cells on, unlike the headers' selectors.
     pSelector_ = std::make_unique<MouseSelector>(this, &rTabView.GetSelectClient(), MOUSESEL_MULTIPLE);
     pSelector_->EnableDrag(true);
+    EnableDrop(true);
 }
 
 TxGridPane::~TxGridPane() {
@@ -205,6 +208,48 @@ void TxGridPane::Paint(const Rectangle& rRect) {
 }
 
 void TxGridPane::Resize() { rTabView_.UpdateScrollBars(); }
+
+void TxGridPane::ShowDropFeedback(bool bShow, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) {
+    if (bDropShown_ && bShow && aDropArea_[0] == c1 && aDropArea_[1] == r1 && aDropArea_[2] == c2 &&
+        aDropArea_[3] == r2)
+        return;
+    // The frame is inverted: drawn once more, it goes.
+    if (bDropShown_) DrawDragRect(aDropArea_[0], aDropArea_[1], aDropArea_[2], aDropArea_[3]);
+    bDropShown_ = bShow;
+    if (!bShow) return;
+    aDropArea_[0] = c1, aDropArea_[1] = r1, aDropArea_[2] = c2, aDropArea_[3] = r2;
+    DrawDragRect(c1, r1, c2, r2);
+}
+
+bool TxGridPane::GetDropFeedback(uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) const {
+    c1 = aDropArea_[0], r1 = aDropArea_[1], c2 = aDropArea_[2], r2 = aDropArea_[3];
+    return bDropShown_;
+}
+
+bool TxGridPane::QueryDrop(const DropEvent& rEvt) {
+    if (rEvt.bLeaving) {
+        ShowDropFeedback(false);
+        return true;
+    }
+    TxViewFunc* pFunc = rTabView_.GetInput() ? rTabView_.GetInput()->GetViewFunc() : nullptr;
+    if (!pFunc || !rEvt.pData || !pFunc->CanDrop(*rEvt.pData)) return false;
+    if (const auto* pOwn = dynamic_cast<const TxClipboardData*>(rEvt.pData)) {
+        uint16_t c, r, c1, r1, c2, r2;
+        rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, c, r);
+        pOwn->GetDropArea(c, r, c1, r1, c2, r2);
+        ShowDropFeedback(true, c1, r1, c2, r2);
+    }
+    return true;
+}
+
+bool TxGridPane::Drop(const DropEvent& rEvt) {
+    ShowDropFeedback(false);
+    TxViewFunc* pFunc = rTabView_.GetInput() ? rTabView_.GetInput()->GetViewFunc() : nullptr;
+    if (!pFunc || !rEvt.pData) return false;
+    uint16_t c, r;
+    rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, c, r);
+    return pFunc->DropData(*rEvt.pData, c, r, rEvt.bMove, rEvt.aPos);
+}
 
 bool TxGridPane::TestMarkHandle(const MouseEvent& rEvt, bool bSetPointer) {
     if (!rViewState_.IsActive()) return false;

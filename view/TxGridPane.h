@@ -75,6 +75,11 @@ public:
     // The context menu asked for from the keyboard opens at the cursor.
     void Command(const CommandEvent& rEvt) override;
     void Resize() override;
+    // Cells dragged from a view of this program, and data from other programs.
+    bool QueryDrop(const DropEvent& rEvt) override;
+    bool Drop(const DropEvent& rEvt) override;
+    // The frame where dragged cells would land; false when none shows.
+    bool GetDropFeedback(uint16_t& c1, uint16_t& r1, uint16_t& c2, uint16_t& r2) const;
 
 private:
     void DrawCursor(OutputDevice& rDev);
@@ -95,6 +100,10 @@ private:
     bool bEditHasMouse_ = false;
     // A press went to the drawing tool: its moves and release go there too.
     bool bDrawHasMouse_ = false;
+    // Shows the drop frame over the area, or takes it away (bShow false).
+    void ShowDropFeedback(bool bShow, uint16_t c1 = 0, uint16_t r1 = 0, uint16_t c2 = 0, uint16_t r2 = 0);
+    bool bDropShown_ = false;
+    uint16_t aDropArea_[4] = {};
     // The press the grid client may start a drag of the marked cells from
     // (kept here: the drag begins on a later move).
     MouseEvent aPressEvent_;

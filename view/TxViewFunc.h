@@ -236,6 +236,14 @@ public:
     // Moves or copies the single marked area (its first table) so that it
     // starts at the cell; false when refused.
     bool MoveBlockTo(uint16_t nCol, uint16_t nRow, uint16_t nTab, bool bMove, bool bRecordUndo, bool bPaint);
+    // A drop on the grid: cells dragged from a view of this program (moved
+    // or copied within the document, copied from another), else the data
+    // of another program at the cell.
+    bool CanDrop(ObDataObject& rData) const;
+    bool DropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, bool bMove, const Point& rPos);
+    // A table tab dropped before the tab of table nBefore (the table count:
+    // after the last); false when nothing changed.
+    bool DropTable(uint16_t nTab, uint16_t nBefore, bool bCopy);
 
     // A message box with an entry of the string list.
     static void ShowMessage(uint16_t nId);

@@ -683,12 +683,8 @@ bool TxViewFunc::DropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, boo
     if (pOwn->IsTableDrag() || !pOwn->GetDocument()) return false;
     TxAddress aStart, aEnd;
     pOwn->GetBlock(aStart, aEnd);
-    const uint16_t w = uint16_t(aEnd.GetCol() - aStart.GetCol()), h = uint16_t(aEnd.GetRow() - aStart.GetRow());
-    // The block keeps the grabbed cell under the pointer and stays inside.
-    uint16_t c = uint16_t(std::max<int32_t>(0, int32_t(nCol) - pOwn->GetGrabX()));
-    uint16_t r = uint16_t(std::max<int32_t>(0, int32_t(nRow) - pOwn->GetGrabY()));
-    c = uint16_t(std::min<int32_t>(c, MAXCOL - w));
-    r = uint16_t(std::min<int32_t>(r, MAXROW - h));
+    uint16_t c, r, c2, r2;
+    pOwn->GetDropArea(nCol, nRow, c, r, c2, r2);
     TxDocument& rDoc = GetDocument();
     if (pOwn->GetDocument() == &rDoc) {
         if (c == aStart.GetCol() && r == aStart.GetRow() && GetTable() == aStart.GetTab()) return false;

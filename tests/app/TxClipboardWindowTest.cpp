@@ -86,7 +86,12 @@ TEST(TxClipboardWindowTest, DragInsideTheTableMovesOnceWithUndo) {
         // a second deletion of the source would take B2 of the moved block.
         DragScript aDrag([&](const ObDataObjectRef& x) {
             EXPECT_TRUE(w.Pane().QueryDrop(DropAt(w.CellPoint(1, 1), r.bMove, x.get())));
+            // The frame shows where the block lands.
+            uint16_t c1, r1, c2, r2;
+            EXPECT_TRUE(w.Pane().GetDropFeedback(c1, r1, c2, r2));
+            EXPECT_EQ((std::vector<uint16_t>{c1, r1, c2, r2}), (std::vector<uint16_t>{1, 1, 2, 2}));
             EXPECT_TRUE(w.Pane().Drop(DropAt(w.CellPoint(1, 1), r.bMove, x.get())));
+            EXPECT_FALSE(w.Pane().GetDropFeedback(c1, r1, c2, r2));
             return r.bMove ? OB_DRAG_MOVE : OB_DRAG_COPY;
         });
         w.DragCells(0, 0, 1, 1);
