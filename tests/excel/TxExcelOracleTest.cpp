@@ -88,9 +88,10 @@ TEST(TxExcelOracleTest, WorkbooksAgreeWithXlrd) {
          true, 21},
         {"xlsx2", "npm xlsx (BIFF2): INTEGER, NUMBER, LABEL, BOOLERR values and errors", false, 17},
         {"xlsx5", "npm xlsx (BIFF5): the same values, two sheets", true, 18},
-        {"biff3", "built by biff34.py (BIFF3): NUMBER, RK, LABEL in code page 1252, BOOLERR, FORMULA", false, 7},
-        {"biff4", "built by biff34.py (BIFF4): the same", false, 7},
-        {"biff4w", "built by biff34.py (BIFF4 workbook): two named sheets", true, 8},
+        {"biff3", "built by biff34.py (BIFF3): NUMBER, RK, LABEL in code page 1252, BOOLERR, FORMULA, BIFF2 cells",
+         false, 10},
+        {"biff4", "built by biff34.py (BIFF4): the same", false, 10},
+        {"biff4w", "built by biff34.py (BIFF4 workbook): two named sheets", true, 11},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);

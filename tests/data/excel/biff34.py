@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 # Writes small BIFF3 and BIFF4 worksheets and a BIFF4 workbook record by
 # record (no tool here writes these versions): numbers, RK values, texts,
-# BOOLERR, a FORMULA with its cached value, a second sheet in the workbook.
+# BOOLERR, a FORMULA with its cached value, the BIFF2 cell records beside
+# them, a second sheet in the workbook.
 # make_fixtures.sh reads them back with xlrd for the .expected files.
 import struct
 
@@ -32,6 +33,11 @@ def cells(v3, with_formats=True):
     tokens = bytes([0x44, 0, 0xC0, 0, 0x1E, 2, 0, 0x05])  # A1*2
     formula = 0x0206 if v3 else 0x0406
     out += rec(formula, struct.pack('<HHHdHH', 0, 2, 15, 2.5, 0, len(tokens)) + tokens)
+    # The BIFF2 cell records, which keep their three attribute bytes in
+    # these versions too: NUMBER -7 and 70000, BOOLERR #DIV/0!.
+    out += rec(0x0003, struct.pack('<HHBBBd', 3, 0, 0, 0, 0, -7.0))
+    out += rec(0x0003, struct.pack('<HHBBBd', 4, 0, 0, 0, 0, 70000.0))
+    out += rec(0x0005, struct.pack('<HHBBBBB', 3, 1, 0, 0, 0, 0x07, 1))
     return out
 
 
