@@ -295,7 +295,10 @@ bool TableSearch::SearchCell(uint16_t col, uint16_t row, TxCell& cellRef, String
             table_.GetInputString(col, row, text);
         break;
     case SEARCH_IN_NOTE:
-        if (const TxNote* note = cell->GetNote()) text = note->GetText();
+        // A cell without a note has nothing to search, not even the empty
+        // text a pattern such as ".*" matches.
+        if (!cell->GetNote()) return false;
+        text = cell->GetNote()->GetText();
         break;
     default:
         break;

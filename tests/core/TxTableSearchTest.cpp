@@ -314,6 +314,29 @@ TEST_F(SearchTest, ReplacedTextIsEnteredAsUserInput) {
     EXPECT_EQ(Input(t, 1, 0), "Kiwi");
 }
 
+// Patterns that match the empty text, looking in notes: only the cells with
+// a note are searched; the others get no note and keep their texts.
+TEST_F(SearchTest, EmptyMatchingPatternsInNotesPassOverCellsWithoutNotes) {
+    for (const char* pattern : {"a*", ".*", "^$"}) {
+        SCOPED_TRACE(pattern);
+        t.SetNote(1, 0, TxNote(String("Keller"), String(), String()));
+        for (uint16_t command : {SEARCH_CMD_FIND_ALL, SEARCH_CMD_REPLACE_ALL, SEARCH_CMD_REPLACE, SEARCH_CMD_FIND}) {
+            SearchItem item = Item(command, pattern, "X");
+            item.SetCellType(SEARCH_IN_NOTE);
+            item.SetRegExp(true);
+            uint16_t col = 0, row = 0;
+            String found;
+            t.SearchAndReplace(item, col, row, found, nullptr);
+        }
+        TxNote note;
+        EXPECT_FALSE(t.GetNote(0, 0, note));
+        EXPECT_FALSE(t.GetNote(2, 2, note));
+        EXPECT_EQ(Input(t, 0, 0), "Apfel");
+        EXPECT_EQ(Input(t, 2, 2), "Birne");
+        EXPECT_EQ(Input(t, 1, 0), "Kiwi");
+    }
+}
+
 TEST_F(SearchTest, ValuesModeNeverTurnsAFormulaIntoAConstant) {
     t.SetString(5, 5, String("=1+2"));
     doc.Value(6, 5, 0, 3.0);
