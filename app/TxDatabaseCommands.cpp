@@ -6,6 +6,7 @@
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxParams.h"
+#include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "plxapp/PlxShell.h"
 #include "plxcore/PlxItemPool.h"
@@ -75,6 +76,38 @@ void QueryWithArgs(PlxRequest& rRequest, TxViewFunc& rView) {
         if (rView.Query(pItem->GetQueryData(), true)) rRequest.Done(*rRequest.GetArgs());
 }
 
+// Standardfilter... and Spezialfilter...: the range's filter through the
+// dialog, then run.
+void FilterDialogCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent, bool bSpecial) {
+    if (rRequest.GetArgs()) {
+        QueryWithArgs(rRequest, rView);
+        return;
+    }
+    TxDatabaseRange* pRange = rView.GetDatabaseRange(true);
+    if (!pRange) return;
+    TxQueryParams aParams;
+    pRange->GetQueryParam(aParams);
+    TxQueryParams aOut;
+    if (bSpecial) {
+        TxSpecialFilterDialog aDialog(pParent, &rView.GetDocument(), rView.GetTable(), aParams);
+        if (aDialog.Execute() != DIALOG_OK) return;
+        aOut = aDialog.GetOutputParams();
+    } else {
+        TxFilterDialog aDialog(pParent, &rView.GetDocument(), rView.GetTable(), aParams);
+        if (aDialog.Execute() != DIALOG_OK) return;
+        aOut = aDialog.GetOutputParams();
+    }
+    if (!rView.Query(aOut, true)) return;
+    TxApplication* pApp = TxApplication::Get();
+    if (TxMessagePool* pPool = pApp ? pApp->GetMessagePool() : nullptr) {
+        PlxItemSet aSet(*pPool, MSGPOOL_QUERY, MSGPOOL_QUERY);
+        aSet.Put(TxQueryItem(MSGPOOL_QUERY, &rView.GetViewState(), &aOut));
+        rRequest.Done(aSet);
+    } else {
+        rRequest.Done();
+    }
+}
+
 void UnFilterCommand(PlxRequest& rRequest, TxViewFunc& rView) {
     TxDatabaseRange* pRange = rView.GetDatabaseRange(false);
     if (!pRange) return;
@@ -91,6 +124,8 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_SORT_ASCENDING:
     case TX_SID_SORT_DESCENDING:
     case TX_SID_FILTER:
+    case TX_SID_OPEN_FILTER:
+    case TX_SID_OPEN_SPECIAL_FILTER:
     case TX_SID_AUTOFILTER:
     case TX_SID_UNFILTER:
         return true;
@@ -113,6 +148,10 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
         return true;
     case TX_SID_FILTER:
         QueryWithArgs(rRequest, rView);
+        return true;
+    case TX_SID_OPEN_FILTER:
+    case TX_SID_OPEN_SPECIAL_FILTER:
+        FilterDialogCommand(rRequest, rView, pParent, nSlot == TX_SID_OPEN_SPECIAL_FILTER);
         return true;
     case TX_SID_AUTOFILTER:
         if (rRequest.GetArgs()) {

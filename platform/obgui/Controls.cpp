@@ -540,10 +540,10 @@ std::unique_ptr<WindowImpl> MakeListImpl(Window* pParent, uint32_t nStyle) {
 ListBox::ListBox(Window* pParent, uint16_t nId, uint32_t nStyle)
     : Control(pParent, nId, nStyle, MakeListImpl(pParent, nStyle)) {
     if (auto* pBox = WidgetAs<QComboBox>(*this)) {
-        // As wide as twenty characters, whatever the entries: long entries
+        // As wide as twelve characters, whatever the entries: long entries
         // show in full in the dropped list.
         pBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        pBox->setMinimumContentsLength(20);
+        pBox->setMinimumContentsLength(12);
         QObject::connect(pBox, QOverload<int>::of(&QComboBox::activated), [this](int n) {
             if (n >= 0) Select(uint16_t(n));
         });

@@ -27,6 +27,7 @@
 #include "core/TxGlobal.h"
 #include "core/TxParams.h"
 #include "core/TxTable.h"
+#include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
@@ -298,6 +299,28 @@ TEST(TxDatabaseCommandsTest, CommandsUndoAndRedoExactly) {
              EXPECT_EQ(w.Column(0), "Dora,Anna,Emil,Berta,Carl,Fritz");
              EXPECT_EQ(w.Column(4, 10, 16), "Name,Fritz,Carl,Dora,Emil,Berta,Anna");
          }},
+        {"Standardfilter... on the list at the cursor",
+         [](DBWindow& w) {
+             w.Cursor(0, 3);
+             w.aBoxes.ExpectDialog(RID_TX_FILTER_DIALOG, RET_OK, [](ModalDialog& r) {
+                 Ctl<ListBox>(r, 24).Select(3);
+                 Ctl<ListBox>(r, 29).Select(2);
+                 Ctl<Edit>(r, 32).Type(String("25"));
+             });
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OPEN_FILTER).bDone); },
+         [](DBWindow& w) { EXPECT_EQ(w.Hidden(), "010100"); }},  // Betrag > 25
+        {"Spezialfilter... with a criteria area beside the list",
+         [](DBWindow& w) {
+             w.Doc().SetString(4, 2, 0, String("Ort"));
+             w.Doc().SetString(4, 3, 0, String("Essen"));
+             w.Doc().SetString(4, 4, 0, String("Hagen"));
+             w.Cursor(0, 3);
+             w.aBoxes.ExpectDialog(RID_TX_SPECIAL_FILTER_DIALOG, RET_OK,
+                                   [](ModalDialog& r) { Ctl<Edit>(r, 52).Type(String("E3:E5")); });
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OPEN_SPECIAL_FILTER).bDone); },
+         [](DBWindow& w) { EXPECT_EQ(w.Hidden(), "111100"); }},
         {"AutoFilter puts buttons on the labels", [](DBWindow& w) { w.Cursor(2, 2); },
          [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_AUTOFILTER).bDone); },
          [](DBWindow& w) {
