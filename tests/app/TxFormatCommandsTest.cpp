@@ -50,6 +50,12 @@ std::vector<std::string> Attributes(const TxDocument& rDoc) {
             std::string s = std::to_string(c) + "," + std::to_string(r) + ":";
             for (uint16_t w = ATTR_PATTERN_START; w <= ATTR_PATTERN_END; ++w)
                 if (const PlxPoolItem* p = rDoc.GetAttr(c, r, 0, w)) s += " " + p->GetValueText().ToUtf8();
+            // The value text of the lines names only their class.
+            const auto* pBox = static_cast<const BoxItem*>(rDoc.GetAttr(c, r, 0, ATTR_BORDER));
+            for (BoxLine e : {BOX_LINE_TOP, BOX_LINE_BOTTOM, BOX_LINE_LEFT, BOX_LINE_RIGHT})
+                if (const BorderLine* p = pBox->GetLine(e))
+                    s += " line" + std::to_string(e) + "=" + std::to_string(p->GetOutWidth()) + "/" +
+                         std::to_string(p->GetInWidth()) + "/" + std::to_string(p->GetColor().GetRGB());
             String aText;
             rDoc.GetString(c, r, 0, aText);
             a.push_back(s + " [" + aText.ToUtf8() + "]");
@@ -225,6 +231,27 @@ TEST(TxFormatCommandsTest, EveryCommandIsUndoneAndRedoneWhole) {
              });
              w.Mark(0, 0, 1, 2);
              w.Run(TX_SID_CELL_FORMAT);
+         },
+         1},
+        {"Format > Zellen... with lines outside and inside, a background and protection off",
+         [](FormatWindow& w) {
+             w.aBoxes.ExpectDialog(RID_TX_CELLATTR_DIALOG, RET_OK, [](ModalDialog& d) {
+                 FindControl<PushButton>(d, 73)->Click();
+                 FindControl<ListBox>(d, 111)->Select(5);
+                 FindControl<CheckBox>(d, 1)->Click();
+             });
+             w.Mark(1, 1, 3, 4);
+             w.Run(TX_SID_CELL_FORMAT);
+         },
+         1},
+        {"the frame command over a mark", [](FormatWindow& w) {
+             w.Mark(0, 0, 1, 1);
+             PlxItemSet aArgs(*w.aApp.GetPool(), ATTR_BORDER, TX_SID_FRAME);
+             BoxItem aBox(ATTR_BORDER);
+             const BorderLine aLine(Color(COL_BLACK), 20);
+             aBox.SetLine(&aLine, BOX_LINE_BOTTOM);
+             aArgs.Put(aBox);
+             w.Run(TX_SID_FRAME, &aArgs);
          },
          1},
     };
