@@ -91,7 +91,6 @@ int DeleteStyle(TxTabViewShell& rShell, TxStyleSheet* pStyle) {
         TxViewFunc::ForgetUndo(rShell.GetDocShell());
         rShell.GetViewFunc()->StyleSheetRemoved(pStyle);
         rDoc.GetStyleSheetPool()->Erase(pStyle);
-        rShell.GetViewFunc()->StyleSheetRemoved(nullptr);
         InvalidateAttributes();
     } else {
         rDoc.GetStyleSheetPool()->Erase(pStyle);
