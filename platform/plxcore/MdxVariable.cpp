@@ -78,6 +78,21 @@ bool ParseNumber(const String& s, double& out) {
     return true;
 }
 
+// Whether a number fits the type that holds it (the integer types hold
+// whole numbers of their ranges; the other types any number).
+bool InRangeOfType(uint16_t type, double n) {
+    switch (type) {
+    case MDXINTEGER:
+        return n >= -32768.0 && n <= 32767.0;
+    case MDXLONG:
+        return n >= -2147483648.0 && n <= 2147483647.0;
+    case MDXERRORTYPE:
+        return n >= 0.0 && n <= 65535.0;
+    default:
+        return true;
+    }
+}
+
 String FormatNumber(double v, int digits) {
     if (v == 0.0) return String("0");
     char buf[64];
@@ -196,11 +211,39 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
     to = Value();
     to.type = toType;
     if (toType == MDXVARIANT || toType == from.type) {
+        // A loaded Integer, Long or Error may hold any double: one outside
+        // its type's range overflows instead of being cut by the getters.
+        if (toType == from.type && !InRangeOfType(from.type, from.number)) {
+            SETERROR(MDXERR_OVERFLOW);
+            return false;
+        }
         to = from;
         return true;
     }
     if (from.type == MDXNULL) {
         SETERROR(MDXERR_NULL);
+        return false;
+    }
+    if (toType & MDXARRAYBIT) {
+        // An array type takes an array whose elements are of its element
+        // type (any, for an array of Variants), nothing else.
+        const uint16_t element = uint16_t(toType & ~MDXARRAYBIT);
+        const auto* array = dynamic_cast<const MDXARRAY*>(from.object.get());
+        if (!array || !(from.type & MDXARRAYBIT || from.type == MDXOBJECTTYPE) ||
+            (element != MDXVARIANT && array->GetElementType() != element)) {
+            SETERROR(MDXERR_CONVERSION);
+            return false;
+        }
+        to.object = from.object;
+        return true;
+    }
+    if (from.type & MDXARRAYBIT) {
+        // An array is an object to every other type.
+        if (toType == MDXOBJECTTYPE) {
+            to.object = from.object;
+            return true;
+        }
+        SETERROR(MDXERR_CONVERSION);
         return false;
     }
     if (from.type == MDXOBJECTTYPE || from.type == MDXDATAOBJECT) {
@@ -231,6 +274,13 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
         }
     } else if (from.type != MDXEMPTY)
         n = from.number;
+    // A number that is no number (infinite or NaN, as a loaded variable or a
+    // computation may hold one), or one outside the range of the type that
+    // holds it, overflows every conversion.
+    if (!std::isfinite(n) || !InRangeOfType(from.type, n)) {
+        SETERROR(MDXERR_OVERFLOW);
+        return false;
+    }
 
     switch (toType) {
     case MDXEMPTY:
@@ -295,16 +345,23 @@ bool MDXVARIABLE::Convert(const Value& from, uint16_t toType, Value& to) {
             break;
         case MDXINTEGER:
         case MDXLONG:
-            to.text = String(std::to_string(int64_t(n)).c_str());
+        case MDXERRORTYPE: {
+            // A stored number outside its type's range (a damaged or foreign
+            // file) overflows rather than being cut to an integer.
+            const double r = RoundHalfEven(n);
+            if (!InRangeOfType(from.type, r)) {
+                SETERROR(MDXERR_OVERFLOW);
+                return false;
+            }
+            to.text = String(std::to_string(int64_t(r)).c_str());
+            if (from.type == MDXERRORTYPE) to.text = String("Error ") + to.text;
             break;
+        }
         case MDXSINGLE:
             to.text = FormatNumber(n, 7);
             break;
         case MDXCURRENCY:
             to.text = FormatCurrency(from.currency);
-            break;
-        case MDXERRORTYPE:
-            to.text = String("Error ") + String(std::to_string(int64_t(n)).c_str());
             break;
         default:
             to.text = FormatNumber(n, 15);
@@ -385,7 +442,7 @@ uint16_t MDXVARIABLE::GETERRORCODE() {
 
 MDXBASE* MDXVARIABLE::GETOBJECT() {
     Fetch();
-    if (value_.type != MDXOBJECTTYPE && value_.type != MDXDATAOBJECT) {
+    if (value_.type != MDXOBJECTTYPE && value_.type != MDXDATAOBJECT && !(value_.type & MDXARRAYBIT)) {
         SETERROR(MDXERR_CONVERSION);
         return nullptr;
     }
@@ -526,7 +583,10 @@ bool MDXVARIABLE::LOADDATA(ObStream& stream, uint16_t version) {
     if (stream.GetError() != 0) return false;
     Value v;
     v.type = type;
-    switch (type) {
+    // An array (of any element type) is held as its MDXARRAY object.
+    const uint16_t kind = type & MDXARRAYBIT ? uint16_t(MDXOBJECTTYPE) : type;
+    if (type & MDXARRAYBIT && (type & ~MDXARRAYBIT) > MDXDATAOBJECT) return false;
+    switch (kind) {
     case MDXEMPTY:
     case MDXNULL:
         break;
@@ -564,7 +624,7 @@ bool MDXVARIABLE::LOADDATA(ObStream& stream, uint16_t version) {
 bool MDXVARIABLE::STOREDATA(ObStream& stream) const {
     if (!MDXBASE::STOREDATA(stream)) return false;
     stream << name_ << value_.type << uint8_t(fixed_ ? 1 : 0);
-    switch (value_.type) {
+    switch (value_.type & MDXARRAYBIT ? uint16_t(MDXOBJECTTYPE) : value_.type) {
     case MDXEMPTY:
     case MDXNULL:
         break;

@@ -2,9 +2,12 @@
 // objects, arrays with dimensions, the stream and the factories. Expected
 // values are hand computations from the rules in plxcore/MdxVariable.h
 // (halves to even: 2.5 -> 2, 3.5 -> 4; Currency in ten-thousandths).
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +121,110 @@ TEST_F(MdxTest, FixedTypeConvertsAndRefusesWhatDoesNotFit) {
     c.Clear();
     EXPECT_EQ(c.GETTYPE(), MDXCURRENCY);
     EXPECT_EQ(c.GETCURRENCY(), 0);
+}
+
+// The stream of a variable holding number, with its type word set to type
+// (as a damaged or foreign file may have it), loaded again.
+MDXREF<MDXVARIABLE> LoadedWithType(double number, uint16_t type) {
+    MDXVARIABLE v;
+    v.PUTDOUBLE(number);
+    MemoryStream stream;
+    EXPECT_TRUE(MDXBASE::Store(stream, v));
+    std::vector<uint8_t> bytes(stream.GetData(), stream.GetData() + stream.GetEndOfData());
+    // The value's double follows its type word and the fixed byte.
+    uint8_t pattern[8];
+    std::memcpy(pattern, &number, 8);
+    auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 8);
+    EXPECT_NE(at, bytes.end());
+    if (at == bytes.end()) return MDXREF<MDXVARIABLE>();
+    const size_t typeAt = size_t(at - bytes.begin()) - 3;
+    bytes[typeAt] = uint8_t(type & 0xFF);
+    bytes[typeAt + 1] = uint8_t(type >> 8);
+    MemoryStream in(bytes.data(), uint32_t(bytes.size()));
+    return MDXREF<MDXVARIABLE>(dynamic_cast<MDXVARIABLE*>(MDXBASE::Load(in)));
+}
+
+// Numbers no type can hold: infinite and NaN doubles, and loaded Integer or
+// Error variables far outside their ranges, overflow in every conversion
+// instead of giving a made-up text or number.
+TEST_F(MdxTest, NumbersOutsideEveryRangeOverflow) {
+    const struct {
+        const char* name;
+        std::function<MDXREF<MDXVARIABLE>()> make;
+    } rows[] = {
+        {"infinite Double",
+         [] {
+             MDXREF<MDXVARIABLE> v(new MDXVARIABLE());
+             v->PUTDOUBLE(HUGE_VAL);
+             return v;
+         }},
+        {"NaN Double",
+         [] {
+             MDXREF<MDXVARIABLE> v(new MDXVARIABLE());
+             v->PUTDOUBLE(std::nan(""));
+             return v;
+         }},
+        {"loaded Integer -3.3E192", [] { return LoadedWithType(-3.3e192, MDXINTEGER); }},
+        {"loaded Long 1E10", [] { return LoadedWithType(1e10, MDXLONG); }},
+        {"loaded Error -3.3E192", [] { return LoadedWithType(-3.3e192, MDXERRORTYPE); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        MDXREF<MDXVARIABLE> v = r.make();
+        ASSERT_TRUE(v);
+        MDXBASE::RESETERROR();
+        EXPECT_EQ(Std(v->GETSTRING()), "");
+        EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
+        MDXBASE::RESETERROR();
+        EXPECT_EQ(v->GETINTEGER(), 0);
+        EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
+        MDXBASE::RESETERROR();
+        EXPECT_EQ(v->GETERRORCODE(), 0);
+        EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
+        MDXBASE::RESETERROR();
+        EXPECT_EQ(v->GETCURRENCY(), 0);
+        EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
+    }
+}
+
+// A variable of an array type (element type plus 0x2000) takes arrays of its
+// element type, keeps them through the stream, and refuses anything else.
+TEST_F(MdxTest, ArrayTypedVariables) {
+    MDXREF<MDXARRAY> integers(new MDXARRAY(MDXINTEGER));
+    integers->AddDim(0, 2);
+    integers->Get(1)->PUTINTEGER(17);
+    MDXREF<MDXARRAY> doubles(new MDXARRAY(MDXDOUBLE));
+
+    MDXVARIABLE a(MDXINTEGER | MDXARRAYBIT);
+    EXPECT_TRUE(a.PUTOBJECT(integers.get()));
+    EXPECT_EQ(a.GETTYPE(), MDXINTEGER | MDXARRAYBIT);
+    EXPECT_EQ(a.GETOBJECT(), integers.get());
+    EXPECT_FALSE(a.PUTOBJECT(doubles.get()));
+    EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_CONVERSION);
+    MDXBASE::RESETERROR();
+    EXPECT_FALSE(a.PUTDOUBLE(1));
+    EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_CONVERSION);
+    MDXBASE::RESETERROR();
+    EXPECT_EQ(a.GETOBJECT(), integers.get());
+
+    MDXVARIABLE any(MDXVARIANT | MDXARRAYBIT);
+    EXPECT_TRUE(any.PUTOBJECT(doubles.get()));
+    EXPECT_TRUE(any.Assign(a));  // an array variable into another
+    EXPECT_EQ(any.GETOBJECT(), integers.get());
+
+    MemoryStream stream;
+    ASSERT_TRUE(MDXBASE::Store(stream, a));
+    MemoryStream in(stream.GetData(), stream.GetEndOfData());
+    MDXREF<MDXBASE> loaded(MDXBASE::Load(in));
+    auto* copy = dynamic_cast<MDXVARIABLE*>(loaded.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GETTYPE(), MDXINTEGER | MDXARRAYBIT);
+    auto* array = dynamic_cast<MDXARRAY*>(copy->GETOBJECT());
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetElementType(), MDXINTEGER);
+    EXPECT_EQ(array->Get(1)->GETINTEGER(), 17);
+    EXPECT_FALSE(copy->PUTDOUBLE(2));  // still of its array type
+    EXPECT_EQ(MDXBASE::GETERROR(), 0 + MDXERR_CONVERSION);
 }
 
 TEST_F(MdxTest, CompilerAnswers) {
