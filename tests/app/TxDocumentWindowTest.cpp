@@ -124,5 +124,11 @@ TEST(TxDocumentWindow, AnUnassignedStrgLetterDoesNothing) {
     EXPECT_EQ(w.Text(2, 3), "5");
     w.ClickCell(2, 5);
     EXPECT_EQ(rInput.GetInputLine()->GetPositionBox().GetText().ToUtf8(), "C6");
+    // A click while a text is typed enters it and names the clicked cell.
+    w.pShell->KeyInput(Key(0, 0, 'x'));
+    ASSERT_TRUE(rInput.IsInputStarted());
+    w.ClickCell(4, 1);
+    EXPECT_EQ(w.Text(2, 5), "x");
+    EXPECT_EQ(rInput.GetInputLine()->GetPositionBox().GetText().ToUtf8(), "E2");
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }

@@ -517,7 +517,10 @@ void TxInputController::StateChanged(const TxInputState* pState) {
         }
         return;
     }
-    const TxInputState& rState = pLastState_ ? *pLastState_ : *pState;
+    // A copy: entering the input below notifies the host, whose cursor
+    // change comes back here and replaces the stored state.
+    const TxInputState aShown = pLastState_ ? *pLastState_ : *pState;
+    const TxInputState& rState = aShown;
     if (!bRefMode_) {
         bool bRefresh = true;
         if (bInputStarted_) {
