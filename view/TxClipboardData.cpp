@@ -204,6 +204,9 @@ bool TxClipboardData::GetData(ObDataMedium& rMedium) {
     uint16_t c1, r1, c2, r2;
     Absolute(c1, r1, c2, r2);
     const uint16_t nTab = aStart_.GetTab();
+    // After the program's end only the text is made: a picture or a
+    // document of its own would need what has gone with the program.
+    if (bClip_ && GetClipDocumentState() == TXCLIP_EXITING && rMedium.nFormat != OB_FORMAT_STRING) return false;
     switch (rMedium.nFormat) {
     case OB_FORMAT_STRING: {
         std::string s;

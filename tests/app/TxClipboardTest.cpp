@@ -254,6 +254,12 @@ TEST(TxClipboardTest, ProtectedCellsRefuseThePaste) {
     f.pView->PasteFromClipboard();
     f.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
     EXPECT_FALSE(f.pView->PasteText("1\t2", 3, 0));
+    // Neither a drag onto the protected table nor a cut from it.
+    f.Mark(0, 0, 1, 1);
+    f.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
+    EXPECT_FALSE(f.pView->MoveBlockTo(6, 6, 0, true, true, true));
+    f.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
+    f.pView->CutToClipboard(nullptr, true);
     EXPECT_EQ(Snapshot(f.Doc()), aBefore);
     EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
     CheckDone(f.aBoxes);
