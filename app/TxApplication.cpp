@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/TxControlBrowser.h"
 #include "app/TxControllers.h"
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
@@ -39,10 +40,11 @@ void Delete(std::unique_ptr<T>& p, const char* pName) {
     if (pName) TxLogLifecycle("delete", pName);
 }
 
-// The form-control property browser (slot 10163) comes with the form
-// controls; until then the slot is disabled.
-void StateBrowser(PlxItemSet& rSet, PlxShell& rShell) { TxStateNotAvailable(rSet, rShell); }
-void ExecBrowser(PlxRequest& rRequest, PlxShell& rShell) { TxExecNotAvailable(rRequest, rShell); }
+// The form-control property browser (slot 10163).
+void StateBrowser(PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxApplication&>(rShell).StateShowBrowser(rSet); }
+void ExecBrowser(PlxRequest& rRequest, PlxShell& rShell) {
+    static_cast<TxApplication&>(rShell).ExecShowBrowser(rRequest);
+}
 
 }  // namespace
 
@@ -171,7 +173,7 @@ void TxApplication::Exit() {
     TxGetDialogService().CloseModelessDialogs();
     CloseModelessDialogs();
     Delete(pKovObject_, "KovObject");
-    pBrowser_.reset();
+    DeleteBrowser();
     pBasicIde_.reset();
     pGuiService_.reset();
     SetPool(nullptr);

@@ -40,6 +40,7 @@ class BASICDLL;
 class KovObject;
 class ResourceManager;
 class TxConsolidateParams;
+class TxControlBrowser;
 class EditView;
 class TxDocument;
 class TxInputController;
@@ -121,6 +122,15 @@ public:
     const PlxInterface* GetInterface() const override;
     static void RegisterInterface(PlxApplication& rApp);
     static void InitInterface(PlxInterface& rInterface);
+
+    // ---- the property browser of form controls ("ShowBrowser", 10163): an
+    // argument true opens it, false closes it; without one the command opens
+    // a closed browser and closes an open one.
+    void ExecShowBrowser(PlxRequest& rRequest);
+    void StateShowBrowser(PlxItemSet& rSet);
+    void DeleteBrowser();
+    // Null while closed.
+    TxControlBrowser* GetBrowser() const { return pBrowser_.get(); }
 
     KovObject* GetKovObject() const { return pKovObject_.get(); }
     TxMessagePool* GetMessagePool() const { return pPool_.get(); }
@@ -213,7 +223,7 @@ protected:
     std::unique_ptr<StatusBar> CreateStatusBar(Window* pParent) override;
 
 private:
-    std::unique_ptr<TxLibraryObject> pBrowser_;  // the form-control property browser, null when closed
+    std::unique_ptr<TxControlBrowser> pBrowser_;  // the form-control property browser, null when closed
     std::unique_ptr<TxLibraryObject> pBasicIde_;
     std::unique_ptr<KovObject> pKovObject_;
     std::unique_ptr<TxLibraryObject> pGuiService_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/TxApplication.h"
+#include "app/TxControlBrowser.h"
 #include "app/TxDocShell.h"
 #include "app/TxShells.h"
 #include "app/TxTabViewShell.h"
@@ -159,6 +161,9 @@ void TxTabViewShell::DrawMarksChanged() {
         if (!bMarked && pCurrent == pDrawShell && !bDrawMode) SetSubShell(nullptr);
     }
     bDrawMarked_ = bMarked;
+    // An open property browser follows the marking.
+    if (TxApplication* pApp = TxApplication::Get(); pApp && pApp->GetBrowser() && IsTheViewShell())
+        pApp->GetBrowser()->Update();
 }
 
 void TxTabViewShell::ExecuteDrawSlot(uint16_t nSlot) { ExecuteSlot(nSlot, false); }

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "TxTestWindow.h"
+#include "app/TxControlBrowser.h"
 #include "app/TxDrawCommands.h"
+#include "obgui/Controls.h"
 #include "core/TxDrawLayer.h"
 #include "obgui/DialogSeam.h"
 #include "obitems/FontItem.h"
@@ -219,6 +221,46 @@ TEST(TxDrawCommands, ControlMacrosNeedConsentAskedOncePerDocument) {
         EXPECT_TRUE(w.Draw().GetMarkList().empty());
         EXPECT_EQ(w.Page().GetObject(0)->GetRect(), Rectangle(100, 100, 1500, 600));
     }
+}
+
+// "ShowBrowser": without an argument it opens and closes; true opens, false
+// closes; the browser shows the marked control and takes changes into it.
+TEST(TxDrawCommands, PropertyBrowserOpensClosesAndEditsTheMarkedControl) {
+    DrawWindow w;
+    TxApplication& rApp = w.aApp;
+    struct Step {
+        int nArg;  // -1 none, 0 false, 1 true
+        bool bOpen, bDone;
+    } steps[] = {{-1, true, true}, {-1, false, true}, {1, true, true}, {1, true, true},
+                 {0, false, true}, {0, false, false}};
+    for (const Step& s : steps) {
+        PlxExecuteAnswer a = s.nArg < 0 ? w.Run(10163) : w.Run(10163, PlxBoolItem(10163, s.nArg == 1));
+        EXPECT_EQ(rApp.GetBrowser() != nullptr, s.bOpen) << s.nArg;
+        EXPECT_EQ(a.bDone, s.bDone) << s.nArg;
+        PlxStateAnswer st = rApp.GetDispatcher().QueryState(10163);
+        ASSERT_NE(dynamic_cast<const PlxUInt16Item*>(st.pItem.get()), nullptr);
+        EXPECT_EQ(dynamic_cast<const PlxUInt16Item&>(*st.pItem).GetValue(), s.bOpen ? 1 : 0);
+    }
+    w.Run(10163);
+    TxControlBrowser& rBrowser = *rApp.GetBrowser();
+    EXPECT_GE(rBrowser.GetWindow().GetPosPixel().x, 20);
+    EXPECT_FALSE(rBrowser.GetNameField().IsEnabled());
+    // A control marked in draw mode shows in the browser.
+    w.pShell->GetView().SetDrawMode(true);
+    auto pButton = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(100, 100, 1500, 600), TXLAYER_FRONT,
+                                                DRAW_INVENTOR_CONTROL);
+    pButton->SetLabel(String("Rechnen"));
+    DrawObject* p = w.Draw().InsertObject(std::move(pButton));
+    EXPECT_STREQ(rBrowser.GetLabelField().GetText().GetStr(), "Rechnen");
+    EXPECT_TRUE(rBrowser.GetNameField().IsEnabled());
+    rBrowser.GetMacroField().Type(String("Standard.Modul1.Los"));
+    rBrowser.GetApplyButton().Click();
+    EXPECT_STREQ(p->GetMacro().GetStr(), "Standard.Modul1.Los");
+    ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+    EXPECT_TRUE(p->GetMacro().IsEmpty());
+    w.Draw().UnmarkAll();
+    EXPECT_TRUE(rBrowser.GetLabelField().GetText().IsEmpty());
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
 }  // namespace

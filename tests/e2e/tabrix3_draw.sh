@@ -10,6 +10,8 @@
 # drawn (its fill colour inside, the white of the cells outside). Then it
 # marks the rectangle with a click, deletes it with the Delete key, checks
 # that A1 still holds 5, takes the deletion back with Strg+Z and saves.
+# Last it opens the property browser of form controls (Einfügen >
+# Steuerelemente > Eigenschaften) and takes a screenshot of it.
 # Exit code 77 (skipped) when the X tools are missing.
 set -uo pipefail
 TABRIX_E2E_LIBRARY=1
@@ -110,6 +112,18 @@ delete_and_undo() {
     save_and_check_rectangle undone
 }
 
+open_browser() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers alt+e
+    sleep 0.4
+    xdotool key u
+    sleep 0.4
+    xdotool key e
+    wait_for 50 xdotool search --onlyvisible --name '^Eigenschaften$' || fail "no property browser appeared"
+    sleep 0.5
+    screenshot browser
+}
+
 document="$out/zeichnung.txd"
 rm -f "$document"
 start_program "$document"
@@ -119,5 +133,6 @@ save_and_check_rectangle saved
 reopen
 check_painted reopened
 delete_and_undo
+open_browser
 quit_program
 echo "passed: a rectangle drawn with the mouse, saved, reopened and painted, deleted and taken back; screenshots in $out"

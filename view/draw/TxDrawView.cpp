@@ -758,6 +758,18 @@ void TxDrawView::TransformMarked(const Rectangle& rTo, int32_t nAngle) {
     Commit(std::move(pGroup));
 }
 
+void TxDrawView::SetControlTexts(DrawObject* pObj, const String& rName, const String& rLabel, const String& rMacro) {
+    uint16_t nPos = 0;
+    if (!pObj || !pObj->IsFormControl() || !GetPage() || !GetPage()->GetPosition(pObj, nPos)) return;
+    if (pObj->GetName() == rName && pObj->GetLabel() == rLabel && pObj->GetMacro() == rMacro) return;
+    auto pGroup = Named(STR_DRAW_ATTR);
+    pGroup->AddAction(std::make_unique<DrawUndoAttr>(pObj));
+    pObj->SetName(rName);
+    pObj->SetLabel(rLabel);
+    pObj->SetMacro(rMacro);
+    Commit(std::move(pGroup));
+}
+
 // ---- text
 
 bool TxDrawView::BegTextEdit(DrawObject* pObj) {

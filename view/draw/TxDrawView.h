@@ -154,6 +154,8 @@ public:
     // Position and size of the marked objects' rectangle, and a turn about
     // its centre (1/100 degree).
     void TransformMarked(const Rectangle& rTo, int32_t nAngle);
+    // A form control's name, label and bound macro, one undo step.
+    void SetControlTexts(DrawObject* pObj, const String& rName, const String& rLabel, const String& rMacro);
     // Inserts the object on the shown page, marked (undoable).
     DrawObject* InsertObject(std::unique_ptr<DrawObject> pObj);
 
