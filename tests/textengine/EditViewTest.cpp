@@ -3,9 +3,11 @@
 // on (runs grow over text typed inside or at their end, shift with text
 // typed before them, shrink with deletions, follow splits and joins).
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "obgui/RecordingDevice.h"
 #include "obitems/FontItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
@@ -102,4 +104,46 @@ TEST(EditView, CursorKeysAndSelection) {
     EXPECT_FALSE(f.aView.PostKeyEvent(Key(KEY_A | KEY_MOD1, 'a')));
     EXPECT_FALSE(f.aView.PostKeyEvent(Key(0, 7)));
     EXPECT_EQ(Text(f.aEngine), "z");
+}
+
+// Painted on a recording device: "ab" normal, "cd" bold, "ef" normal in the
+// engine's 10 points (13 pixels at 96 dots per inch). A view narrower than
+// the text scrolls it left so that the caret at the end stays inside.
+TEST(EditView, PaintsEachRunInItsFontAndScrollsToTheCaret) {
+    Fixture f;
+    f.aEngine.SetRefMapMode(MapMode(MAP_100TH_MM));
+    RecordingDevice aDev;
+    auto Width = [&aDev](const char* p, bool bBold) {
+        Font aFont(String("Arial"), Size(0, 13));
+        if (bBold) aFont.SetWeight(WEIGHT_BOLD);
+        const Font aOld = aDev.ChangeFont(aFont);
+        const int32_t n = aDev.GetTextWidth(String(p));
+        aDev.SetFont(aOld);
+        return n;
+    };
+    const int32_t nAb = Width("ab", false), nCd = Width("cd", true), nEf = Width("ef", false);
+    const std::string aFont = " font=Arial/13", aColor = " color=000000";
+    f.aView.SetOutputArea(Rectangle(Point(10, 5), Size(200, 20)));
+    f.aView.Paint(aDev);
+    auto Texts = [&aDev] {
+        std::vector<std::string> a;
+        for (const std::string& s : aDev.GetList())
+            if (s.rfind("Text", 0) == 0) a.push_back(s.substr(0, s.find(" clip")));
+        return a;
+    };
+    EXPECT_EQ(Texts(), (std::vector<std::string>{
+                           "Text 10,5 \"ab\"" + aFont + aColor,
+                           "Text " + std::to_string(10 + nAb) + ",5 \"cd\"" + aFont + "b" + aColor,
+                           "Text " + std::to_string(10 + nAb + nCd) + ",5 \"ef\"" + aFont + aColor,
+                       }));
+    // The caret after "f" in an area 20 pixels wide: the text moves left by
+    // as much as it passes the area, less the caret's own pixel.
+    aDev.Clear();
+    f.aView.SetSelection(ESelection(0, 6, 0, 6));
+    f.aView.SetOutputArea(Rectangle(Point(10, 5), Size(20, 20)));
+    f.aView.Paint(aDev);
+    const int32_t nShift = nAb + nCd + nEf - 20 + 1;
+    EXPECT_EQ(f.aView.GetScrollOffset().x, nShift);
+    ASSERT_FALSE(Texts().empty());
+    EXPECT_EQ(Texts().front(), "Text " + std::to_string(10 - nShift) + ",5 \"ab\"" + aFont + aColor);
 }
