@@ -216,8 +216,8 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
     }
     // Sorted: the first cell must match, and the answer is the last
     // matching cell of the column, so that unsorted data gives a row that
-    // can be told in advance. Over ascending data that is the end of the
-    // run of matches from the first row.
+    // can be told in advance. Over sorted data that is the end of the run of
+    // matches from the first row, which halving finds.
     const uint16_t col = q.aEntry[0].nField;
     const TxColumn* column = table->GetColumn(col);
     TxQueryMatcher matcher(*table, q);
@@ -227,12 +227,47 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
         f.error = matcher.HasPatternFault() ? TXERR_BADARG : TXERR_BADVALUE;
         return f;
     }
-    f.pos = q.nRow1;
-    for (uint16_t i = uint16_t(first + 1); i < column->GetCount(); ++i) {
-        uint16_t row = column->GetEntryRow(i);
-        if (row > q.nRow2) break;
-        if (matcher.Match(row)) f.pos = row;
+    // The entries of the column in q's rows are first .. end - 1.
+    uint16_t end = first;
+    {
+        uint16_t lo = first, hi = column->GetCount();
+        while (lo < hi) {
+            uint16_t mid = uint16_t(lo + (hi - lo) / 2);
+            if (column->GetEntryRow(mid) <= q.nRow2)
+                lo = uint16_t(mid + 1);
+            else
+                hi = mid;
+        }
+        end = lo;
     }
+    // A matching entry lo with no match right after it, by halving.
+    uint16_t lo = first, hi = end;
+    while (hi - lo > 1) {
+        uint16_t mid = uint16_t(lo + (hi - lo) / 2);
+        if (matcher.Match(column->GetEntryRow(mid)))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    f.pos = column->GetEntryRow(lo);
+    // A later match can only lie past entry hi, which does not match. Numbers
+    // ordered in the search's direction from there on match no more: that
+    // is told from the numbers alone, without the criterion.
+    const uint16_t op = q.aEntry[0].nOp;
+    bool ordered = !q.aEntry[0].bQueryByString && (op == TX_QUERY_LESS_EQUAL || op == TX_QUERY_GREATER_EQUAL);
+    for (uint16_t i = hi; ordered && i < end; ++i) {
+        const TxCell* cell = column->GetEntryCell(i);
+        if (!cell || cell->GetCellType() != CELLTYPE_VALUE) {
+            ordered = false;
+        } else if (i > hi) {
+            double before = static_cast<const TxValueCell*>(column->GetEntryCell(uint16_t(i - 1)))->GetValue();
+            double v = static_cast<const TxValueCell*>(cell)->GetValue();
+            ordered = op == TX_QUERY_LESS_EQUAL ? v >= before : v <= before;
+        }
+    }
+    if (!ordered)
+        for (uint16_t i = uint16_t(hi + 1); i < end; ++i)
+            if (matcher.Match(column->GetEntryRow(i))) f.pos = column->GetEntryRow(i);
     if (matcher.HasPatternFault()) f.error = TXERR_BADARG;
     return f;
 }
