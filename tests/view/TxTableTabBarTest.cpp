@@ -229,6 +229,12 @@ TEST(TxTableTabBar, SwitchingAndSelectingGoThroughTheView) {
     }
 }
 
+TEST(TxTableTabBar, SelectingAllTablesShowsOnTheTabs) {
+    ViewFixture f;
+    f.pView->SelectAllTables();
+    for (uint16_t nId = 1; nId <= 4; ++nId) EXPECT_TRUE(f.Bar().IsPageSelected(nId)) << nId;
+}
+
 TEST(TxTableTabBar, DoubleClickRenamesThroughTheShell) {
     ViewFixture f;
     f.Click(3);
