@@ -18,6 +18,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QPen>
+#include <QtGui/QTextLayout>
 
 #include "obgui/GuiApplication.h"
 #include "obgui/OutputDeviceImpl.h"
@@ -412,12 +413,23 @@ FontMetric OutputDevice::GetFontMetric() const {
     return aMetric;
 }
 
+OutputDevice::Impl::TextLayout& OutputDevice::Impl::Layout(const QString& rText) {
+    constexpr qsizetype nMaxLayouts = 8192;
+    std::pair<QFont, QString> aKey(aQFont, rText);
+    auto it = aTextLayouts.find(aKey);
+    if (it != aTextLayouts.end()) return *it;
+    if (aTextLayouts.size() >= nMaxLayouts) aTextLayouts.clear();
+    TextLayout aLayout;
+    aLayout.fWidth = oMetrics->horizontalAdvance(rText);
+    return *aTextLayouts.insert(std::move(aKey), std::move(aLayout));
+}
+
 Size OutputDevice::GetTextSize(const String& rText) const {
     Impl& r = *pImpl_;
     if (!RealiseFont()) return Size();
     int32_t nWidth = 0;
     if (rText.Len() != 0) {
-        const double f = r.oMetrics->horizontalAdvance(ToQString(rText));
+        const double f = r.Layout(ToQString(rText)).fWidth;
         nWidth = static_cast<int32_t>(std::lround(std::min(f, double(INT32_MAX))));
     }
     return PixelToLogicSize(Size(nWidth, r.nAscent + r.nDescent));
@@ -473,7 +485,8 @@ void OutputDevice::DrawText(const Point& rPos, const String& rText) {
     QPainter& p = aDP.Get();
     const Point aPos = LogicToPixelPoint(rPos);
     const QString aText = ToQString(rText);
-    const double fWidth = r.oMetrics->horizontalAdvance(aText);
+    Impl::TextLayout& rLayout = r.Layout(aText);
+    const double fWidth = rLayout.fWidth;
     p.translate(aPos.x, aPos.y);
     if (aFont_.GetOrientation() != 0) p.rotate(-aFont_.GetOrientation() / 10.0);
     if (!aFont_.IsTransparent())
@@ -493,7 +506,29 @@ void OutputDevice::DrawText(const Point& rPos, const String& rText) {
         return;
     }
     p.setPen(aDP.Paint(aFont_.GetColor()));
-    p.drawText(aBase, aText);
+    // Lines through or under the text, and control characters, are drawn
+    // as the painter lays them out; plain texts from their kept glyphs.
+    const bool bPlain = !r.aQFont.underline() && !r.aQFont.strikeOut() &&
+                        std::none_of(aText.begin(), aText.end(), [](QChar c) { return c.unicode() < 0x20; });
+    if (!bPlain) {
+        p.drawText(aBase, aText);
+        return;
+    }
+    if (!rLayout.bGlyphs) {
+        // Shaped once; later paints of the text draw the same glyphs.
+        QTextLayout aShaper(aText, r.aQFont, &r.aMeasure);
+        QTextOption aOption;
+        aOption.setWrapMode(QTextOption::NoWrap);
+        aShaper.setTextOption(aOption);
+        aShaper.beginLayout();
+        QTextLine aLine = aShaper.createLine();
+        aShaper.endLayout();
+        rLayout.fAscent = aLine.isValid() ? aLine.ascent() : 0;
+        rLayout.aGlyphs = aShaper.glyphRuns();
+        rLayout.bGlyphs = true;
+    }
+    const QPointF aOrigin(0, r.nAscent - rLayout.fAscent);
+    for (const QGlyphRun& rRun : rLayout.aGlyphs) p.drawGlyphRun(aOrigin, rRun);
 }
 
 namespace {

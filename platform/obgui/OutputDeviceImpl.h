@@ -5,9 +5,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
 #include <QtGui/QFont>
 #include <QtGui/QFontMetricsF>
+#include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
 
 #include "obgui/OutputDevice.h"
@@ -27,4 +32,17 @@ struct OutputDevice::Impl {
     // Measuring happens on a picture of the device's resolution so that a
     // window and a virtual device measure alike.
     QImage aMeasure;
+
+    // What a text in a font was shaped into once: its advance and its
+    // glyphs, so that measuring a cell's text and drawing it shape it once
+    // for as long as the device lives (emptied when it grows too large).
+    struct TextLayout {
+        double fWidth = 0;
+        bool bGlyphs = false;
+        QList<QGlyphRun> aGlyphs;
+        double fAscent = 0;  // of the laid-out line, where the glyphs' baseline is
+    };
+    QHash<std::pair<QFont, QString>, TextLayout> aTextLayouts;
+    // The entry of the text in the realised font, its width measured.
+    TextLayout& Layout(const QString& rText);
 };

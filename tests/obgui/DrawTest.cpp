@@ -1,3 +1,5 @@
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "obgui/OutputDevice.h"
@@ -166,6 +168,47 @@ TEST_F(DrawTest, TextStaysInsideItsBox) {
     aDev_.DrawText(Point(5, 5), "Hallo");
     EXPECT_EQ(aDev_.GetPixel(Point(5, 5)), aBlue);
     EXPECT_EQ(aDev_.GetPixel(Point(4, 5)), aWhite);
+}
+
+TEST(DrawTextTest, TextDrawnAgainInAnotherFontDrawsAsOnAFreshDevice) {
+    // A device keeps what it shaped per text and font: after other fonts
+    // and texts, each font must still draw its own glyphs, the lines under
+    // and through the text included.
+    using Change = void (*)(Font&);
+    const struct {
+        const char* pName;
+        Change fChange;
+    } aRows[] = {
+        {"larger", [](Font& f) { f.SetHeight(17); }},
+        {"bold", [](Font& f) { f.SetWeight(WEIGHT_BOLD); }},
+        {"italic", [](Font& f) { f.SetItalic(ITALIC_NORMAL); }},
+        {"underlined", [](Font& f) { f.SetUnderline(UNDERLINE_SINGLE); }},
+        {"struck out", [](Font& f) { f.SetStrikeout(STRIKEOUT_SINGLE); }},
+    };
+    Font aPlain(String("Arial"), Size(0, 13));
+    aPlain.SetColor(aBlack);
+    aPlain.SetTransparent(true);
+    VirtualDevice aUsed;
+    ASSERT_TRUE(aUsed.SetOutputSizePixel(Size(120, 30)));
+    for (const auto& rRow : aRows) {
+        Font aOther = aPlain;
+        rRow.fChange(aOther);
+        VirtualDevice aFresh;
+        ASSERT_TRUE(aFresh.SetOutputSizePixel(Size(120, 30)));
+        aFresh.SetFont(aOther);
+        aFresh.DrawText(Point(2, 2), "Summe 1,5");
+        aUsed.Erase();
+        aUsed.SetFont(aPlain);
+        aUsed.DrawText(Point(2, 2), "Summe 1,5");
+        aUsed.SetFont(aOther);
+        EXPECT_EQ(aUsed.GetTextWidth("Summe 1,5"), aFresh.GetTextWidth("Summe 1,5")) << rRow.pName;
+        aUsed.Erase();
+        aUsed.DrawText(Point(2, 2), "Summe 1,5");
+        std::vector<uint8_t> aWant, aGot;
+        ASSERT_TRUE(aFresh.GetPNG(aWant));
+        ASSERT_TRUE(aUsed.GetPNG(aGot));
+        EXPECT_TRUE(aGot == aWant) << rRow.pName;
+    }
 }
 
 TEST(VirtualDeviceTest, OutputSize) {
