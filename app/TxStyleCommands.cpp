@@ -298,3 +298,18 @@ void RunCatalog(PlxRequest& rRequest, TxTabViewShell& rShell) {
 }
 
 }  // namespace
+
+bool TxTabViewShell::ApplyFillStyle() {
+    if (!IsFillMode()) return false;
+    TxDocument& rDoc = pFunc_->GetDocument();
+    TxStyleSheetPool* pPool = rDoc.GetStyleSheetPool();
+    if (!pPool) return true;
+    if (auto* pStyle = static_cast<TxStyleSheet*>(pPool->Find(RememberedStyle(), TX_STYLE_FAMILY_CELL))) {
+        pFunc_->ApplyStyle(pStyle);
+        InvalidateAttributes();
+    } else if (pPool->Find(RememberedStyle(), TX_STYLE_FAMILY_PAGE)) {
+        rDoc.SetPageStyle(RememberedStyle());
+        rDocShell_.SetDocumentModified(true);
+    }
+    return true;
+}

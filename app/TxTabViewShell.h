@@ -197,6 +197,7 @@ public:
     void ExecutePopup(uint16_t nResId, Window* pWindow, const Point& rPos) override;
     void ExecuteTabMenu(const Point& rPos) override;
     void RenameTable(uint16_t nTab) override { RenameTableDialog(nTab); }
+    bool ApplyFillStyle() override;  // app/TxStyleCommands.cpp
     bool IsBusy() override;
 
     // ---- drawing objects (app/TxDrawCommands.cpp): choosing a tool

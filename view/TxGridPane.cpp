@@ -445,6 +445,7 @@ void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
         rViewState_.ClearDragMode();
         if (pInput) pInput->StoreViewState();
     }
+    if (pInput && !rTabView_.IsRefInput()) pInput->ApplyFillStyle();
     const bool bTaken = pSelector_->SelMouseButtonUp(rEvt);
     rTabView_.GetSelectClient().SetDragEvent(nullptr);
     if (bTaken) return;

@@ -80,6 +80,9 @@ public:
     // or its own) at a point of the window; the chosen command runs before
     // this returns.
     virtual void ExecutePopup(uint16_t /*nResId*/, Window* /*pWindow*/, const Point& /*rPos*/) {}
+    // The style-fill mode: a click has the shell apply the style the mode
+    // remembers to the mark or the cursor cell; false while the mode is off.
+    virtual bool ApplyFillStyle() { return false; }
 
     // ---- what the table tab bar needs of the shell
     // The tab menu (pop-up 20345) at a point of the tab bar, run with the

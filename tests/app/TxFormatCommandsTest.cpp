@@ -569,3 +569,21 @@ TEST(TxFormatCommandsTest, TypingOverARichTextIsUndoneToTheRichText) {
     ASSERT_TRUE(pCell->GetData());
     EXPECT_TRUE(*pCell->GetData() == *pText);
 }
+
+TEST(TxFormatCommandsTest, AClickInTheFillModeAppliesTheRememberedStyle) {
+    FormatWindow w;
+    w.Doc().ApplyAttr(0, 0, 0, PostureItem(ATTR_FONT_POSTURE, ITALIC_NORMAL));
+    w.Mark(0, 0, 0, 0);
+    ASSERT_TRUE(RunStyle(w, TX_SID_NEW_STYLE_BY_EXAMPLE, TX_STYLE_FAMILY_CELL, "Schief").bDone);
+    ASSERT_TRUE(RunStyle(w, TX_SID_STYLE_FILL_MODE, TX_STYLE_FAMILY_CELL, "Schief").bDone);
+    w.ClickCell(3, 4);
+    ASSERT_NE(w.Doc().GetStyle(3, 4, 0), nullptr);
+    EXPECT_EQ(w.Doc().GetStyle(3, 4, 0)->GetName().ToUtf8(), "Schief");
+    // Off again: a click only moves the cursor.
+    ASSERT_TRUE(RunStyle(w, TX_SID_STYLE_FILL_MODE, TX_STYLE_FAMILY_CELL, "Schief").bDone);
+    const TxStyleSheet* pBefore = w.Doc().GetStyle(2, 6, 0);
+    w.ClickCell(2, 6);
+    EXPECT_EQ(w.Doc().GetStyle(2, 6, 0), pBefore);
+    EXPECT_EQ(w.State().GetCurX(), 2);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
