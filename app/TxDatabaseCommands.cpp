@@ -8,6 +8,7 @@
 #include "core/TxParams.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
+#include "dialogs/data/TxSubTotalDialog.h"
 #include "plxapp/PlxShell.h"
 #include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxItemSet.h"
@@ -108,6 +109,41 @@ void FilterDialogCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParen
     }
 }
 
+// Teilergebnisse...: OK runs the dialog's settings; Remove the range's own
+// with remove only and replace set, which takes the subtotals away.
+void SubTotalsCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    if (rRequest.GetArgs()) {
+        if (const auto* pItem = rRequest.GetArgOf<TxSubTotalItem>(MSGPOOL_SUBTOTAL))
+            if (rView.DoSubTotals(pItem->GetSubTotalData(), true)) rRequest.Done(*rRequest.GetArgs());
+        return;
+    }
+    TxDatabaseRange* pRange = rView.GetDatabaseRange(true);
+    if (!pRange) return;
+    TxSubTotalParams aParams;
+    pRange->GetSubTotalParam(aParams);
+    TxSubTotalDialog aDialog(pParent, &rView.GetDocument(), rView.GetTable(), aParams);
+    const int16_t nResult = aDialog.Execute();
+    TxSubTotalParams aOut;
+    if (nResult == DIALOG_OK) {
+        aOut = aDialog.GetOutputParams();
+    } else if (nResult == TX_SUBTOTALS_REMOVE) {
+        aOut = aParams;
+        aOut.bRemoveOnly = true;
+        aOut.bReplace = true;
+    } else {
+        return;
+    }
+    if (!rView.DoSubTotals(aOut, true)) return;
+    TxApplication* pApp = TxApplication::Get();
+    if (TxMessagePool* pPool = pApp ? pApp->GetMessagePool() : nullptr) {
+        PlxItemSet aSet(*pPool, MSGPOOL_SUBTOTAL, MSGPOOL_SUBTOTAL);
+        aSet.Put(TxSubTotalItem(MSGPOOL_SUBTOTAL, &rView.GetViewState(), &aOut));
+        rRequest.Done(aSet);
+    } else {
+        rRequest.Done();
+    }
+}
+
 void UnFilterCommand(PlxRequest& rRequest, TxViewFunc& rView) {
     TxDatabaseRange* pRange = rView.GetDatabaseRange(false);
     if (!pRange) return;
@@ -126,6 +162,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_FILTER:
     case TX_SID_OPEN_FILTER:
     case TX_SID_OPEN_SPECIAL_FILTER:
+    case TX_SID_SUBTOTALS:
     case TX_SID_AUTOFILTER:
     case TX_SID_UNFILTER:
         return true;
@@ -148,6 +185,9 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
         return true;
     case TX_SID_FILTER:
         QueryWithArgs(rRequest, rView);
+        return true;
+    case TX_SID_SUBTOTALS:
+        SubTotalsCommand(rRequest, rView, pParent);
         return true;
     case TX_SID_OPEN_FILTER:
     case TX_SID_OPEN_SPECIAL_FILTER:

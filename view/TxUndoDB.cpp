@@ -7,6 +7,8 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxNamedRange.h"
+#include "core/TxOutline.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
@@ -111,3 +113,47 @@ void TxUndoQuery::Redo() {
 }
 
 String TxUndoQuery::GetComment() const { return GetStringResource(STR_UNDO_QUERY); }
+
+TxUndoSubTotals::TxUndoSubTotals(TxDocShellInterface* pShell, uint16_t nTab, const TxSubTotalParams& rParams,
+                                 uint16_t nEndRow, std::unique_ptr<TxDocument> pUndoDoc,
+                                 std::unique_ptr<TxOutlineTable> pOutline, std::unique_ptr<TxNamedRangeList> pNames,
+                                 std::unique_ptr<TxDatabaseRangeList> pDBRanges)
+    : TxUndoAction(pShell), nTab_(nTab), aParams_(rParams), nEndRow_(nEndRow), pUndoDoc_(std::move(pUndoDoc)),
+      pOutline_(std::move(pOutline)), pNames_(std::move(pNames)), pDBRanges_(std::move(pDBRanges)) {}
+
+TxUndoSubTotals::~TxUndoSubTotals() = default;
+
+void TxUndoSubTotals::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    const uint16_t t = nTab_, r1 = uint16_t(aParams_.nRow1 + 1), r2 = aParams_.nRow2;
+    aView->ShowTableOf(t, t);
+    // The rows the subtotals added (or removed) go (or come back) first.
+    if (nEndRow_ > r2) rDoc.DeleteRow(0, t, MAXCOL, t, uint16_t(r2 + 1), uint16_t(nEndRow_ - r2));
+    if (nEndRow_ < r2) rDoc.InsertRow(0, t, MAXCOL, t, uint16_t(nEndRow_ + 1), uint16_t(r2 - nEndRow_));
+    rDoc.SetOutlineTable(t, pOutline_.get());
+    if (pOutline_) {
+        uint16_t c1 = 0, c2 = 0;
+        pOutline_->GetColArray().GetRange(c1, c2);
+        if (c1 <= c2) pUndoDoc_->CopyToDocument(c1, 0, t, c2, MAXROW, t, 0, false, rDoc);
+    }
+    if (r1 <= r2) {
+        rDoc.DeleteAreaTab(0, r1, MAXCOL, r2, t, IDF_ALL);
+        pUndoDoc_->CopyToDocument(0, r1, t, MAXCOL, r2, t, IDF_ALL, false, rDoc);
+    }
+    if (pNames_) rDoc.SetRangeName(pNames_->Clone());
+    ListBack(rDoc, pDBRanges_.get());
+    aView->SetMarkArea(aParams_.nCol1, aParams_.nRow1, t, aParams_.nCol2, aParams_.nRow2, t);
+    rDoc.SetDirty();
+    PaintTable(*pShell_, t);
+    TxViewFunc::BroadcastDocChanged(*pShell_);
+}
+
+void TxUndoSubTotals::Redo() {
+    ViewAccess aView(*pShell_);
+    aView->ShowTableOf(nTab_, nTab_);
+    aView->SetMarkArea(aParams_.nCol1, aParams_.nRow1, nTab_, aParams_.nCol2, aParams_.nRow2, nTab_);
+    aView->DoSubTotals(aParams_, false);
+}
+
+String TxUndoSubTotals::GetComment() const { return GetStringResource(STR_UNDO_SUBTOTALS); }

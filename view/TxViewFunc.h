@@ -37,6 +37,7 @@ class TxNote;
 class TxQueryParams;
 class TxSortParams;
 class TxStyleSheet;
+class TxSubTotalParams;
 class TxViewState;
 
 // Messages of the view functions (entries of the string list 25015).
@@ -51,6 +52,8 @@ constexpr uint16_t TXMSG_NO_HEADER_TITLE = 40;
 constexpr uint16_t TXMSG_NO_HEADER_QUERY = 44;
 constexpr uint16_t TXMSG_SORT_MERGED = 157;
 constexpr uint16_t TXMSG_FILTER_PATTERN = 158;
+constexpr uint16_t TXMSG_SUBTOTALS_DELETE_QUERY = 41;
+constexpr uint16_t TXMSG_SUBTOTALS_FAILED = 42;
 // The first entry of a filter button's list; the most entries it lists.
 constexpr const char* TX_FILTER_ALL_TEXT = "(alle)";
 constexpr uint16_t TX_FILTER_MAXENTRIES = 16384;
@@ -209,6 +212,10 @@ public:
     // condition of its own), or, for "(alle)" (0), its condition goes.
     // False when nothing was filtered.
     bool FilterByEntry(uint16_t nCol, uint16_t nRow, uint16_t nPos, const String& rText);
+    // Subtotals of the range of exactly the parameters' area: the old ones
+    // removed (replace), the rows sorted by the groups (sort), the new ones
+    // made unless only removing. False when refused or nothing was made.
+    bool DoSubTotals(const TxSubTotalParams& rParams, bool bRecordUndo);
 
     // ---- the clipboard and dragging (TxViewFuncClip.cpp)
     // The single marked area (else the cursor cell) into pClip; with null

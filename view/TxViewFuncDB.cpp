@@ -12,6 +12,8 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxNamedRange.h"
+#include "core/TxOutline.h"
 #include "core/TxParams.h"
 #include "core/TxTable.h"
 #include "core/TxTableQuery.h"
@@ -413,4 +415,66 @@ bool TxViewFunc::FilterByEntry(uint16_t nCol, uint16_t nRow, uint16_t nPos, cons
     pRange->GetArea(t, aParams.nCol1, aParams.nRow1, aParams.nCol2, aParams.nRow2);
     aParams.bHasHeader = pRange->HasHeader();
     return Query(aParams, true);
+}
+
+bool TxViewFunc::DoSubTotals(const TxSubTotalParams& rParams, bool bRecordUndo) {
+    TxDocument& rDoc = GetDocument();
+    const uint16_t nTab = GetTable();
+    TxDatabaseRange* pRange = rDoc.GetDBAtArea(rParams.nCol1, rParams.nRow1, rParams.nCol2, rParams.nRow2, nTab);
+    if (!pRange) return false;
+    // Rows come and go below the labels: everything from there down must be
+    // editable.
+    if (!rDoc.IsBlockEditable(nTab, 0, uint16_t(rParams.nRow1 + 1), MAXCOL, MAXROW)) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return false;
+    }
+    if (rParams.bReplace && rDoc.HasSubTotals(nTab, rParams)) {
+        QueryBox aBox(nullptr, WB_YES_NO | WB_DEF_YES, GetStringResource(TXMSG_SUBTOTALS_DELETE_QUERY));
+        if (aBox.Execute() != RET_YES) return false;
+    }
+    TxSubTotalParams aWork = rParams;
+    const uint16_t r1 = uint16_t(rParams.nRow1 + 1), r2 = rParams.nRow2;
+    std::unique_ptr<TxDocument> pUndoDoc;
+    std::unique_ptr<TxOutlineTable> pOutline;
+    std::unique_ptr<TxNamedRangeList> pNames;
+    std::unique_ptr<TxDatabaseRangeList> pRanges;
+    const TxOutlineTable* pOld = rDoc.GetOutlineTable(nTab);
+    if (bRecordUndo) {
+        pUndoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, true, true);
+        if (pOld) {
+            pOutline = std::make_unique<TxOutlineTable>(*pOld);
+            uint16_t c1 = 0, c2 = 0;
+            pOld->GetColArray().GetRange(c1, c2);
+            if (c1 <= c2) rDoc.CopyToDocument(c1, 0, nTab, c2, MAXROW, nTab, 0, false, *pUndoDoc);
+        }
+        if (r1 <= r2) rDoc.CopyToDocument(0, r1, nTab, MAXCOL, r2, nTab, IDF_ALL, false, *pUndoDoc);
+        if (rDoc.GetRangeName()) pNames.reset(rDoc.GetRangeName()->Clone());
+        pRanges = CopyList(rDoc);
+    }
+    rDoc.SetOutlineTable(nTab, nullptr);
+    if (aWork.bReplace) rDoc.RemoveSubTotals(nTab, aWork);
+    bool bDone = true;
+    if (!aWork.bRemoveOnly) {
+        if (aWork.bDoSort) {
+            pRange->SetArea(nTab, aWork.nCol1, aWork.nRow1, aWork.nCol2, aWork.nRow2);
+            TxSortParams aSort;
+            aSort.FromSubTotalParams(aWork);
+            Sort(aSort, false, false);
+        }
+        bDone = rDoc.DoSubTotals(nTab, aWork);
+    }
+    rDoc.SetDirty();
+    if (bRecordUndo)
+        RecordUndo(rShell_, new TxUndoSubTotals(&rShell_, nTab, rParams, aWork.nRow2, std::move(pUndoDoc),
+                                                std::move(pOutline), std::move(pNames), std::move(pRanges)));
+    if (!bDone) ShowMessage(TXMSG_SUBTOTALS_FAILED);
+    if (TxDatabaseRange* p = rDoc.GetDBAtCursor(aWork.nCol1, aWork.nRow1, nTab)) {
+        p->SetSubTotalParam(aWork);
+        p->SetArea(nTab, aWork.nCol1, aWork.nRow1, aWork.nCol2, aWork.nRow2);
+    }
+    SetMarkArea(aWork.nCol1, aWork.nRow1, nTab, aWork.nCol2, aWork.nRow2, nTab);
+    rShell_.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP | PAINT_LEFT, 0);
+    BroadcastDocChanged(rShell_);
+    rShell_.SetDocumentModified(true);
+    return bDone;
 }

@@ -558,6 +558,29 @@ ListBox::ListBox(Window* pParent, uint16_t nId, uint32_t nStyle)
     QObject::connect(p, &QListWidget::itemDoubleClicked, [this](QListWidgetItem* pItem) {
         if (auto* q = WidgetAs<QListWidget>(*this)) DoubleClick(uint16_t(q->row(pItem)));
     });
+    QObject::connect(p, &QListWidget::itemChanged, [this](QListWidgetItem* pItem) {
+        auto* q = WidgetAs<QListWidget>(*this);
+        if (!q || !(GetStyle() & WB_CHECKLIST)) return;
+        const int n = q->row(pItem);
+        if (n >= 0 && size_t(n) < aChecked_.size() && aChecked_[n] != (pItem->checkState() == Qt::Checked))
+            ClickCheck(uint16_t(n));
+    });
+}
+
+void ListBox::SetCheck(uint16_t nPos, bool bCheck) {
+    if (nPos >= aChecked_.size() || aChecked_[nPos] == bCheck) return;
+    aChecked_[nPos] = bCheck;
+    if (auto* p = WidgetAs<QListWidget>(*this))
+        if (QListWidgetItem* pItem = p->item(nPos)) {
+            const QSignalBlocker aBlock(p);
+            pItem->setCheckState(bCheck ? Qt::Checked : Qt::Unchecked);
+        }
+}
+
+void ListBox::ClickCheck(uint16_t nPos) {
+    if (nPos >= aChecked_.size() || !IsEnabled()) return;
+    SetCheck(nPos, !aChecked_[nPos]);
+    if (fnCheck_) fnCheck_(*this, nPos);
 }
 ListBox::~ListBox() = default;
 
@@ -565,6 +588,7 @@ uint16_t ListBox::InsertEntry(const String& rText, uint16_t nPos) {
     if (aEntries_.size() >= LISTBOX_ENTRY_NOTFOUND) return LISTBOX_ENTRY_NOTFOUND;
     if (nPos >= aEntries_.size()) nPos = uint16_t(aEntries_.size());
     aEntries_.insert(aEntries_.begin() + nPos, rText);
+    aChecked_.insert(aChecked_.begin() + nPos, false);
     if (nSelected_ != LISTBOX_ENTRY_NOTFOUND && nSelected_ >= nPos) ++nSelected_;
     ShowEntries();
     return nPos;
@@ -573,6 +597,7 @@ uint16_t ListBox::InsertEntry(const String& rText, uint16_t nPos) {
 void ListBox::RemoveEntry(uint16_t nPos) {
     if (nPos >= aEntries_.size()) return;
     aEntries_.erase(aEntries_.begin() + nPos);
+    aChecked_.erase(aChecked_.begin() + nPos);
     if (nSelected_ == nPos)
         nSelected_ = LISTBOX_ENTRY_NOTFOUND;
     else if (nSelected_ != LISTBOX_ENTRY_NOTFOUND && nSelected_ > nPos)
@@ -582,6 +607,7 @@ void ListBox::RemoveEntry(uint16_t nPos) {
 
 void ListBox::Clear() {
     aEntries_.clear();
+    aChecked_.clear();
     nSelected_ = LISTBOX_ENTRY_NOTFOUND;
     ShowEntries();
 }
@@ -633,7 +659,14 @@ void ListBox::ShowEntries() {
     {
         const QSignalBlocker aBlock(p);
         p->clear();
-        for (const String& r : aEntries_) p->addItem(ToQ(r));
+        for (size_t i = 0; i < aEntries_.size(); ++i) {
+            p->addItem(ToQ(aEntries_[i]));
+            if (GetStyle() & WB_CHECKLIST) {
+                QListWidgetItem* pItem = p->item(int(i));
+                pItem->setFlags(pItem->flags() | Qt::ItemIsUserCheckable);
+                pItem->setCheckState(aChecked_[i] ? Qt::Checked : Qt::Unchecked);
+            }
+        }
     }
     ShowSelection();
 }

@@ -29,6 +29,7 @@ constexpr uint32_t WB_GROUP = 0x00010000;     // a radio button that starts a ne
 constexpr uint32_t WB_PASSWORD = 0x00020000;  // an edit that shows what is typed as dots
 constexpr uint32_t WB_READONLY = 0x00040000;  // an edit the user cannot change
 constexpr uint32_t WB_DROPDOWN = 0x00080000;  // a list box that shows its choice and drops its entries
+constexpr uint32_t WB_CHECKLIST = 0x00100000;  // a list box with a check box before each entry
 
 class Control : public Window {
 public:
@@ -361,12 +362,22 @@ public:
     void Select(uint16_t nPos);
     void DoubleClick(uint16_t nPos);
 
+    // With WB_CHECKLIST every entry has a check box (positions past the
+    // end read as unchecked). SetCheck changes it quietly; the user's
+    // click (ClickCheck) runs the check handler.
+    bool IsChecked(uint16_t nPos) const { return nPos < aChecked_.size() && aChecked_[nPos]; }
+    void SetCheck(uint16_t nPos, bool bCheck);
+    void SetCheckHdl(std::function<void(ListBox&, uint16_t)> fn) { fnCheck_ = std::move(fn); }
+    void ClickCheck(uint16_t nPos);
+
 private:
     void ShowEntries();
     void ShowSelection();
     std::vector<String> aEntries_;
+    std::vector<bool> aChecked_;  // as long as aEntries_
     uint16_t nSelected_ = LISTBOX_ENTRY_NOTFOUND;
     std::function<void(ListBox&)> fnSelect_, fnDoubleClick_;
+    std::function<void(ListBox&, uint16_t)> fnCheck_;
 };
 
 // One page of a tab control: a window that holds its own controls (made

@@ -29,6 +29,7 @@
 #include "core/TxTable.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
+#include "dialogs/data/TxSubTotalDialog.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
@@ -321,6 +322,43 @@ TEST(TxDatabaseCommandsTest, CommandsUndoAndRedoExactly) {
          },
          [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OPEN_SPECIAL_FILTER).bDone); },
          [](DBWindow& w) { EXPECT_EQ(w.Hidden(), "111100"); }},
+        {"Teilergebnisse... by town, the sum of the amounts",
+         [](DBWindow& w) {
+             w.Cursor(0, 3);
+             w.aBoxes.ExpectDialog(RID_TX_SUBTOTAL_DIALOG, RET_OK, [](ModalDialog& r) {
+                 Ctl<ListBox>(r, 101).Select(2);
+                 Ctl<ListBox>(r, 102).ClickCheck(2);
+             });
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_SUBTOTALS).bDone); },
+         [](DBWindow& w) {
+             // Sorted by town, each town its own group: six subtotal rows
+             // and the grand total below the records.
+             EXPECT_EQ(w.Column(1, 1, 1), "Aachen");
+             EXPECT_EQ(w.Column(2, 1, 2), "30,30");
+             EXPECT_EQ(w.Column(2, 13, 13), "210");
+             const TxDatabaseRange* p = w.Doc().GetDBAtCursor(0, 0, 0);
+             ASSERT_NE(p, nullptr);
+             EXPECT_TRUE(p->IsArea(0, 0, 0, 2, 13));
+         }},
+        {"Teilergebnisse... Löschen takes the subtotals away",
+         [](DBWindow& w) {
+             MakeRange(w);
+             TxSubTotalParams p;
+             w.Doc().GetDBAtCursor(0, 0, 0)->GetSubTotalParam(p);
+             p.bGroupActive[0] = true;
+             p.nField[0] = 1;
+             const uint16_t nCol = 2, nFunc = TX_SUBTOTAL_SUM;
+             p.SetGroupColumns(1, &nCol, &nFunc, 1);
+             ASSERT_TRUE(w.View().DoSubTotals(p, false));
+             w.Cursor(0, 3);
+             w.aBoxes.ExpectDialog(RID_TX_SUBTOTAL_DIALOG, TX_SUBTOTALS_REMOVE);
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_SUBTOTALS).bDone); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Column(1, 1, 6), "Aachen,Bonn,Celle,Dortmund,Essen,Hagen");
+             EXPECT_EQ(w.Column(2, 7, 8), ",");
+         }},
         {"AutoFilter puts buttons on the labels", [](DBWindow& w) { w.Cursor(2, 2); },
          [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_AUTOFILTER).bDone); },
          [](DBWindow& w) {
