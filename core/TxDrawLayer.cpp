@@ -75,7 +75,7 @@ int32_t TxDrawLayer::SumHeights(uint16_t tab, int32_t first, int32_t last) const
 
 void TxDrawLayer::MoveObjects(uint16_t tab, const Rectangle& area, const Point& offset) {
     TxDrawPage* page = GetPage(tab);
-    if (!page) return;
+    if (!page || movesHeld_) return;
     DrawObjectIterator it(page, DRAWITER_PAGE);
     while (DrawObject* object = it.Next()) {
         if (object->IsPolyObject() && object->GetPointCount() == 2) {

@@ -94,6 +94,9 @@ public:
     // its own. Area and offset in drawing units. No object goes past the
     // table's left or top edge, and none is stretched to less than a unit.
     void MoveObjects(uint16_t tab, const Rectangle& area, const Point& offset);
+    // While held, the moves above change nothing: an undo that puts cells
+    // back puts the objects back through its own recorded group instead.
+    void SetMovesHeld(bool bHeld) { movesHeld_ = bHeld; }
     // The last column and row that the objects of the table's page reach
     // (column 255 and row 8191 at most); false and 0, 0 without objects.
     bool GetObjectExtent(uint16_t tab, uint16_t& lastCol, uint16_t& lastRow) const;
@@ -129,6 +132,7 @@ private:
     String name_;
     TxDocument* doc_;
     bool recordUndo_ = false;
+    bool movesHeld_ = false;
     std::unique_ptr<DrawUndoGroup> undoGroup_;
     std::unique_ptr<DrawObject> held_;
     uint8_t heldFlag_ = 0;

@@ -42,6 +42,28 @@ TxUndoAction::ViewAccess::ViewAccess(TxDocShellInterface& rShell) {
 
 TxUndoAction::ViewAccess::~ViewAccess() = default;
 
+TxUndoAction::TxUndoAction(TxDocShellInterface* pShell) : pShell_(pShell) {}
+
+TxUndoAction::~TxUndoAction() = default;
+
+void TxUndoAction::SetDrawUndo(std::unique_ptr<DrawUndoGroup> p) { pDrawUndo_ = std::move(p); }
+
+void TxUndoAction::UndoWithDrawing(TxDocument& rDoc, const std::function<void()>& fnCells) {
+    TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+    // Nothing the change did not move moves now either.
+    if (pLayer) pLayer->SetMovesHeld(true);
+    fnCells();
+    if (pLayer) pLayer->SetMovesHeld(false);
+    if (pDrawUndo_) pDrawUndo_->Undo();
+}
+
+void TxUndoAction::RedoWithDrawing(TxDocument& rDoc, const std::function<void()>& fnCells) {
+    TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+    if (pLayer) pLayer->BeginUndoRecording();
+    fnCells();
+    if (pLayer) pDrawUndo_.reset(pLayer->TakeUndoRecording());
+}
+
 void TxUndoAction::Repeat() {
     TxViewFunc* pView = pShell_ ? TxViewFunc::GetViewFor(pShell_) : nullptr;
     if (!pView || !CanRepeat()) {
@@ -166,8 +188,6 @@ void TxUndoWidthOrHeight::Undo() {
     if (TxTabView* p = aView->GetViewState().GetTabView()) p->UpdateScrollBars();
 }
 
-void TxUndoWidthOrHeight::SetDrawUndo(std::unique_ptr<DrawUndoGroup> p) { pDrawUndo_ = std::move(p); }
-
 void TxUndoWidthOrHeight::Redo() {
     ViewAccess aView(*pShell_);
     aView->ShowTableOf(aStart_.GetTab(), aStart_.GetTab());
@@ -180,10 +200,7 @@ void TxUndoWidthOrHeight::Redo() {
     }
     // The objects move again with the sizes; their moves are recorded anew
     // for the next undo.
-    TxDrawLayer* pLayer = rDoc.GetDrawLayer();
-    if (pLayer) pLayer->BeginUndoRecording();
-    aView->SetWidthOrHeight(bColumns_, aRanges_, nMode_, nSize_, false, true);
-    if (pLayer) pDrawUndo_.reset(pLayer->TakeUndoRecording());
+    RedoWithDrawing(rDoc, [&] { aView->SetWidthOrHeight(bColumns_, aRanges_, nMode_, nSize_, false, true); });
 }
 
 void TxUndoWidthOrHeight::RepeatOn(TxViewFunc& rView) {
@@ -206,13 +223,13 @@ TxUndoInsertCells::TxUndoInsertCells(TxDocShellInterface* pShell, const TxAddres
 void TxUndoInsertCells::Undo() {
     ViewAccess aView(*pShell_);
     SetMarkArea(*aView, aStart_, aEnd_);
-    aView->DeleteCells(nMode_, false);
+    UndoWithDrawing(aView->GetDocument(), [&] { aView->DeleteCells(nMode_, false); });
 }
 
 void TxUndoInsertCells::Redo() {
     ViewAccess aView(*pShell_);
     SetMarkArea(*aView, aStart_, aEnd_);
-    aView->InsertCells(nMode_, false);
+    RedoWithDrawing(aView->GetDocument(), [&] { aView->InsertCells(nMode_, false); });
 }
 
 void TxUndoInsertCells::RepeatOn(TxViewFunc& rView) { rView.InsertCells(nMode_, true); }
@@ -237,20 +254,22 @@ void TxUndoDeleteCells::Undo() {
     uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
     uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
     bool bDone = false;
-    switch (nMode_) {
-    case INSDEL_CELLS_DOWN:
-        bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1));
-        break;
-    case INSDEL_CELLS_RIGHT:
-        bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1));
-        break;
-    case INSDEL_ROWS:
-        bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1));
-        break;
-    default:
-        bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1));
-        break;
-    }
+    UndoWithDrawing(rDoc, [&] {
+        switch (nMode_) {
+        case INSDEL_CELLS_DOWN:
+            bDone = rDoc.InsertRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1));
+            break;
+        case INSDEL_CELLS_RIGHT:
+            bDone = rDoc.InsertCol(r1, t1, r2, t2, c1, uint16_t(c2 - c1 + 1));
+            break;
+        case INSDEL_ROWS:
+            bDone = rDoc.InsertRow(0, t1, MAXCOL, t2, r1, uint16_t(r2 - r1 + 1));
+            break;
+        default:
+            bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1));
+            break;
+        }
+    });
     // The deleted cells left room at the end, so the insertion has it too.
     (void)bDone;
     uint16_t u1 = nMode_ == INSDEL_ROWS ? 0 : c1, u2 = nMode_ == INSDEL_ROWS ? MAXCOL : c2;
@@ -281,7 +300,7 @@ void TxUndoDeleteCells::Undo() {
 void TxUndoDeleteCells::Redo() {
     ViewAccess aView(*pShell_);
     SetMarkArea(*aView, aStart_, aEnd_);
-    aView->DeleteCells(nMode_, false);
+    RedoWithDrawing(aView->GetDocument(), [&] { aView->DeleteCells(nMode_, false); });
 }
 
 void TxUndoDeleteCells::RepeatOn(TxViewFunc& rView) { rView.DeleteCells(nMode_, true); }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -58,12 +59,17 @@ std::unique_ptr<TxDocument> TxMakeUndoDocument(const TxDocument& rDoc, uint16_t 
 
 class TxUndoAction : public PlxUndoAction {
 public:
-    explicit TxUndoAction(TxDocShellInterface* pShell) : pShell_(pShell) {}
+    explicit TxUndoAction(TxDocShellInterface* pShell);
+    ~TxUndoAction() override;
     // The action's type id, one per class.
     virtual uint16_t Type() const = 0;
     void Repeat() override;
     bool CanRepeat() const override { return false; }
     TxDocShellInterface* GetDocShell() const { return pShell_; }
+    // The moves of the drawing objects that the change made (null: none):
+    // the view function records them (TxDocument's drawing layer) and hands
+    // them over; undo and redo of the actions that hold them use them.
+    void SetDrawUndo(std::unique_ptr<DrawUndoGroup> p);
 
 protected:
     // The view function object for the shell: the shell's view, or a
@@ -84,7 +90,14 @@ protected:
     virtual void RepeatOn(TxViewFunc&) {}
     void SetMarkArea(TxViewFunc& rView, const TxAddress& rStart, const TxAddress& rEnd);
 
+    // Runs the cells' part of an undo with the objects' moves held, then puts
+    // the objects back through the recorded moves.
+    void UndoWithDrawing(TxDocument& rDoc, const std::function<void()>& fnCells);
+    // Runs the cells' part of a redo and records the objects' moves anew.
+    void RedoWithDrawing(TxDocument& rDoc, const std::function<void()>& fnCells);
+
     TxDocShellInterface* pShell_;  // not owned
+    std::unique_ptr<DrawUndoGroup> pDrawUndo_;
 };
 
 // A typed entry: the former cells of every selected table.
@@ -156,13 +169,6 @@ private:
     uint16_t nMode_;
     bool bColumns_;
     std::unique_ptr<TxOutlineTable> pOutline_;  // the outline before, when the change moved it
-
-public:
-    // The moves of the drawing objects that the change made (null: none).
-    void SetDrawUndo(std::unique_ptr<DrawUndoGroup> p);
-
-private:
-    std::unique_ptr<DrawUndoGroup> pDrawUndo_;
 };
 
 class TxUndoInsertCells : public TxUndoAction {

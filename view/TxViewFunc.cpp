@@ -578,6 +578,9 @@ void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
     uint16_t c1, r1, t1, c2, r2, t2;
     bool bFit = false;
     if (!CheckInsDelArea(nMode, TXMSG_INSERT_SPLITS_MERGE, c1, r1, t1, c2, r2, t2, bFit)) return;
+    // The drawing objects that the cells move are recorded for the undo.
+    TxDrawLayer* pDrawLayer = bRecordUndo ? rDoc.GetDrawLayer() : nullptr;
+    if (pDrawLayer) pDrawLayer->BeginUndoRecording();
     bool bDone = false;
     switch (nMode) {
     case INSDEL_CELLS_DOWN:
@@ -593,12 +596,16 @@ void TxViewFunc::InsertCells(uint16_t nMode, bool bRecordUndo) {
         bDone = rDoc.InsertCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1));
         break;
     }
+    std::unique_ptr<DrawUndoGroup> pDrawUndo(pDrawLayer ? pDrawLayer->TakeUndoRecording() : nullptr);
     if (!bDone) {
         Sound::Beep();
         return;
     }
-    if (bRecordUndo)
-        RecordUndo(rShell_, new TxUndoInsertCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), nMode));
+    if (bRecordUndo) {
+        auto* pUndo = new TxUndoInsertCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), nMode);
+        pUndo->SetDrawUndo(std::move(pDrawUndo));
+        RecordUndo(rShell_, pUndo);
+    }
     if (nMode == INSDEL_CELLS_RIGHT && !bFit) {
         uint16_t e2 = MAXCOL, f2 = r2;
         rDoc.ExtendMerge(c1, r1, e2, f2, t1, true);
@@ -639,6 +646,8 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
         nMode == INSDEL_ROWS   ? MergesCutAtTop(rDoc, true, r1, r2, t1, t2)
         : nMode == INSDEL_COLS ? MergesCutAtTop(rDoc, false, c1, c2, t1, t2)
                                : std::vector<CutMerge>();
+    TxDrawLayer* pDrawLayer = bRecordUndo ? rDoc.GetDrawLayer() : nullptr;
+    if (pDrawLayer) pDrawLayer->BeginUndoRecording();
     switch (nMode) {
     case INSDEL_CELLS_DOWN:
         rDoc.DeleteRow(c1, t1, c2, t2, r1, uint16_t(r2 - r1 + 1), pUndoDoc.get());
@@ -653,6 +662,7 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
         rDoc.DeleteCol(0, t1, MAXROW, t2, c1, uint16_t(c2 - c1 + 1), pUndoDoc.get(), &bOutlineChanged);
         break;
     }
+    std::unique_ptr<DrawUndoGroup> pDrawUndo(pDrawLayer ? pDrawLayer->TakeUndoRecording() : nullptr);
     for (const CutMerge& r : aCut) rDoc.RemoveMergeFlags(r.nCol, r.nRow, r.nEndCol, r.nEndRow, r.nTab, MF_HOR | MF_VER);
     // A changed number of outline levels changes the layout of the view.
     uint16_t nMoreParts = 0;
@@ -663,10 +673,12 @@ void TxViewFunc::DeleteCells(uint16_t nMode, bool bRecordUndo) {
             nMoreParts = 0x80;
     }
     if (!bOutlineChanged) pOutline.reset();
-    if (bRecordUndo)
-        RecordUndo(rShell_,
-                   new TxUndoDeleteCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), std::move(pUndoDoc),
-                                         std::move(pOutline), nMode, std::move(pNames), std::move(pDBRanges)));
+    if (bRecordUndo) {
+        auto* pUndo = new TxUndoDeleteCells(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), std::move(pUndoDoc),
+                                            std::move(pOutline), nMode, std::move(pNames), std::move(pDBRanges));
+        pUndo->SetDrawUndo(std::move(pDrawUndo));
+        RecordUndo(rShell_, pUndo);
+    }
     if (!bFit || nMode == INSDEL_CELLS_RIGHT) {
         for (uint32_t t = t1; t <= t2; ++t) {
             uint16_t e2 = nMode == INSDEL_CELLS_DOWN ? c2 : MAXCOL;

@@ -533,6 +533,42 @@ TEST(TxDrawView, UndoOfWidthsAndHeightsPutsTheObjectsBack) {
     }
 }
 
+// Inserting and deleting cells moves and stretches the objects over them;
+// undo puts each back exactly, redo moves them again.
+TEST(TxDrawView, UndoOfInsertedAndDeletedCellsPutsTheObjectsBack) {
+    struct Case {
+        const char* what;
+        bool bInsert;
+        uint16_t nMode, c1, r1, c2, r2;
+    } cases[] = {
+        {"rows inserted above", true, INSDEL_ROWS, 0, 1, TX_MAXCOL, 1},
+        {"rows deleted under the objects' tops", false, INSDEL_ROWS, 0, 1, TX_MAXCOL, 2},
+        {"columns deleted", false, INSDEL_COLS, 1, 0, 2, TX_MAXROW},
+        {"cells shifted right", true, INSDEL_CELLS_RIGHT, 0, 0, 1, 8},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        TxViewFunc aFunc(f.aView.GetViewState(), f.aShell);
+        f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(150, 40), f.ToDraw(250, 90))));
+        f.Page().InsertObject(std::make_unique<DrawObject>(
+            DRAWOBJ_LINE, std::vector<Point>{f.ToDraw(10, 5), f.ToDraw(200, 120)}));
+        const std::string before = f.Bytes();
+        aFunc.SetMarkArea(c.c1, c.r1, 0, c.c2, c.r2, 0);
+        if (c.bInsert)
+            aFunc.InsertCells(c.nMode, true);
+        else
+            aFunc.DeleteCells(c.nMode, true);
+        const std::string after = f.Bytes();
+        EXPECT_NE(after, before) << c.what;
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(f.Undo().Undo()) << c.what;
+            EXPECT_EQ(f.Bytes(), before) << c.what << " " << i;
+            ASSERT_TRUE(f.Undo().Redo()) << c.what;
+            EXPECT_EQ(f.Bytes(), after) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(TxDrawView, FollowsTheTableAndHidesADeletedPage) {
     Fixture f;
     DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 500, 500)));
