@@ -1,6 +1,7 @@
 // Drawing objects over the cells of a table view: painting on the recording
 // device, mouse sequences of the tools compared with the geometry they give,
 // the keys of marked objects and the undo steps of every change.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,6 +195,78 @@ TEST(TxDrawView, PaintsObjectsAndHandles) {
     ASSERT_GE(at("Rect 10,20 100,60"), 0);
     EXPECT_LT(at("Polygon "), at("Rect 10,20 100,60"));
     EXPECT_LT(at("Rect 10,20 100,60"), at("Rect 7,17 13,23"));
+}
+
+// Every kind over the cells on a raster device, written as a PNG for a
+// person to look at; a few pixels checked where a fill, a line and the
+// cells must be.
+TEST(TxDrawView, PictureOfEveryKind) {
+    Fixture f;
+    f.rDoc.SetString(0, 0, 0, String("Zahlen"));
+    f.rDoc.SetValue(0, 1, 0, 42.0);
+    TxDrawView& v = f.Draw();
+    DrawAttr a = v.GetDefaultAttr();
+    auto Add = [&](std::unique_ptr<DrawObject> p, uint16_t nLine, uint16_t nFill, uint16_t nFillStyle = 1) {
+        DrawAttr b = a;
+        b.lineColor = nLine;
+        b.fillColor = nFill;
+        b.fillStyle = nFillStyle;
+        p->SetAttr(b);
+        return f.Page().InsertObject(std::move(p));
+    };
+    Add(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(70, 20), f.ToDraw(150, 60))), COL_BLACK, COL_LIGHTCYAN);
+    Add(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(f.ToDraw(170, 20), f.ToDraw(260, 70))), COL_BLUE,
+        COL_YELLOW);
+    DrawObject* pTurned =
+        Add(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(290, 30), f.ToDraw(370, 60))), COL_RED, COL_WHITE);
+    pTurned->Rotate(Point((f.ToDraw(290, 0).x + f.ToDraw(370, 0).x) / 2, (f.ToDraw(0, 30).y + f.ToDraw(0, 60).y) / 2),
+                    3000);
+    auto pArc = std::make_unique<DrawObject>(DRAWOBJ_ARC, Rectangle(f.ToDraw(20, 90), f.ToDraw(110, 170)));
+    pArc->SetAngles(0, 13500);
+    Add(std::move(pArc), COL_GREEN, COL_WHITE, 0);
+    auto pSector = std::make_unique<DrawObject>(DRAWOBJ_SECTOR, Rectangle(f.ToDraw(120, 90), f.ToDraw(200, 170)));
+    pSector->SetAngles(4500, 27000);
+    Add(std::move(pSector), COL_BLACK, COL_LIGHTGREEN);
+    Add(std::make_unique<DrawObject>(DRAWOBJ_POLYGON, std::vector<Point>{f.ToDraw(220, 100), f.ToDraw(300, 110),
+                                                                         f.ToDraw(270, 170), f.ToDraw(230, 150)}),
+        COL_MAGENTA, COL_LIGHTMAGENTA);
+    Add(std::make_unique<DrawObject>(DRAWOBJ_FREELINE,
+                                     std::vector<Point>{f.ToDraw(320, 100), f.ToDraw(340, 130), f.ToDraw(360, 105),
+                                                        f.ToDraw(380, 160)}),
+        COL_BROWN, COL_WHITE, 0);
+    auto pText = std::make_unique<DrawObject>(DRAWOBJ_TEXT, Rectangle(f.ToDraw(20, 190), f.ToDraw(200, 230)));
+    pText->SetText(String("Umsatz 2026\nzweite Zeile"));
+    DrawObject* pTextObj = Add(std::move(pText), COL_BLACK, COL_WHITE, 0);
+    DrawAttr t = pTextObj->GetAttr();
+    t.lineStyle = 0;
+    t.weight = 8;
+    pTextObj->SetAttr(t);
+    auto pButton = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(f.ToDraw(220, 190), f.ToDraw(320, 215)),
+                                                TXLAYER_FRONT, DRAW_INVENTOR_CONTROL);
+    pButton->SetLabel(String("Rechnen"));
+    f.Page().InsertObject(std::move(pButton));
+    // A trace arrow as the detective makes them: a line on the internal
+    // layer with an arrow head at its end.
+    auto pArrow = std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{f.ToDraw(32, 8), f.ToDraw(32, 250)},
+                                               TXLAYER_INTERN);
+    DrawAttr r = a;
+    r.lineColor = COL_BLUE;
+    r.endShape = 0;
+    r.endWidth = 200;
+    pArrow->SetAttr(r);
+    f.Page().InsertObject(std::move(pArrow));
+    v.MarkObj(pTurned);
+
+    VirtualDevice aDev;
+    ASSERT_TRUE(aDev.SetOutputSizePixel(Size(400, 260)));
+    f.Pane().PaintCells(aDev, Rectangle(0, 0, 399, 259));
+    const std::filesystem::path aPath = std::filesystem::temp_directory_path() / "tabrix_draw_objects.png";
+    EXPECT_TRUE(aDev.SaveAsPNG(aPath.string().c_str()));
+    EXPECT_EQ(aDev.GetPixel(Point(110, 40)), Color(COL_LIGHTCYAN));
+    EXPECT_EQ(aDev.GetPixel(Point(70, 40)), Color(COL_BLACK));
+    EXPECT_EQ(aDev.GetPixel(Point(215, 45)), Color(COL_YELLOW));
+    EXPECT_EQ(aDev.GetPixel(Point(32, 120)), Color(COL_BLUE));
+    EXPECT_EQ(aDev.GetPixel(Point(5, 240)), Color(COL_WHITE));
 }
 
 TEST(TxDrawView, NewObjectsTakeTheDefaults) {
