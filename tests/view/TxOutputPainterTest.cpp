@@ -262,3 +262,14 @@ TEST(TxOutputPainter, LineBreaksAndWrappedTextsPaintLineByLine) {
         EXPECT_EQ(Paint(*pDoc, 0, 0, 1, 0, TEXT | EDIT), r.expected) << r.pName;
     }
 }
+
+TEST(TxOutputPainter, ADateFitsTheStandardWidth) {
+    // The column widths a new document has were made for the metrics of
+    // Arial, which the screen's font keeps: a date of ten characters fits.
+    auto pDoc = std::make_unique<TxDocument>();
+    pDoc->MakeTable(0);
+    pDoc->SetString(0, 0, 0, String("24.12.2026"));
+    const List aList = Paint(*pDoc, 0, 0, 0, 0, TEXT);
+    ASSERT_EQ(aList.size(), 1u);
+    EXPECT_NE(aList[0].find("\"24.12.2026\""), std::string::npos) << aList[0];
+}
