@@ -447,7 +447,11 @@ TxUndoCursorAttr::~TxUndoCursorAttr() {
 
 void TxUndoCursorAttr::Set(const TxCellPattern* pPattern) {
     ViewAccess aView(*pShell_);
-    aView->GetDocument().SetPattern(nCol_, nRow_, nTab_, pPattern, true);
+    TxDocument& rDoc = aView->GetDocument();
+    // A cell that had no attributes of its own gets the default pattern
+    // back, not an equal copy, so that its run joins its neighbours again.
+    if (const TxCellPattern* pDefault = rDoc.GetDefPattern(); pDefault && *pPattern == *pDefault) pPattern = pDefault;
+    rDoc.SetPattern(nCol_, nRow_, nTab_, pPattern, true);
     aView->SetMarkArea(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_);
     pShell_->PostPaint(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_, PAINT_GRID, 0);
 }

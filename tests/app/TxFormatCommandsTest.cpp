@@ -14,9 +14,12 @@
 #include "app/TxFormatCommands.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
+#include "core/TxAttrRuns.h"
 #include "core/TxCellPattern.h"
+#include "core/TxColumn.h"
 #include "core/TxDocument.h"
 #include "core/TxStyleSheet.h"
+#include "core/TxTable.h"
 #include "plxcore/PlxStringItem.h"
 #include "dialogs/TxCellAttrDialog.h"
 #include "dialogs/TxStyleCatalogDialog.h"
@@ -39,27 +42,49 @@
 
 namespace {
 
-constexpr uint16_t WIN_COLS = 6;
-constexpr uint16_t WIN_ROWS = 8;
+// A pattern as text: the value text of every attribute 100..122 it shows
+// (its own or its style's), the border lines spelled out (their value text
+// names only their class), and the style's name.
+std::string PatternText(const TxCellPattern& rPattern) {
+    std::string s;
+    for (uint16_t w = ATTR_PATTERN_START; w <= ATTR_PATTERN_END; ++w)
+        s += " " + rPattern.GetItem(w).GetValueText().ToUtf8();
+    const auto& rBox = static_cast<const BoxItem&>(rPattern.GetItem(ATTR_BORDER));
+    for (BoxLine e : {BOX_LINE_TOP, BOX_LINE_BOTTOM, BOX_LINE_LEFT, BOX_LINE_RIGHT})
+        if (const BorderLine* p = rBox.GetLine(e))
+            s += " line" + std::to_string(e) + "=" + std::to_string(p->GetOutWidth()) + "/" +
+                 std::to_string(p->GetInWidth()) + "/" + std::to_string(p->GetColor().GetRGB());
+    if (const TxStyleSheet* p = rPattern.GetStyleSheet()) s += " style " + p->GetName().ToUtf8();
+    return s;
+}
 
-// Every attribute 100..122 of every cell of the window, as its value text.
+// The whole document as a user can see it: every table's attribute runs,
+// column by column, and the texts of its used cells.
 std::vector<std::string> Attributes(const TxDocument& rDoc) {
     std::vector<std::string> a;
-    for (uint16_t c = 0; c < WIN_COLS; ++c)
-        for (uint16_t r = 0; r < WIN_ROWS; ++r) {
-            std::string s = std::to_string(c) + "," + std::to_string(r) + ":";
-            for (uint16_t w = ATTR_PATTERN_START; w <= ATTR_PATTERN_END; ++w)
-                if (const PlxPoolItem* p = rDoc.GetAttr(c, r, 0, w)) s += " " + p->GetValueText().ToUtf8();
-            // The value text of the lines names only their class.
-            const auto* pBox = static_cast<const BoxItem*>(rDoc.GetAttr(c, r, 0, ATTR_BORDER));
-            for (BoxLine e : {BOX_LINE_TOP, BOX_LINE_BOTTOM, BOX_LINE_LEFT, BOX_LINE_RIGHT})
-                if (const BorderLine* p = pBox->GetLine(e))
-                    s += " line" + std::to_string(e) + "=" + std::to_string(p->GetOutWidth()) + "/" +
-                         std::to_string(p->GetInWidth()) + "/" + std::to_string(p->GetColor().GetRGB());
-            String aText;
-            rDoc.GetString(c, r, 0, aText);
-            a.push_back(s + " [" + aText.ToUtf8() + "]");
+    for (uint16_t t = 0; t <= TX_MAXTAB; ++t) {
+        const TxTable* pTable = rDoc.GetTable(t);
+        if (!pTable) continue;
+        for (uint16_t c = 0; c <= TX_MAXCOL; ++c) {
+            const TxColumn* pCol = pTable->GetColumn(c);
+            if (!pCol || !pCol->GetAttrRuns()) continue;
+            TxAttrRunIterator aIter(*pCol->GetAttrRuns(), 0, TX_MAXROW);
+            uint16_t r1 = 0, r2 = 0;
+            while (const TxCellPattern* p = aIter.Next(r1, r2))
+                a.push_back(std::to_string(t) + ":" + std::to_string(c) + ":" + std::to_string(r1) + "-" +
+                            std::to_string(r2) + PatternText(*p));
         }
+        uint16_t nEndCol = 0, nEndRow = 0;
+        rDoc.GetPrintArea(t, nEndCol, nEndRow);
+        for (uint16_t c = 0; c <= nEndCol; ++c)
+            for (uint16_t r = 0; r <= nEndRow; ++r) {
+                String aText;
+                rDoc.GetString(c, r, t, aText);
+                if (!aText.IsEmpty())
+                    a.push_back(std::to_string(t) + ":" + std::to_string(c) + "," + std::to_string(r) + " [" +
+                                aText.ToUtf8() + "]");
+            }
+    }
     return a;
 }
 
