@@ -163,6 +163,9 @@ TEST_F(TxFuncOperatorsTest, FormatTypes) {
         {"=1<2", TXFMT_LOGICAL},           {"=WAHR()", TXFMT_LOGICAL},     {"=NICHT 1", TXFMT_LOGICAL},
         {"=1 UND 1", TXFMT_LOGICAL},       {"=1+1", TXFMT_NUMBER},         {"=WENN(1<2;5;6)", TXFMT_NUMBER},
         {"=WENN(1;1<2;0)", TXFMT_LOGICAL}, {"=WAHL(1=1;7)", TXFMT_NUMBER},
+        // An operator after a logical operand gives a number.
+        {"=(1<2)", TXFMT_LOGICAL},         {"=2+FALSCH()", TXFMT_NUMBER},  {"=-(1<2)", TXFMT_NUMBER},
+        {"=SUMME(WAHR();1)", TXFMT_NUMBER},
     };
     for (const auto& r : rows) {
         FuncResult res = t.Eval(r.formula);
