@@ -131,11 +131,12 @@ void PutTypedRecord(TxDocument& doc, const TxFieldList& record, const std::vecto
 uint16_t TxImportTable(TxDocument& doc, const String& fileName, uint16_t kind, char separator, bool tilde,
                        TxImportFeedback& feedback) {
     if (kind != TXIMPORT_TEXT && kind != TXIMPORT_DBASE) return TXIMPORT_BADKIND;
+    // The folder outlives the cursor, which may still write its index files.
+    PrivateFolder indexFolder;
     std::unique_ptr<TxTableDriver> driver;
     std::unique_ptr<TxTableCursor> cursor;
     TxDbfTableCursor* dbf = nullptr;
     TxTextTableCursor* textCursor = nullptr;
-    PrivateFolder indexFolder;
     if (kind == TXIMPORT_TEXT) {
         driver = std::make_unique<TxTableDriver>(String("PWSDF"), String("SDF Lala"), String("*.sdf"), String());
         TxTableDef def(driver.get(), String("Lala"), fileName);
