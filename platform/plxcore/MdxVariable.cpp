@@ -79,7 +79,8 @@ bool ParseNumber(const String& s, double& out) {
 }
 
 // Whether a number fits the type that holds it (the integer types hold
-// whole numbers of their ranges; the other types any number).
+// whole numbers of their ranges, Single those of a float; the other types
+// any number).
 bool InRangeOfType(uint16_t type, double n) {
     switch (type) {
     case MDXINTEGER:
@@ -88,6 +89,8 @@ bool InRangeOfType(uint16_t type, double n) {
         return n >= -2147483648.0 && n <= 2147483647.0;
     case MDXERRORTYPE:
         return n >= 0.0 && n <= 65535.0;
+    case MDXSINGLE:
+        return std::fabs(n) <= 3.4028234663852886e38;
     default:
         return true;
     }

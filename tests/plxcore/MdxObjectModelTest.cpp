@@ -167,6 +167,7 @@ TEST_F(MdxTest, NumbersOutsideEveryRangeOverflow) {
         {"loaded Integer -3.3E192", [] { return LoadedWithType(-3.3e192, MDXINTEGER); }},
         {"loaded Long 1E10", [] { return LoadedWithType(1e10, MDXLONG); }},
         {"loaded Error -3.3E192", [] { return LoadedWithType(-3.3e192, MDXERRORTYPE); }},
+        {"loaded Single 1E300", [] { return LoadedWithType(1e300, MDXSINGLE); }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -183,6 +184,9 @@ TEST_F(MdxTest, NumbersOutsideEveryRangeOverflow) {
         EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
         MDXBASE::RESETERROR();
         EXPECT_EQ(v->GETCURRENCY(), 0);
+        EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
+        MDXBASE::RESETERROR();
+        EXPECT_EQ(v->GETSINGLE(), 0.0f);
         EXPECT_EQ(MDXBASE::GETERROR(), MDXERR_OVERFLOW);
     }
 }
