@@ -253,6 +253,7 @@ struct TxRankCounter {
 };
 
 void Rank(TxFormulaInterpreter& in) {
+    in.SetPlainNumberResult();
     uint8_t count = in.PopCount();
     if (in.HasError()) return;
     if (count != 2 && count != 3) {

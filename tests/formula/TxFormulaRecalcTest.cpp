@@ -143,6 +143,8 @@ TEST_F(TxFormulaRecalcTest, PlainNumberResultsShowAsNumbers) {
     Set(5, 0, "1");
     Set(4, 1, "b");
     Set(5, 1, "2");
+    Set(6, 0, "45429");  // G1:G2 17.05.2024 as a number, 1
+    Set(6, 1, "1");
     struct Row {
         const char* input;
         const char* shown;  // by hand
@@ -164,6 +166,8 @@ TEST_F(TxFormulaRecalcTest, PlainNumberResultsShowAsNumbers) {
         {"=ISTZAHL(F1)", "WAHR"},
         {"=ISTZAHL(F1)*3", "3"},
         {"=ZEILE(F2)", "2"},
+        {"=DATUM(2024;5;17)", "17.05.2024"},
+        {"=RANG(DATUM(2024;5;17);G1:G2)", "1"},
         {"=DATUM(2024;5;17)+1", "18.05.2024"},  // a date plus days stays a date
         {"=SUMME(DATUM(2024;5;17))", "17.05.2024"},
     };
