@@ -261,6 +261,7 @@ int16_t ScriptedDialogs::RunBox(const BoxRequest& r, Window*) {
 }
 
 FileDialogAnswer ScriptedDialogs::RunFileDialog(const FileDialogRequest& r, Window*) {
+    aFiles_.push_back(r);
     if (!aScript_.empty() && aScript_.front().eKind == ScriptedAnswer::FILE) {
         FileDialogAnswer a = aScript_.front().aFile;
         aScript_.pop_front();

@@ -128,6 +128,8 @@ public:
     const std::vector<String>& GetShownTexts() const { return aShown_; }
     // Every context menu shown, in order, with its entries' states.
     const std::vector<PopupRequest>& GetShownPopups() const { return aPopups_; }
+    // Every file dialog asked for, in order.
+    const std::vector<FileDialogRequest>& GetFileRequests() const { return aFiles_; }
 
     int16_t RunBox(const BoxRequest& rRequest, Window* pParent) override;
     FileDialogAnswer RunFileDialog(const FileDialogRequest& rRequest, Window* pParent) override;
@@ -139,5 +141,6 @@ private:
     std::vector<String> aUnexpected_;
     std::vector<String> aShown_;
     std::vector<PopupRequest> aPopups_;
+    std::vector<FileDialogRequest> aFiles_;
     DialogHandler* pPrevious_;
 };

@@ -137,6 +137,27 @@ TEST_F(FileCommandsTest, CancelledDialogsAndForeignNames) {
     EXPECT_NE(aList.OpenFile(aUmlaut), nullptr);
 }
 
+TEST_F(FileCommandsTest, FileDialogsOfferAllFilesLast) {
+    // Both dialogs end their list with every file; a file chosen there is
+    // opened by what it holds and saved in the native format.
+    TxDocumentList aList;
+    aList.NewDocument()->GetDocument()->SetValue(0, 0, 0, 7.0);
+    ExpectFile(Path("alles"), 99);
+    ASSERT_TRUE(aList.SaveWithDialog());
+    const size_t nSaveFilters = aBoxes_.GetFileRequests().back().aFilters.size();
+    ExpectFile(Path("alles"), uint16_t(99));
+    TxDocShell* pOpened = aList.OpenWithDialog();
+    ASSERT_NE(pOpened, nullptr);
+    EXPECT_EQ(pOpened->GetDocument()->GetValue(0, 0, 0), 7.0);
+    ASSERT_EQ(aBoxes_.GetFileRequests().size(), 2u);
+    for (const FileDialogRequest& r : aBoxes_.GetFileRequests()) {
+        ASSERT_FALSE(r.aFilters.empty());
+        EXPECT_EQ(r.aFilters.back().aName, String("Alle Dateien"));
+        EXPECT_EQ(r.aFilters.back().aPattern, String("*"));
+    }
+    EXPECT_GT(nSaveFilters, 1u);
+}
+
 // The menu's slots reach the commands through the dispatcher.
 TEST_F(FileCommandsTest, MenuSlotsRunTheCommands) {
     PlxApplication aApp{String("Test")};
