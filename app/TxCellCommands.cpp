@@ -4,6 +4,7 @@
 
 #include "app/TxFormatCommands.h"
 #include "app/TxClipboardCommands.h"
+#include "app/TxDatabaseCommands.h"
 #include "app/TxMessageItems.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxAttrItems.h"
@@ -194,7 +195,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_OPTIMAL_COLUMNWIDTH:
         return true;
     default:
-        return false;
+        return TxIsOutlineCommand(nSlot);
     }
 }
 
@@ -329,7 +330,7 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPare
         return true;
     }
     default:
-        return TxExecuteClipboardCommand(rRequest, rView, pParent);
+        return TxExecuteClipboardCommand(rRequest, rView, pParent) || TxExecuteOutlineCommand(rRequest, rView, pParent);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxParams.h"
+#include "dialogs/TxGroupDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
@@ -219,4 +220,43 @@ void TxGetDatabaseCommandState(PlxItemSet& rSet, TxViewFunc& /*rView*/) {
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich())
         if (!IsBuilt(n) && !IsBuilt(pPool ? pPool->GetSlotId(n) : n)) rSet.DisableItem(n);
+}
+
+bool TxIsOutlineCommand(uint16_t nSlot) { return nSlot >= TX_SID_OUTLINE_HIDE && nSlot <= TX_SID_OUTLINE_DELETEALL; }
+
+bool TxExecuteOutlineCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    const uint16_t nSlot = rRequest.GetSlot();
+    TxViewState& rState = rView.GetViewState();
+    switch (nSlot) {
+    case TX_SID_OUTLINE_MAKE:
+    case TX_SID_OUTLINE_REMOVE: {
+        const bool bMake = nSlot == TX_SID_OUTLINE_MAKE;
+        bool bColumns = false;
+        if (rState.IsWholeColumnArea()) {
+            bColumns = true;
+        } else if (!rState.IsWholeRowArea()) {
+            TxGroupDialog aDialog(pParent, !bMake, true);
+            if (aDialog.Execute() != DIALOG_OK) return true;
+            bColumns = aDialog.GetColumnsChecked();
+        }
+        const bool bDone = bMake ? rView.MakeOutline(bColumns, true) : rView.RemoveOutline(bColumns, true);
+        if (bDone) rRequest.Done();
+        return true;
+    }
+    case TX_SID_OUTLINE_AUTO:
+        rView.AutoOutline(true);
+        rRequest.Done();
+        return true;
+    case TX_SID_OUTLINE_DELETEALL:
+        rView.RemoveAllOutlines(true);
+        rRequest.Done();
+        return true;
+    case TX_SID_OUTLINE_HIDE:
+    case TX_SID_OUTLINE_SHOW:
+        if (nSlot == TX_SID_OUTLINE_SHOW ? rView.ShowMarkedOutlines(true) : rView.HideMarkedOutlines(true))
+            rRequest.Done();
+        return true;
+    default:
+        return false;
+    }
 }

@@ -32,10 +32,23 @@ enum TxDatabaseSlot : uint16_t {
     TX_SID_SORT_DESCENDING = 20343,
     TX_SID_SORT_ASCENDING = 20344,
     TX_SID_FILTER = 20108,
+    // Data > Gliederung (cell commands of the shell).
+    TX_SID_OUTLINE_HIDE = 20329,
+    TX_SID_OUTLINE_SHOW = 20330,
+    TX_SID_OUTLINE_MAKE = 20331,
+    TX_SID_OUTLINE_REMOVE = 20332,
+    TX_SID_OUTLINE_AUTO = 20333,
+    TX_SID_OUTLINE_DELETEALL = 20334,
 };
 
 // True when the slot is one of the commands built here (the request may
 // still be not done: cancelled, refused, or missing its argument).
 bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent);
+// The outline commands, handed on by the cell commands: Gruppierung...,
+// Gruppierung aufheben... (columns for whole columns marked, rows for whole
+// rows, else the group dialog asks), AutoGliederung, Entfernen, Details
+// ausblenden and einblenden over the mark.
+bool TxExecuteOutlineCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent);
+bool TxIsOutlineCommand(uint16_t nSlot);
 // The commands not built here are disabled.
 void TxGetDatabaseCommandState(PlxItemSet& rSet, TxViewFunc& rView);

@@ -9,6 +9,7 @@
 #include "core/TxGlobal.h"
 #include "core/TxNamedRange.h"
 #include "core/TxOutline.h"
+#include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
@@ -157,3 +158,66 @@ void TxUndoSubTotals::Redo() {
 }
 
 String TxUndoSubTotals::GetComment() const { return GetStringResource(STR_UNDO_SUBTOTALS); }
+
+TxUndoOutline::TxUndoOutline(TxDocShellInterface* pShell, uint16_t nKind, const TxAddress& rStart,
+                             const TxAddress& rEnd, bool bColumns, uint16_t nLevel, uint16_t nEntry,
+                             std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxOutlineTable> pSaved)
+    : TxUndoAction(pShell), nKind_(nKind), aStart_(rStart), aEnd_(rEnd), bColumns_(bColumns), nLevel_(nLevel),
+      nEntry_(nEntry), pUndoDoc_(std::move(pUndoDoc)), pSaved_(std::move(pSaved)) {}
+
+TxUndoOutline::~TxUndoOutline() = default;
+
+void TxUndoOutline::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    const uint16_t t = aStart_.GetTab();
+    aView->ShowTableOf(t, t);
+    rDoc.SetOutlineTable(t, pSaved_.get());
+    pUndoDoc_->CopyToDocument(0, 0, t, MAXCOL, MAXROW, t, 0, false, rDoc);
+    if (TxTabView* pView = aView->GetViewState().GetTabView()) pView->UpdateScrollBars();
+    PaintTable(*pShell_, t);
+    pShell_->SetDocumentModified(true);
+}
+
+void TxUndoOutline::Run(TxViewFunc& rView, bool bRecordUndo) {
+    switch (nKind_) {
+    case SHOW_ENTRY:
+    case HIDE_ENTRY:
+        if (nKind_ == SHOW_ENTRY)
+            rView.ShowOutlineEntry(bColumns_, nLevel_, nEntry_, bRecordUndo, true);
+        else
+            rView.HideOutlineEntry(bColumns_, nLevel_, nEntry_, bRecordUndo, true);
+        break;
+    case MAKE:
+        rView.MakeOutline(bColumns_, bRecordUndo);
+        break;
+    case REMOVE:
+        rView.RemoveOutline(bColumns_, bRecordUndo);
+        break;
+    case LEVEL:
+        rView.SelectOutlineLevel(bColumns_, nLevel_, bRecordUndo, true);
+        break;
+    case SHOW_BLOCK:
+        rView.ShowMarkedOutlines(bRecordUndo);
+        break;
+    case HIDE_BLOCK:
+        rView.HideMarkedOutlines(bRecordUndo);
+        break;
+    case REMOVE_ALL:
+        rView.RemoveAllOutlines(bRecordUndo);
+        break;
+    default:
+        rView.AutoOutline(bRecordUndo);
+        break;
+    }
+}
+
+void TxUndoOutline::Redo() {
+    ViewAccess aView(*pShell_);
+    SetMarkArea(*aView, aStart_, aEnd_);
+    Run(*aView, false);
+}
+
+void TxUndoOutline::RepeatOn(TxViewFunc& rView) { Run(rView, true); }
+
+String TxUndoOutline::GetComment() const { return GetStringResource(nKind_); }

@@ -80,3 +80,47 @@ private:
     std::unique_ptr<TxNamedRangeList> pNames_;
     std::unique_ptr<TxDatabaseRangeList> pDBRanges_;
 };
+
+// The outline commands: a group made or removed, all removed, built
+// automatically, a level chosen, one group or the groups of a mark shown or
+// hidden. Undo puts the outline and the column and row information back;
+// Redo runs the command again on the same mark; Repeat runs it on the
+// current mark, except for one group shown or hidden (a beep).
+class TxUndoOutline : public TxUndoAction {
+public:
+    enum Kind : uint16_t {
+        SHOW_ENTRY = 24,
+        HIDE_ENTRY = 25,
+        MAKE = 26,
+        REMOVE = 27,
+        LEVEL = 28,
+        SHOW_BLOCK = 29,
+        HIDE_BLOCK = 30,
+        REMOVE_ALL = 31,
+        AUTO = 32,
+    };
+    // pSaved: the outline before, null when the table had none.
+    TxUndoOutline(TxDocShellInterface* pShell, uint16_t nKind, const TxAddress& rStart, const TxAddress& rEnd,
+                  bool bColumns, uint16_t nLevel, uint16_t nEntry, std::unique_ptr<TxDocument> pUndoDoc,
+                  std::unique_ptr<TxOutlineTable> pSaved);
+    ~TxUndoOutline() override;
+    uint16_t Type() const override { return nKind_; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return nKind_ != SHOW_ENTRY && nKind_ != HIDE_ENTRY; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    void Run(TxViewFunc& rView, bool bRecordUndo);
+    uint16_t nKind_;
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    bool bColumns_;
+    uint16_t nLevel_;
+    uint16_t nEntry_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    std::unique_ptr<TxOutlineTable> pSaved_;
+};

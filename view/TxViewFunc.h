@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ class TxDatabaseRange;
 class TxDocShellInterface;
 class TxDocument;
 class TxNote;
+class TxOutlineTable;
 class TxQueryParams;
 class TxSortParams;
 class TxStyleSheet;
@@ -54,6 +56,8 @@ constexpr uint16_t TXMSG_SORT_MERGED = 157;
 constexpr uint16_t TXMSG_FILTER_PATTERN = 158;
 constexpr uint16_t TXMSG_SUBTOTALS_DELETE_QUERY = 41;
 constexpr uint16_t TXMSG_SUBTOTALS_FAILED = 42;
+constexpr uint16_t TXMSG_OUTLINE_NOT_MADE = 46;
+constexpr uint16_t TXMSG_OUTLINE_NOT_REMOVED = 47;
 // The first entry of a filter button's list; the most entries it lists.
 constexpr const char* TX_FILTER_ALL_TEXT = "(alle)";
 constexpr uint16_t TX_FILTER_MAXENTRIES = 16384;
@@ -217,6 +221,25 @@ public:
     // made unless only removing. False when refused or nothing was made.
     bool DoSubTotals(const TxSubTotalParams& rParams, bool bRecordUndo);
 
+    // ---- outlines (view/TxViewFuncOutline.cpp); bColumns chooses the
+    // column or the row groups.
+    // A group over the marked columns (rows); false for several areas or
+    // when it cannot be made (removed), which a message says.
+    bool MakeOutline(bool bColumns, bool bRecordUndo);
+    bool RemoveOutline(bool bColumns, bool bRecordUndo);
+    // Everything shown and the outline gone; a beep without one.
+    void RemoveAllOutlines(bool bRecordUndo);
+    // Groups built from the formulas of the mark (the table without one).
+    void AutoOutline(bool bRecordUndo);
+    // The groups shown down to the level, those of the level collapsed.
+    void SelectOutlineLevel(bool bColumns, uint16_t nLevel, bool bRecordUndo, bool bPaint);
+    void ShowOutlineEntry(bool bColumns, uint16_t nLevel, uint16_t nEntry, bool bRecordUndo, bool bPaint);
+    void HideOutlineEntry(bool bColumns, uint16_t nLevel, uint16_t nEntry, bool bRecordUndo, bool bPaint);
+    // The groups inside the mark; false (and a beep) without an outline or
+    // with several areas.
+    bool ShowMarkedOutlines(bool bRecordUndo);
+    bool HideMarkedOutlines(bool bRecordUndo);
+
     // ---- the clipboard and dragging (TxViewFuncClip.cpp)
     // The single marked area (else the cursor cell) into pClip; with null
     // into the program's clip document, which is then offered on the
@@ -270,6 +293,14 @@ private:
     bool SetOptimalHeight(uint16_t nFirst, uint16_t nLast, uint16_t nExtra, bool bForce);
     void FillArea(uint16_t nDirection, uint16_t nCommand, uint16_t nDateUnit, double fStep, double fMax,
                   bool bRecordUndo, bool bSeries);
+    bool ChangeOutline(bool bColumns, bool bMake, bool bRecordUndo);
+    void SetOutlineEntry(bool bColumns, uint16_t nLevel, uint16_t nEntry, bool bShow, bool bRecordUndo, bool bPaint);
+    bool SetMarkedOutlines(bool bShow, bool bRecordUndo);
+    void ShowAllOutlines(TxOutlineTable& rOutline);
+    void ShowPositions(bool bColumns, uint16_t nFirst, uint16_t nLast, bool bShow);
+    std::unique_ptr<TxDocument> OutlineUndoDocument() const;
+    void RecordOutlineUndo(uint16_t nKind, bool bColumns, uint16_t nLevel, uint16_t nEntry,
+                           std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxOutlineTable> pSaved);
 
     TxViewState& rState_;
     TxDocShellInterface& rShell_;

@@ -25,8 +25,10 @@
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxOutline.h"
 #include "core/TxParams.h"
 #include "core/TxTable.h"
+#include "dialogs/TxGroupDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
@@ -139,6 +141,20 @@ struct DBWindow {
             }
             a.push_back(aRow);
         }
+        // The outline's groups: start-end, h for a collapsed one, v for one
+        // shown, by direction and level.
+        if (const TxOutlineTable* pOutline = rDoc.GetOutlineTable(0))
+            for (const TxOutlineArray* pArray : {&pOutline->GetColArray(), &pOutline->GetRowArray()}) {
+                std::string aGroups = pArray == &pOutline->GetColArray() ? "cols:" : "rows:";
+                for (uint16_t l = 0; l < pArray->GetDepth(); ++l)
+                    for (uint16_t i = 0; i < pArray->GetCount(l); ++i) {
+                        const TxOutlineEntry* e = pArray->GetEntry(l, i);
+                        aGroups += " " + std::to_string(l) + "/" + std::to_string(e->GetStart()) + "-" +
+                                   std::to_string(e->GetEnd()) + (e->IsHidden() ? "h" : "") +
+                                   (e->IsVisible() ? "v" : "");
+                    }
+                a.push_back(aGroups);
+            }
         if (const TxDatabaseRangeList* pList = rDoc.GetDBCollection())
             for (uint16_t i = 0; i < pList->GetCount(); ++i) {
                 const TxDatabaseRange& rRange = *pList->GetRange(i);
@@ -358,6 +374,67 @@ TEST(TxDatabaseCommandsTest, CommandsUndoAndRedoExactly) {
          [](DBWindow& w) {
              EXPECT_EQ(w.Column(1, 1, 6), "Aachen,Bonn,Celle,Dortmund,Essen,Hagen");
              EXPECT_EQ(w.Column(2, 7, 8), ",");
+         }},
+        {"Gruppierung... of marked rows through the dialog",
+         [](DBWindow& w) {
+             w.Mark(0, 2, 2, 4);
+             w.aBoxes.ExpectDialog(RID_TX_GROUP_DIALOG, RET_OK);
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OUTLINE_MAKE).bDone); },
+         [](DBWindow& w) { EXPECT_EQ(w.Snapshot()[ROWS + 1], "rows: 0/2-4v"); }},
+        {"Details ausblenden over a group",
+         [](DBWindow& w) {
+             w.Mark(0, 2, 2, 4);
+             ASSERT_TRUE(w.View().MakeOutline(false, false));
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OUTLINE_HIDE).bDone); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Snapshot()[ROWS + 1], "rows: 0/2-4hv");
+             for (uint16_t r = 1; r < 7; ++r) EXPECT_EQ(w.Doc().GetRowHeight(r, 0) == 0, r >= 2 && r <= 4) << r;
+         }},
+        {"Details einblenden keeps a collapsed inner group collapsed",
+         [](DBWindow& w) {
+             w.Mark(0, 1, 2, 5);
+             ASSERT_TRUE(w.View().MakeOutline(false, false));
+             w.Mark(0, 2, 2, 3);
+             ASSERT_TRUE(w.View().MakeOutline(false, false));
+             w.View().HideOutlineEntry(false, 1, 0, false, true);
+             w.View().HideOutlineEntry(false, 0, 0, false, true);
+             w.Mark(0, 1, 2, 5);
+         },
+         [](DBWindow& w) { w.View().ShowOutlineEntry(false, 0, 0, true, true); },
+         [](DBWindow& w) {
+             for (uint16_t r = 1; r < 7; ++r) EXPECT_EQ(w.Doc().GetRowHeight(r, 0) == 0, r == 2 || r == 3) << r;
+         }},
+        {"a level chosen collapses its groups",
+         [](DBWindow& w) {
+             w.Mark(0, 1, 2, 5);
+             ASSERT_TRUE(w.View().MakeOutline(false, false));
+             w.Mark(3, 0, 4, 0);
+             ASSERT_TRUE(w.View().MakeOutline(true, false));
+         },
+         [](DBWindow& w) { w.View().SelectOutlineLevel(false, 0, true, true); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Doc().GetRowHeight(3, 0), 0);
+             EXPECT_NE(w.Doc().GetColWidth(3, 0), 0);
+         }},
+        {"AutoGliederung from a sum below the list",
+         [](DBWindow& w) {
+             w.Doc().SetString(2, 7, 0, String("=SUMME(C2:C7)"));
+             w.Cursor(0, 0);
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OUTLINE_AUTO).bDone); },
+         [](DBWindow& w) { EXPECT_EQ(w.Snapshot()[ROWS + 1], "rows: 0/1-6v"); }},
+        {"Gliederung entfernen shows everything",
+         [](DBWindow& w) {
+             w.Mark(0, 2, 2, 4);
+             ASSERT_TRUE(w.View().MakeOutline(false, false));
+             ASSERT_TRUE(w.View().HideMarkedOutlines(false));
+         },
+         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OUTLINE_DELETEALL).bDone); },
+         [](DBWindow& w) {
+             EXPECT_EQ(w.Doc().GetOutlineTable(0), nullptr);
+             EXPECT_NE(w.Doc().GetRowHeight(3, 0), 0);
          }},
         {"AutoFilter puts buttons on the labels", [](DBWindow& w) { w.Cursor(2, 2); },
          [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_AUTOFILTER).bDone); },
