@@ -225,7 +225,7 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     isValue_ = result.kind == 1 && (error_ == 0 || error_ == TXERR_RANGERESULT);
     if (result.kind == 1) {
         changed_ = changed_ || value_ != result.number;
-        text_ = String();
+        if (!text_.IsEmpty()) text_ = String();
         value_ = result.number;
     } else {
         changed_ = changed_ || !(text_ == result.text);

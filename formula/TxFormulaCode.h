@@ -35,7 +35,9 @@
 // its opcode word, so reference getters serve both.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/TxAddress.h"
@@ -104,7 +106,17 @@ inline void TxWriteWord(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
-double TxReadDouble(const uint8_t* p);
+inline double TxReadDouble(const uint8_t* p) {
+    uint64_t bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bits, p, sizeof bits);
+    } else {
+        for (int i = 7; i >= 0; --i) bits = (bits << 8) | p[i];
+    }
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+}
 void TxWriteDouble(uint8_t* p, double v);
 
 // The compiler's unpacked reference: first corner, its flags, second corner,

@@ -403,14 +403,6 @@ void TxFormulaInterpreter::MergeFormatType(uint32_t& formatKey) {
 
 // --- Pushes ---
 
-bool TxFormulaInterpreter::Reserve(uint16_t size) {
-    if (uint32_t(stackPos_) + size > TXINTERP_STACKSIZE - 1) {
-        SetError(TXERR_STACKFULL);
-        return false;
-    }
-    return true;
-}
-
 void TxFormulaInterpreter::PushByte(uint8_t value) {
     if (!Reserve(kSizeByte)) return;
     stack_[stackPos_] = value;

@@ -298,7 +298,11 @@ public:
 
 private:
     // Space for size more bytes; sets 514 when there is none.
-    bool Reserve(uint16_t size);
+    bool Reserve(uint16_t size) {
+        if (uint32_t(stackPos_) + size <= TXINTERP_STACKSIZE - 1) return true;
+        SetError(TXERR_STACKFULL);
+        return false;
+    }
     // The loop; returns with the error word set or after the end opcode.
     void Run();
     // After an operation, and for a number that is not finite: ends the run
