@@ -16,8 +16,8 @@ class TxDocument;
 constexpr uint16_t TXMSG_PASTE_MULTI_MARK = 48;
 constexpr uint16_t TXMSG_PASTE_MERGE_OVER_MERGED = 49;
 constexpr uint16_t TXMSG_DRAG_MERGE_OVER_MERGED = 50;
-constexpr uint16_t TXMSG_CLIP_DAMAGED = 46;
-constexpr uint16_t TXMSG_PASTE_TEXT_CUT = 47;
+constexpr uint16_t TXMSG_CLIP_DAMAGED = 121;
+constexpr uint16_t TXMSG_PASTE_TEXT_CUT = 122;
 
 // Arithmetic of paste special: the pasted number with the cell's former one.
 enum TxPasteOperation : uint16_t {
