@@ -16,6 +16,11 @@ constexpr int16_t DIALOG_OK = 1;
 // Paste special over the program's own clip document; a clipboard from
 // another program is pasted as it comes (its text).
 void PasteSpecial(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    if (!IsClipDocumentOnClipboard() && rRequest.GetSlot() == TX_SID_INSERTCELLCONTENTS) {
+        // Contents are chosen of the program's own cells only.
+        Sound::Beep();
+        return;
+    }
     if (!IsClipDocumentOnClipboard()) {
         ObDataObjectRef xData = ObClipboard::GetDataObject();
         if (xData && xData->HasFormat(OB_FORMAT_STRING)) {
@@ -69,9 +74,10 @@ bool TxIsClipboardCommandEnabled(uint16_t nSlot, TxViewFunc&, bool& bIsClipSlot)
     case TX_SID_CUT:
     case TX_SID_COPY:
         return true;
+    case TX_SID_INSERTCELLCONTENTS:
+        return IsClipDocumentOnClipboard();
     case TX_SID_PASTE:
     case TX_SID_PASTECONTENTS:
-    case TX_SID_INSERTCELLCONTENTS:
         if (IsClipDocumentOnClipboard()) return true;
         if (ObDataObjectRef x = ObClipboard::GetDataObject()) return x->HasFormat(OB_FORMAT_STRING) || x->HasFormat(OB_FORMAT_PRIVATE);
         return false;

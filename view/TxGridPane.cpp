@@ -234,6 +234,18 @@ bool TxGridPane::QueryDrop(const DropEvent& rEvt) {
     TxViewFunc* pFunc = rTabView_.GetInput() ? rTabView_.GetInput()->GetViewFunc() : nullptr;
     if (!pFunc || !rEvt.pData || !pFunc->CanDrop(*rEvt.pData)) return false;
     if (const auto* pOwn = dynamic_cast<const TxClipboardData*>(rEvt.pData)) {
+        // Near the right or bottom edge of the active pane the view scrolls
+        // on by a column or a row, the frame hidden meanwhile.
+        const Size aSize = GetOutputSizePixel();
+        const bool bActive = rViewState_.IsActive() && rViewState_.GetActivePane() == nPane_;
+        if (bActive && aSize.width > 60 && rEvt.aPos.x >= aSize.width - 20) {
+            ShowDropFeedback(false);
+            rTabView_.ScrollX(1, HorizontalPart(nPane_));
+        }
+        if (bActive && aSize.height > 60 && rEvt.aPos.y >= aSize.height - 20) {
+            ShowDropFeedback(false);
+            rTabView_.ScrollY(1, VerticalPart(nPane_));
+        }
         uint16_t c, r, c1, r1, c2, r2;
         rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, c, r);
         pOwn->GetDropArea(c, r, c1, r1, c2, r2);

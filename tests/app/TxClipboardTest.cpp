@@ -191,6 +191,31 @@ TEST(TxClipboardTest, CutPasteMovesReferencesAndUndoes) {
     EXPECT_EQ(Snapshot(f.Doc()), aStart);
 }
 
+TEST(TxClipboardTest, PasteRepeatsOverALargerMarkAndStopsAtTheEdge) {
+    ClipFixture f;
+    f.CopyBlock();
+    // A 2 x 2 clip over a 4 x 3 mark: repeated where it fits whole.
+    f.Mark(6, 0, 9, 2);
+    f.pView->PasteFromClipboard();
+    EXPECT_EQ(Cells(f.Doc(), 6, 0, 9, 2), (std::vector<std::string>{"2 b", "=G1*10", "2 b", "=I1*10",  //
+                                                                     "", "7", "", "7",                  //
+                                                                     "2 b", "=G3*10", "2 b", "=I3*10"}));
+    // With one cell marked the clip keeps its size.
+    f.Mark(0, 10, 0, 10);
+    f.pView->PasteFromClipboard();
+    EXPECT_EQ(Cells(f.Doc(), 0, 10, 2, 11), (std::vector<std::string>{"2 b", "=A11*10", "", "", "7", ""}));
+    // Two columns from column 255 on do not fit: a beep and no change.
+    const std::vector<std::string> aBefore = Snapshot(f.Doc());
+    const uint16_t nUndo = f.Undo().GetUndoActionCount();
+    const uint32_t nBeeps = Sound::GetBeepCount();
+    f.Cursor(255, 0);
+    f.pView->PasteFromClipboard();
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 1);
+    EXPECT_EQ(Snapshot(f.Doc()), aBefore);
+    EXPECT_EQ(Cell(f.Doc(), 255, 0), "");
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), nUndo);
+}
+
 TEST(TxClipboardTest, RepeatOfACutIsUndoable) {
     ClipFixture f;
     f.Mark(3, 0, 3, 0);

@@ -104,6 +104,29 @@ TEST(TxClipboardWindowTest, DragInsideTheTableMovesOnceWithUndo) {
     }
 }
 
+TEST(TxClipboardWindowTest, DraggingNearThePaneEdgeScrolls) {
+    DragWindow w;
+    w.Doc().SetMarkArea(0, 0, 0, 0, 0, 0);
+    const Size aSize = w.Pane().GetOutputSizePixel();
+    ASSERT_GT(aSize.width, 60);
+    DragScript aDrag([&](const ObDataObjectRef& x) {
+        const uint16_t h = HorizontalPart(w.State().GetActivePane()), v = VerticalPart(w.State().GetActivePane());
+        const uint16_t nCol = w.State().GetFirstVisibleCol(h), nRow = w.State().GetFirstVisibleRow(v);
+        EXPECT_TRUE(w.Pane().QueryDrop(DropAt(Point(aSize.width - 5, aSize.height / 2), true, x.get())));
+        EXPECT_EQ(w.State().GetFirstVisibleCol(h), nCol + 1);
+        EXPECT_EQ(w.State().GetFirstVisibleRow(v), nRow);
+        EXPECT_TRUE(w.Pane().QueryDrop(DropAt(Point(aSize.width / 2, aSize.height - 5), true, x.get())));
+        EXPECT_EQ(w.State().GetFirstVisibleRow(v), nRow + 1);
+        DropEvent aLeave;
+        aLeave.bLeaving = true;
+        EXPECT_TRUE(w.Pane().QueryDrop(aLeave));
+        return OB_DRAG_NONE;
+    });
+    w.DragCells(0, 0, 1, 1);
+    EXPECT_EQ(aDrag.nDrags, 1);
+    EXPECT_EQ(w.Text(0, 0), "1");
+}
+
 TEST(TxClipboardWindowTest, DragIntoAnotherWindowCopiesThereAndDeletesHere) {
     DragWindow w;
     TxDocShell aOther;
