@@ -596,6 +596,18 @@ TEST(TxDocShellTest, ConvertFromDispatchesByFilterName) {
     }
 }
 
+TEST(TxDocShellTest, LotusExportTellsOfCharactersTheFileLacks) {
+    TempDir aDir;
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.InitNew());
+    aShell.GetDocument()->SetString(0, 0, 0, String("Preis in \x80"));
+    ScriptedDialogs aBoxes;
+    aBoxes.ExpectBox(BOX_INFO, String("als ? gespeichert"), RET_OK);
+    ASSERT_TRUE(aShell.SaveFileAs(aDir.Name("euro.wk1"), &Filter(STR_FILTER_LOTUS)));
+    EXPECT_EQ(aBoxes.GetPending(), 0u);
+    EXPECT_TRUE(aBoxes.GetUnexpected().empty());
+}
+
 TEST(TxDocShellTest, CsvComesBackAsItWentOut) {
     TempDir aDir;
     const char* aTexts[] = {"~Tilde~", "Er sagte \"ja\"", "a;b", "zwei\nZeilen", "~\"~"};
