@@ -15,6 +15,7 @@
 #include "plxapp/PlxApplication.h"
 #include "plxapp/PlxDispatcher.h"
 #include "plxcore/PlxStringItem.h"
+#include "textengine/EditView.h"
 #include "view/TxTableTabBar.h"
 #include "view/TxTabView.h"
 #include "view/input/TxInputController.h"
@@ -131,4 +132,22 @@ TEST(TxDocumentWindow, AnUnassignedStrgLetterDoesNothing) {
     EXPECT_EQ(w.Text(2, 5), "x");
     EXPECT_EQ(rInput.GetInputLine()->GetPositionBox().GetText().ToUtf8(), "E2");
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+TEST(TxDocumentWindow, TheCellBeingTypedIntoFollowsAPickedReference) {
+    // A formula as long as its cell, then a reference picked by a click: the
+    // cell's edit area widens for the reference at once, as it does for a
+    // typed key.
+    DocWindow w;
+    w.View().SetCursor(1, 6);
+    for (char c : std::string("=1234567890+")) w.pShell->KeyInput(Key(0, 0, c));
+    const EditView* pEdit = w.View().GetEditView();
+    ASSERT_NE(pEdit, nullptr);
+    const int32_t nBefore = pEdit->GetOutputArea().GetWidth();
+    w.ClickCell(0, 3);
+    ASSERT_EQ(w.pShell->GetInputController()->GetInputText().ToUtf8(), "=1234567890+A4");
+    ASSERT_EQ(w.View().GetEditView(), pEdit);
+    EXPECT_GT(pEdit->GetOutputArea().GetWidth(), nBefore);
+    w.pShell->KeyInput(Key(KEY_RETURN));
+    EXPECT_EQ(w.Doc().GetValue(1, 6, 0), 1234567890.0 + 4);
 }
