@@ -5,20 +5,26 @@
 #include "app/TxMessagePool.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
+#include "core/TxGlobal.h"
 #include "core/TxParams.h"
 #include "dialogs/TxGroupDialog.h"
+#include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
 #include "plxapp/PlxShell.h"
 #include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxItemSet.h"
+#include "rtools/ResourceManager.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
 
 namespace {
 
 constexpr int16_t DIALOG_OK = 1;
+// The select-entry dialog's title and label for the database ranges.
+constexpr uint16_t RID_STR_SELECT_DB_TITLE = 25122;
+constexpr uint16_t RID_STR_SELECT_DB_LABEL = 25123;
 
 // The range's area in a parameter record of its own.
 template <class P>
@@ -145,6 +151,26 @@ void SubTotalsCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) 
     }
 }
 
+// Bereich auswählen...: the named database ranges to choose from; the chosen
+// one is marked on its table.
+void SelectDBCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    const TxDatabaseRangeList* pList = rView.GetDocument().GetDBCollection();
+    std::vector<String> aNames;
+    const String& rUnnamed = GetStringResource(TXMSG_DBRANGE_UNNAMED);
+    for (uint16_t i = 0; pList && i < pList->GetCount(); ++i)
+        if (pList->GetRange(i)->GetName() != rUnnamed) aNames.push_back(pList->GetRange(i)->GetName());
+    const ResourceManager aRes(String("tabrix3"));
+    TxSelectEntryDialog aDialog(pParent, aRes.GetString(RID_STR_SELECT_DB_TITLE), aRes.GetString(RID_STR_SELECT_DB_LABEL),
+                                aNames);
+    if (aDialog.Execute() != DIALOG_OK) return;
+    uint16_t nIndex = 0;
+    if (!pList || !pList->SearchName(aDialog.GetSelectEntry(), nIndex)) return;
+    uint16_t t, c1, r1, c2, r2;
+    pList->GetRange(nIndex)->GetArea(t, c1, r1, c2, r2);
+    rView.SetMarkArea(c1, r1, t, c2, r2, t);
+    rRequest.Done();
+}
+
 void UnFilterCommand(PlxRequest& rRequest, TxViewFunc& rView) {
     TxDatabaseRange* pRange = rView.GetDatabaseRange(false);
     if (!pRange) return;
@@ -164,6 +190,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_OPEN_FILTER:
     case TX_SID_OPEN_SPECIAL_FILTER:
     case TX_SID_SUBTOTALS:
+    case TX_SID_SELECT_DB:
     case TX_SID_AUTOFILTER:
     case TX_SID_UNFILTER:
         return true;
@@ -189,6 +216,9 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
         return true;
     case TX_SID_SUBTOTALS:
         SubTotalsCommand(rRequest, rView, pParent);
+        return true;
+    case TX_SID_SELECT_DB:
+        SelectDBCommand(rRequest, rView, pParent);
         return true;
     case TX_SID_OPEN_FILTER:
     case TX_SID_OPEN_SPECIAL_FILTER:

@@ -29,6 +29,7 @@
 #include "core/TxParams.h"
 #include "core/TxTable.h"
 #include "dialogs/TxGroupDialog.h"
+#include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
@@ -748,5 +749,25 @@ TEST(TxDatabaseCommandsTest, AClickOnAFilterButtonDropsItsListAndAChoiceFilters)
     EXPECT_EQ(aShown, "3 4 8 9 13 14 18 19 ");
     EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted);
     for (uint16_t r = 1; r <= 20; ++r) EXPECT_FALSE(w.Doc().IsFiltered(r, 0)) << r;
+    w.NoBoxesLeft();
+}
+
+TEST(TxDatabaseCommandsTest, BereichAuswaehlenMarksTheChosenRange) {
+    DBWindow w;
+    w.Doc().MakeTable(1);
+    w.Doc().GetDBCollection()->Insert(new TxDatabaseRange(String("Kunden"), 1, 1, 2, 3, 9, true, true));
+    w.Doc().GetDBCollection()->Insert(new TxDatabaseRange(String("Artikel"), 0, 0, 0, 2, 6, true, true));
+    MakeRange(w);  // the unnamed one is not offered
+    w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& rList = Ctl<ListBox>(r, 10);
+        ASSERT_EQ(rList.GetEntryCount(), 2);
+        EXPECT_EQ(rList.GetEntry(0).ToUtf8(), "Artikel");
+        rList.Select(1);
+    });
+    EXPECT_TRUE(w.Run(TX_SID_SELECT_DB).bDone);
+    EXPECT_EQ(w.State().GetTableNo(), 1);
+    uint16_t c1, r1, t1, c2, r2, t2;
+    w.Doc().GetMarkArea(c1, r1, t1, c2, r2, t2);
+    EXPECT_EQ(std::vector<uint16_t>({c1, r1, t1, c2, r2, t2}), std::vector<uint16_t>({1, 2, 1, 3, 9, 1}));
     w.NoBoxesLeft();
 }
