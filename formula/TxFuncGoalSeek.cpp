@@ -33,10 +33,12 @@
 
 namespace {
 
-// The cells whose formulas ran a goal seek, by document; an entry whose cell
-// holds another formula by now costs only a look-up.
+// The formula cells that ran a goal seek, by document and position; an
+// entry counts only while the same cell stands there (a cell edited or
+// moved since drops out).
 struct TxGoalSeekCell {
     const TxCellDocument* doc;
+    const TxCell* cell;
     uint16_t col, row, tab;
 };
 std::vector<TxGoalSeekCell>& GoalSeekCells() {
@@ -44,11 +46,13 @@ std::vector<TxGoalSeekCell>& GoalSeekCells() {
     return cells;
 }
 
-void RememberGoalSeekCell(const TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab) {
+void RememberGoalSeekCell(TxCellDocument& doc, uint16_t col, uint16_t row, uint16_t tab) {
+    const TxCell* cell = doc.GetCell(col, row, tab);
+    if (!cell || cell->GetCellType() != CELLTYPE_FORMULA) return;  // a formula run outside a cell
     std::vector<TxGoalSeekCell>& cells = GoalSeekCells();
     for (const TxGoalSeekCell& c : cells)
-        if (c.doc == doc && c.col == col && c.row == row && c.tab == tab) return;
-    cells.push_back({doc, col, row, tab});
+        if (c.doc == &doc && c.cell == cell && c.col == col && c.row == row && c.tab == tab) return;
+    cells.push_back({&doc, cell, col, row, tab});
 }
 
 // The other goal-seek formula cells of doc that hold their result now.
@@ -57,13 +61,17 @@ std::vector<TxFormulaCell*> CurrentGoalSeekCells(TxCellDocument& doc, const TxFo
     std::vector<TxGoalSeekCell>& cells = GoalSeekCells();
     for (size_t i = 0; i < cells.size();) {
         const TxGoalSeekCell& c = cells[i];
-        TxCell* cell = c.doc == &doc ? doc.GetCell(c.col, c.row, c.tab) : nullptr;
-        if (c.doc == &doc && (!cell || cell->GetCellType() != CELLTYPE_FORMULA)) {
+        if (c.doc != &doc) {
+            ++i;
+            continue;
+        }
+        TxCell* cell = doc.GetCell(c.col, c.row, c.tab);
+        if (cell != c.cell) {
             cells.erase(cells.begin() + std::ptrdiff_t(i));
             continue;
         }
         auto* f = static_cast<TxFormulaCell*>(cell);
-        if (f && f != &self && !f->GetDirty() && !f->GetRunning()) out.push_back(f);
+        if (f != &self && !f->GetDirty() && !f->GetRunning()) out.push_back(f);
         ++i;
     }
     return out;
@@ -122,7 +130,7 @@ void GoalSeek(TxFormulaInterpreter& in) {
         return;
     }
 
-    RememberGoalSeekCell(doc, in.GetCol(), in.GetRow(), in.GetTab());
+    RememberGoalSeekCell(*doc, in.GetCol(), in.GetRow(), in.GetTab());
     const std::vector<TxFormulaCell*> keep = CurrentGoalSeekCells(*doc, formula);
     const double x0 = variable.GetValue();
     double f = 0.0;
