@@ -571,3 +571,35 @@ void TxUndoEnterBlock::Undo() { CopyBack(*pUndoDoc_); }
 void TxUndoEnterBlock::Redo() { CopyBack(*pRedoDoc_); }
 void TxUndoEnterBlock::RepeatOn(TxViewFunc& rView) { rView.EnterMatrixFormula(aMatrixText_); }
 String TxUndoEnterBlock::GetComment() const { return GetStringResource(STR_UNDO_ENTERDATA); }
+
+// ---------------------------------------------------------------------------
+// A cell style applied
+
+TxUndoApplyStyle::TxUndoApplyStyle(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                   std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDocument> pRedoDoc,
+                                   bool bMulti)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)),
+      pRedoDoc_(std::move(pRedoDoc)), bMulti_(bMulti) {}
+
+TxUndoApplyStyle::~TxUndoApplyStyle() = default;
+
+void TxUndoApplyStyle::CopyBack(TxDocument& rFrom) {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    const uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    const uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    if (bMulti_) {
+        aView->ShowTableOf(t1, t2);
+        aView->RestartMarking();
+        MarksFrom(*pUndoDoc_, rDoc);
+    } else {
+        SetMarkArea(*aView, aStart_, aEnd_);
+    }
+    rFrom.CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_ATTRIB, bMulti_, rDoc);
+    aView->AdjustMarkedRowHeights(true);
+    pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, 1);
+}
+
+void TxUndoApplyStyle::Undo() { CopyBack(*pUndoDoc_); }
+void TxUndoApplyStyle::Redo() { CopyBack(*pRedoDoc_); }
+String TxUndoApplyStyle::GetComment() const { return GetStringResource(STR_UNDO_APPLYSTYLE); }

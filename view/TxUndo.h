@@ -51,6 +51,7 @@ enum TxUndoCommentId : uint16_t {
     STR_UNDO_ENTERDATA = 19,
     STR_UNDO_INSCOLBREAK = 20,  // 21 removed; 22, 23 the same for rows
     STR_UNDO_INSERTCELLS = 69,
+    STR_UNDO_APPLYSTYLE = 57,
 };
 
 // An undo document for tables tab1..tab2 that borrows rDoc's item pool.
@@ -369,4 +370,25 @@ private:
     std::unique_ptr<TxDocument> pUndoDoc_;
     std::unique_ptr<TxDocument> pRedoDoc_;
     String aMatrixText_;  // empty for a rich text
+};
+
+// A cell style applied to the mark (its marks kept) or to the cursor cell:
+// the area's attributes before and after, since no pattern repeats a style.
+class TxUndoApplyStyle : public TxUndoAction {
+public:
+    TxUndoApplyStyle(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                     std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDocument> pRedoDoc, bool bMulti);
+    ~TxUndoApplyStyle() override;
+    uint16_t Type() const override { return 60; }
+    void Undo() override;
+    void Redo() override;
+    String GetComment() const override;
+
+private:
+    void CopyBack(TxDocument& rFrom);
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    std::unique_ptr<TxDocument> pRedoDoc_;
+    bool bMulti_;
 };

@@ -281,16 +281,27 @@ void TxViewFunc::ApplyStyle(TxStyleSheet* pStyle) {
         return;
     }
     if (!pStyle) return;
-    // No action covers a style: the older ones must not be applied over it.
-    ForgetUndo(rShell_);
-    if (HasMarkedArea()) {
+    // The area's attributes before and after go into the undo action.
+    const bool bMulti = HasMarkedArea();
+    uint16_t c1 = rState_.GetCurX(), r1 = rState_.GetCurY(), t1 = GetTable(), c2 = c1, r2 = r1, t2 = t1;
+    if (bMulti) {
+        rDoc.MarkToMulti();
+        rDoc.GetMultiMarkArea(c1, r1, t1, c2, r2, t2);
+    }
+    auto pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, false, false);
+    rDoc.CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_ATTRIB, bMulti, *pUndoDoc);
+    if (bMulti) {
+        rDoc.CopyMarksTo(*pUndoDoc);
         rDoc.MarkToMulti();
         rDoc.ApplySelectionStyle(pStyle);
         rDoc.MarkToSimple();
     } else {
-        const uint16_t c = rState_.GetCurX(), r = rState_.GetCurY();
-        rDoc.ApplyStyleArea(c, r, c, r, GetTable(), pStyle);
+        rDoc.ApplyStyleArea(c1, r1, c1, r1, t1, pStyle);
     }
+    auto pRedoDoc = TxMakeUndoDocument(rDoc, t1, t2, false, false);
+    rDoc.CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_ATTRIB, bMulti, *pRedoDoc);
+    RecordUndo(rShell_, new TxUndoApplyStyle(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2),
+                                             std::move(pUndoDoc), std::move(pRedoDoc), bMulti));
     rShell_.PostPaint(0, 0, 0, 255, 8191, 255, PAINT_GRID, 0);
     rShell_.SetDocumentModified(true);
     AdjustMarkedRowHeights(true);

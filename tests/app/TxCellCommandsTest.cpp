@@ -577,11 +577,10 @@ TEST(TxCellCommandsTest, UndoRedoAndRepeatNameTheirAction) {
     EXPECT_EQ(w.Doc().GetCellType(6, 2, 0), CELLTYPE_NONE);
     EXPECT_EQ(CellText(w.Doc(), 6, 0), "x");
     EXPECT_EQ(StateText(PLX_SID_REDO), aRedo + aEntry);
-    // A change no action covers: nothing older may be undone over it.
+    // A style applied is an action of its own, named in the entry.
     w.Cursor(6, 0);
     w.pView->GetViewFunc()->ApplyStyle(w.Doc().GetStandardCellStyle());
-    EXPECT_EQ(StateText(PLX_SID_UNDO), "-");
-    EXPECT_FALSE(w.Run(PLX_SID_UNDO).bExecuted);
+    EXPECT_EQ(StateText(PLX_SID_UNDO), aUndo + Text(GetStringResource(STR_UNDO_APPLYSTYLE)));
 }
 
 TEST(TxCellCommandsTest, TypingInTheWindowRecordsUndo) {

@@ -417,15 +417,16 @@ TEST(TxEditUndoTest, KeepsTwentyActionsAndFreesTheOldest) {
     pFix.reset();
 }
 
-TEST(TxEditUndoTest, ChangeWithoutActionForgetsOlderActions) {
+TEST(TxEditUndoTest, AStyleAppliedIsTakenBackBeforeTheEntryBeforeIt) {
     EditFixture f;
     f.Cursor(0, 0);
     f.pView->EnterDataAtCursor(String("8"));
-    // A style applied records no action: the entry before it must not be
-    // undone over the changed cell.
     f.pView->ApplyStyle(f.Doc().GetStandardCellStyle());
-    EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
+    ASSERT_EQ(f.Undo().GetUndoActionCount(), 2u);
+    ASSERT_TRUE(f.Undo().Undo());
     EXPECT_EQ(CellText(f.Doc(), 0, 0), "8");
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(CellText(f.Doc(), 0, 0), "1");
 }
 
 TEST(TxEditUndoTest, NoteIsUndoneToTheFormerNote) {

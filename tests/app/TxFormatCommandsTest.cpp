@@ -131,6 +131,18 @@ struct FormatWindow : TxTestWindow {
     }
 };
 
+PlxExecuteAnswer RunStyle(FormatWindow& w, uint16_t nSlot, uint16_t nFamily, const char* pName) {
+    PlxItemSet aArgs(*w.aApp.GetPool(), TX_SID_NEW_STYLE, TX_SID_UPDATE_STYLE_BY_EXAMPLE);
+    aArgs.Put(PlxUInt16Item(TX_SID_STYLE_FAMILY, nFamily));
+    aArgs.Put(PlxStringItem(nSlot, String(pName)));
+    return w.Run(nSlot, &aArgs);
+}
+
+uint16_t Returned(const PlxExecuteAnswer& a) {
+    return a.pResult ? static_cast<const PlxUInt16Item&>(*a.pResult).GetValue() : 0xFFFF;
+}
+
+
 }  // namespace
 
 TEST(TxFormatCommandsTest, BoldTogglesFromTheMarksCommonWeight) {
@@ -269,6 +281,15 @@ TEST(TxFormatCommandsTest, EveryCommandIsUndoneAndRedoneWhole) {
              w.Run(TX_SID_CELL_FORMAT);
          },
          1},
+        {"a style by the example of a bold cell, then applied to a mark",
+         [](FormatWindow& w) {
+             w.Mark(0, 0, 0, 0);
+             w.Run(TX_SID_ATTR_BOLD);
+             RunStyle(w, TX_SID_NEW_STYLE_BY_EXAMPLE, TX_STYLE_FAMILY_CELL, "Kopf");
+             w.Mark(1, 1, 2, 3);
+             RunStyle(w, TX_SID_APPLY_STYLE, TX_STYLE_FAMILY_CELL, "Kopf");
+         },
+         3},
         {"the frame command over a mark", [](FormatWindow& w) {
              w.Mark(0, 0, 1, 1);
              PlxItemSet aArgs(*w.aApp.GetPool(), ATTR_BORDER, TX_SID_FRAME);
@@ -402,20 +423,6 @@ TEST(TxFormatCommandsTest, ZoomIsClampedAndTheFormatMenuShowsRealStates) {
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
-namespace {
-
-PlxExecuteAnswer RunStyle(FormatWindow& w, uint16_t nSlot, uint16_t nFamily, const char* pName) {
-    PlxItemSet aArgs(*w.aApp.GetPool(), TX_SID_NEW_STYLE, TX_SID_UPDATE_STYLE_BY_EXAMPLE);
-    aArgs.Put(PlxUInt16Item(TX_SID_STYLE_FAMILY, nFamily));
-    aArgs.Put(PlxStringItem(nSlot, String(pName)));
-    return w.Run(nSlot, &aArgs);
-}
-
-uint16_t Returned(const PlxExecuteAnswer& a) {
-    return a.pResult ? static_cast<const PlxUInt16Item&>(*a.pResult).GetValue() : 0xFFFF;
-}
-
-}  // namespace
 
 TEST(TxFormatCommandsTest, StylesByExampleAndTheirDeletion) {
     FormatWindow w;
