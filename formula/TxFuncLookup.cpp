@@ -255,15 +255,16 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
     // is told from the numbers alone, without the criterion.
     const uint16_t op = q.aEntry[0].nOp;
     bool ordered = !q.aEntry[0].bQueryByString && (op == TX_QUERY_LESS_EQUAL || op == TX_QUERY_GREATER_EQUAL);
+    double before = 0;
     for (uint16_t i = hi; ordered && i < end; ++i) {
         const TxCell* cell = column->GetEntryCell(i);
         if (!cell || cell->GetCellType() != CELLTYPE_VALUE) {
             ordered = false;
-        } else if (i > hi) {
-            double before = static_cast<const TxValueCell*>(column->GetEntryCell(uint16_t(i - 1)))->GetValue();
-            double v = static_cast<const TxValueCell*>(cell)->GetValue();
-            ordered = op == TX_QUERY_LESS_EQUAL ? v >= before : v <= before;
+            break;
         }
+        const double v = static_cast<const TxValueCell*>(cell)->GetValue();
+        if (i > hi) ordered = op == TX_QUERY_LESS_EQUAL ? v >= before : v <= before;
+        before = v;
     }
     if (!ordered)
         for (uint16_t i = uint16_t(hi + 1); i < end; ++i)
