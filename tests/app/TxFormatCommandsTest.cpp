@@ -243,7 +243,9 @@ TEST(TxFormatCommandsTest, DecimalsOfAFormatCode) {
         String aOut;
         const bool b = TxChangeDecimals(String(r.pCode), r.nDelta, aOut);
         EXPECT_EQ(b, r.pExpected != nullptr);
-        if (r.pExpected) EXPECT_EQ(aOut.ToUtf8(), r.pExpected);
+        if (r.pExpected) {
+            EXPECT_EQ(aOut.ToUtf8(), r.pExpected);
+        }
     }
 }
 

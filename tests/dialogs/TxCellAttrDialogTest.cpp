@@ -65,14 +65,17 @@ TEST(TxCellAttrDialogTest, ProtectionPageStatesAndWhatItWrites) {
         TxCellAttrDialog aDlg(nullptr, aSet, aInfo);
         ASSERT_EQ(RunScripted(aDlg, RET_OK, [&](ModalDialog& d) {
                       Get<TabControl>(d, 1).SelectPage(TX_CELLATTR_PAGE_PROTECTION);
-                      if (r.bDiffers)
+                      if (r.bDiffers) {
                           for (uint16_t n : {1, 2, 3, 6}) EXPECT_EQ(Get<CheckBox>(d, n).GetState(), STATE_DONTKNOW) << n;
+                      }
                       r.fnDo(d);
                   }),
                   RET_OK);
         const TxProtectionItem* pOut = Written(aDlg);
         ASSERT_EQ(pOut != nullptr, r.bWrites);
-        if (pOut) EXPECT_TRUE(*pOut == r.aExpected);
+        if (pOut) {
+            EXPECT_TRUE(*pOut == r.aExpected);
+        }
         // Untouched pages write nothing either.
         EXPECT_EQ(aDlg.GetOutputSet()->Count(), r.bWrites ? 1 : 0);
     }
