@@ -17,6 +17,15 @@ uint16_t LastTable(const TxDocument& rDoc) { return rDoc.GetTableCount() ? uint1
 
 }  // namespace
 
+TxUndoPaste::Lists TxSaveLists(const TxDocument& rDoc, bool bFormulas) {
+    TxUndoPaste::Lists a;
+    if (const TxNamedRangeList* p = rDoc.GetRangeName(); p && p->GetCount() > 0) a.pNames.reset(p->Clone());
+    if (const TxDatabaseRangeList* p = rDoc.GetDBCollection(); p && p->GetCount() > 0) a.pDBRanges.reset(p->Clone());
+    if (bFormulas) a.pFormulas = TxSaveAllFormulas(rDoc);
+    a.bSaved = true;
+    return a;
+}
+
 std::unique_ptr<TxDocument> TxSaveAllFormulas(const TxDocument& rDoc) {
     auto p = TxMakeUndoDocument(rDoc, 0, LastTable(rDoc), false, false);
     rDoc.CopyToDocument(0, 0, 0, MAXCOL, MAXROW, LastTable(rDoc), IDF_FORMULA, false, *p);
@@ -76,10 +85,9 @@ String TxUndoCut::GetComment() const { return GetStringResource(STR_UNDO_CUT); }
 // Paste
 
 TxUndoPaste::TxUndoPaste(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
-                         std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDocument> pRedoDoc, uint16_t nFlags,
-                         Lists aBefore, Lists aAfter)
-    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)),
-      pRedoDoc_(std::move(pRedoDoc)), nFlags_(nFlags), aBefore_(std::move(aBefore)), aAfter_(std::move(aAfter)) {}
+                         std::unique_ptr<TxDocument> pUndoDoc, uint16_t nFlags, Lists aBefore)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), nFlags_(nFlags),
+      aBefore_(std::move(aBefore)) {}
 
 TxUndoPaste::~TxUndoPaste() = default;
 
@@ -113,7 +121,16 @@ void TxUndoPaste::Apply(const TxDocument& rFrom, const Lists& rLists) {
 }
 
 void TxUndoPaste::Undo() {
-    if (pUndoDoc_) Apply(*pUndoDoc_, aBefore_);
+    if (!pUndoDoc_) return;
+    if (!pRedoDoc_)
+        if (TxDocument* pDoc = pShell_->GetDocument()) {
+            const uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+            const uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+            pRedoDoc_ = TxMakeUndoDocument(*pDoc, t1, t2, r1 == 0 && r2 == MAXROW, c1 == 0 && c2 == MAXCOL);
+            pDoc->CopyToDocument(c1, r1, t1, c2, r2, t2, nFlags_, false, *pRedoDoc_);
+            if (aBefore_.bSaved) aAfter_ = TxSaveLists(*pDoc, aBefore_.pFormulas != nullptr);
+        }
+    Apply(*pUndoDoc_, aBefore_);
 }
 
 void TxUndoPaste::Redo() {

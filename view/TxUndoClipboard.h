@@ -49,10 +49,13 @@ public:
         std::unique_ptr<TxNamedRangeList> pNames;
         std::unique_ptr<TxDatabaseRangeList> pDBRanges;
         std::unique_ptr<TxDocument> pFormulas;  // every formula, or null
+        bool bSaved = false;                    // taken (null lists were empty)
     };
+    // The state after the paste is taken when the paste is first undone
+    // (the document is then as the paste left it): the paste itself copies
+    // the cells only once. The lists after are taken when those before were.
     TxUndoPaste(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
-                std::unique_ptr<TxDocument> pUndoDoc, std::unique_ptr<TxDocument> pRedoDoc, uint16_t nFlags,
-                Lists aBefore, Lists aAfter);
+                std::unique_ptr<TxDocument> pUndoDoc, uint16_t nFlags, Lists aBefore);
     ~TxUndoPaste() override;
     uint16_t Type() const override { return 381; }
     void Undo() override;
@@ -93,3 +96,7 @@ private:
     bool bMove_;
     TxUndoPaste::Lists aBefore_;
 };
+
+// The range names and database ranges of rDoc (null where empty), and with
+// bFormulas its formula cells.
+TxUndoPaste::Lists TxSaveLists(const TxDocument& rDoc, bool bFormulas);

@@ -43,14 +43,6 @@ void Order(uint16_t& a, uint16_t& b) {
     if (a > b) std::swap(a, b);
 }
 
-TxUndoPaste::Lists SaveLists(const TxDocument& rDoc, bool bFormulas) {
-    TxUndoPaste::Lists a;
-    if (const TxNamedRangeList* p = rDoc.GetRangeName(); p && p->GetCount() > 0) a.pNames.reset(p->Clone());
-    if (const TxDatabaseRangeList* p = rDoc.GetDBCollection(); p && p->GetCount() > 0) a.pDBRanges.reset(p->Clone());
-    if (bFormulas) a.pFormulas = TxSaveAllFormulas(rDoc);
-    return a;
-}
-
 // The tables that take part: the selected ones between t1 and t2.
 bool IsAreaEditable(const TxDocument& rDoc, uint16_t t1, uint16_t t2, uint16_t c1, uint16_t r1, uint16_t c2,
                     uint16_t r2) {
@@ -300,10 +292,8 @@ bool TxViewFunc::PasteText(const std::string& rText, uint16_t nCol, uint16_t nRo
         aCell = String(s.data(), uint16_t(std::min<size_t>(s.size(), 0xFFFF)));
         rDoc.SetString(uint16_t(c), uint16_t(r), nTab, aCell);
     });
-    auto pRedoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, false, false);
-    rDoc.CopyToDocument(nCol, nRow, nTab, c2, r2, nTab, IDF_CONTENTS, false, *pRedoDoc);
     RecordUndo(rShell_, new TxUndoPaste(&rShell_, TxAddress(nCol, nRow, nTab), TxAddress(c2, r2, nTab),
-                                        std::move(pUndoDoc), std::move(pRedoDoc), IDF_CONTENTS, {}, {}));
+                                        std::move(pUndoDoc), IDF_CONTENTS, {}));
     rShell_.SetDocumentModified(true);
     rShell_.PostPaint(nCol, nRow, nTab, c2, r2, nTab, PAINT_GRID, 0);
     BroadcastDocChanged(rShell_);
@@ -374,7 +364,7 @@ void TxViewFunc::PasteFromDocument(uint16_t nFlags, TxDocument* pClip) {
     auto pUndoDoc = TxMakeUndoDocument(rDoc, t1, t2, bWholeCols, bWholeRows);
     rDoc.CopyToDocument(c1, r1, t1, c2, r2, t2, nFlags, false, *pUndoDoc);
     // Cut cells take the references to them along, anywhere in the document.
-    TxUndoPaste::Lists aBefore = SaveLists(rDoc, bCut && (nFlags & IDF_CONTENTS));
+    TxUndoPaste::Lists aBefore = TxSaveLists(rDoc, bCut && (nFlags & IDF_CONTENTS));
     if (!bCut) aBefore = {};
 
     const bool bHadLines = rDoc.HasLines(c1, r1, t1, c2, r2, t2);
@@ -388,12 +378,8 @@ void TxViewFunc::PasteFromDocument(uint16_t nFlags, TxDocument* pClip) {
     }
     ShowCursors();
 
-    auto pRedoDoc = TxMakeUndoDocument(rDoc, t1, t2, bWholeCols, bWholeRows);
-    rDoc.CopyToDocument(c1, r1, t1, c2, r2, t2, nFlags, false, *pRedoDoc);
-    TxUndoPaste::Lists aAfter;
-    if (bCut) aAfter = SaveLists(rDoc, aBefore.pFormulas != nullptr);
     RecordUndo(rShell_, new TxUndoPaste(&rShell_, TxAddress(c1, r1, t1), TxAddress(c2, r2, t2), std::move(pUndoDoc),
-                                        std::move(pRedoDoc), nFlags, std::move(aBefore), std::move(aAfter)));
+                                        nFlags, std::move(aBefore)));
     rDoc.SetDirty();
     rShell_.SetDocumentModified(true);
     uint16_t nParts = PAINT_GRID, x2 = c2, y2 = r2;
@@ -581,10 +567,8 @@ void TxViewFunc::PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip) 
     }
     rDoc.SetMarkArea(c1, r1, nTab, c2, r2, nTab);
     ShowCursors();
-    auto pRedoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, false, false);
-    rDoc.CopyToDocument(c1, r1, nTab, c2, r2, nTab, IDF_ALL, false, *pRedoDoc);
     RecordUndo(rShell_, new TxUndoPaste(&rShell_, TxAddress(c1, r1, nTab), TxAddress(c2, r2, nTab),
-                                        std::move(pUndoDoc), std::move(pRedoDoc), IDF_ALL, {}, {}));
+                                        std::move(pUndoDoc), IDF_ALL, {}));
     rDoc.SetDirty();
     rShell_.SetDocumentModified(true);
     rShell_.PostPaint(c1, r1, nTab, c2, r2, nTab, PAINT_GRID, 1);
@@ -635,7 +619,7 @@ bool TxViewFunc::MoveBlockTo(uint16_t nCol, uint16_t nRow, uint16_t nDestTab, bo
         if (bMove) rDoc.CopyToDocument(c1, r1, nTab, c2, r2, nTab, IDF_ALL, false, *pUndoDoc);
         if (nDestTab != nTab) pUndoDoc->AddUndoTab(nDestTab, nDestTab, false, false);
         rDoc.CopyToDocument(nCol, nRow, nDestTab, ec, er, nDestTab, IDF_ALL, false, *pUndoDoc);
-        aBefore = SaveLists(rDoc, bMove);
+        aBefore = TxSaveLists(rDoc, bMove);
     }
     HideCursors();
     if (bMove) {
