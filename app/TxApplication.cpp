@@ -9,6 +9,7 @@
 #include "app/TxMessagePool.h"
 #include "app/TxShells.h"
 #include "app/TxSlotMaps.h"
+#include "core/TxDrawLayer.h"
 #include "basic/BasicDll.h"
 #include "core/TxGlobal.h"
 #include "core/TxParams.h"
@@ -113,6 +114,8 @@ int TxApplication::Main(int argc, char** argv) {
 void TxApplication::Init() {
     InitGlobals();
     TxLogLifecycle("init", "globals");
+    // The drawing library makes the form controls through the program.
+    TxInstallFormControlFactory();
     pGuiService_.reset(new (std::nothrow) TxLibraryObject("gui service"));
     pPool_ = Make<TxMessagePool>("TxMessagePool");
     SetPool(pPool_.get());

@@ -1,6 +1,7 @@
 #include "core/TxDrawLayer.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/TxAddress.h"
 #include "core/TxDocument.h"
@@ -14,6 +15,24 @@ constexpr uint16_t kMaxPages = TX_MAXTAB + 1;
 int32_t Clamp32(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 }  // namespace
+
+namespace {
+DrawObjectFactory fnBeforeControls = nullptr;
+}  // namespace
+
+void TxCreateFormControlObject(DrawCreateRecord& rRecord) {
+    if (rRecord.nInventor == DRAW_INVENTOR_CONTROL && IsDrawControlKind(rRecord.nIdentifier)) {
+        rRecord.pResult.reset(new (std::nothrow)
+                                  DrawObject(rRecord.nIdentifier, Rectangle(), TXLAYER_FRONT, DRAW_INVENTOR_CONTROL));
+        if (rRecord.pResult) return;
+    }
+    if (fnBeforeControls) fnBeforeControls(rRecord);
+}
+
+void TxInstallFormControlFactory() {
+    DrawObjectFactory fnBefore = DrawSetObjectFactory(TxCreateFormControlObject);
+    if (fnBefore != TxCreateFormControlObject) fnBeforeControls = fnBefore;
+}
 
 void TwipsToDrawUnits(int32_t& value) { value = Clamp32(int64_t(double(value) * TXDRAW_TWIPS_TO_UNITS)); }
 

@@ -54,6 +54,14 @@ private:
     uint16_t table_;
 };
 
+// The drawing library's factory for the program's form controls (inventor
+// DRAW_INVENTOR_CONTROL, identifiers 0 to 8 but 3): a control bound to the
+// page it is made for. Every other record goes to the factory that was
+// installed before. The program installs it at start (tests where they need
+// it); installing twice keeps one.
+void TxCreateFormControlObject(DrawCreateRecord& rRecord);
+void TxInstallFormControlFactory();
+
 class TxDrawLayer : public DrawModel, public TxDrawLayerInterface, public PlxBroadcaster {
 public:
     // doc: the owning document, whose column widths and row heights the moves

@@ -18,6 +18,7 @@
 #include "core/TxNamedRange.h"
 #include "core/TxNativeFile.h"
 #include "core/TxOutline.h"
+#include "drawmodel/DrawModel.h"
 #include "core/TxTable.h"
 #include "formula/TxFormulaEngine.h"
 #include "rtools/ObStream.h"
@@ -179,6 +180,38 @@ int main(int argc, char** argv) {
         MemoryStream out;
         outline.Store(out);
         Write("fuzz_outline_stream", {Of(out)});
+    }
+    {
+        // A page of every kind of drawing object.
+        DrawModel model;
+        model.NewLayer(String("vorne"), 0);
+        model.NewLayer(String("intern"), 2);
+        model.InsertPage(model.AllocPage(), 0, 256);
+        model.InsertPage(model.AllocPage(), 2, 256);
+        DrawPage& page = *model.GetPageAt(2);
+        page.SetName(String("Tabelle3"));
+        page.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 1000, 500)));
+        page.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{Point(0, 0), Point(900, 300)}, 2));
+        auto ellipse = std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(100, 100, 800, 400));
+        ellipse->Rotate(Point(0, 0), 3000);
+        page.InsertObject(std::move(ellipse));
+        auto sector = std::make_unique<DrawObject>(DRAWOBJ_SECTOR, Rectangle(0, 0, 600, 600));
+        sector->SetAngles(4500, 27000);
+        page.InsertObject(std::move(sector));
+        auto text = std::make_unique<DrawObject>(DRAWOBJ_TEXT, Rectangle(10, 10, 2000, 300));
+        text->SetText(String("Text"));
+        page.InsertObject(std::move(text));
+        auto button = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(0, 0, 900, 300), 0, DRAW_INVENTOR_CONTROL);
+        button->SetLabel(String("Los"));
+        button->SetMacro(String("Standard.Modul1.Los"));
+        page.InsertObject(std::move(button));
+        std::vector<std::unique_ptr<DrawObject>> members;
+        members.push_back(std::make_unique<DrawObject>(DRAWOBJ_POLYGON, std::vector<Point>{Point(1, 1), Point(50, 9), Point(7, 60)}));
+        members.push_back(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(5, 5, 50, 50)));
+        page.InsertObject(std::make_unique<DrawObject>(std::move(members)));
+        MemoryStream out;
+        model.WriteDrawModel(out);
+        Write("fuzz_draw_model", {Of(out)});
     }
     Write("fuzz_formula_compile",
           {Text("=SUMME(A1:B3;Tabelle2.C4)*2"), Text("=WENN(A1<>\"x\";1,5E3;-$B$2%)"), Text("=Betrag+A2")});

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "obgui/MouseSelector.h"
 #include "textengine/EditView.h"
 #include "view/TxClipboardData.h"
@@ -158,7 +159,7 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     // The drawing objects behind the cells, then those in front of them.
     TxDrawView* pDrawView = rTabView_.GetDrawView();
     std::unique_ptr<TxDrawMapping> pDrawMap;
-    if (pDrawView && pDrawView->GetPage()) {
+    if (pDrawView && pDrawView->GetPage() && (pDrawView->GetPage()->GetObjectCount() > 0 || pDrawView->IsAction())) {
         pDrawMap = std::make_unique<TxDrawMapping>(rViewState_, nPane_);
         pDrawView->Paint(rDev, *pDrawMap, true);
     }

@@ -1,6 +1,7 @@
 #include "drawmodel/DrawModel.h"
 
 #include <algorithm>
+#include <new>
 
 #include "rtools/ObStream.h"
 
@@ -172,6 +173,58 @@ bool DrawUngroupObject(DrawPage& page, uint16_t pos, DrawUndoGroup* undo) {
     action->Redo();
     if (undo) undo->AddAction(std::move(action));
     return true;
+}
+
+// ---------------------------------------------------------------------------
+// Making objects
+
+namespace {
+
+DrawObjectFactory& InstalledFactory() {
+    static DrawObjectFactory fn = nullptr;
+    return fn;
+}
+
+bool IsOwnKind(uint16_t nId) {
+    switch (nId) {
+    case DRAWOBJ_RECT:
+    case DRAWOBJ_LINE:
+    case DRAWOBJ_ELLIPSE:
+    case DRAWOBJ_POLYLINE:
+    case DRAWOBJ_ARC:
+    case DRAWOBJ_SECTOR:
+    case DRAWOBJ_FREELINE:
+    case DRAWOBJ_POLYGON:
+    case DRAWOBJ_FREEFILL:
+    case DRAWOBJ_TEXT:
+    case DRAWOBJ_GRAPHIC:
+    case DRAWOBJ_OLE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+DrawObjectFactory DrawSetObjectFactory(DrawObjectFactory fnFactory) {
+    DrawObjectFactory fnBefore = InstalledFactory();
+    InstalledFactory() = fnFactory;
+    return fnBefore;
+}
+
+std::unique_ptr<DrawObject> DrawCreateObject(uint32_t nInventor, uint16_t nIdentifier, DrawPage* pPage) {
+    if (nInventor == DRAW_INVENTOR && IsOwnKind(nIdentifier)) {
+        auto p = std::unique_ptr<DrawObject>(new (std::nothrow) DrawObject(nIdentifier, Rectangle()));
+        if (p && p->IsPolyObject()) p = std::unique_ptr<DrawObject>(new (std::nothrow) DrawObject(nIdentifier, std::vector<Point>()));
+        return p;
+    }
+    DrawCreateRecord aRecord;
+    aRecord.nInventor = nInventor;
+    aRecord.nIdentifier = nIdentifier;
+    aRecord.pPage = pPage;
+    if (DrawObjectFactory fn = InstalledFactory()) fn(aRecord);
+    return std::move(aRecord.pResult);
 }
 
 // ---------------------------------------------------------------------------

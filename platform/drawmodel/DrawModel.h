@@ -218,6 +218,23 @@ DrawObject* DrawGroupObjects(DrawPage& page, const std::vector<uint16_t>& positi
 bool DrawUngroupObject(DrawPage& page, uint16_t pos, DrawUndoGroup* undo);
 
 // ---------------------------------------------------------------------------
+// Making objects by inventor and identifier. The drawing library makes its
+// own kinds; the kinds of others (the program's form controls) come from the
+// factories installed, each forwarding what it does not make to the one
+// installed before it.
+
+struct DrawCreateRecord {
+    uint32_t nInventor = DRAW_INVENTOR;
+    uint16_t nIdentifier = 0;
+    DrawPage* pPage = nullptr;  // the page the object is made for (may be null)
+    std::unique_ptr<DrawObject> pResult;
+};
+using DrawObjectFactory = void (*)(DrawCreateRecord& rRecord);
+// Answers the factory installed before.
+DrawObjectFactory DrawSetObjectFactory(DrawObjectFactory fnFactory);
+// An object of the kind with an empty rectangle (points for the point
+// kinds: none); null for a kind nobody makes.
+std::unique_ptr<DrawObject> DrawCreateObject(uint32_t nInventor, uint16_t nIdentifier, DrawPage* pPage = nullptr);
 
 class DrawModel {
 public:

@@ -383,7 +383,9 @@ std::unique_ptr<DrawObject> DrawObject::Load(ObStream& stream, uint16_t version,
     object->points_ = std::move(points);
     object->persistName_ = persist;
     if (version < 3) {
-        // Kind 4 was the polygon of any number of points.
+        // Kind 4 was the polygon of any number of points; there were no
+        // groups.
+        if (kind == DRAWOBJ_GROUP) return damaged();
         if (kind == 4) object->kind_ = DRAWOBJ_POLYLINE;
         return object;
     }

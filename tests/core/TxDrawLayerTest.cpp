@@ -379,6 +379,42 @@ TEST(TxDrawLayer, StoreAndLoadRoundTrip) {
     }
 }
 
+// Another library's factory installed before the program's: the controls
+// are the program's, every other record goes on to it.
+std::vector<uint32_t> forwarded;
+void OtherFactory(DrawCreateRecord& r) {
+    forwarded.push_back(r.nInventor * 100 + r.nIdentifier);
+    if (r.nInventor == 0x1234) r.pResult = std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle());
+}
+
+TEST(TxDrawLayer, FormControlFactory) {
+    DrawObjectFactory before = DrawSetObjectFactory(OtherFactory);
+    TxInstallFormControlFactory();
+    TxInstallFormControlFactory();  // twice keeps one
+    struct Case {
+        uint32_t inventor;
+        uint16_t id;
+        bool made, control, passedOn;
+    } cases[] = {
+        {DRAW_INVENTOR_CONTROL, DRAWCTL_COMBOBOX, true, true, false},
+        {DRAW_INVENTOR_CONTROL, DRAWCTL_BUTTON, true, true, false},
+        {DRAW_INVENTOR_CONTROL, 3, false, false, true},
+        {DRAW_INVENTOR_CONTROL, 9, false, false, true},
+        {0x1234, 1, true, false, true},
+        {DRAW_INVENTOR, DRAWOBJ_ELLIPSE, true, false, false},
+        {DRAW_INVENTOR, DRAWOBJ_GROUP, false, false, true},
+    };
+    for (const Case& c : cases) {
+        forwarded.clear();
+        std::unique_ptr<DrawObject> p = DrawCreateObject(c.inventor, c.id);
+        EXPECT_EQ(p != nullptr, c.made) << c.inventor << " " << c.id;
+        if (p) EXPECT_EQ(p->IsFormControl(), c.control) << c.id;
+        if (p && c.control) EXPECT_EQ(p->GetKind(), c.id);
+        EXPECT_EQ(forwarded.size(), c.passedOn ? 1u : 0u) << c.inventor << " " << c.id;
+    }
+    DrawSetObjectFactory(before);
+}
+
 TEST(TxDrawLayer, ChartObjectsAreNamedByTheChartList) {
     TxDataListHooks hooks;
     hooks.chartListHasName = [](const TxCollection&, const String& name) { return name.Equals(String("Diagramm1")); };

@@ -380,7 +380,13 @@ TEST(DrawModel, RefusesDamagedRecords) {
     ASSERT_TRUE(deep->Store(d));
     d.Seek(0);
     EXPECT_EQ(DrawObject::Load(d, 3), nullptr);
-    // A version the reader does not know.
+    // The records before groups existed hold none: kind 1 there is damage.
+    MemoryStream g;
+    g << uint16_t(DRAWOBJ_GROUP) << uint8_t(0) << int32_t(0) << int32_t(0) << int32_t(1) << int32_t(1) << uint16_t(0)
+      << String();
+    g.Seek(0);
+    EXPECT_EQ(DrawObject::Load(g, 1), nullptr);
+        // A version the reader does not know.
     MemoryStream v;
     v << uint16_t(4) << uint16_t(0) << uint16_t(0);
     v.Seek(0);

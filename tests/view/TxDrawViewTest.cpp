@@ -29,6 +29,7 @@ namespace {
 class DrawDocShell : public PlxShell, public TxDocShellInterface {
 public:
     DrawDocShell() : pDoc_(std::make_unique<TxDocument>(TXDOC_NORMAL, 0, this)) {
+        TxInstallFormControlFactory();
         pDoc_->MakeTable(0);
         pDoc_->MakeTable(1);
         for (uint16_t t = 0; t < 2; ++t) {
@@ -487,6 +488,25 @@ TEST(TxDrawTool, TextFramesTakeTypedText) {
     bool bText = false;
     for (const std::string& s : aDev.GetList()) bText |= s.rfind("Text ", 0) == 0 && s.find("\"Umsat\"") != std::string::npos;
     EXPECT_TRUE(bText);
+}
+
+// Undo takes the frame being written into off the page: the edit ends with
+// it, and later changes do not reach it.
+TEST(TxDrawTool, UndoDuringATextEditEndsTheEdit) {
+    Fixture f;
+    f.Choose(TXSLOT_DRAW_TEXT);
+    Send(f.Pane(), {{'d', 10, 20}, {'u', 150, 60}});
+    ASSERT_TRUE(f.Draw().IsTextEdit());
+    Key(f.Pane(), KEY_A, 'a');
+    ASSERT_TRUE(f.Undo().Undo());
+    EXPECT_EQ(f.Page().GetObjectCount(), 0);
+    EXPECT_FALSE(f.Draw().IsTextEdit());
+    // A new step drops the redo that held the frame.
+    f.Draw().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 500, 500)));
+    EXPECT_EQ(f.Undo().GetRedoActionCount(), 0u);
+    Key(f.Pane(), KEY_A, 'b');
+    Send(f.Pane(), {{'d', 400, 300}, {'u', 400, 300}});
+    EXPECT_EQ(f.Page().GetObjectCount(), 1);
 }
 
 // Every change of the marked objects is one undo step that gives back the

@@ -318,8 +318,10 @@ bool TxDrawView::BegCreate(const Point& rPos) {
     EndTextEdit();
     DrawAttr aAttr = aDefault_;
     if (nInventor_ == DRAW_INVENTOR_CONTROL) {
-        if (!IsDrawControlKind(nKind_)) return false;
-        pCreating_ = std::make_unique<DrawObject>(nKind_, Rectangle(rPos, rPos), TXLAYER_FRONT, DRAW_INVENTOR_CONTROL);
+        // Made by the factory the program installs for its controls.
+        pCreating_ = DrawCreateObject(nInventor_, nKind_, GetPage());
+        if (!pCreating_) return false;
+        pCreating_->SetRect(Rectangle(rPos, rPos));
         pCreating_->SetLabel(DrawString(uint16_t(STR_DRAW_CONTROL_BUTTON + nKind_)));
     } else {
         switch (nKind_) {
@@ -786,8 +788,19 @@ bool TxDrawView::BegTextEdit(DrawObject* pObj) {
     return true;
 }
 
+DrawObject* TxDrawView::GetTextEditObject() const {
+    // Compared, not touched: an object an undo took off the page may be gone.
+    uint16_t nPos = 0;
+    const TxDrawPage* pPage = pTextObj_ ? GetPage() : nullptr;
+    if (pTextObj_ && (!pPage || !pPage->GetPosition(pTextObj_, nPos))) {
+        pTextObj_ = nullptr;
+        pTextUndo_.reset();
+    }
+    return pTextObj_;
+}
+
 bool TxDrawView::TextKeyInput(const KeyEvent& rEvt) {
-    if (!pTextObj_) return false;
+    if (!GetTextEditObject()) return false;
     const uint16_t nCode = rEvt.GetKeyCode();
     String aText = pTextObj_->GetText();
     if (nCode == KEY_ESCAPE) {
@@ -810,7 +823,7 @@ bool TxDrawView::TextKeyInput(const KeyEvent& rEvt) {
 }
 
 void TxDrawView::EndTextEdit() {
-    if (!pTextObj_) return;
+    if (!GetTextEditObject()) return;
     DrawObject* p = pTextObj_;
     pTextObj_ = nullptr;
     std::unique_ptr<DrawUndoAttr> pUndo = std::move(pTextUndo_);

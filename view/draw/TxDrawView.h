@@ -161,8 +161,9 @@ public:
 
     // ---- text in objects
     bool BegTextEdit(DrawObject* pObj);
-    bool IsTextEdit() const { return pTextObj_ != nullptr; }
-    DrawObject* GetTextEditObject() const { return pTextObj_; }
+    // An edit whose object left the page (an undo took it) has ended.
+    bool IsTextEdit() const { return GetTextEditObject() != nullptr; }
+    DrawObject* GetTextEditObject() const;
     // Characters, Backspace; Return ends a line; Escape ends the edit.
     bool TextKeyInput(const KeyEvent& rEvt);
     void EndTextEdit();
@@ -218,6 +219,6 @@ private:
     std::vector<std::unique_ptr<DrawUndoGeometry>> aDragSaved_;
     Rectangle aDragRect_;
 
-    DrawObject* pTextObj_ = nullptr;
-    std::unique_ptr<DrawUndoAttr> pTextUndo_;
+    mutable DrawObject* pTextObj_ = nullptr;
+    mutable std::unique_ptr<DrawUndoAttr> pTextUndo_;
 };
