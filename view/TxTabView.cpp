@@ -6,6 +6,7 @@
 #include "view/TxGridPane.h"
 #include "view/TxGridSelectClient.h"
 #include "view/TxHeaderControl.h"
+#include "view/TxOutlineWindow.h"
 #include "view/TxTableTabBar.h"
 
 namespace {
@@ -74,8 +75,10 @@ TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStor
     for (uint16_t i = 0; i < 2; ++i) {
         apColHeader_[i] = std::make_unique<Window>(pParent);
         apRowHeader_[i] = std::make_unique<Window>(pParent);
-        apColOutline_[i] = std::make_unique<Window>(pParent);
-        apRowOutline_[i] = std::make_unique<Window>(pParent);
+        // Column windows follow the lower panes' columns, row windows the
+        // left panes' rows.
+        apColOutline_[i] = std::make_unique<TxOutlineWindow>(pParent, false, aViewState_, *this, uint16_t(2 + i));
+        apRowOutline_[i] = std::make_unique<TxOutlineWindow>(pParent, true, aViewState_, *this, uint16_t(2 * i));
     }
     pTabBar_ = std::make_unique<Window>(pParent);
     // The places start empty; the classes that take them set their sizes.
@@ -224,6 +227,11 @@ void TxTabView::LayoutWindows(const Point& rPos, const Size& rSize, bool bOnlyPa
         } else {
             apRowOutline_[1]->SetPosSizePixel(Point(ox, by - ch), Size(ow, bh + ch));
         }
+        // The level buttons lie in the zone beside the headers.
+        static_cast<TxOutlineWindow&>(*apColOutline_[0]).SetHeaderOffset(rw);
+        static_cast<TxOutlineWindow&>(*apColOutline_[1]).SetHeaderOffset(0);
+        static_cast<TxOutlineWindow&>(*apRowOutline_[0]).SetHeaderOffset(th != 0 ? ch : 0);
+        static_cast<TxOutlineWindow&>(*apRowOutline_[1]).SetHeaderOffset(th != 0 ? 0 : ch);
         pOutlineCorner_->SetPosSizePixel(Point(ox, oy), Size(ow, oh));
         pOutlineCorner_->Show();
         apColOutline_[0]->Show();
@@ -256,6 +264,20 @@ void TxTabView::LayoutWindows(const Point& rPos, const Size& rSize, bool bOnlyPa
         if (bH && bV) apPanes_[1]->SetPosSizePixel(Point(rx, y0), Size(rwid, th));
     }
     UpdateScrollBars();
+}
+
+void TxTabView::UpdateOutlineWindows() {
+    const int32_t nHeight = static_cast<TxOutlineWindow&>(*apColOutline_[0]).GetDepthSize();
+    const int32_t nWidth = static_cast<TxOutlineWindow&>(*apRowOutline_[0]).GetDepthSize();
+    const bool bChanged = apColOutline_[0]->GetSizePixel().height != nHeight ||
+                          apRowOutline_[1]->GetSizePixel().width != nWidth;
+    for (uint16_t i = 0; i < 2; ++i) {
+        apColOutline_[i]->SetSizePixel(Size(apColOutline_[i]->GetSizePixel().width, nHeight));
+        apRowOutline_[i]->SetSizePixel(Size(nWidth, apRowOutline_[i]->GetSizePixel().height));
+        apColOutline_[i]->Invalidate();
+        apRowOutline_[i]->Invalidate();
+    }
+    if (bChanged) RepeatLayout();
 }
 
 void TxTabView::GetBorderSpace(int32_t a[4]) const {

@@ -139,6 +139,8 @@ public:
     // direction.
     void LayoutWindows(const Point& rPos, const Size& rSize, bool bOnlyPane2 = false);
     void RepeatLayout() { LayoutWindows(aLayoutPos_, aLayoutSize_); }
+    // The outline windows take the depth of the table's outline and repaint.
+    void UpdateOutlineWindows();
     void UpdateShowHide();
     // Puts the column and row headers and the table tab bar into the places
     // kept for them (the program's views; a view without them keeps empty

@@ -487,6 +487,7 @@ bool TxTabView::SetTable(uint16_t nTab, bool bForce) {
     InvalidateColumnHeaders();
     InvalidateRowHeaders();
     UpdateTableTabs();
+    UpdateOutlineWindows();
     RepeatLayout();
     return true;
 }

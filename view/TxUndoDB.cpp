@@ -145,6 +145,7 @@ void TxUndoSubTotals::Undo() {
     if (pNames_) rDoc.SetRangeName(pNames_->Clone());
     ListBack(rDoc, pDBRanges_.get());
     aView->SetMarkArea(aParams_.nCol1, aParams_.nRow1, t, aParams_.nCol2, aParams_.nRow2, t);
+    if (TxTabView* pView = aView->GetViewState().GetTabView()) pView->UpdateOutlineWindows();
     rDoc.SetDirty();
     PaintTable(*pShell_, t);
     TxViewFunc::BroadcastDocChanged(*pShell_);
@@ -174,7 +175,10 @@ void TxUndoOutline::Undo() {
     aView->ShowTableOf(t, t);
     rDoc.SetOutlineTable(t, pSaved_.get());
     pUndoDoc_->CopyToDocument(0, 0, t, MAXCOL, MAXROW, t, 0, false, rDoc);
-    if (TxTabView* pView = aView->GetViewState().GetTabView()) pView->UpdateScrollBars();
+    if (TxTabView* pView = aView->GetViewState().GetTabView()) {
+        pView->UpdateOutlineWindows();
+        pView->UpdateScrollBars();
+    }
     PaintTable(*pShell_, t);
     pShell_->SetDocumentModified(true);
 }

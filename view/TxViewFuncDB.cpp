@@ -474,6 +474,7 @@ bool TxViewFunc::DoSubTotals(const TxSubTotalParams& rParams, bool bRecordUndo) 
     }
     SetMarkArea(aWork.nCol1, aWork.nRow1, nTab, aWork.nCol2, aWork.nRow2, nTab);
     rShell_.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_GRID | PAINT_TOP | PAINT_LEFT, 0);
+    if (TxTabView* pView = rState_.GetTabView()) pView->UpdateOutlineWindows();
     BroadcastDocChanged(rShell_);
     rShell_.SetDocumentModified(true);
     return bDone;

@@ -24,6 +24,11 @@ constexpr uint16_t PAINT_LAYOUT = PAINT_GRID | PAINT_TOP | PAINT_LEFT;
 
 TxOutlineArray& ArrayOf(TxOutlineTable& r, bool bColumns) { return bColumns ? r.GetColArray() : r.GetRowArray(); }
 
+// The outline windows of the view follow the outline's depth and groups.
+void UpdateOutlineWindows(TxViewState& rState) {
+    if (TxTabView* p = rState.GetTabView()) p->UpdateOutlineWindows();
+}
+
 }  // namespace
 
 std::unique_ptr<TxDocument> TxViewFunc::OutlineUndoDocument() const {
@@ -90,6 +95,7 @@ bool TxViewFunc::ChangeOutline(bool bColumns, bool bMake, bool bRecordUndo) {
         RecordOutlineUndo(bMake ? TxUndoOutline::MAKE : TxUndoOutline::REMOVE, bColumns, 0, 0, std::move(pUndoDoc),
                           std::move(pSaved));
     rShell_.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_LAYOUT, 0);
+    UpdateOutlineWindows(rState_);
     rShell_.SetDocumentModified(true);
     return true;
 }
@@ -115,6 +121,7 @@ void TxViewFunc::RemoveAllOutlines(bool bRecordUndo) {
     ShowAllOutlines(*pOutline);
     rDoc.SetOutlineTable(nTab, nullptr);
     rShell_.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_LAYOUT, 0);
+    UpdateOutlineWindows(rState_);
     rShell_.SetDocumentModified(true);
 }
 
@@ -137,6 +144,7 @@ void TxViewFunc::AutoOutline(bool bRecordUndo) {
     rDoc.DoAutoOutline(c1, r1, c2, r2, nTab);
     if (bRecordUndo) RecordOutlineUndo(TxUndoOutline::AUTO, false, 0, 0, std::move(pUndoDoc), std::move(pSaved));
     rShell_.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_LAYOUT, 0);
+    UpdateOutlineWindows(rState_);
     rShell_.SetDocumentModified(true);
 }
 
@@ -169,6 +177,7 @@ void TxViewFunc::SelectOutlineLevel(bool bColumns, uint16_t nLevel, bool bRecord
     }
     if (bPaint) PaintOutlineChange(bColumns, nFirst, nLast);
     ShowCursors();
+    UpdateOutlineWindows(rState_);
     rShell_.SetDocumentModified(true);
 }
 
@@ -206,6 +215,7 @@ void TxViewFunc::SetOutlineEntry(bool bColumns, uint16_t nLevel, uint16_t nEntry
     }
     if (bPaint) PaintOutlineChange(bColumns, nStart, nEnd);
     ShowCursors();
+    UpdateOutlineWindows(rState_);
     rShell_.SetDocumentModified(true);
 }
 
@@ -253,6 +263,7 @@ bool TxViewFunc::SetMarkedOutlines(bool bShow, bool bRecordUndo) {
     }
     rShell_.PostPaint(0, 0, nTab, MAXCOL, MAXROW, nTab, PAINT_LAYOUT, 0);
     ShowCursors();
+    UpdateOutlineWindows(rState_);
     rShell_.SetDocumentModified(true);
     return true;
 }

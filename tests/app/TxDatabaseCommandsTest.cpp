@@ -41,6 +41,7 @@
 #include "plxcore/PlxItemSet.h"
 #include "view/TxFilterListBox.h"
 #include "view/TxGridPane.h"
+#include "view/TxOutlineWindow.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -770,4 +771,69 @@ TEST(TxDatabaseCommandsTest, BereichAuswaehlenMarksTheChosenRange) {
     w.Doc().GetMarkArea(c1, r1, t1, c2, r2, t2);
     EXPECT_EQ(std::vector<uint16_t>({c1, r1, t1, c2, r2, t2}), std::vector<uint16_t>({1, 2, 1, 3, 9, 1}));
     w.NoBoxesLeft();
+}
+
+TEST(TxDatabaseCommandsTest, TheOutlineWindowsShowTheGroupsAndTheirButtonsAct) {
+    DBWindow w;
+    w.pView->GetWindow().SetSizePixel(Size(640, 400));
+    w.pView->Resize();
+    TxTabView& rView = w.pView->GetView();
+    auto& rRows = static_cast<TxOutlineWindow&>(rView.GetRowOutline(1));
+    auto& rCols = static_cast<TxOutlineWindow&>(rView.GetColumnOutline(0));
+    EXPECT_EQ(rRows.GetDepthSize(), 0);
+    // Three levels of row groups: 2-7, 3-6, 4-5 (rows counted from 1).
+    for (uint16_t r1 : {1, 2, 3}) {
+        w.Mark(0, r1, 2, uint16_t(7 - r1));
+        ASSERT_TRUE(w.View().MakeOutline(false, true));
+    }
+    EXPECT_EQ(rRows.GetDepthSize(), 3 * 12 + 17);
+    EXPECT_EQ(rRows.GetSizePixel().width, 53);
+    EXPECT_EQ(rCols.GetDepthSize(), 0);
+    EXPECT_EQ(rCols.GetSizePixel().height, 0);
+    {
+        const char* pFolder = std::getenv("TABRIX_DIALOG_PICTURES");
+        std::filesystem::path a = pFolder && *pFolder ? std::filesystem::path(pFolder)
+                                                      : std::filesystem::temp_directory_path() / "tabrix-dialogs";
+        std::filesystem::create_directories(a);
+        EXPECT_TRUE(SaveWindowImage(w.pView->GetWindow(), String((a / "outline.png").string().c_str())));
+    }
+    // The level buttons read 1..4 in the zone beside the column headers;
+    // pressing 1 and releasing over it keeps only the outermost level.
+    const int32_t nOffset = rRows.GetHeaderOffset();
+    ASSERT_GT(nOffset, 12);
+    uint16_t nLevel = 9, nEntry = 9;
+    bool bLevelButton = false;
+    Rectangle aRect;
+    const int32_t nLane0 = (53 - 4 * 12) / 2;
+    ASSERT_TRUE(rRows.HitButton(Point(nLane0 + 5, (nOffset - 12) / 2 + 5), nLevel, nEntry, bLevelButton, aRect));
+    EXPECT_TRUE(bLevelButton);
+    EXPECT_EQ(nLevel, 0);
+    MouseEvent e;
+    e.aPos = Point(nLane0 + 5, (nOffset - 12) / 2 + 5);
+    e.nButtons = MOUSE_LEFT;
+    rRows.MouseButtonDown(e);
+    MouseEvent aAway = e;
+    aAway.aPos = Point(nLane0 + 5, 300);
+    aAway.nButtons = 0;
+    rRows.MouseButtonUp(aAway);  // released elsewhere: nothing
+    EXPECT_NE(w.Doc().GetRowHeight(3, 0), 0);
+    rRows.MouseButtonDown(e);
+    e.nButtons = 0;
+    rRows.MouseButtonUp(e);
+    for (uint16_t r = 0; r < 8; ++r) EXPECT_EQ(w.Doc().GetRowHeight(r, 0) == 0, r >= 1 && r <= 6) << r;
+    // The collapsed group's button shows it again.
+    const TxOutlineEntry* pGroup = w.Doc().GetOutlineTable(0)->GetRowArray().GetEntry(0, 0);
+    ASSERT_TRUE(pGroup && pGroup->IsHidden());
+    bool bHit = false;
+    for (int32_t y = nOffset; y < 200 && !bHit; ++y)
+        if (rRows.HitButton(Point(nLane0 + 5, y), nLevel, nEntry, bLevelButton, aRect) && !bLevelButton) {
+            rRows.Execute(nLevel, nEntry, false);
+            bHit = true;
+        }
+    EXPECT_TRUE(bHit);
+    EXPECT_NE(w.Doc().GetRowHeight(1, 0), 0);
+    // The groups inside were only out of sight, not collapsed: they show.
+    EXPECT_NE(w.Doc().GetRowHeight(3, 0), 0);
+    EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted);
+    EXPECT_EQ(w.Doc().GetRowHeight(1, 0), 0);
 }
