@@ -14,6 +14,7 @@
 #include "core/TxColumn.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxTable.h"
 #include "obgui/Application.h"
 #include "obgui/Clipboard.h"
 #include "obgui/DialogSeam.h"
@@ -169,6 +170,25 @@ TEST(TxClipboardTest, CopyOffersTextOfTheBlock) {
     // while the clipboard is emptied.
     ObClipboard::SetDataObject(nullptr);
     EXPECT_FALSE(IsClipDocumentOnClipboard());
+}
+
+TEST(TxClipboardTest, HiddenColumnIsInTheTextButNotInThePicture) {
+    ClipFixture f;
+    f.Doc().SetValue(2, 0, 0, 3);
+    f.Doc().SetColFlags(1, 0, CR_HIDDEN);
+    f.Doc().CalcAll();
+    std::string s;
+    TxClipboardData::GetText(s, f.Doc(), 0, 0, 0, 2, 0);
+    EXPECT_EQ(s, "2\t20\t3");
+    const Size a = TxClipboardData::GetSize(f.Doc(), 0, 0, 0, 2, 0);
+    EXPECT_EQ(a.width, f.Doc().GetColWidth(0, 0) + f.Doc().GetColWidth(2, 0));
+    EXPECT_EQ(a.height, f.Doc().GetRowHeight(0, 0));
+    std::vector<uint8_t> aPng, aShown;
+    ASSERT_TRUE(TxClipboardData::GetBitmap(aPng, f.Doc(), 0, 0, 0, 2, 0));
+    f.Doc().SetColFlags(1, 0, 0);
+    ASSERT_TRUE(TxClipboardData::GetBitmap(aShown, f.Doc(), 0, 0, 0, 2, 0));
+    auto Width = [](const std::vector<uint8_t>& p) { return (p[16] << 24) | (p[17] << 16) | (p[18] << 8) | p[19]; };
+    EXPECT_LT(Width(aPng), Width(aShown));
 }
 
 TEST(TxClipboardTest, CutPasteMovesReferencesAndUndoes) {

@@ -12,6 +12,7 @@
 #include "TxTestWindow.h"
 #include "app/TxCellCommands.h"
 #include "core/TxDocument.h"
+#include "core/TxGlobal.h"
 #include "obgui/Application.h"
 #include "obgui/Clipboard.h"
 #include "plxapp/PlxDispatcher.h"
@@ -80,11 +81,14 @@ TEST(TxClipboardWindowTest, DragInsideTheTableMovesOnceWithUndo) {
     for (const Row& r : {Row{"move", true, {"", "", "", "1"}}, Row{"copy", false, {"1", "10", "2", "1"}}}) {
         SCOPED_TRACE(r.pName);
         DragWindow w;
+        ObClipboard::SetDataObject(nullptr);
         w.Doc().SetMarkArea(0, 0, 0, 1, 1, 0);
         const std::vector<std::string> aBefore = w.Texts(0, 0, 3, 4);
         // Dropped one cell down and right: the block overlaps its source, so
         // a second deletion of the source would take B2 of the moved block.
         DragScript aDrag([&](const ObDataObjectRef& x) {
+            // The drag's data object is not the clipboard's.
+            EXPECT_FALSE(IsClipDocumentOnClipboard());
             EXPECT_TRUE(w.Pane().QueryDrop(DropAt(w.CellPoint(1, 1), r.bMove, x.get())));
             // The frame shows where the block lands.
             uint16_t c1, r1, c2, r2;
