@@ -1,5 +1,7 @@
 #include "app/TxDatabaseCommands.h"
 
+#include <algorithm>
+
 #include "app/TxApplication.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
@@ -9,6 +11,7 @@
 #include "core/TxParams.h"
 #include "dialogs/TxGroupDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
+#include "dialogs/data/TxDbNameDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
@@ -151,6 +154,27 @@ void SubTotalsCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) 
     }
 }
 
+// Bereich festlegen...: the marked area (the data around the cursor when
+// nothing is marked) named as a database range.
+void DefineDBCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    TxDocument& rDoc = rView.GetDocument();
+    TxViewState& rState = rView.GetViewState();
+    const uint16_t nTab = rView.GetTable();
+    uint16_t c1 = rState.GetCurX(), r1 = rState.GetCurY(), t1 = nTab, c2 = c1, r2 = r1, t2 = nTab;
+    if (rDoc.IsMarked()) {
+        rDoc.GetMarkArea(c1, r1, t1, c2, r2, t2);
+        if (c1 > c2) std::swap(c1, c2);
+        if (r1 > r2) std::swap(r1, r2);
+    } else {
+        rDoc.GetDataArea(nTab, c1, r1, c2, r2, false);
+        rView.SetMarkArea(c1, r1, nTab, c2, r2, nTab);
+    }
+    TxDbNameDialog aDialog(pParent, rDoc, TxArea(nTab, c1, r1, c2, r2));
+    if (aDialog.Execute() != DIALOG_OK) return;
+    rView.SetDatabaseRanges(aDialog.GetList(), aDialog.GetRemovedAreas());
+    rRequest.Done();
+}
+
 // Bereich auswählen...: the named database ranges to choose from; the chosen
 // one is marked on its table.
 void SelectDBCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
@@ -191,6 +215,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_OPEN_SPECIAL_FILTER:
     case TX_SID_SUBTOTALS:
     case TX_SID_SELECT_DB:
+    case TX_SID_DEFINE_DBNAME:
     case TX_SID_AUTOFILTER:
     case TX_SID_UNFILTER:
         return true;
@@ -219,6 +244,9 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
         return true;
     case TX_SID_SELECT_DB:
         SelectDBCommand(rRequest, rView, pParent);
+        return true;
+    case TX_SID_DEFINE_DBNAME:
+        DefineDBCommand(rRequest, rView, pParent);
         return true;
     case TX_SID_OPEN_FILTER:
     case TX_SID_OPEN_SPECIAL_FILTER:

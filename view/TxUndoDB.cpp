@@ -225,3 +225,23 @@ void TxUndoOutline::Redo() {
 void TxUndoOutline::RepeatOn(TxViewFunc& rView) { Run(rView, true); }
 
 String TxUndoOutline::GetComment() const { return GetStringResource(nKind_); }
+
+TxUndoDBRanges::TxUndoDBRanges(TxDocShellInterface* pShell, std::unique_ptr<TxDatabaseRangeList> pBefore,
+                               std::unique_ptr<TxDatabaseRangeList> pAfter)
+    : TxUndoAction(pShell), pBefore_(std::move(pBefore)), pAfter_(std::move(pAfter)) {}
+
+TxUndoDBRanges::~TxUndoDBRanges() = default;
+
+void TxUndoDBRanges::Undo() {
+    ViewAccess aView(*pShell_);
+    ListBack(aView->GetDocument(), pBefore_.get());
+    pShell_->SetDocumentModified(true);
+}
+
+void TxUndoDBRanges::Redo() {
+    ViewAccess aView(*pShell_);
+    ListBack(aView->GetDocument(), pAfter_.get());
+    pShell_->SetDocumentModified(true);
+}
+
+String TxUndoDBRanges::GetComment() const { return GetStringResource(36); }

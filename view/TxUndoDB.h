@@ -124,3 +124,20 @@ private:
     std::unique_ptr<TxDocument> pUndoDoc_;
     std::unique_ptr<TxOutlineTable> pSaved_;
 };
+
+// The database range list replaced (the range dialog): the list before and
+// after.
+class TxUndoDBRanges : public TxUndoAction {
+public:
+    TxUndoDBRanges(TxDocShellInterface* pShell, std::unique_ptr<TxDatabaseRangeList> pBefore,
+                   std::unique_ptr<TxDatabaseRangeList> pAfter);
+    ~TxUndoDBRanges() override;
+    uint16_t Type() const override { return 36; }
+    void Undo() override;
+    void Redo() override;
+    String GetComment() const override;
+
+private:
+    std::unique_ptr<TxDatabaseRangeList> pBefore_;
+    std::unique_ptr<TxDatabaseRangeList> pAfter_;
+};

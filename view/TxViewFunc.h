@@ -32,6 +32,8 @@ class PlxUndoAction;
 class PlxUndoManager;
 class TxCellPattern;
 class TxDatabaseRange;
+class TxDatabaseRangeList;
+class TxArea;
 class TxDocShellInterface;
 class TxDocument;
 class TxNote;
@@ -220,6 +222,9 @@ public:
     // removed (replace), the rows sorted by the groups (sort), the new ones
     // made unless only removing. False when refused or nothing was made.
     bool DoSubTotals(const TxSubTotalParams& rParams, bool bRecordUndo);
+    // The list the range dialog made replaces the document's, undoable;
+    // the ranges of the removed areas lose their filter buttons.
+    void SetDatabaseRanges(const TxDatabaseRangeList& rList, const std::vector<TxArea>& rRemoved);
 
     // ---- outlines (view/TxViewFuncOutline.cpp); bColumns chooses the
     // column or the row groups.

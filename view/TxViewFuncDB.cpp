@@ -479,3 +479,13 @@ bool TxViewFunc::DoSubTotals(const TxSubTotalParams& rParams, bool bRecordUndo) 
     rShell_.SetDocumentModified(true);
     return bDone;
 }
+
+void TxViewFunc::SetDatabaseRanges(const TxDatabaseRangeList& rList, const std::vector<TxArea>& rRemoved) {
+    TxDocument& rDoc = GetDocument();
+    for (const TxArea& a : rRemoved) RemoveAutoFilterButtons(a.nTab, a.nCol1, a.nRow1, a.nCol2, a.nRow2);
+    auto pBefore = CopyList(rDoc);
+    rDoc.SetDBCollection(rList.Clone());
+    rShell_.SetDocumentModified(true);
+    RecordUndo(rShell_, new TxUndoDBRanges(&rShell_, std::move(pBefore),
+                                           std::unique_ptr<TxDatabaseRangeList>(rList.Clone())));
+}

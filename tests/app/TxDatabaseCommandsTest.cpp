@@ -30,6 +30,7 @@
 #include "core/TxTable.h"
 #include "dialogs/TxGroupDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
+#include "dialogs/data/TxDbNameDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
@@ -836,4 +837,37 @@ TEST(TxDatabaseCommandsTest, TheOutlineWindowsShowTheGroupsAndTheirButtonsAct) {
     EXPECT_NE(w.Doc().GetRowHeight(3, 0), 0);
     EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted);
     EXPECT_EQ(w.Doc().GetRowHeight(1, 0), 0);
+}
+
+TEST(TxDatabaseCommandsTest, BereichFestlegenNamesTheDataAroundTheCursor) {
+    DBWindow w;
+    w.Cursor(1, 3);
+    w.aBoxes.ExpectDialog(RID_TX_DBNAME_DIALOG, RET_OK, [](ModalDialog& r) {
+        EXPECT_EQ(Ctl<FixedText>(r, 12).GetText().ToUtf8(), "$Tabelle1.$A$1:$C$7");
+        EXPECT_TRUE(Ctl<CheckBox>(r, 13).IsChecked());
+        Ctl<Edit>(r, 20).Type(String("Kunden"));
+    });
+    EXPECT_TRUE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
+    const TxDatabaseRange* p = w.Doc().GetDBAtCursor(0, 0, 0);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->GetName().ToUtf8(), "Kunden");
+    EXPECT_TRUE(p->IsArea(0, 0, 0, 2, 6));
+    EXPECT_TRUE(p->HasHeader());
+    // A name that is none keeps the dialog open with its message; Remove
+    // takes a range of the list away.
+    w.Cursor(1, 3);
+    w.aBoxes.ExpectDialog(RID_TX_DBNAME_DIALOG, RET_OK, [](ModalDialog& r) { Ctl<Edit>(r, 20).Type(String("1a")); });
+    w.aBoxes.ExpectBox(BOX_ERROR, String("ein Name beginnt"), RET_OK);
+    w.aBoxes.ExpectDialog(RID_TX_DBNAME_DIALOG, RET_OK, [](ModalDialog& r) {
+        EXPECT_EQ(r.GetFocusControl(), &Ctl<Edit>(r, 20));
+        Ctl<ListBox>(r, 10).Select(0);
+        Ctl<PushButton>(r, 4).Click();
+        EXPECT_EQ(Ctl<ListBox>(r, 10).GetEntryCount(), 0);
+    });
+    EXPECT_TRUE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
+    EXPECT_EQ(w.Doc().GetDBCollection()->GetCount(), 0);
+    EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted);
+    ASSERT_NE(w.Doc().GetDBAtCursor(0, 0, 0), nullptr);
+    EXPECT_EQ(w.Doc().GetDBAtCursor(0, 0, 0)->GetName().ToUtf8(), "Kunden");
+    w.NoBoxesLeft();
 }

@@ -14,6 +14,7 @@
 #include "core/TxDocument.h"
 #include "core/TxNamedRange.h"
 #include "core/TxParams.h"
+#include "dialogs/data/TxDbNameDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "obgui/Timer.h"
 
@@ -293,5 +294,9 @@ TEST(TxFilterDialogTest, TheDialogsShown) {
     {
         TxPivotFilterDialog aDlg(nullptr, &f.aDoc, 0, q);
         Picture(aDlg, "pivot-filter.png");
+    }
+    {
+        TxDbNameDialog aDlg(nullptr, f.aDoc, TxArea(0, 0, 0, 2, 4));
+        Picture(aDlg, "define-db-range.png");
     }
 }
