@@ -8,6 +8,7 @@
 #include "app/TxShells.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxDrawLayer.h"
+#include "dialogs/TxDrawAttrDialog.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
 #include "obitems/ColorItem.h"
@@ -31,6 +32,8 @@ enum : uint16_t {
     SID_LINE_STYLE = 10169,
     SID_LINE_WIDTH = 10171,
     SID_LINE_COLOR = 10172,
+    SID_AREA = 10142,
+    SID_LINE = 10143,
     SID_DRAW_ALIGN = 10130,
     SID_TO_ABOVE = 20401,
     SID_TO_BELOW = 20402,
@@ -286,9 +289,29 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         pDraw->Repaint();
         break;
     }
+    case SID_AREA: {
+        // With objects marked for them, else for the next new objects.
+        TxDrawAreaDialog aDlg(pShell->GetDialogParent(), aAttr.fillStyle, aAttr.fillColor);
+        if (aDlg.Execute() != RET_OK) return;
+        aAttr.fillStyle = aDlg.GetFillStyle();
+        aAttr.fillColor = aDlg.GetColor();
+        pDraw->SetAttributes(aAttr);
+        pDraw->InvalidateAttributeSlots();
+        break;
+    }
+    case SID_LINE: {
+        TxDrawLineDialog aDlg(pShell->GetDialogParent(), aAttr.lineStyle, aAttr.lineColor, aAttr.lineWidth);
+        if (aDlg.Execute() != RET_OK) return;
+        aAttr.lineStyle = aDlg.GetStyle();
+        aAttr.lineColor = aDlg.GetColor();
+        aAttr.lineWidth = aDlg.GetWidth();
+        pDraw->SetAttributes(aAttr);
+        pDraw->InvalidateAttributeSlots();
+        break;
+    }
     default:
-        // Cut and copy wait for the objects' part of the clipboard; the area,
-        // line and transform dialogs are not there yet.
+        // Cut and copy wait for the objects' part of the clipboard; the
+        // transform dialog is not there yet.
         return;
     }
     rReq.Done();

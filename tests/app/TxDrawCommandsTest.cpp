@@ -2,6 +2,7 @@
 // window: choosing the tools, the draw sub-shells following the marks, the
 // draw shell's commands and keys, the text object bar's attributes, and the
 // consent asked before a document's macro would run.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "TxTestWindow.h"
 #include "app/TxControlBrowser.h"
 #include "app/TxDrawCommands.h"
+#include "dialogs/TxDrawAttrDialog.h"
 #include "obgui/Controls.h"
 #include "core/TxDrawLayer.h"
 #include "obgui/DialogSeam.h"
@@ -152,6 +154,49 @@ TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {
     w.Run(10126);
     EXPECT_FALSE(v.IsFrameHandles());
     EXPECT_EQ(v.GetDragMode(), 0);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+// Linie... and Fläche... on the marked objects, or with nothing marked on
+// the next new objects; Cancel changes nothing.
+TEST(TxDrawCommands, LineAndAreaDialogs) {
+    DrawWindow w;
+    TxDrawView& v = w.Draw();
+    DrawObject* p = v.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 100, 900, 500)));
+    p->SetAttr(v.GetDefaultAttr());
+    const size_t nSteps = w.aDocShell.GetUndoManager()->GetUndoActionCount();
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_LINE_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& d = dynamic_cast<TxDrawLineDialog&>(r);
+        EXPECT_EQ(d.GetColor(), 3);
+        EXPECT_EQ(d.GetStyle(), 1);
+        d.GetStyleList().Select(2);
+        d.GetColorList().Select(COL_RED);
+        d.GetWidthField().SetValue(50);
+        SaveWindowImage(r, String::FromUtf8((std::filesystem::temp_directory_path() / "tabrix_draw_line_dialog.png").string().c_str()));
+    });
+    w.Run(10143);
+    EXPECT_EQ(p->GetAttr().lineStyle, 2);
+    EXPECT_EQ(p->GetAttr().lineColor, COL_RED);
+    EXPECT_EQ(p->GetAttr().lineWidth, 50);
+    EXPECT_EQ(w.aDocShell.GetUndoManager()->GetUndoActionCount(), nSteps + 1);
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_AREA_DIALOG, RET_CANCEL, [](ModalDialog& r) {
+        dynamic_cast<TxDrawAreaDialog&>(r).GetFillList().Select(0);
+    });
+    w.Run(10142);
+    EXPECT_EQ(p->GetAttr().fillStyle, 1);
+    // Nothing marked: in draw mode the draw shell stays, for the defaults.
+    v.UnmarkAll();
+    w.Run(10128);
+    ASSERT_TRUE(w.pShell->GetView().IsDrawMode());
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_AREA_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& d = dynamic_cast<TxDrawAreaDialog&>(r);
+        d.GetColorList().Select(COL_YELLOW);
+        SaveWindowImage(r, String::FromUtf8((std::filesystem::temp_directory_path() / "tabrix_draw_area_dialog.png").string().c_str()));
+    });
+    w.Run(10142);
+    EXPECT_EQ(p->GetAttr().fillColor, 3);
+    EXPECT_EQ(v.GetDefaultAttr().fillColor, COL_YELLOW);
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
