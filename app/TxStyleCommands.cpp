@@ -63,8 +63,11 @@ bool EditStyle(TxTabViewShell& rShell, TxStyleSheet& rStyle) {
     TxNumberFormatInfo aInfo = TxMakeNumberFormatInfo(rDoc, rView.GetViewState());
     TxStyleDialog aDialog(rShell.GetDialogParent(), bCell ? RID_TX_CELL_STYLE_DIALOG : RID_TX_PAGE_STYLE_DIALOG,
                           rStyle, aInfo);
+    const String aOldName = rStyle.GetName();
     if (aDialog.Execute() != RET_OK) return false;
     if (const PlxItemSet* pOut = aDialog.GetOutputSet()) rStyle.GetItemSet().Put(*pOut);
+    // The page style the document prints with follows its new name.
+    if (!bCell && aOldName == rDoc.GetPageStyle() && rStyle.GetName() != aOldName) rDoc.SetPageStyle(rStyle.GetName());
     if (bCell) {
         if (TxApplyDeletedNumberFormats(rDoc, aInfo.aDeletedKeys)) TxViewFunc::ForgetUndo(rShell.GetDocShell());
         rView.StyleSheetChanged(&rStyle);

@@ -67,6 +67,9 @@ TxStyleDialog::TxStyleDialog(Window* pParent, uint16_t nResId, PlxStyleSheet& rS
     : TxAttrTabDialog(pParent, nResId, rStyle.GetItemSet()), rStyle_(rStyle), aManage_(this), aNameLabel_(&aManage_, 200),
       aName_(&aManage_, 201), aParentLabel_(&aManage_, 202), aParent_(&aManage_, 203) {
     aName_.SetText(rStyle.GetName());
+    // The standard styles keep their names: the document finds them by name.
+    constexpr uint16_t STYLE_MASK_USER = 0x8000;
+    aName_.Enable((rStyle.GetMask() & STYLE_MASK_USER) != 0);
     aParent_.InsertEntry(GetDialogString(STR_NO_PARENT));
     PlxStyleSheetPool& rPool = rStyle.GetPool();
     for (uint16_t i = 0; i < rPool.Count(); ++i) {

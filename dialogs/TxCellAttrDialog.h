@@ -61,7 +61,8 @@ public:
 // A style's name and its parent on page 1 (the edit 201 and the list 203,
 // "- keine -" first), then the cell pages (ids 2..7) for a cell style; a
 // page style has only page 1 here. A name that is empty or that another
-// style of the family has keeps the dialog open.
+// style of the family has keeps the dialog open; a standard style's name
+// cannot be changed.
 class TxStyleDialog : public TxAttrTabDialog {
 public:
     TxStyleDialog(Window* pParent, uint16_t nResId, PlxStyleSheet& rStyle, TxNumberFormatInfo& rInfo);

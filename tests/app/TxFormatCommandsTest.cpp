@@ -621,3 +621,18 @@ TEST(TxFormatCommandsTest, AClickInTheFillModeAppliesTheRememberedStyle) {
     EXPECT_EQ(w.State().GetCurX(), 2);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
+
+TEST(TxFormatCommandsTest, ThePageStyleInUseFollowsItsNewName) {
+    FormatWindow w;
+    w.Doc().GetStyleSheetPool()->Make(String("Quer"), TX_STYLE_FAMILY_PAGE, 0xFFFF);
+    ASSERT_TRUE(RunStyle(w, TX_SID_APPLY_STYLE, TX_STYLE_FAMILY_PAGE, "Quer").bDone);
+    ASSERT_EQ(w.Doc().GetPageStyle().ToUtf8(), "Quer");
+    w.aBoxes.ExpectDialog(RID_TX_PAGE_STYLE_DIALOG, RET_OK,
+                          [](ModalDialog& d) { FindControl<Edit>(d, 201)->Type(String("Hoch")); });
+    const PlxExecuteAnswer a = RunStyle(w, TX_SID_EDIT_STYLE, TX_STYLE_FAMILY_PAGE, "Quer");
+    ASSERT_TRUE(a.bDone);
+    EXPECT_TRUE(a.pResult);  // the style's mask
+    EXPECT_EQ(w.Doc().GetPageStyle().ToUtf8(), "Hoch");
+    EXPECT_NE(w.Doc().GetStyleSheetPool()->Find(String("Hoch"), TX_STYLE_FAMILY_PAGE), nullptr);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}

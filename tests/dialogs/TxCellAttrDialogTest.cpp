@@ -194,3 +194,18 @@ TEST(TxCellAttrDialogTest, StyleDialogRefusesAnEmptyOrTakenName) {
         EXPECT_EQ(aScript.GetPending(), 0u);
     }
 }
+
+TEST(TxCellAttrDialogTest, StandardStylesKeepTheirNames) {
+    TxDocument aDoc;
+    aDoc.MakeTable(0);
+    TxStyleSheetPool& rPool = *aDoc.GetStyleSheetPool();
+    rPool.CreateStandardStyles();
+    PlxStyleSheet* pStandard = aDoc.GetStandardCellStyle();
+    ASSERT_NE(pStandard, nullptr);
+    PlxStyleSheet& rOwn = rPool.Make(String("Eigen"), PLX_STYLE_FAMILY_PARA, 0xFFFF);
+    TxNumberFormatInfo aInfo;
+    TxStyleDialog aStandardDlg(nullptr, RID_TX_CELL_STYLE_DIALOG, *pStandard, aInfo);
+    EXPECT_FALSE(Get<Edit>(aStandardDlg, 201).IsEnabled());
+    TxStyleDialog aOwnDlg(nullptr, RID_TX_CELL_STYLE_DIALOG, rOwn, aInfo);
+    EXPECT_TRUE(Get<Edit>(aOwnDlg, 201).IsEnabled());
+}
