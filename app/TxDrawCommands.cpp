@@ -33,6 +33,7 @@ enum : uint16_t {
     SID_LINE_WIDTH = 10171,
     SID_LINE_COLOR = 10172,
     SID_AREA = 10142,
+    SID_TRANSFORM = 10087,
     SID_LINE = 10143,
     SID_DRAW_ALIGN = 10130,
     SID_TO_ABOVE = 20401,
@@ -309,9 +310,15 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         pDraw->InvalidateAttributeSlots();
         break;
     }
+    case SID_TRANSFORM: {
+        if (!bMarked) return;
+        TxDrawTransformDialog aDlg(pShell->GetDialogParent(), pDraw->GetMarkedRect());
+        if (aDlg.Execute() != RET_OK) return;
+        pDraw->TransformMarked(aDlg.GetRect(), aDlg.GetAngle());
+        break;
+    }
     default:
-        // Cut and copy wait for the objects' part of the clipboard; the
-        // transform dialog is not there yet.
+        // Cut and copy wait for the objects' part of the clipboard.
         return;
     }
     rReq.Done();

@@ -51,3 +51,39 @@ TxDrawAreaDialog::TxDrawAreaDialog(Window* pParent, uint16_t nFillStyle, uint16_
     aForm.Add(aFillText_).Add(aFill_).Add(aColorText_).Add(aColor_);
     Arrange(std::move(aForm));
 }
+
+TxDrawTransformDialog::TxDrawTransformDialog(Window* pParent, const Rectangle& rRect)
+    : TxModalDialog(pParent, RID_TX_DRAW_TRANSFORM_DIALOG), aXText_(this, 1), aYText_(this, 2), aWText_(this, 3),
+      aHText_(this, 4), aAngleText_(this, 5), aX_(this, 11), aY_(this, 12), aW_(this, 13), aH_(this, 14),
+      aAngle_(this, 15) {
+    // 10000000 drawing units: the end of a table.
+    const int32_t aValues[] = {rRect.Left(), rRect.Top(), rRect.Right() - rRect.Left(), rRect.Bottom() - rRect.Top()};
+    NumericField* aFields[] = {&aX_, &aY_, &aW_, &aH_};
+    for (int i = 0; i < 4; ++i) {
+        aFields[i]->SetMin(i < 2 ? 0 : 1);
+        aFields[i]->SetMax(10000000);
+        aFields[i]->SetSpinSize(100);
+        aFields[i]->SetUnitText(String("1/100 mm"));
+        aFields[i]->SetValue(std::clamp<int32_t>(aValues[i], i < 2 ? 0 : 1, 10000000));
+    }
+    aAngle_.SetMin(-359);
+    aAngle_.SetMax(359);
+    aAngle_.SetSpinSize(15);
+    aAngle_.SetUnitText(String("\xB0"));
+    aAngle_.SetValue(0);
+    aOk_.SetClickHdl([this](PushButton&) { EndDialog(RET_OK); });
+    LayoutBox aForm(LayoutBox::FORM);
+    aForm.Add(aXText_).Add(aX_).Add(aYText_).Add(aY_).Add(aWText_).Add(aW_).Add(aHText_).Add(aH_).Add(aAngleText_).Add(
+        aAngle_);
+    Arrange(std::move(aForm));
+}
+
+Rectangle TxDrawTransformDialog::GetRect() const {
+    const int32_t x = int32_t(aX_.GetValue()), y = int32_t(aY_.GetValue());
+    return Rectangle(x, y, x + int32_t(aW_.GetValue()), y + int32_t(aH_.GetValue()));
+}
+
+NumericField& TxDrawTransformDialog::GetField(uint16_t nId) {
+    NumericField* aFields[] = {&aX_, &aY_, &aW_, &aH_, &aAngle_};
+    return *aFields[std::min<uint16_t>(nId >= 11 ? uint16_t(nId - 11) : 0, 4)];
+}

@@ -200,6 +200,26 @@ TEST(TxDrawCommands, LineAndAreaDialogs) {
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
+TEST(TxDrawCommands, PositionAndSizeDialog) {
+    DrawWindow w;
+    TxDrawView& v = w.Draw();
+    DrawObject* p = v.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 200, 900, 500)));
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_TRANSFORM_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& d = dynamic_cast<TxDrawTransformDialog&>(r);
+        EXPECT_EQ(d.GetRect(), Rectangle(100, 200, 900, 500));
+        d.GetField(11).SetValue(1000);
+        d.GetField(14).SetValue(600);
+        d.GetField(15).SetValue(90);
+    });
+    w.Run(10087);
+    EXPECT_EQ(p->GetRect(), Rectangle(1000, 200, 1800, 800));
+    EXPECT_EQ(p->GetRotation(), 9000);
+    ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+    EXPECT_EQ(p->GetRect(), Rectangle(100, 200, 900, 500));
+    EXPECT_EQ(p->GetRotation(), 0);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
 TEST(TxDrawCommands, TextAttributesKeepTheirHeightAndTakeAMacrosArgument) {
     DrawWindow w;
     w.Run(20409);
