@@ -4,6 +4,8 @@
 // damaged field would read everything after it out of step. Loading therefore
 // checks each field against what the writer can produce and stops at the
 // first one that fails.
+#include <bit>
+#include <cstring>
 #include <memory>
 
 #include "core/TxAttrRuns.h"
@@ -162,9 +164,39 @@ bool TxFormulaCell::Store(ObStream& stream) const {
 
 bool TxColumn::StoreCells(ObStream& stream) const {
     stream << count_;
+    // Records of value cells without a note (most of a table) are put
+    // together here and written in blocks; the others go to the stream
+    // one by one, after what is gathered.
+    uint8_t block[4096];
+    uint32_t used = 0;
+    const auto flush = [&] {
+        if (used != 0) stream.Write(block, used);
+        used = 0;
+        return StreamOk(stream);
+    };
     for (uint16_t i = 0; i < count_; ++i) {
         const TxCell* cell = cells_[i];
         const uint16_t kind = cell->GetCellType();
+        if (kind == CELLTYPE_VALUE && !cell->GetNote()) {
+            uint8_t* p = block + used;
+            const uint16_t row = rows_[i];
+            const double value = static_cast<const TxValueCell*>(cell)->GetValue();
+            uint64_t bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(p, &row, 2);
+                std::memcpy(p + 3, &bits, 8);
+            } else {
+                p[0] = uint8_t(row);
+                p[1] = uint8_t(row >> 8);
+                for (int b = 0; b < 8; ++b, bits >>= 8) p[3 + b] = uint8_t(bits);
+            }
+            p[2] = uint8_t(CELLTYPE_VALUE);
+            used += 11;
+            if (used + 11 > sizeof block && !flush()) return false;
+            continue;
+        }
+        if (!flush()) return false;
         stream << rows_[i] << uint8_t(kind | (cell->GetNote() ? kNoteBit : 0));
         switch (kind) {
         case CELLTYPE_VALUE:
@@ -190,7 +222,7 @@ bool TxColumn::StoreCells(ObStream& stream) const {
         }
         if (!StreamOk(stream)) return false;
     }
-    return StreamOk(stream);
+    return flush();
 }
 
 bool TxColumn::LoadCells(ObStream& stream) {
@@ -238,7 +270,12 @@ bool TxColumn::LoadCells(ObStream& stream) {
             ::DeleteCell(cell);
             return fail(ERRCODE_IO_WRONGFORMAT);
         }
-        if (!Append(row, TxCellPtr(cell))) return fail(ERRCODE_IO_OUTOFMEMORY);
+        // Rows ascend (tested above) and Resize made room for count cells:
+        // the cell goes to the end.
+        cells_[count_] = cell;
+        rows_[count_] = row;
+        ++count_;
+        NoteCell(cell);
     }
     return true;
 }

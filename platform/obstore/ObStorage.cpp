@@ -245,14 +245,21 @@ uint32_t ObStorageStream::GetData(uint32_t pos, void* data, uint32_t count) {
 uint32_t ObStorageStream::PutData(uint32_t pos, const void* data, uint32_t count) {
     if (!node_ || !IsWritable() || count == 0) return 0;
     size_t end = size_t(pos) + count;
+    const auto* bytes = static_cast<const uint8_t*>(data);
     try {
+        if (pos == node_->data.size()) {
+            // Writing at the end (saving): appended without filling the
+            // new room with zeros first.
+            node_->data.insert(node_->data.end(), bytes, bytes + count);
+            return count;
+        }
         if (end > node_->data.size()) node_->data.resize(end);
     } catch (const std::bad_alloc&) {
         node_->writeFailed = true;
         SetError(ERRCODE_IO_OUTOFMEMORY);
         return 0;
     }
-    std::memcpy(node_->data.data() + pos, data, count);
+    std::memcpy(node_->data.data() + pos, bytes, count);
     return count;
 }
 

@@ -135,6 +135,35 @@ TEST_F(TxColumnStreamTest, GoldenBytesOfEachKind) {
     }
 }
 
+TEST_F(TxColumnStreamTest, LongColumnOfValuesAndTextsKeepsItsRecordOrder) {
+    // Value cells are written in blocks of records: texts between them and
+    // columns longer than a block must come out in row order all the same.
+    Bytes want = Word(1000);
+    for (uint16_t row = 0; row < 1000; ++row) {
+        const Bytes head = Word(row);
+        want.insert(want.end(), head.begin(), head.end());
+        if (row % 7 == 3) {
+            ASSERT_TRUE(col.PutCell(row, TxCellPtr(ObNew<TxStringCell>(String("x")))));
+            want.push_back(0x02);
+            const Bytes text = Str("x");
+            want.insert(want.end(), text.begin(), text.end());
+            continue;
+        }
+        const double value = row * 0.5 - 3;
+        ASSERT_TRUE(col.PutCell(row, TxCellPtr(ObNew<TxValueCell>(value))));
+        want.push_back(0x01);
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int b = 0; b < 8; ++b, bits >>= 8) want.push_back(uint8_t(bits));
+    }
+    MemoryStream out;
+    ASSERT_TRUE(col.StoreCells(out));
+    EXPECT_TRUE(Data(out) == want);
+    RoundTrip();
+    ASSERT_EQ(loaded.GetCount(), 1000);
+    EXPECT_EQ(loaded.GetCellType(999), CELLTYPE_VALUE);
+}
+
 TEST_F(TxColumnStreamTest, EveryKindRoundTripsWithItsNote) {
     col.SetValue(0, 2.5);
     col.PutCell(1, TxCellPtr(ObNew<TxStringCell>(String("Text"))));
