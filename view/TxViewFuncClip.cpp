@@ -432,6 +432,10 @@ void TxViewFunc::PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip) 
     }
     auto pUndoDoc = TxMakeUndoDocument(rDoc, nTab, nTab, false, false);
     rDoc.CopyToDocument(c1, r1, nTab, c2, r2, nTab, IDF_ALL, false, *pUndoDoc);
+    // Cut cells take the references to them along, anywhere in the document.
+    const bool bContents = rChoice.nFlags & IDF_CONTENTS;
+    TxUndoPaste::Lists aBefore;
+    if (pSource->IsCutMode() && bContents) aBefore = TxSaveLists(rDoc, true);
 
     // What each target cell held: its kind, and its number or formula as the
     // user would type it.
@@ -456,7 +460,6 @@ void TxViewFunc::PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip) 
 
     RestartMarking();
     HideCursors();
-    const bool bContents = rChoice.nFlags & IDF_CONTENTS;
     {
         OnlyTableSelected aOnly(rDoc, nTab);
         if (rChoice.bLink) {
@@ -568,7 +571,7 @@ void TxViewFunc::PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip) 
     rDoc.SetMarkArea(c1, r1, nTab, c2, r2, nTab);
     ShowCursors();
     RecordUndo(rShell_, new TxUndoPaste(&rShell_, TxAddress(c1, r1, nTab), TxAddress(c2, r2, nTab),
-                                        std::move(pUndoDoc), IDF_ALL, {}));
+                                        std::move(pUndoDoc), IDF_ALL, std::move(aBefore)));
     rDoc.SetDirty();
     rShell_.SetDocumentModified(true);
     rShell_.PostPaint(c1, r1, nTab, c2, r2, nTab, PAINT_GRID, 1);

@@ -236,6 +236,19 @@ TEST(TxClipboardTest, PasteRepeatsOverALargerMarkAndStopsAtTheEdge) {
     EXPECT_EQ(f.Undo().GetUndoActionCount(), nUndo);
 }
 
+TEST(TxClipboardTest, CutThenPasteSpecialUndoesTheMovedReferences) {
+    ClipFixture f;
+    f.Doc().SetString(6, 5, 0, String("=A1+1"));
+    f.Mark(0, 0, 0, 0);
+    f.pView->CutToClipboard(nullptr, true);
+    f.Cursor(8, 8);
+    const std::vector<std::string> aCut = Snapshot(f.Doc());
+    f.pView->PasteSpecial({63, PASTE_OP_NONE, false, true, false}, nullptr);
+    EXPECT_EQ(Cell(f.Doc(), 8, 8), "2 b");
+    EXPECT_EQ(Cell(f.Doc(), 6, 5), "=I9+1");
+    f.CheckUndoRedo(aCut);
+}
+
 TEST(TxClipboardTest, RepeatOfACutIsUndoable) {
     ClipFixture f;
     f.Mark(3, 0, 3, 0);
