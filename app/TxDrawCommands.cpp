@@ -352,6 +352,11 @@ void TxGetDrawShellState(PlxItemSet& rSet, PlxShell&) {
         case SID_EDIT_POINTS:
             rSet.Put(PlxBoolItem(n, !pDraw->IsFrameHandles()));
             break;
+        case 5710:
+        case 5711:
+            // Objects do not go to the clipboard yet.
+            rSet.DisableItem(n);
+            break;
         default:
             break;
         }

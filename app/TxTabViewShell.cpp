@@ -179,7 +179,13 @@ void TxTabViewShell::SetDrawShellKeepText(bool bOn) {
     SetSubShell(pDrawShell_.get());
 }
 
-void TxTabViewShell::SetPivotShell(bool bOn) { SetSubShell(bOn ? pPivotShell_.get() : nullptr); }
+void TxTabViewShell::SetPivotShell(bool bOn) {
+    // Off only ends the pivot's own shell: a cursor move keeps a drawing's.
+    if (bOn)
+        SetSubShell(pPivotShell_.get());
+    else if (pSubShell_ && pSubShell_ == pPivotShell_.get())
+        SetSubShell(nullptr);
+}
 
 void TxTabViewShell::SetTabPopShell() {
     if (!pTabPopShell_) pTabPopShell_ = MakeShell<TxTabPopShell>(GetPool());

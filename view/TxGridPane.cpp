@@ -373,7 +373,11 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
     // The context click: the selector moves the cursor onto the clicked cell
     // (a marked one keeps the marks), so that the shell's menu acts there.
     if (!bRef && (rEvt.nButtons & MOUSE_RIGHT) && !rEvt.IsLeft()) {
-        pSelector_->SelMouseButtonDown(rEvt);
+        // On marked drawing objects the menu is theirs: the cursor stays.
+        TxDrawView* pDraw = rTabView_.GetDrawView();
+        const bool bOnObjects = pDraw && pDraw->AreObjectsMarked() &&
+                                pDraw->IsMarkedHit(TxDrawMapping(rViewState_, nPane_).ToDraw(rEvt.aPos), 2);
+        if (!bOnObjects) pSelector_->SelMouseButtonDown(rEvt);
         if (pInput) pInput->ExecutePopup(0, this, rEvt.aPos);
         return;
     }

@@ -120,6 +120,18 @@ TEST(TxDrawCommands, DeleteTakesTheObjectsAndNeverTheCells) {
     }
 }
 
+// The cursor moving (a right click's cell, a command) keeps the marked
+// objects' shell, whose context menu is then the objects' own.
+TEST(TxDrawCommands, TheDrawShellStaysWhileTheCursorMoves) {
+    DrawWindow w;
+    w.Draw().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 100, 900, 500)));
+    ASSERT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+    w.pShell->GetView().SetCursor(3, 4);
+    EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+    EXPECT_EQ(w.aApp.GetCurrentPopupId(), 25004);
+    EXPECT_FALSE(w.aApp.GetDispatcher().QueryState(5711).IsEnabled());
+}
+
 TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {
     DrawWindow w;
     // In draw mode: objects behind the cells can be marked there.

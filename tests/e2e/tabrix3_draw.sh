@@ -8,7 +8,9 @@
 # cell. It ends the program, opens the file again and checks on the
 # screenshot that the rectangle is painted over the cells where it was
 # drawn (its fill colour inside, the white of the cells outside). Then it
-# marks the rectangle with a click, deletes it with the Delete key, checks
+# opens the rectangle's context menu with a right click (a menu window of
+# its own appears; Escape closes it), marks the rectangle with a click,
+# deletes it with the Delete key, checks
 # that A1 still holds 5, takes the deletion back with Strg+Z and saves.
 # Last it opens the property browser of form controls (Einfügen >
 # Steuerelemente > Eigenschaften) and takes a screenshot of it.
@@ -95,6 +97,20 @@ reopen() {
     screenshot reopened
 }
 
+context_menu() {
+    local before
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 200 175 click 1
+    sleep 0.3
+    before=$(visible_windows)
+    xdotool mousemove --window "$window" 200 175 click 3
+    wait_for 30 test "$(visible_windows)" -gt "$before" || fail "no context menu on the rectangle"
+    sleep 0.3
+    screenshot context-menu
+    xdotool key Escape
+    wait_for 30 test "$(visible_windows)" -eq "$before" || fail "the context menu did not close"
+}
+
 delete_and_undo() {
     xdotool windowfocus --sync "$window"
     xdotool mousemove --window "$window" 200 175 click 1
@@ -132,6 +148,7 @@ draw_rectangle
 save_and_check_rectangle saved
 reopen
 check_painted reopened
+context_menu
 delete_and_undo
 open_browser
 quit_program
