@@ -5,6 +5,7 @@
 #include "app/TxApplication.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
+#include "app/TxRefDialogs.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -280,7 +281,9 @@ void TxGetDatabaseCommandState(PlxItemSet& rSet, TxViewFunc& /*rView*/) {
         if (!IsBuilt(n) && !IsBuilt(pPool ? pPool->GetSlotId(n) : n)) rSet.DisableItem(n);
 }
 
-bool TxIsOutlineCommand(uint16_t nSlot) { return nSlot >= TX_SID_OUTLINE_HIDE && nSlot <= TX_SID_OUTLINE_DELETEALL; }
+bool TxIsOutlineCommand(uint16_t nSlot) {
+    return (nSlot >= TX_SID_OUTLINE_HIDE && nSlot <= TX_SID_OUTLINE_DELETEALL) || nSlot == TX_SID_DEFINE_NAME;
+}
 
 bool TxExecuteOutlineCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
     const uint16_t nSlot = rRequest.GetSlot();
@@ -301,6 +304,9 @@ bool TxExecuteOutlineCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pP
         if (bDone) rRequest.Done();
         return true;
     }
+    case TX_SID_DEFINE_NAME:
+        if (TxOpenNameDialog(rView, pParent)) rRequest.Done();
+        return true;
     case TX_SID_OUTLINE_AUTO:
         rView.AutoOutline(true);
         rRequest.Done();

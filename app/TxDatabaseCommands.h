@@ -39,6 +39,7 @@ enum TxDatabaseSlot : uint16_t {
     TX_SID_OUTLINE_REMOVE = 20332,
     TX_SID_OUTLINE_AUTO = 20333,
     TX_SID_OUTLINE_DELETEALL = 20334,
+    TX_SID_DEFINE_NAME = 20271,  // Einfügen > Namen > Festlegen...
 };
 
 // True when the slot is one of the commands built here (the request may
@@ -47,7 +48,8 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
 // The outline commands, handed on by the cell commands: Gruppierung...,
 // Gruppierung aufheben... (columns for whole columns marked, rows for whole
 // rows, else the group dialog asks), AutoGliederung, Entfernen, Details
-// ausblenden and einblenden over the mark.
+// ausblenden and einblenden over the mark; and Einfügen > Namen >
+// Festlegen..., the name dialog that stays open beside the table.
 bool TxExecuteOutlineCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent);
 bool TxIsOutlineCommand(uint16_t nSlot);
 // The commands not built here are disabled.

@@ -18,6 +18,7 @@
 #include "app/TxDocShell.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
+#include "app/TxRefDialogs.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
@@ -25,6 +26,7 @@
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxNamedRange.h"
 #include "core/TxOutline.h"
 #include "core/TxParams.h"
 #include "core/TxTable.h"
@@ -32,8 +34,10 @@
 #include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/data/TxDbNameDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
+#include "dialogs/data/TxNameDialog.h"
 #include "dialogs/data/TxSortDialog.h"
 #include "dialogs/data/TxSubTotalDialog.h"
+#include "obgui/Application.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
@@ -870,4 +874,51 @@ TEST(TxDatabaseCommandsTest, BereichFestlegenNamesTheDataAroundTheCursor) {
     ASSERT_NE(w.Doc().GetDBAtCursor(0, 0, 0), nullptr);
     EXPECT_EQ(w.Doc().GetDBAtCursor(0, 0, 0)->GetName().ToUtf8(), "Kunden");
     w.NoBoxesLeft();
+}
+
+TEST(TxDatabaseCommandsTest, TheNameDialogStaysOpenAndTakesTheMarkedCells) {
+    DBWindow w;
+    w.Mark(1, 1, 1, 6);
+    ASSERT_TRUE(w.Run(TX_SID_DEFINE_NAME).bDone);
+    TxNameDialog* pDlg = TxGetNameDialog();
+    ASSERT_NE(pDlg, nullptr);
+    EXPECT_TRUE(w.aApp.IsRefInputMode());
+    EXPECT_EQ(Ctl<Edit>(*pDlg, 12).GetText().ToUtf8(), "$Tabelle1.$B$2:$B$7");
+    // A second one does not open while it is.
+    EXPECT_FALSE(w.Run(TX_SID_DEFINE_NAME).bDone);
+    // Cells marked in the table go into the reference field.
+    w.pView->SetReference(2, 6, 0, 2, 1, 0);
+    EXPECT_EQ(Ctl<Edit>(*pDlg, 12).GetText().ToUtf8(), "$Tabelle1.$C$2:$C$7");
+    Ctl<Edit>(*pDlg, 20).Type(String("Betrag"));
+    Ctl<PushButton>(*pDlg, 100).Click();
+    EXPECT_EQ(TxGetNameDialog(), nullptr);
+    EXPECT_FALSE(w.aApp.IsRefInputMode());
+    Application::Reschedule();
+    uint16_t nIndex = 0;
+    ASSERT_TRUE(w.Doc().GetRangeName()->SearchName(String("Betrag"), nIndex));
+    String aSymbol;
+    w.Doc().GetRangeName()->GetRange(nIndex)->GetSymbol(aSymbol);
+    EXPECT_EQ(aSymbol.ToUtf8(), "$Tabelle1.$C$2:$C$7");
+    // A formula over the name computes with it.
+    w.Doc().SetString(5, 0, 0, String("=SUMME(Betrag)"));
+    EXPECT_EQ(w.Doc().GetValue(5, 0, 0), 210.0);
+    // Cancel closes without a change; marking then moves the cursor again.
+    ASSERT_TRUE(w.Run(TX_SID_DEFINE_NAME).bDone);
+    pDlg = TxGetNameDialog();
+    ASSERT_NE(pDlg, nullptr);
+    Ctl<Edit>(*pDlg, 20).Type(String("Nicht"));
+    Ctl<PushButton>(*pDlg, 102).Click();
+    EXPECT_FALSE(w.Doc().GetRangeName()->SearchName(String("Nicht"), nIndex));
+    EXPECT_EQ(TxGetNameDialog(), nullptr);
+    Application::Reschedule();
+    w.NoBoxesLeft();
+}
+
+TEST(TxDatabaseCommandsTest, TheProgramsEndClosesAnOpenNameDialog) {
+    {
+        DBWindow w;
+        ASSERT_TRUE(w.Run(TX_SID_DEFINE_NAME).bDone);
+        ASSERT_NE(TxGetNameDialog(), nullptr);
+    }
+    EXPECT_EQ(TxGetNameDialog(), nullptr);
 }

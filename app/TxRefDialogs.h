@@ -1,0 +1,16 @@
+// The reference dialogs of the registry that stay open beside the table:
+// while one is open and takes references, a range marked in a table view
+// becomes the text of its reference field. The dialog itself is the
+// dialogs layer's; this part registers it with the application, hands it the
+// picked ranges and applies its result.
+#pragma once
+
+class TxNameDialog;
+class TxViewFunc;
+class Window;
+
+// Einfügen > Namen > Festlegen...: opens the name dialog on the view's
+// document (nothing while one is open); false when none was opened.
+bool TxOpenNameDialog(TxViewFunc& rView, Window* pParent);
+// The name dialog open now, or null.
+TxNameDialog* TxGetNameDialog();
