@@ -6,7 +6,8 @@
 # A1:C3 with the keys and copies it with Strg+C: `xclip -o` must read the
 # block as tab-separated lines. Then xclip offers a text of two lines from
 # outside, Strg+V pastes it at A8, and the saved document must hold its
-# cells as typed (numbers, a formula). Exit code 77 (skipped) when xclip or
+# cells as typed (numbers, a formula). Last, A1:A2 is dragged with the mouse
+# to C1 and must be there once, gone from A1:A2. Exit code 77 (skipped) when xclip or
 # the X tools are missing.
 set -uo pipefail
 if [[ "${1:-}" != "--inside" ]]; then
@@ -54,6 +55,26 @@ paste_from_outside() {
     screenshot pasted
 }
 
+# Marks A1:A2 and drags it with the mouse to C1: the toolkit's drag and drop
+# moves it once (the source goes, nothing of the block is deleted twice).
+drag_block() {
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 70 128 click 1
+    sleep 0.3
+    xdotool key --clearmodifiers shift+Down
+    sleep 0.3
+    xdotool mousemove --window "$window" 70 130 mousedown 1
+    sleep 0.2
+    for x in 80 100 130 160 200 230; do
+        xdotool mousemove --window "$window" "$x" 130
+        sleep 0.1
+    done
+    sleep 0.3
+    xdotool mouseup 1
+    sleep 0.5
+    screenshot dragged
+}
+
 document="$out/clip.txd"
 rm -f "$document"
 start_program "$document"
@@ -63,5 +84,8 @@ copy_block
 paste_from_outside
 pasted=$'A1\tWert\t10\t10\nA2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t42\nA5\tFormel\t=A4*2\t84\nA6\tText\tText\tText\nA8\tWert\t7\t7\nB8\tWert\t8\t8\nA9\tWert\t9\t9\nB9\tFormel\t=B8*2\t16'
 save_and_check saved "$pasted"
+drag_block
+dragged=$'C1\tWert\t10\t10\nC2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t12\nA5\tFormel\t=A4*2\t24\nA6\tText\tText\tText\nA8\tWert\t7\t7\nB8\tWert\t8\t8\nA9\tWert\t9\t9\nB9\tFormel\t=B8*2\t16'
+save_and_check dragged-saved "$dragged"
 quit_program
-echo "passed: copy to xclip and paste from xclip; screenshots in $out"
+echo "passed: copy to xclip, paste from xclip, dragging cells; screenshots in $out"
