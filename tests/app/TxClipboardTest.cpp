@@ -292,6 +292,24 @@ TEST(TxClipboardTest, PasteTextAsTyped) {
     }
 }
 
+TEST(TxClipboardTest, DatesAndNumbersFromTextAreValues) {
+    ClipFixture f;
+    ASSERT_TRUE(f.pView->PasteText("3.4.2026\t-1,25\t12:30\tabc", 1, 1));
+    for (uint16_t c = 1; c <= 3; ++c) EXPECT_EQ(f.Doc().GetCellType(c, 1, 0), CELLTYPE_VALUE) << c;
+    EXPECT_EQ(f.Doc().GetCellType(4, 1, 0), CELLTYPE_STRING);
+    EXPECT_DOUBLE_EQ(f.Doc().GetValue(2, 1, 0), -1.25);
+}
+
+TEST(TxClipboardTest, VectorPictureHoldsTheCells) {
+    ClipFixture f;
+    f.Doc().SetString(5, 5, 0, String("A&B <x>"));
+    const std::string s = TxClipboardData::GetSvg(f.Doc(), 0, 3, 0, 5, 5);
+    EXPECT_EQ(s.rfind("<?xml", 0), 0u);
+    EXPECT_NE(s.find(">10</text>"), std::string::npos);
+    EXPECT_NE(s.find(">A&amp;B &lt;x&gt;</text>"), std::string::npos);
+    EXPECT_NE(s.find("</svg>"), std::string::npos);
+}
+
 TEST(TxClipboardTest, TextBeyondTheTablePastesWhatFitsAndSaysSo) {
     ClipFixture f;
     f.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("größer als die Tabelle"), RET_OK);

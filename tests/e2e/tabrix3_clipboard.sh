@@ -7,8 +7,8 @@
 # block as tab-separated lines. Then xclip offers a text of two lines from
 # outside, Strg+V pastes it at A8, and the saved document must hold its
 # cells as typed (numbers, a formula). Last, A1:A2 is dragged with the mouse
-# to C1 and must be there once, gone from A1:A2. Exit code 77 (skipped) when xclip or
-# the X tools are missing.
+# to C1 and must be there once, gone from A1:A2. Exit code 77 (skipped) when
+# xclip or the X tools are missing.
 set -uo pipefail
 if [[ "${1:-}" != "--inside" ]]; then
     command -v xclip >/dev/null || { echo "skipped: xclip is missing"; exit 77; }
