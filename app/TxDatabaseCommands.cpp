@@ -88,8 +88,8 @@ void QueryWithArgs(PlxRequest& rRequest, TxViewFunc& rView) {
         if (rView.Query(pItem->GetQueryData(), true)) rRequest.Done(*rRequest.GetArgs());
 }
 
-// Standardfilter... and Spezialfilter...: the range's filter through the
-// dialog, then run.
+// Standardfilter... and Spezialfilter...: the range's filter in the dialog
+// beside the table.
 void FilterDialogCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent, bool bSpecial) {
     if (rRequest.GetArgs()) {
         QueryWithArgs(rRequest, rView);
@@ -99,25 +99,8 @@ void FilterDialogCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParen
     if (!pRange) return;
     TxQueryParams aParams;
     pRange->GetQueryParam(aParams);
-    TxQueryParams aOut;
-    if (bSpecial) {
-        TxSpecialFilterDialog aDialog(pParent, &rView.GetDocument(), rView.GetTable(), aParams);
-        if (aDialog.Execute() != DIALOG_OK) return;
-        aOut = aDialog.GetOutputParams();
-    } else {
-        TxFilterDialog aDialog(pParent, &rView.GetDocument(), rView.GetTable(), aParams);
-        if (aDialog.Execute() != DIALOG_OK) return;
-        aOut = aDialog.GetOutputParams();
-    }
-    if (!rView.Query(aOut, true)) return;
-    TxApplication* pApp = TxApplication::Get();
-    if (TxMessagePool* pPool = pApp ? pApp->GetMessagePool() : nullptr) {
-        PlxItemSet aSet(*pPool, MSGPOOL_QUERY, MSGPOOL_QUERY);
-        aSet.Put(TxQueryItem(MSGPOOL_QUERY, &rView.GetViewState(), &aOut));
-        rRequest.Done(aSet);
-    } else {
-        rRequest.Done();
-    }
+    // The dialog stays open beside the table; its OK sends "Filter".
+    if (TxOpenFilterDialog(rView, pParent, aParams, bSpecial)) rRequest.Done();
 }
 
 // Teilergebnisse...: OK runs the dialog's settings; Remove the range's own

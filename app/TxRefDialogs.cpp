@@ -2,12 +2,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 #include "app/TxApplication.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxNamedRange.h"
+#include "app/TxDatabaseCommands.h"
+#include "app/TxMessageItems.h"
+#include "app/TxMessagePool.h"
+#include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxNameDialog.h"
+#include "plxapp/PlxDispatcher.h"
+#include "plxcore/PlxItemSet.h"
 #include "obgui/Application.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -86,7 +93,104 @@ void TxNameRefDialog::Close() {
     if (Open().get() == this) Open().reset();  // deletes this
 }
 
+// The standard and the special filter beside the table: a range marked in
+// a view goes to its reference field; OK runs "Filter" with the parameters
+// through the dispatcher, so that it is recorded and undoable.
+template <class Dlg>
+class TxFilterRefDialog final : public TxRefDialog {
+public:
+    TxFilterRefDialog(TxRefDialogKind eKind, TxViewFunc& rView, Window* pParent, const TxQueryParams& rParams)
+        : eKind_(eKind), rShell_(rView.GetDocShell()), aDialog_(pParent, &rView.GetDocument(), rView.GetTable(), rParams) {
+        aDialog_.SetOkHdl([](const TxQueryParams& r) {
+            TxApplication* pApp = TxApplication::Get();
+            TxMessagePool* pPool = pApp ? pApp->GetMessagePool() : nullptr;
+            if (!pPool) return;
+            PlxItemSet aArgs(*pPool, MSGPOOL_QUERY, MSGPOOL_QUERY);
+            aArgs.Put(TxQueryItem(MSGPOOL_QUERY, nullptr, &r));
+            pApp->GetDispatcher().Execute(TX_SID_FILTER, PLX_CALL_SYNCHRON, &aArgs);
+        });
+        aDialog_.SetCloseHdl([this] { CloseFromDialog(); });
+    }
+    Dlg& GetDialog() { return aDialog_; }
+    void Show() { aDialog_.Show(); }
+
+    bool IsRefInputMode() const override { return true; }
+    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t, TxDocument* pDoc,
+                      bool) override {
+        if (pDoc != rShell_.GetDocument()) return;
+        String aArea, aCell;
+        const uint16_t x = std::min(c1, c2), y = std::min(r1, r2);
+        FormatAreaText(TxArea(t1, x, y, std::max(c1, c2), std::max(r1, r2)), aArea, pDoc, false);
+        MakeRefText(aCell, pDoc, TX_ANYTAB, TxRefAddress(x, y, t1, false, false, false));
+        if constexpr (std::is_same_v<Dlg, TxFilterDialog>)
+            aDialog_.SetCopyToReference(aCell);
+        else
+            aDialog_.SetReference(aArea, aCell);
+    }
+    void Activate() override { aDialog_.GrabFocus(); }
+    void Close() override;
+    void CloseFromDialog();
+
+private:
+    TxRefDialogKind eKind_;
+    TxDocShellInterface& rShell_;
+    Dlg aDialog_;
+};
+
+template <class Dlg>
+std::unique_ptr<TxFilterRefDialog<Dlg>>& OpenFilter() {
+    static std::unique_ptr<TxFilterRefDialog<Dlg>> p;
+    return p;
+}
+template <class Dlg>
+std::unique_ptr<TxFilterRefDialog<Dlg>>& ClosedFilter() {
+    static std::unique_ptr<TxFilterRefDialog<Dlg>> p;
+    return p;
+}
+
+template <class Dlg>
+void TxFilterRefDialog<Dlg>::CloseFromDialog() {
+    if (TxApplication* pApp = TxApplication::Get(); pApp && pApp->GetRefDialog(eKind_) == this)
+        pApp->SetRefDialog(eKind_, nullptr);
+    aDialog_.Hide();
+    if (OpenFilter<Dlg>().get() != this) return;
+    ClosedFilter<Dlg>() = std::move(OpenFilter<Dlg>());
+    Application::PostUserEvent([] { ClosedFilter<Dlg>().reset(); });
+}
+
+template <class Dlg>
+void TxFilterRefDialog<Dlg>::Close() {
+    if (TxApplication* pApp = TxApplication::Get(); pApp && pApp->GetRefDialog(eKind_) == this)
+        pApp->SetRefDialog(eKind_, nullptr);
+    ClosedFilter<Dlg>().reset();
+    if (OpenFilter<Dlg>().get() == this) OpenFilter<Dlg>().reset();  // deletes this
+}
+
+template <class Dlg>
+bool OpenFilterDialog(TxRefDialogKind eKind, TxViewFunc& rView, Window* pParent, const TxQueryParams& rParams) {
+    TxApplication* pApp = TxApplication::Get();
+    if (!pApp || pApp->HasFilterDialog()) return false;
+    ClosedFilter<Dlg>().reset();
+    OpenFilter<Dlg>() = std::make_unique<TxFilterRefDialog<Dlg>>(eKind, rView, pParent, rParams);
+    pApp->SetRefDialog(eKind, OpenFilter<Dlg>().get());
+    OpenFilter<Dlg>()->Show();
+    return true;
+}
+
 }  // namespace
+
+bool TxOpenFilterDialog(TxViewFunc& rView, Window* pParent, const TxQueryParams& rParams, bool bSpecial) {
+    return bSpecial ? OpenFilterDialog<TxSpecialFilterDialog>(TXDLG_SPECIAL_FILTER, rView, pParent, rParams)
+                    : OpenFilterDialog<TxFilterDialog>(TXDLG_FILTER, rView, pParent, rParams);
+}
+
+TxFilterDialog* TxGetFilterDialog() {
+    return OpenFilter<TxFilterDialog>() ? &OpenFilter<TxFilterDialog>()->GetDialog() : nullptr;
+}
+
+TxSpecialFilterDialog* TxGetSpecialFilterDialog() {
+    return OpenFilter<TxSpecialFilterDialog>() ? &OpenFilter<TxSpecialFilterDialog>()->GetDialog() : nullptr;
+}
 
 bool TxOpenNameDialog(TxViewFunc& rView, Window* pParent) {
     TxApplication* pApp = TxApplication::Get();

@@ -5,7 +5,10 @@
 // picked ranges and applies its result.
 #pragma once
 
+class TxFilterDialog;
 class TxNameDialog;
+class TxQueryParams;
+class TxSpecialFilterDialog;
 class TxViewFunc;
 class Window;
 
@@ -14,3 +17,8 @@ class Window;
 bool TxOpenNameDialog(TxViewFunc& rView, Window* pParent);
 // The name dialog open now, or null.
 TxNameDialog* TxGetNameDialog();
+// Standardfilter... and Spezialfilter... beside the table over the
+// range's parameters (nothing while a filter dialog is open).
+bool TxOpenFilterDialog(TxViewFunc& rView, Window* pParent, const TxQueryParams& rParams, bool bSpecial);
+TxFilterDialog* TxGetFilterDialog();
+TxSpecialFilterDialog* TxGetSpecialFilterDialog();

@@ -431,7 +431,25 @@ void TxFilterDialog::OkClicked() {
         return;
     }
     aOut_ = a;
-    EndDialog(RET_OK);
+    if (!fnOk_) {
+        EndDialog(RET_OK);
+        return;
+    }
+    fnOk_(aOut_);
+    if (fnClose_) fnClose_();
+}
+
+void TxFilterDialog::SetCloseHdl(std::function<void()> fn) {
+    fnClose_ = std::move(fn);
+    aCancel_.SetClickHdl([this](PushButton&) {
+        if (fnClose_) fnClose_();
+    });
+}
+
+void TxFilterDialog::SetCopyToReference(const String& rCell) {
+    if (!pOptions_->IsExpanded()) pOptions_->Expand(true);
+    if (!aCopyResult_.IsChecked()) aCopyResult_.Click();
+    aCopyTo_.Type(rCell);
 }
 
 // ---------------------------------------------------------------------------
@@ -526,7 +544,27 @@ void TxSpecialFilterDialog::OkClicked() {
         return;
     }
     aOut_ = a;
-    EndDialog(RET_OK);
+    if (!fnOk_) {
+        EndDialog(RET_OK);
+        return;
+    }
+    fnOk_(aOut_);
+    if (fnClose_) fnClose_();
+}
+
+void TxSpecialFilterDialog::SetCloseHdl(std::function<void()> fn) {
+    fnClose_ = std::move(fn);
+    aCancel_.SetClickHdl([this](PushButton&) {
+        if (fnClose_) fnClose_();
+    });
+}
+
+void TxSpecialFilterDialog::SetReference(const String& rArea, const String& rStartCell) {
+    if (GetFocusControl() == &aCopyTo_) {
+        aCopyTo_.Type(rStartCell);
+        return;
+    }
+    aCriteriaEdit_.Type(rArea);
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -109,15 +110,24 @@ private:
     ListBox* apValues_[3];
 };
 
+// Run modally, OK ends the dialog; shown beside the table with an OK
+// handler, OK hands the parameters to it and then the close handler runs
+// (Cancel runs it too).
 class TxFilterDialog : public TxModalDialog {
 public:
     TxFilterDialog(Window* pParent, const TxDocument* pDoc, uint16_t nTab, const TxQueryParams& rParams);
     ~TxFilterDialog() override;
     const TxQueryParams& GetOutputParams() const { return aOut_; }
     TxFilterOptionsManager& GetOptions() { return *pOptions_; }
+    void SetOkHdl(std::function<void(const TxQueryParams&)> fn) { fnOk_ = std::move(fn); }
+    void SetCloseHdl(std::function<void()> fn);
+    // A cell picked in the table: the result goes there.
+    void SetCopyToReference(const String& rCell);
 
 private:
     void OkClicked();
+    std::function<void(const TxQueryParams&)> fnOk_;
+    std::function<void()> fnClose_;
 
     const TxDocument* pDoc_;
     uint16_t nTab_;
@@ -139,9 +149,16 @@ public:
     TxSpecialFilterDialog(Window* pParent, const TxDocument* pDoc, uint16_t nTab, const TxQueryParams& rParams);
     ~TxSpecialFilterDialog() override;
     const TxQueryParams& GetOutputParams() const { return aOut_; }
+    void SetOkHdl(std::function<void(const TxQueryParams&)> fn) { fnOk_ = std::move(fn); }
+    void SetCloseHdl(std::function<void()> fn);
+    // A range picked in the table: the criteria area, or, while the copy-to
+    // edit has the focus, its first cell as the copy-to position.
+    void SetReference(const String& rArea, const String& rStartCell);
 
 private:
     void OkClicked();
+    std::function<void(const TxQueryParams&)> fnOk_;
+    std::function<void()> fnClose_;
     void CriteriaSelected();
     void CriteriaModified();
 

@@ -324,15 +324,20 @@ TEST(TxDatabaseCommandsTest, CommandsUndoAndRedoExactly) {
              EXPECT_EQ(w.Column(4, 10, 16), "Name,Fritz,Carl,Dora,Emil,Berta,Anna");
          }},
         {"Standardfilter... on the list at the cursor",
+         [](DBWindow& w) { w.Cursor(0, 3); },
          [](DBWindow& w) {
-             w.Cursor(0, 3);
-             w.aBoxes.ExpectDialog(RID_TX_FILTER_DIALOG, RET_OK, [](ModalDialog& r) {
-                 Ctl<ListBox>(r, 24).Select(3);
-                 Ctl<ListBox>(r, 29).Select(2);
-                 Ctl<Edit>(r, 32).Type(String("25"));
-             });
+             // The dialog stays open beside the table; its OK filters.
+             EXPECT_TRUE(w.Run(TX_SID_OPEN_FILTER).bDone);
+             TxFilterDialog* p = TxGetFilterDialog();
+             ASSERT_NE(p, nullptr);
+             EXPECT_FALSE(w.Run(TX_SID_OPEN_SPECIAL_FILTER).bDone);  // one filter dialog at a time
+             Ctl<ListBox>(*p, 24).Select(3);
+             Ctl<ListBox>(*p, 29).Select(2);
+             Ctl<Edit>(*p, 32).Type(String("25"));
+             Ctl<PushButton>(*p, 100).Click();
+             EXPECT_EQ(TxGetFilterDialog(), nullptr);
+             Application::Reschedule();
          },
-         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OPEN_FILTER).bDone); },
          [](DBWindow& w) { EXPECT_EQ(w.Hidden(), "010100"); }},  // Betrag > 25
         {"Spezialfilter... with a criteria area beside the list",
          [](DBWindow& w) {
@@ -340,10 +345,18 @@ TEST(TxDatabaseCommandsTest, CommandsUndoAndRedoExactly) {
              w.Doc().SetString(4, 3, 0, String("Essen"));
              w.Doc().SetString(4, 4, 0, String("Hagen"));
              w.Cursor(0, 3);
-             w.aBoxes.ExpectDialog(RID_TX_SPECIAL_FILTER_DIALOG, RET_OK,
-                                   [](ModalDialog& r) { Ctl<Edit>(r, 52).Type(String("E3:E5")); });
          },
-         [](DBWindow& w) { EXPECT_TRUE(w.Run(TX_SID_OPEN_SPECIAL_FILTER).bDone); },
+         [](DBWindow& w) {
+             EXPECT_TRUE(w.Run(TX_SID_OPEN_SPECIAL_FILTER).bDone);
+             TxSpecialFilterDialog* p = TxGetSpecialFilterDialog();
+             ASSERT_NE(p, nullptr);
+             // The criteria area marked in the table.
+             w.pView->SetReference(4, 2, 0, 4, 4, 0);
+             EXPECT_EQ(Ctl<Edit>(*p, 52).GetText().ToUtf8(), "$Tabelle1.$E$3:$E$5");
+             Ctl<PushButton>(*p, 100).Click();
+             EXPECT_EQ(TxGetSpecialFilterDialog(), nullptr);
+             Application::Reschedule();
+         },
          [](DBWindow& w) { EXPECT_EQ(w.Hidden(), "111100"); }},
         {"Teilergebnisse... by town, the sum of the amounts",
          [](DBWindow& w) {

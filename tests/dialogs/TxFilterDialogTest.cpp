@@ -1,4 +1,5 @@
-// The standard, special and pivot filter dialogs through the dialog seam:
+// The standard, special and pivot filter dialogs through the dialog seam
+// (and pictures of the range and name dialogs beside them):
 // what the condition rows offer and show of a filter, the record OK hands
 // back, the options, and the texts that keep a dialog open with its message
 // and the field at fault focused. A picture of each dialog goes to the
@@ -16,6 +17,7 @@
 #include "core/TxParams.h"
 #include "dialogs/data/TxDbNameDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
+#include "dialogs/data/TxNameDialog.h"
 #include "obgui/Timer.h"
 
 namespace {
@@ -298,5 +300,9 @@ TEST(TxFilterDialogTest, TheDialogsShown) {
     {
         TxDbNameDialog aDlg(nullptr, f.aDoc, TxArea(0, 0, 0, 2, 4));
         Picture(aDlg, "define-db-range.png");
+    }
+    {
+        TxNameDialog aDlg(nullptr, f.aDoc, TxAddress(0, 0, 0), TxArea(0, 1, 1, 1, 4));
+        Picture(aDlg, "define-name.png");
     }
 }
