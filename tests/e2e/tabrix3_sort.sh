@@ -23,26 +23,25 @@ start_program() {
     sleep 0.5
 }
 
-# Types the texts down one column, from the cell clicked at ($1, $2).
+# Types the texts down one column from the cursor, then goes back to A1
+# (with the keys, so that the layout above the grid does not matter).
 type_column() {
-    local x=$1 y=$2
-    shift 2
-    xdotool windowfocus --sync "$window"
-    xdotool mousemove --window "$window" "$x" "$y" click 1
-    sleep 0.3
     for text in "$@"; do type_cell "$text"; done
+    xdotool key --clearmodifiers ctrl+Home
+    sleep 0.2
 }
 
 type_table() {
-    # A1 lies at (70, 125), below the two tool bars, a column is 76 pixels wide.
-    type_column 70 125 Name Anna Berta Carl
-    type_column 146 125 Wert 20 30 10
+    xdotool windowfocus --sync "$window"
+    type_column Name Anna Berta Carl
+    xdotool key Right
+    type_column Wert 20 30 10
     screenshot table-typed
 }
 
 mark_table() {
-    xdotool mousemove --window "$window" 70 125 click 1
-    sleep 0.2
+    xdotool windowfocus --sync "$window"
+    xdotool key --clearmodifiers ctrl+Home
     xdotool key --clearmodifiers shift+Right shift+Down shift+Down shift+Down
     sleep 0.3
     screenshot table-marked
@@ -55,9 +54,9 @@ sort_second_column_descending() {
     xdotool key --clearmodifiers alt+t
     sleep 0.5
     screenshot daten-menu
-    # Sortieren... is the menu's first command that can be chosen; its
-    # letter S is also that of Aufsteigend sortieren.
-    xdotool key Return
+    # Sortieren... comes after Bereich festlegen... and Bereich
+    # auswählen...; its letter S is also that of Aufsteigend sortieren.
+    xdotool key Down Down Return
     wait_for 50 xdotool search --onlyvisible --name '^Sortieren$' || fail "the sort dialog did not open"
     dialog=$(xdotool search --onlyvisible --name '^Sortieren$' | head -1)
     xdotool windowfocus --sync "$dialog"
