@@ -14,16 +14,31 @@ namespace {
 
 constexpr uint32_t MAX_POS = 0xFFFFFFFF;
 
+// The buffer of the thread's last stream that ended, kept for its next one:
+// streams over stored records come and go by the thousand.
+struct SpareBuffer {
+    uint8_t* p = nullptr;
+    ~SpareBuffer() { delete[] p; }
+};
+thread_local SpareBuffer tSpare;
+
 }  // namespace
 
 // ---------------------------------------------------------------- ObStream
 
 ObStream::ObStream() : lineEnd_("\r\n") {
-    buf_.reset(new (std::nothrow) uint8_t[DEFAULT_BUFFER_SIZE]);
+    if (tSpare.p) {
+        buf_.reset(tSpare.p);
+        tSpare.p = nullptr;
+    } else {
+        buf_.reset(new (std::nothrow) uint8_t[DEFAULT_BUFFER_SIZE]);
+    }
     bufSize_ = buf_ ? DEFAULT_BUFFER_SIZE : 0;
 }
 
-ObStream::~ObStream() = default;
+ObStream::~ObStream() {
+    if (buf_ && bufSize_ == DEFAULT_BUFFER_SIZE && !tSpare.p) tSpare.p = buf_.release();
+}
 
 void ObStream::UpdateWriteLimit() { writeLimit_ = writable_ ? std::min<uint32_t>(bufSize_, MAX_POS - bufPos_) : 0; }
 
