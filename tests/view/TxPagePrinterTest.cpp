@@ -1,0 +1,339 @@
+// The page printer: page counts and the first cell of each page for a table
+// of layouts, scales found by fitting, each table at its own scale, page
+// numbers, header fields, the notes pages and the stretched block painting.
+//
+// The page style of every test: paper 11000 x 16000 twips, margins 1000, no
+// header or footer, so the body is 9000 x 14000 twips: 9 columns of 1000 and
+// 56 rows of 250 at 100 %.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/TxAttrItems.h"
+#include "core/TxCell.h"
+#include "core/TxColumn.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "core/TxPageItems.h"
+#include "core/TxStyleSheet.h"
+#include "core/TxTable.h"
+#include "obgui/RecordingDevice.h"
+#include "obitems/LRSpaceItem.h"
+#include "obitems/PageItem.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxSetItem.h"
+#include "textengine/EditEngine.h"
+#include "textengine/EditTextObject.h"
+#include "view/print/TxPagePrinter.h"
+
+namespace {
+
+PlxItemSet& PageSet(TxDocument& rDoc) {
+    return rDoc.GetStyleSheetPool()->Find(rDoc.GetPageStyle(), TX_STYLE_PAGE)->GetItemSet();
+}
+
+void SetHeaderFooterOn(TxDocument& rDoc, bool bHeader, bool bOn) {
+    PlxItemSet& rSet = PageSet(rDoc);
+    const uint16_t nWhich = bHeader ? ATTR_PAGE_HEADERSET : ATTR_PAGE_FOOTERSET;
+    std::unique_ptr<PlxItemSet> pHF(static_cast<const PlxSetItem&>(rSet.Get(nWhich)).GetItemSet().Clone(true));
+    pHF->Put(PlxBoolItem(ATTR_PAGE_ON, bOn));
+    rSet.Put(PlxSetItem(nWhich, pHF.release()));
+}
+
+// A document with tables 0..nTables-1 of nCols x nRows filled cells
+// (1000 x 250 twips each) and the test page style.
+std::unique_ptr<TxDocument> MakeDocument(uint16_t nCols, uint16_t nRows, uint16_t nTables = 1) {
+    auto pDoc = std::make_unique<TxDocument>();
+    TxPrinterInfo aPrinter;
+    aPrinter.nPaperWidth = 11000;
+    aPrinter.nPaperHeight = 16000;
+    pDoc->GetStyleSheetPool()->CreateStandardStyles(&aPrinter);
+    for (uint16_t t = 0; t < nTables; ++t) {
+        pDoc->MakeTable(t);
+        for (uint16_t c = 0; c <= 255; ++c) pDoc->SetColWidth(c, t, 1000);
+        pDoc->SetRowHeightRange(0, 8191, t, 250);
+        for (uint16_t c = 0; c < nCols; ++c)
+            for (uint16_t r = 0; r < nRows; ++r) pDoc->SetValue(c, r, t, 1);
+    }
+    PlxItemSet& rSet = PageSet(*pDoc);
+    rSet.Put(LRSpaceItem(ATTR_LRSPACE, 1000, 1000, 1000, 0));
+    rSet.Put(ULSpaceItem(ATTR_ULSPACE, 1000, 1000));
+    SetHeaderFooterOn(*pDoc, true, false);
+    SetHeaderFooterOn(*pDoc, false, false);
+    return pDoc;
+}
+
+void SetTableParam(TxDocument& rDoc, const TxPageTableParam& rParam) {
+    PageSet(rDoc).Put(TxPageTableItem(ATTR_PAGE_TABLE, &rParam));
+}
+
+void SetAreaParam(TxDocument& rDoc, const TxPageAreaParam& rParam) {
+    PageSet(rDoc).Put(TxPageAreaItem(ATTR_PAGE_AREA, &rParam));
+}
+
+std::string CellName(uint16_t nCol, uint16_t nRow) {
+    std::string s;
+    if (nCol >= 26) s += char('A' + nCol / 26 - 1);
+    s += char('A' + nCol % 26);
+    return s + std::to_string(nRow + 1);
+}
+
+std::vector<std::string> FirstCells(const TxPagePrinter& rPrinter) {
+    std::vector<std::string> a;
+    TxPageCells aCells;
+    for (int32_t p = 0; rPrinter.GetPageCells(p, aCells); ++p)
+        a.push_back(std::to_string(aCells.nTab) + ":" + CellName(aCells.nCol1, aCells.nRow1));
+    return a;
+}
+
+bool HasText(const RecordingDevice& rDev, const std::string& rText) {
+    return std::any_of(rDev.GetList().begin(), rDev.GetList().end(), [&](const std::string& s) {
+        return s.rfind("Text ", 0) == 0 && s.find("\"" + rText + "\"") != std::string::npos;
+    });
+}
+
+}  // namespace
+
+TEST(TxPagePrinter, LayoutsGiveTheirPagesInOrder) {
+    struct Row {
+        const char* name;
+        uint16_t cols, rows;
+        bool acrossFirst;
+        uint16_t scale;      // 0: 100 %
+        uint16_t fitPages;   // 0: no fitting
+        int repeatRows;      // last repeated row, -1 none (from row 0)
+        int32_t pages;
+        uint16_t usedScale;
+        std::vector<std::string> first;  // first cells of the pages
+    };
+    const Row aRows[] = {
+        {"down first", 10, 100, false, 0, 0, -1, 4, 100, {"0:A1", "0:A57", "0:J1", "0:J57"}},
+        {"across first", 10, 100, true, 0, 0, -1, 4, 100, {"0:A1", "0:J1", "0:A57", "0:J57"}},
+        {"one page", 9, 56, false, 0, 0, -1, 1, 100, {"0:A1"}},
+        {"half scale", 10, 100, false, 50, 0, -1, 1, 50, {"0:A1"}},
+        {"double scale", 9, 56, false, 200, 0, -1, 6, 200, {"0:A1", "0:A29", "0:E1", "0:E29", "0:I1", "0:I29"}},
+        {"fit to one page", 10, 100, false, 0, 1, -1, 1, 55, {"0:A1"}},
+        {"fit to two pages", 10, 100, false, 0, 2, -1, 2, 90, {"0:A1", "0:A63"}},
+        {"repeated rows", 1, 120, false, 0, 0, 1, 3, 100, {"0:A1", "0:A57", "0:A111"}},
+        {"no repeated rows", 1, 120, false, 0, 0, -1, 3, 100, {"0:A1", "0:A57", "0:A113"}},
+    };
+    for (const Row& r : aRows) {
+        SCOPED_TRACE(r.name);
+        auto pDoc = MakeDocument(r.cols, r.rows);
+        TxPageTableParam aTable;
+        aTable.aOptions[PAGEOPT_5] = r.acrossFirst ? 0 : 1;
+        if (r.scale) {
+            aTable.aOptions[PAGEOPT_USESCALE] = 1;
+            aTable.nScale = r.scale;
+        }
+        if (r.fitPages) {
+            aTable.aOptions[PAGEOPT_FITTOPAGES] = 1;
+            aTable.nPages = r.fitPages;
+        }
+        SetTableParam(*pDoc, aTable);
+        if (r.repeatRows >= 0) {
+            TxPageAreaParam aArea;
+            aArea.bRepeatRows = 1;
+            aArea.aRepeatRows = TxArea(0, 0, 0, 0, uint16_t(r.repeatRows));
+            SetAreaParam(*pDoc, aArea);
+        }
+        TxPagePrinter aPrinter(*pDoc, nullptr, String("Test"));
+        ASSERT_TRUE(aPrinter.HasStyle());
+        EXPECT_EQ(aPrinter.GetTotalPages(), r.pages);
+        EXPECT_EQ(aPrinter.GetTableScale(0), r.usedScale);
+        EXPECT_EQ(FirstCells(aPrinter), r.first);
+    }
+}
+
+TEST(TxPagePrinter, FittingStopsAtTenPercent) {
+    auto pDoc = MakeDocument(0, 0);
+    pDoc->SetValue(255, 8191, 0, 1);
+    TxPageTableParam aTable;
+    aTable.aOptions[PAGEOPT_FITTOPAGES] = 1;
+    aTable.nPages = 1;
+    SetTableParam(*pDoc, aTable);
+    TxPagePrinter aPrinter(*pDoc, nullptr, String());
+    EXPECT_EQ(aPrinter.GetTableScale(0), 10);
+    // 89 columns and 559 rows a page: 3 x 15 pages.
+    EXPECT_EQ(aPrinter.GetTotalPages(), 45);
+}
+
+TEST(TxPagePrinter, PrintAreaTablesAndEmptyTables) {
+    auto pDoc = MakeDocument(20, 20, 3);
+    pDoc->MakeTable(3);  // empty: no pages
+    {
+        TxPageAreaParam aArea;
+        aArea.bPrintArea = 1;
+        aArea.aPrintArea = TxArea(0, 1, 1, 2, 2);
+        SetAreaParam(*pDoc, aArea);
+        TxPagePrinter aPrinter(*pDoc, nullptr, String());
+        // The print area counts on every table, whatever its table number.
+        EXPECT_EQ(FirstCells(aPrinter), (std::vector<std::string>{"0:B2", "1:B2", "2:B2", "3:B2"}));
+    }
+    {
+        TxPageAreaParam aArea;
+        aArea.nTableCount = 2;
+        aArea.aTables[0] = 2;
+        aArea.aTables[1] = 0;
+        SetAreaParam(*pDoc, aArea);
+        TxPagePrinter aPrinter(*pDoc, nullptr, String());
+        EXPECT_EQ(FirstCells(aPrinter), (std::vector<std::string>{"2:A1", "2:J1", "2:S1", "0:A1", "0:J1", "0:S1"}));
+    }
+    {
+        SetAreaParam(*pDoc, TxPageAreaParam());  // count 0: every table
+        TxPagePrinter aPrinter(*pDoc, nullptr, String());
+        EXPECT_EQ(aPrinter.GetTotalPages(), 9);
+    }
+}
+
+TEST(TxPagePrinter, EachTableIsBrokenAtItsOwnScale) {
+    // Table 0 needs 55 % to fit one page, table 1 fits at 100 %; the breaks
+    // table 0 keeps for the grid are those at 55 %.
+    auto pDoc = MakeDocument(10, 100, 2);
+    pDoc->DeleteAreaTab(2, 0, 9, 99, 1, IDF_ALL);
+    pDoc->DeleteAreaTab(0, 10, 1, 99, 1, IDF_ALL);
+    TxPageTableParam aTable;
+    aTable.aOptions[PAGEOPT_FITTOPAGES] = 1;
+    aTable.nPages = 1;
+    SetTableParam(*pDoc, aTable);
+    TxPagePrinter aPrinter(*pDoc, nullptr, String());
+    EXPECT_EQ(aPrinter.GetTableScale(0), 55);
+    EXPECT_EQ(aPrinter.GetTableScale(1), 100);
+    EXPECT_EQ(aPrinter.GetTotalPages(), 2);
+    EXPECT_FALSE(pDoc->GetRowFlags(56, 0) & CR_PAGEBREAK);  // a break at 100 %
+    EXPECT_TRUE(pDoc->GetRowFlags(101, 0) & CR_PAGEBREAK);  // 101 rows a page at 55 %
+    EXPECT_TRUE(pDoc->GetRowFlags(56, 1) & CR_PAGEBREAK);
+
+    // The breaks the grid shows are recomputed alike.
+    pDoc->SetRowFlags(101, 0, 0);
+    ASSERT_TRUE(aPrinter.UpdatePageBreaks());
+    EXPECT_TRUE(pDoc->GetRowFlags(101, 0) & CR_PAGEBREAK);
+    EXPECT_FALSE(pDoc->GetRowFlags(56, 0) & CR_PAGEBREAK);
+}
+
+TEST(TxPagePrinter, TextRunningOverTheEdgeWidensTheRange) {
+    auto pDoc = MakeDocument(1, 1);
+    pDoc->SetString(0, 0, 0, String("Ein langer Text, der weit in die Spalten rechts daneben hineinreicht"));
+    TxPagePrinter aPrinter(*pDoc, nullptr, String());
+    TxPageCells aCells;
+    ASSERT_TRUE(aPrinter.GetPageCells(0, aCells));
+    EXPECT_GT(aCells.nCol2, 2);
+    EXPECT_LT(aCells.nCol2, 9);
+}
+
+TEST(TxPagePrinter, MissingStyleGivesNoPages) {
+    auto pDoc = MakeDocument(3, 3);
+    pDoc->SetPageStyle(String("Gibt es nicht"));
+    TxPagePrinter aPrinter(*pDoc, nullptr, String());
+    EXPECT_FALSE(aPrinter.HasStyle());
+    EXPECT_EQ(aPrinter.GetTotalPages(), 0);
+    EXPECT_FALSE(aPrinter.UpdatePageBreaks());
+}
+
+TEST(TxPagePrinter, PageNumberTexts) {
+    const struct {
+        int32_t number;
+        uint16_t type;
+        const char* text;
+    } aRows[] = {
+        {4, 2, "IV"},   {4, 1, "d"},     {3999, 3, "mmmcmxcix"}, {4000, 2, ""}, {0, 2, "0"}, {26, 0, "Z"},
+        {27, 1, "aa"},  {702, 0, "ZZ"},  {703, 0, "AAA"},        {12, 4, "12"}, {12, 5, ""}, {12, 9, "12"},
+        {1994, 2, "MCMXCIV"}, {-3, 0, "-3"},
+    };
+    for (const auto& r : aRows)
+        EXPECT_EQ(TxPagePrinter::GetPageNumberText(r.number, r.type), String(r.text)) << r.number << " " << r.type;
+}
+
+TEST(TxPagePrinter, HeaderAndFooterFieldsAreExpanded) {
+    auto pDoc = MakeDocument(10, 100);
+    pDoc->RenameTable(0, String("Umsatz"));
+    SetHeaderFooterOn(*pDoc, true, true);
+    SetHeaderFooterOn(*pDoc, false, true);
+    EditEngine aEngine;
+    TxPageHFItem aHeader(ATTR_PAGE_HEADERRIGHT);
+    aEngine.SetText(String("#TITEL#"));
+    aHeader.SetLeftArea(aEngine.CreateTextObject().get());
+    aEngine.SetText(String("#TABELLE#"));
+    aHeader.SetCenterArea(aEngine.CreateTextObject().get());
+    aEngine.SetText(String("#SEITE#/#SEITEN#"));
+    aHeader.SetRightArea(aEngine.CreateTextObject().get());
+    PageSet(*pDoc).Put(aHeader);
+    RecordingDevice aDev(300);
+    TxPagePrinter aPrinter(*pDoc, &aDev, String("umsatz.tbx"));
+    ASSERT_EQ(aPrinter.GetTotalPages(), 4);
+    EXPECT_EQ(aPrinter.Print(2, 2), 1);
+    EXPECT_TRUE(HasText(aDev, "umsatz.tbx"));
+    EXPECT_TRUE(HasText(aDev, "Umsatz"));
+    EXPECT_TRUE(HasText(aDev, "3/4"));
+    EXPECT_TRUE(HasText(aDev, "Seite 3"));  // the standard footer
+    EXPECT_FALSE(HasText(aDev, "Seite 1"));
+}
+
+TEST(TxPagePrinter, PrintingCountsPagesAndStartsEachAfterTheFirst) {
+    auto pDoc = MakeDocument(10, 100, 2);
+    RecordingDevice aDev;
+    TxPagePrinter aPrinter(*pDoc, &aDev, String());
+    int nNewPages = 0;
+    aPrinter.SetNewPageHook([](void* p) { ++*static_cast<int*>(p); }, &nNewPages);
+    EXPECT_EQ(aPrinter.Print(3, 5), 3);  // the last of table 0, two of table 1
+    EXPECT_EQ(nNewPages, 2);
+    EXPECT_EQ(aPrinter.Print(8, 20), 0);
+}
+
+TEST(TxPagePrinter, NoteTallerThanAPageGoesOnOnTheNextPages) {
+    auto pDoc = MakeDocument(2, 2);
+    std::string aLong;
+    for (int i = 0; i < 150; ++i) aLong += "Zeile " + std::to_string(i + 1) + "\n";
+    aLong += "Ende";
+    pDoc->SetNote(0, 0, 0, TxNote(String(aLong.c_str()), String(), String()));
+    pDoc->SetNote(1, 1, 0, TxNote(String("Kurz"), String(), String()));
+    TxPageTableParam aTable;
+    aTable.aOptions[PAGEOPT_NOTES] = 1;
+    SetTableParam(*pDoc, aTable);
+    RecordingDevice aDev;
+    TxPagePrinter aPrinter(*pDoc, &aDev, String());
+    // 151 lines of about 230 twips on a body of 14000: three pages for the
+    // long note, the short one after it.
+    EXPECT_GE(aPrinter.GetNotesPages(), 3);
+    EXPECT_EQ(aPrinter.GetTotalPages(), 1 + aPrinter.GetNotesPages());
+    EXPECT_EQ(aPrinter.Print(1, 1000), aPrinter.GetNotesPages());
+    EXPECT_TRUE(HasText(aDev, "1:"));
+    EXPECT_TRUE(HasText(aDev, "Ende"));
+    EXPECT_TRUE(HasText(aDev, "2:"));
+    EXPECT_TRUE(HasText(aDev, "Kurz"));
+
+    // Without notes pages the notes print nothing.
+    aTable.aOptions[PAGEOPT_NOTES] = 0;
+    SetTableParam(*pDoc, aTable);
+    TxPagePrinter aPlain(*pDoc, nullptr, String());
+    EXPECT_EQ(aPlain.GetTotalPages(), 1);
+}
+
+TEST(TxPagePrinter, NotesShareAPageWhileTheyFit) {
+    auto pDoc = MakeDocument(3, 3);
+    for (uint16_t c = 0; c < 3; ++c) pDoc->SetNote(c, 0, 0, TxNote(String("Notiz"), String(), String()));
+    TxPageTableParam aTable;
+    aTable.aOptions[PAGEOPT_NOTES] = 1;
+    SetTableParam(*pDoc, aTable);
+    RecordingDevice aDev;
+    TxPagePrinter aPrinter(*pDoc, &aDev, String());
+    EXPECT_EQ(aPrinter.GetNotesPages(), 1);
+    EXPECT_EQ(aPrinter.Print(1, 1), 1);
+    EXPECT_TRUE(HasText(aDev, "3:"));
+}
+
+TEST(TxPagePrinter, EmbeddedBlockWithEverythingHiddenPaintsNothing) {
+    auto pDoc = MakeDocument(4, 5);
+    RecordingDevice aDev;
+    EXPECT_TRUE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
+    for (uint16_t c = 0; c <= 3; ++c) pDoc->ShowColumn(c, 0, false);
+    aDev.Clear();
+    EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
+    EXPECT_TRUE(aDev.GetList().empty());
+    pDoc->ShowColumn(0, 0, true);
+    for (uint16_t r = 0; r <= 4; ++r) pDoc->ShowRow(r, 0, false);
+    EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(), 0, 0, 0, 3, 4));
+}
