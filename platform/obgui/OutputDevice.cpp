@@ -449,18 +449,33 @@ namespace {
 // inactive when the device has no picture.
 class DevicePainter {
 public:
-    DevicePainter(QImage& rPicture, RasterOp eOp, const Rectangle* pClipPixel = nullptr) : eOp_(eOp) {
-        if (rPicture.isNull()) return;
-        aPainter_.begin(&rPicture);
-        aPainter_.setRenderHint(QPainter::Antialiasing, false);
-        if (pClipPixel) aPainter_.setClipRect(ToQRect(*pClipPixel));
+    // pOpen: the painter a printer keeps open for its page, used instead of
+    // the picture.
+    DevicePainter(QImage& rPicture, QPainter* pOpen, RasterOp eOp, const Rectangle* pClipPixel = nullptr)
+        : eOp_(eOp) {
+        if (pOpen && pOpen->isActive()) {
+            p_ = pOpen;
+            p_->save();
+            p_->setClipping(false);
+        } else {
+            if (rPicture.isNull()) return;
+            aPainter_.begin(&rPicture);
+            p_ = &aPainter_;
+        }
+        p_->setRenderHint(QPainter::Antialiasing, false);
+        if (pClipPixel) p_->setClipRect(ToQRect(*pClipPixel));
         if (eOp == ROP_XOR)
-            aPainter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+            p_->setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         else if (eOp == ROP_INVERT)
-            aPainter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+            p_->setCompositionMode(QPainter::RasterOp_NotDestination);
     }
-    bool IsActive() const { return aPainter_.isActive(); }
-    QPainter& Get() { return aPainter_; }
+    ~DevicePainter() {
+        if (p_ && p_ != &aPainter_) p_->restore();
+    }
+    DevicePainter(const DevicePainter&) = delete;
+    DevicePainter& operator=(const DevicePainter&) = delete;
+    bool IsActive() const { return p_ && p_->isActive(); }
+    QPainter& Get() { return *p_; }
     // The colour as the raster operation paints it.
     QColor Paint(const Color& r) const {
         if (eOp_ == ROP_0) return QColor(0, 0, 0);
@@ -470,6 +485,7 @@ public:
 
 private:
     QPainter aPainter_;
+    QPainter* p_ = nullptr;
     RasterOp eOp_;
 };
 
@@ -479,8 +495,8 @@ void OutputDevice::DrawText(const Point& rPos, const String& rText) {
     if (rText.Len() == 0) return;
     RecordCall(DrawCall::Text, {rPos}, &rText);
     Impl& r = *pImpl_;
-    if (r.aPicture.isNull() || !RealiseFont()) return;
-    DevicePainter aDP(r.aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    if ((r.aPicture.isNull() && !r.pOpenPainter) || !RealiseFont()) return;
+    DevicePainter aDP(r.aPicture, r.pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const Point aPos = LogicToPixelPoint(rPos);
@@ -557,7 +573,7 @@ void OutputDevice::DrawPolyLine(const std::vector<Point>& rPoints) {
 
 void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
     if (aPen_.GetStyle() == PEN_NULL || rPoints.empty()) return;
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const int32_t nWidth = LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width;
     aDP.Get().setPen(MakeQPen(aDP, aPen_, nWidth));
@@ -577,7 +593,7 @@ void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
 void OutputDevice::DrawPolygon(const std::vector<Point>& rPoints) {
     RecordCall(DrawCall::Polygon, rPoints, nullptr);
     if (rPoints.size() < 2) return;
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     QPolygon aPoly;
@@ -606,7 +622,7 @@ void OutputDevice::DrawRect(const Rectangle& rRect) {
     Rectangle aPix = LogicToPixelRect(aLogic);
     aPix.Justify();
     if (aPix.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const QRect aQ = ToQRect(aPix);
@@ -645,7 +661,7 @@ void OutputDevice::DrawRect(const Rectangle& rRect) {
 
 void OutputDevice::DrawPixel(const Point& rPos, const Color& rColor) {
     RecordCall(DrawCall::Pixel, {rPos, Point(int32_t(rColor.GetColor()), 0)}, nullptr);
-    DevicePainter aDP(pImpl_->aPicture, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const Point a = LogicToPixelPoint(rPos);
     aDP.Get().fillRect(QRect(a.x, a.y, 1, 1), aDP.Paint(rColor));
@@ -656,7 +672,7 @@ void OutputDevice::Invert(const Rectangle& rRect) {
     Rectangle aPix = LogicToPixelRect(rRect);
     aPix.Justify();
     if (aPix.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, ROP_INVERT, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, ROP_INVERT, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     aDP.Get().fillRect(ToQRect(aPix), QColor(0, 0, 0));
 }

@@ -14,12 +14,16 @@
 #include <QtGui/QFontMetricsF>
 #include <QtGui/QGlyphRun>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 #include "obgui/OutputDevice.h"
 
 struct OutputDevice::Impl {
     // The picture drawn on; null for a device without a surface.
     QImage aPicture;
+    // A printer's painter, open while a page is printed; drawing goes there
+    // instead of the picture.
+    QPainter* pOpenPainter = nullptr;
 
     // The realised font, made again after the font or the map mode changed.
     bool bFontDirty = true;
