@@ -130,6 +130,11 @@ TEST(TxDrawCommands, TheDrawShellStaysWhileTheCursorMoves) {
     EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
     EXPECT_EQ(w.aApp.GetCurrentPopupId(), 25004);
     EXPECT_FALSE(w.aApp.GetDispatcher().QueryState(5711).IsEnabled());
+    // Another table shows: its objects are not marked, the cells' commands
+    // come back.
+    w.pShell->GetView().SetTable(1);
+    w.Draw().AreObjectsMarked();
+    EXPECT_EQ(w.pShell->GetSubShell(), nullptr);
 }
 
 TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {

@@ -167,7 +167,10 @@ TxDrawPage* TxDrawView::GetPage() const {
     if (pState_ && pState_->GetTableNo() != nTab_) {
         nTab_ = pState_->GetTableNo();
         bPageShown_ = true;
+        const bool bHadMarks = !aMarks_.empty();
         aMarks_.clear();
+        // The marks stayed on the other table: the draw shell goes with them.
+        if (bHadMarks && pTabView_ && pTabView_->GetInput()) pTabView_->GetInput()->DrawMarksChanged();
     }
     return bPageShown_ && pLayer_ ? pLayer_->GetPage(nTab_) : nullptr;
 }
