@@ -139,7 +139,10 @@ bool TxViewFunc::Sort(const TxSortParams& rParams, bool bRecordUndo, bool bPaint
     if (bCopy) {
         aWork.MoveToDestination();
         nWorkTab = rParams.nDestTab;
-        if (!rDoc.HasTable(nWorkTab)) nWorkTab = nTab;
+        if (!rDoc.HasTable(nWorkTab)) {
+            ShowMessage(QueryFaultMessage(TX_QUERY_NO_DESTINATION));
+            return false;
+        }
     }
     // The cells that change must be editable: the range's, or the output's
     // when the result goes elsewhere.

@@ -509,6 +509,16 @@ TEST(TxDatabaseCommandsTest, RefusedCommandsChangeNothing) {
              return w.View().Sort(s, true, true);
          },
          "Der Ausgabebereich ist geschützt."},
+        {"a sort to a table that does not exist", [](DBWindow& w) { MakeRange(w); },
+         [](DBWindow& w) {
+             TxSortParams s;
+             w.Doc().GetDBAtCursor(0, 0, 0)->GetSortParam(s);
+             s.bDoSort[0] = true, s.nField[0] = 0;
+             s.bInplace = false;
+             s.nDestTab = 7, s.nDestCol = 0, s.nDestRow = 0;
+             return w.View().Sort(s, true, true);
+         },
+         "Zieltabelle des Ergebnisses existiert nicht"},
         {"a sort on a protected table", [](DBWindow& w) { w.Cursor(0, 2); w.Doc().SetTabProtection(0, true, String()); },
          [](DBWindow& w) { return w.Run(TX_SID_SORT_ASCENDING).bDone; }, "Der Ausgabebereich ist geschützt."},
         {"merged cells of different sizes",
