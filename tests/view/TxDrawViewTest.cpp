@@ -14,6 +14,7 @@
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
 #include "obgui/RecordingDevice.h"
+#include "obgui/Timer.h"
 #include "plxapp/PlxShell.h"
 #include "plxapp/PlxUndoManager.h"
 #include "rtools/ObStream.h"
@@ -403,6 +404,57 @@ TEST(TxDrawTool, SelectMoveResizeRotate) {
             EXPECT_EQ(f.Bytes(), after) << c.what;
         }
     }
+}
+
+// On the virtual clock: a drag held beyond the pane's left edge scrolls two
+// columns each 150 ms, beyond its bottom four rows; a press held still for
+// 400 ms on a marked object hands the drag over (the capture goes), and a
+// move before that keeps the normal drag.
+TEST(TxDrawTool, AutoScrollAndLongPress) {
+    Timer::UseVirtualClock(true);
+    {
+        Fixture f;
+        TxViewState& rState = f.aView.GetViewState();
+        f.aView.ScrollCells(6, 8);
+        DrawObject* p = f.Page().InsertObject(
+            std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(100, 40), f.ToDraw(200, 90))));
+        f.Draw().MarkObj(p);
+        ASSERT_EQ(rState.GetFirstVisibleCol(0), 6);
+        Send(f.Pane(), {{'d', 150, 60}, {'m', -5, 60}});
+        EXPECT_EQ(rState.GetFirstVisibleCol(0), 4);
+        Timer::AdvanceVirtualClock(150);
+        EXPECT_EQ(rState.GetFirstVisibleCol(0), 2);
+        Send(f.Pane(), {{'m', 150, 1000}});
+        EXPECT_EQ(rState.GetFirstVisibleRow(1), 12);
+        Send(f.Pane(), {{'u', 150, 60}});
+        Timer::AdvanceVirtualClock(300);
+        EXPECT_EQ(rState.GetFirstVisibleRow(1), 12);
+        TxDrawTool& rTool = *f.aView.GetDrawTool();
+        EXPECT_FALSE(rTool.IsDragHandedOver());
+        const Point aOn = TxDrawMapping(rState, 2).ToPixel(Point((p->GetRect().Left() + p->GetRect().Right()) / 2,
+                                                                  (p->GetRect().Top() + p->GetRect().Bottom()) / 2));
+        Send(f.Pane(), {{'d', aOn.x, aOn.y}, {'m', aOn.x + 5, aOn.y}});
+        Timer::AdvanceVirtualClock(500);
+        EXPECT_FALSE(rTool.IsDragHandedOver());
+        Send(f.Pane(), {{'u', aOn.x + 5, aOn.y}});
+        Send(f.Pane(), {{'d', aOn.x, aOn.y}});
+        Timer::AdvanceVirtualClock(400);
+        EXPECT_TRUE(rTool.IsDragHandedOver());
+        Send(f.Pane(), {{'u', aOn.x, aOn.y}});
+    }
+    Timer::UseVirtualClock(false);
+}
+
+// A double click on the one marked text frame chooses the text tool.
+TEST(TxDrawTool, DoubleClickOnATextFrameWritesIntoIt) {
+    Fixture f;
+    DrawObject* p = f.Page().InsertObject(
+        std::make_unique<DrawObject>(DRAWOBJ_TEXT, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60))));
+    f.Draw().MarkObj(p);
+    Send(f.Pane(), {{'d', 50, 40}, {'u', 50, 40}, {'c', 50, 40}});
+    ASSERT_FALSE(f.aInput.aSlots.empty());
+    EXPECT_EQ(f.aInput.aSlots.back(), TXSLOT_DRAW_TEXT);
+    EXPECT_TRUE(f.Draw().IsTextEdit());
 }
 
 TEST(TxDrawTool, ShiftAddsToTheMarksAndRubberBandMarksInDrawMode) {
