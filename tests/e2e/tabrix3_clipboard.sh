@@ -4,7 +4,8 @@
 #   tabrix3_clipboard.sh <path of tabrix3> <folder for screenshots and logs>
 # It types 10, 20, 12, =SUMME(A1:A3), =A4*2 and Text into A1 to A6, marks
 # A1:C3 with the keys and copies it with Strg+C: `xclip -o` must read the
-# block as tab-separated lines. Then xclip offers a text of two lines from
+# block as tab-separated lines, and the clipboard must offer the program's own
+# format, an SVG and a PNG of it. Then xclip offers a text of two lines from
 # outside, Strg+V pastes it at A8, and the saved document must hold its
 # cells as typed (numbers, a formula). Last, A1:A2 is dragged with the mouse
 # to C1 and must be there once, gone from A1:A2. Exit code 77 (skipped) when
@@ -42,6 +43,17 @@ copy_block() {
     local expected=$'10\t\t\r\n20\t\t\r\n12\t\t'
     wait_for 30 test "$(clipboard_text | od -c)" == "$(printf '%s' "$expected" | od -c)" ||
         fail "the clipboard holds $(clipboard_text | od -c | head -5), not the block A1:C3"
+    # The other formats: the program's own, a vector picture and a PNG.
+    local targets
+    targets=$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)
+    for type in application/x-tabrix-document image/svg+xml image/png; do
+        grep -qx "$type" <<<"$targets" || fail "the clipboard offers no $type (offers: $targets)"
+    done
+    xclip -o -selection clipboard -t image/png >"$out/copied.png" 2>/dev/null
+    [[ "$(head -c 8 "$out/copied.png" | od -An -tx1 | tr -d ' ')" == 89504e470d0a1a0a ]] ||
+        fail "the clipboard's image/png is no PNG"
+    xclip -o -selection clipboard -t image/svg+xml 2>/dev/null | grep -q '>20</text>' ||
+        fail "the clipboard's SVG lacks the cell 20"
 }
 
 paste_from_outside() {
