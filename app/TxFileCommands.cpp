@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app/TxDocShell.h"
+#include "app/TxPrintCommands.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxGlobal.h"
 #include "obgui/DialogSeam.h"
@@ -93,24 +94,29 @@ void ExecFile(PlxRequest& rRequest, PlxShell& rShell) {
     case PLX_SID_SAVEASDOC:
         bDone = rList.SaveWithDialog();
         break;
+    case PLX_SID_PRINTDOC:
+        bDone = rList.GetCurrent() && TxPrintDocument(*rList.GetCurrent(), Parent());
+        break;
     default:
         break;
     }
     if (bDone) rRequest.Done();
 }
 
-// Saving needs a document.
+// Saving and printing need a document.
 void StateFile(PlxItemSet& rSet, PlxShell& rShell) {
     TxDocumentList& rList = static_cast<TxFileCommandShell&>(rShell).GetList();
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich())
-        if ((n == PLX_SID_SAVEDOC || n == PLX_SID_SAVEASDOC) && !rList.GetCurrent()) rSet.DisableItem(n);
+        if ((n == PLX_SID_SAVEDOC || n == PLX_SID_SAVEASDOC || n == PLX_SID_PRINTDOC) && !rList.GetCurrent())
+            rSet.DisableItem(n);
 }
 
 const PlxSlot aFileSlots[] = {
     {PLX_SID_NEWDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "NewDoc", 0, 0},
     {PLX_SID_OPENDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "OpenDoc", 0, 0},
     {PLX_SID_SAVEASDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SaveAsDoc", 0, 0},
+    {PLX_SID_PRINTDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "PrintDoc", 0, 0},
     {PLX_SID_SAVEDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SaveDoc", 0, 0},
 };
 

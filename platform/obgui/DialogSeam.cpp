@@ -14,6 +14,7 @@
 #include "obgui/Controls.h"
 #include "obgui/GuiApplication.h"
 #include "obgui/MessageBox.h"
+#include "obgui/Printer.h"
 #include "obgui/WindowImpl.h"
 
 namespace {
@@ -151,6 +152,11 @@ public:
     uint16_t RunPopup(const PopupRequest& r, Window* pWindow, const Point& rPos) override {
         return RunToolkitPopup(r, pWindow, rPos);
     }
+
+    bool RunPrintDialog(Printer& rPrinter, int32_t& rFrom, int32_t& rTo, Window* pParent) override {
+        const FocusKeeper aFocus;
+        return rPrinter.RunToolkitDialog(pParent, rFrom, rTo);
+    }
 };
 
 namespace {
@@ -218,6 +224,32 @@ void ScriptedDialogs::ExpectBox(BoxKind eKind, const String& rTextPart, int16_t 
     a.aTextPart = rTextPart;
     a.nAnswer = nAnswer;
     aScript_.push_back(std::move(a));
+}
+
+bool DialogHandler::RunPrintDialog(Printer&, int32_t&, int32_t&, Window*) { return false; }
+
+void ScriptedDialogs::ExpectPrint(bool bOk, const String& rPdfPath, int32_t nFromPage, int32_t nToPage) {
+    ScriptedAnswer a;
+    a.eKind = ScriptedAnswer::PRINT;
+    a.nAnswer = bOk ? RET_OK : RET_CANCEL;
+    a.aFile.aPath = rPdfPath;
+    a.nFromPage = nFromPage;
+    a.nToPage = nToPage;
+    aScript_.push_back(std::move(a));
+}
+
+bool ScriptedDialogs::RunPrintDialog(Printer& rPrinter, int32_t& rFrom, int32_t& rTo, Window*) {
+    if (!aScript_.empty() && aScript_.front().eKind == ScriptedAnswer::PRINT) {
+        const ScriptedAnswer a = aScript_.front();
+        aScript_.pop_front();
+        if (a.nAnswer != RET_OK) return false;
+        rPrinter.SetOutputFile(a.aFile.aPath);
+        rFrom = a.nFromPage;
+        rTo = a.nToPage;
+        return true;
+    }
+    aUnexpected_.push_back(String("print dialog"));
+    return false;
 }
 
 void ScriptedDialogs::ExpectFile(const FileDialogAnswer& rAnswer) {

@@ -23,6 +23,7 @@
 #include "rtools/String.h"
 
 class ModalDialog;
+class Printer;
 class Window;
 
 enum BoxKind : uint16_t { BOX_MESSAGE = 0, BOX_INFO = 1, BOX_WARNING = 2, BOX_ERROR = 3, BOX_QUERY = 4 };
@@ -75,6 +76,10 @@ public:
     virtual int16_t RunModal(ModalDialog& rDialog) = 0;
     // A context menu at a point of the window: the chosen slot, 0 for none.
     virtual uint16_t RunPopup(const PopupRequest& rRequest, Window* pWindow, const Point& rPos) = 0;
+    // The print dialog for the printer: false when cancelled. It sets the
+    // printer or PDF file chosen and answers the page range, 1-based (0 and
+    // 0: all pages). A handler without print dialog cancels it.
+    virtual bool RunPrintDialog(Printer& rPrinter, int32_t& rFromPage, int32_t& rToPage, Window* pParent);
 };
 
 // Installs a handler (not owned; null restores the toolkit's) and answers the
@@ -92,7 +97,7 @@ DialogHandler& GetDialogHandler();
 // "dialog N stayed open". A context menu matches by its resource id and
 // answers the slot in nAnswer (0: cancelled).
 struct ScriptedAnswer {
-    enum Kind : uint8_t { BOX, FILE, DIALOG, POPUP } eKind = BOX;
+    enum Kind : uint8_t { BOX, FILE, DIALOG, POPUP, PRINT } eKind = BOX;
     BoxKind eBox = BOX_MESSAGE;
     String aTextPart;
     uint16_t nResId = 0;
@@ -100,6 +105,7 @@ struct ScriptedAnswer {
     FileDialogAnswer aFile;
     std::function<void(ModalDialog&)> fnFill;
     std::function<void(const PopupRequest&)> fnSeen;  // a context menu, as it shows
+    int32_t nFromPage = 0, nToPage = 0;                // a print dialog's page range
 };
 
 // The test handler: answers in script order; a box or dialog that does not
@@ -119,6 +125,9 @@ public:
     // slot the menu cannot choose (missing or disabled) is recorded as
     // unexpected and answers 0. fnSeen runs while the menu shows.
     void ExpectPopup(uint16_t nResId, uint16_t nSlot, std::function<void(const PopupRequest&)> fnSeen = {});
+    // The print dialog answers OK with output into the PDF file (a path as
+    // the program spells it) and the page range, or is cancelled (bOk false).
+    void ExpectPrint(bool bOk, const String& rPdfPath, int32_t nFromPage = 0, int32_t nToPage = 0);
 
     // Descriptions of what came without being expected ("box 3: text").
     const std::vector<String>& GetUnexpected() const { return aUnexpected_; }
@@ -135,6 +144,7 @@ public:
     FileDialogAnswer RunFileDialog(const FileDialogRequest& rRequest, Window* pParent) override;
     int16_t RunModal(ModalDialog& rDialog) override;
     uint16_t RunPopup(const PopupRequest& rRequest, Window* pWindow, const Point& rPos) override;
+    bool RunPrintDialog(Printer& rPrinter, int32_t& rFromPage, int32_t& rToPage, Window* pParent) override;
 
 private:
     std::deque<ScriptedAnswer> aScript_;

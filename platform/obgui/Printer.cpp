@@ -10,6 +10,8 @@
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
+#include "obgui/Application.h"
+#include "obgui/DialogSeam.h"
 #include "obgui/OutputDeviceImpl.h"
 
 namespace {
@@ -17,9 +19,13 @@ namespace {
 QString ToQ(const String& r) { return QString::fromUtf8(r.ToUtf8().c_str()); }
 String FromQ(const QString& r) { return String::FromUtf8(r.toUtf8().toStdString()); }
 
+// The toolkit's printer needs its application object.
+bool EnsureToolkit() { return Application::Init(); }
+
 }  // namespace
 
 struct Printer::Job {
+    bool bToolkit = EnsureToolkit();
     QPrinter aPrinter{QPrinter::HighResolution};
     QPainter aPainter;
 };
@@ -67,7 +73,12 @@ void Printer::SetPaper(const Size& rTwips, bool bLandscape) {
 
 void Printer::SetCopies(uint16_t n) { pJob_->aPrinter.setCopyCount(n > 0 ? n : 1); }
 
-bool Printer::ExecuteDialog(Window*, int32_t& rFromPage, int32_t& rToPage) {
+bool Printer::ExecuteDialog(Window* pParent, int32_t& rFromPage, int32_t& rToPage) {
+    rFromPage = rToPage = 0;
+    return GetDialogHandler().RunPrintDialog(*this, rFromPage, rToPage, pParent);
+}
+
+bool Printer::RunToolkitDialog(Window*, int32_t& rFromPage, int32_t& rToPage) {
     QPrintDialog aDialog(&pJob_->aPrinter);
     aDialog.setWindowTitle(QStringLiteral("Drucken"));
     if (aDialog.exec() != QDialog::Accepted) return false;

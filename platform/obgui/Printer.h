@@ -31,10 +31,12 @@ public:
     void SetPaper(const Size& rTwips, bool bLandscape);
     void SetCopies(uint16_t n);
 
-    // Qt's print dialog over the window: printer, PDF file, copies and the
-    // page range. False when cancelled. The chosen range is 1-based, 0 and 0
-    // for all pages.
+    // The print dialog through the dialog seam: printer, PDF file, copies
+    // and the page range. False when cancelled. The chosen range is 1-based,
+    // 0 and 0 for all pages.
     bool ExecuteDialog(Window* pParent, int32_t& rFromPage, int32_t& rToPage);
+    // The toolkit's own print dialog (the seam's real handler runs it).
+    bool RunToolkitDialog(Window* pParent, int32_t& rFromPage, int32_t& rToPage);
 
     // False when the job cannot start (no printer, an unwritable file).
     bool StartJob(const String& rJobName);

@@ -1,0 +1,95 @@
+// Datei > Drucken... through the dispatcher: the print dialog answered by the
+// script into a PDF file, read back with poppler; a cancelled dialog prints
+// nothing; a file that cannot be written and an empty document each get
+// their German message.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/TxDocShell.h"
+#include "app/TxFileCommands.h"
+#include "core/TxDocument.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxApplication.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string RunCommand(const std::string& rCommand) {
+    std::string aOut;
+    if (FILE* p = popen(rCommand.c_str(), "r")) {
+        char a[4096];
+        size_t n;
+        while ((n = fread(a, 1, sizeof a, p)) > 0) aOut.append(a, n);
+        pclose(p);
+    }
+    return aOut;
+}
+
+class PrintCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char aTemplate[] = "/tmp/txprintcmd-test-XXXXXX";
+        ASSERT_NE(mkdtemp(aTemplate), nullptr);
+        aDir_ = aTemplate;
+        aApp_.SetPool(aPoolOwner_.GetPool());
+        aList_.Install(aApp_);
+    }
+    void TearDown() override {
+        for (const String& r : aBoxes_.GetUnexpected()) ADD_FAILURE() << "unexpected " << r.ToUtf8();
+        EXPECT_EQ(aBoxes_.GetPending(), 0u);
+        fs::remove_all(aDir_);
+    }
+    std::string Path(const std::string& rName) const { return aDir_ + "/" + rName; }
+    bool Print() { return aApp_.GetDispatcher().Execute(PLX_SID_PRINTDOC).bDone; }
+
+    std::string aDir_;
+    ScriptedDialogs aBoxes_;
+    PlxApplication aApp_{String("Test")};
+    TxDocument aPoolOwner_;
+    TxDocumentList aList_;
+};
+
+TEST_F(PrintCommandsTest, PrintsIntoAPdfFileThroughTheDialog) {
+    EXPECT_FALSE(aApp_.GetDispatcher().QueryState(PLX_SID_PRINTDOC).IsEnabled());  // no document
+    ASSERT_TRUE(aApp_.GetDispatcher().Execute(PLX_SID_NEWDOC).bDone);
+    EXPECT_TRUE(aApp_.GetDispatcher().QueryState(PLX_SID_PRINTDOC).IsEnabled());
+    TxDocument& rDoc = *aList_.GetCurrent()->GetDocument();
+    for (uint16_t r = 0; r < 200; ++r) rDoc.SetValue(0, r, 0, r + 1);
+
+    aBoxes_.ExpectPrint(true, String(Path("alle.pdf").c_str()));
+    ASSERT_TRUE(Print());
+    const std::string aInfo = RunCommand("pdfinfo '" + Path("alle.pdf") + "'");
+    EXPECT_NE(aInfo.find("Pages:           4\n"), std::string::npos) << aInfo;
+    const std::string aText = RunCommand("pdftotext -layout '" + Path("alle.pdf") + "' -");
+    EXPECT_NE(aText.find("Seite 4"), std::string::npos);
+    EXPECT_NE(aText.find("200"), std::string::npos);
+
+    // Pages 2 to 3 of the dialog's range.
+    aBoxes_.ExpectPrint(true, String(Path("teil.pdf").c_str()), 2, 3);
+    ASSERT_TRUE(Print());
+    const std::string aPart = RunCommand("pdftotext -layout '" + Path("teil.pdf") + "' -");
+    EXPECT_NE(aPart.find("Seite 2"), std::string::npos);
+    EXPECT_NE(aPart.find("Seite 3"), std::string::npos);
+    EXPECT_EQ(aPart.find("Seite 4"), std::string::npos);
+
+    aBoxes_.ExpectPrint(false, String());
+    EXPECT_FALSE(Print());
+}
+
+TEST_F(PrintCommandsTest, FailuresAreToldInGerman) {
+    ASSERT_TRUE(aApp_.GetDispatcher().Execute(PLX_SID_NEWDOC).bDone);
+    aBoxes_.ExpectBox(BOX_ERROR, String("nichts zu drucken"), RET_OK);
+    EXPECT_FALSE(Print());  // an empty document
+
+    aList_.GetCurrent()->GetDocument()->SetValue(0, 0, 0, 1);
+    aBoxes_.ExpectPrint(true, String("/kein-ordner/x.pdf"));
+    aBoxes_.ExpectBox(BOX_ERROR, String("konnte nicht gestartet werden"), RET_OK);
+    EXPECT_FALSE(Print());
+    EXPECT_FALSE(fs::exists("/kein-ordner/x.pdf"));
+}
+
+}  // namespace
