@@ -256,20 +256,25 @@ TEST(TxDrawCommands, TextAttributesKeepTheirHeightAndTakeAMacrosArgument) {
         EXPECT_EQ(dynamic_cast<const FontHeightItem&>(*a.pItem).GetHeight(), nTwips);
     }
     EXPECT_EQ(TxFontHeightToDrawUnits(240), 422);
+    // Bold (10009) on the weight, Underline (10014) on the underline.
     struct Case {
+        uint16_t nSlot;
         bool bArg, bValue;
         uint16_t nBefore, nAfter;
-    } cases[] = {{false, false, 5, 8}, {false, false, 8, 5}, {true, true, 8, 8}, {true, false, 5, 5},
-                 {true, true, 5, 8},   {true, false, 8, 5}};
+    } cases[] = {{10009, false, false, 5, 8}, {10009, false, false, 8, 5}, {10009, false, false, 3, 8},
+                 {10009, true, true, 8, 8},   {10009, true, false, 5, 5},   {10009, true, true, 5, 8},
+                 {10009, true, false, 8, 5},  {10014, false, false, 2, 1},  {10014, false, false, 1, 0},
+                 {10014, false, false, 0, 1}, {10014, true, true, 1, 1}};
     for (const Case& c : cases) {
         DrawAttr a = p->GetAttr();
-        a.weight = c.nBefore;
+        (c.nSlot == 10009 ? a.weight : a.underline) = c.nBefore;
         p->SetAttr(a);
         if (c.bArg)
-            w.Run(10009, PlxBoolItem(10009, c.bValue));
+            w.Run(c.nSlot, PlxBoolItem(c.nSlot, c.bValue));
         else
-            w.Run(10009);
-        EXPECT_EQ(p->GetAttr().weight, c.nAfter) << c.bArg << c.bValue << c.nBefore;
+            w.Run(c.nSlot);
+        EXPECT_EQ(c.nSlot == 10009 ? p->GetAttr().weight : p->GetAttr().underline, c.nAfter)
+            << c.nSlot << " " << c.bArg << c.bValue << " " << c.nBefore;
     }
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
