@@ -7,6 +7,7 @@
 #include "app/TxDatabaseCommands.h"
 #include "app/TxMessageItems.h"
 #include "app/TxTabViewShell.h"
+#include "app/TxTableCommands.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
@@ -330,7 +331,8 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPare
         return true;
     }
     default:
-        return TxExecuteClipboardCommand(rRequest, rView, pParent) || TxExecuteOutlineCommand(rRequest, rView, pParent);
+        return TxExecuteClipboardCommand(rRequest, rView, pParent) || TxExecuteOutlineCommand(rRequest, rView, pParent) ||
+               TxExecuteTableCommand(rRequest, rView, pParent);
     }
 }
 
@@ -382,6 +384,7 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (TxIsFormatCellSlot(n)) continue;  // TxGetFormatCellState
+        if (TxGetTableCommandState(n, rSet, rView)) continue;
         bool bEnabled = IsBuilt(n);
         if (bool bClip = false, bOn = TxIsClipboardCommandEnabled(n, rView, bClip); bClip) bEnabled = bOn;
         switch (n) {

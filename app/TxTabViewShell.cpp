@@ -220,7 +220,7 @@ void TxTabViewShell::InnerResizePixel(const Point& rPos, const Size& rSize) {
     pView_->GetBorderSpace(aBorder);
     pView_->LayoutWindows(Point(rPos.x - aBorder[3], rPos.y - aBorder[0]),
                           Size(rSize.width + aBorder[1] + aBorder[3], rSize.height + aBorder[0] + aBorder[2]));
-    rDocShell_.SetDocumentModified(true);
+    // The size of a window is no change of the document.
 }
 
 void TxTabViewShell::SetZoomFactor(const Fraction& rX, const Fraction&) {

@@ -148,7 +148,7 @@ public:
     // ---- the framework's view-shell operations
     // The view lays itself out in the rectangle with its headers and scroll
     // bars inside it (outer) or around it (inner, the embedding container's
-    // form, which also marks the document modified).
+    // form). Neither marks the document modified.
     void OuterResizePixel(const Point& rPos, const Size& rSize);
     void InnerResizePixel(const Point& rPos, const Size& rSize);
     void SetPosSizePixel(const Point& rPos, const Size& rSize) { OuterResizePixel(rPos, rSize); }

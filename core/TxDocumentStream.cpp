@@ -25,6 +25,7 @@
 #include "numfmt/NumberFormatter.h"
 #include "plxcore/PlxItemPool.h"
 #include "rtools/ObStream.h"
+#include "rtools/PasswordHash.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ bool TxDocument::Save(ObStream& stream, TxStreamProgress* progress) {
         return false;
     }
     if (!formatter_->Store(stream)) return false;
-    stream << tableNameCounter_ << pageStyle_ << uint8_t(protected_ ? 1 : 0) << password_;
+    stream << tableNameCounter_ << pageStyle_ << uint8_t(protected_ ? 1 : 0) << StoredPassword(password_);
     if (dbList_) {
         if (!dbList_->Store(stream)) return false;
     } else {
@@ -163,6 +164,8 @@ bool TxDocument::Load(ObStream& stream, TxStreamProgress* progress) {
     if (ok) stream >> tableNameCounter_ >> pageStyle_ >> protect >> password_;
     ok = ok && StreamOk(stream) && protect <= 1;
     protected_ = protect == 1;
+    // A password in the clear (older files) is kept as its hash from now on.
+    password_ = StoredPassword(password_);
     if (ok) ok = dbList_ ? dbList_->Load(stream) : LoadEmptyList(stream, nullptr);
     ok = ok && LoadDataList(*this, stream, pivotList_.get()) && LoadDataList(*this, stream, chartList_.get());
     if (ok) TxShowStreamPosition(stream.Tell());

@@ -15,6 +15,7 @@
 #include "core/TxStreamProgress.h"
 #include "core/TxTable.h"
 #include "rtools/ObStream.h"
+#include "rtools/PasswordHash.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool ReadGeometry(ObStream& stream, uint16_t* sizes, uint8_t* flags, uint16_t co
 }  // namespace
 
 bool TxTable::Store(ObStream& stream) const {
-    stream << uint8_t(scenario_ ? 1 : 0) << scenarioComment_ << uint8_t(protected_ ? 1 : 0) << password_;
+    stream << uint8_t(scenario_ ? 1 : 0) << scenarioComment_ << uint8_t(protected_ ? 1 : 0) << StoredPassword(password_);
     stream << uint8_t(outline_ ? 1 : 0);
     if (outline_) outline_->Store(stream);
     // Tables of stored documents always have their arrays; one without
@@ -113,7 +114,8 @@ bool TxTable::Load(ObStream& stream) {
         scenario_ = scenario;
         scenarioComment_ = comment;
         protected_ = protect;
-        password_ = password;
+        // A password in the clear (older files) is kept as its hash from now on.
+        password_ = StoredPassword(password);
         outline_ = std::move(outline);
         colWidths_ = std::move(widths);
         colFlags_ = std::move(colFlags);

@@ -42,6 +42,7 @@ class TxQueryParams;
 class TxSortParams;
 class TxStyleSheet;
 class TxSubTotalParams;
+class TxTable;
 class TxViewState;
 
 // Messages of the view functions (entries of the string list 25015).
@@ -197,6 +198,41 @@ public:
     void DeleteCells(uint16_t nMode, bool bRecordUndo);
     void DeleteContents(uint16_t nFlags, bool bRecordUndo);
 
+    // ---- the clipboard and dragging (TxViewFuncClip.cpp)
+    // The single marked area (else the cursor cell) into pClip; with null
+    // into the program's clip document, which is then offered on the
+    // system clipboard. A cut deletes the cells at once.
+    void CutToClipboard(TxDocument* pClip, bool bRecordUndo);
+    void CopyToClipboard(TxDocument* pClip, bool bCut);
+    // The program's own clip document while it is on the clipboard, else
+    // the first usable format of the clipboard: own, text, rich text,
+    // vector picture, bitmap.
+    void PasteFromClipboard();
+    // Format 0: the own clip document while it is on the clipboard.
+    void PasteFormat(uint32_t nFormat);
+    // A drop from outside at the cell; pPoint: in the active pane's pixels.
+    bool PasteDropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint);
+    // The data in one format at the cell; true when something was pasted.
+    bool PasteData(uint32_t nFormat, ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint);
+    // Lines (CR, CR LF) of TAB-separated cell texts (code page 1252), each
+    // entered as typed; cells beyond the table are left out and said so.
+    bool PasteText(const std::string& rText, uint16_t nCol, uint16_t nRow);
+    // pClip null: the program's clip document.
+    void PasteFromDocument(uint16_t nFlags, TxDocument* pClip);
+    // With the choices of the paste-special dialog.
+    void PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip);
+    // Moves or copies the single marked area (its first table) so that it
+    // starts at the cell; false when refused.
+    bool MoveBlockTo(uint16_t nCol, uint16_t nRow, uint16_t nTab, bool bMove, bool bRecordUndo, bool bPaint);
+    // A drop on the grid: cells dragged from a view of this program (moved
+    // or copied within the document, copied from another), else the data
+    // of another program at the cell.
+    bool CanDrop(ObDataObject& rData) const;
+    bool DropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, bool bMove, const Point& rPos);
+    // A table tab dropped before the tab of table nBefore (the table count:
+    // after the last); false when nothing changed.
+    bool DropTable(uint16_t nTab, uint16_t nBefore, bool bCopy);
+
     // ---- database ranges (view/TxViewFuncDB.cpp)
     // The range the mark or the cursor means: the range at the cursor when
     // nothing else is marked or the mark is its area, else the unnamed range
@@ -245,40 +281,39 @@ public:
     bool ShowMarkedOutlines(bool bRecordUndo);
     bool HideMarkedOutlines(bool bRecordUndo);
 
-    // ---- the clipboard and dragging (TxViewFuncClip.cpp)
-    // The single marked area (else the cursor cell) into pClip; with null
-    // into the program's clip document, which is then offered on the
-    // system clipboard. A cut deletes the cells at once.
-    void CutToClipboard(TxDocument* pClip, bool bRecordUndo);
-    void CopyToClipboard(TxDocument* pClip, bool bCut);
-    // The program's own clip document while it is on the clipboard, else
-    // the first usable format of the clipboard: own, text, rich text,
-    // vector picture, bitmap.
-    void PasteFromClipboard();
-    // Format 0: the own clip document while it is on the clipboard.
-    void PasteFormat(uint32_t nFormat);
-    // A drop from outside at the cell; pPoint: in the active pane's pixels.
-    bool PasteDropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint);
-    // The data in one format at the cell; true when something was pasted.
-    bool PasteData(uint32_t nFormat, ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint);
-    // Lines (CR, CR LF) of TAB-separated cell texts (code page 1252), each
-    // entered as typed; cells beyond the table are left out and said so.
-    bool PasteText(const std::string& rText, uint16_t nCol, uint16_t nRow);
-    // pClip null: the program's clip document.
-    void PasteFromDocument(uint16_t nFlags, TxDocument* pClip);
-    // With the choices of the paste-special dialog.
-    void PasteSpecial(const TxPasteSpecial& rChoice, TxDocument* pClip);
-    // Moves or copies the single marked area (its first table) so that it
-    // starts at the cell; false when refused.
-    bool MoveBlockTo(uint16_t nCol, uint16_t nRow, uint16_t nTab, bool bMove, bool bRecordUndo, bool bPaint);
-    // A drop on the grid: cells dragged from a view of this program (moved
-    // or copied within the document, copied from another), else the data
-    // of another program at the cell.
-    bool CanDrop(ObDataObject& rData) const;
-    bool DropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, bool bMove, const Point& rPos);
-    // A table tab dropped before the tab of table nBefore (the table count:
-    // after the last); false when nothing changed.
-    bool DropTable(uint16_t nTab, uint16_t nBefore, bool bCopy);
+    // ---- whole tables, scenarios and protection (view/TxViewFuncTable.cpp).
+    // No undo action covers the tables' changes: the older actions are
+    // forgotten. False when the document refused (an invalid or used name,
+    // 256 tables, the only table).
+    bool InsertTable(const String& rName);  // at the current table
+    bool AppendTable(const String& rName);
+    bool DeleteTable();
+    bool RenameTable(const String& rName);
+    // Within the document, before table nPos (-1: behind the last).
+    bool MoveTable(int32_t nPos, bool bCopy);
+    // Into the document of another shell, before its table nPos (-1: behind
+    // the last); a move deletes the table here. pPlaceholder: the table a
+    // new document was made with, which goes once the table is in.
+    bool TransferTableTo(TxDocShellInterface& rTarget, int32_t nPos, bool bCopy, const TxTable* pPlaceholder);
+    // The last table of the name; a beep when none has it.
+    void ShowTable(const String& rName);
+    // A beep when it is the only visible table.
+    void HideTable();
+    // A scenario of the marked cells behind the current table (and the
+    // scenarios it has already).
+    void MakeScenario(const String& rName, const String& rComment);
+    void MarkScenarioCells();
+    // The scenarios of the current table, in order.
+    std::vector<String> GetScenarioNames() const;
+    // Copies the scenario's cells into the current table; false when it has
+    // no such scenario or its cells are protected (a message said so).
+    bool UseScenario(const String& rName);
+    // nTab -1: the document. The password is kept only as a salted hash.
+    void Protect(int32_t nTab, const String& rPassword);
+    bool HasProtectionPassword(int32_t nTab) const;
+    // False (with the message of a wrong password) unless the password
+    // matches or the protection has none.
+    bool Unprotect(int32_t nTab, const String& rPassword);
 
     // A message box with an entry of the string list.
     static void ShowMessage(uint16_t nId);
@@ -302,6 +337,9 @@ private:
     void SetOutlineEntry(bool bColumns, uint16_t nLevel, uint16_t nEntry, bool bShow, bool bRecordUndo, bool bPaint);
     bool SetMarkedOutlines(bool bShow, bool bRecordUndo);
     void ShowAllOutlines(TxOutlineTable& rOutline);
+    // After a change of the tables: undo forgotten, the view on table nShow,
+    // everything repainted, the document modified.
+    void TablesChanged(uint16_t nShow, bool bBroadcast);
     void ShowPositions(bool bColumns, uint16_t nFirst, uint16_t nLast, bool bShow);
     std::unique_ptr<TxDocument> OutlineUndoDocument() const;
     void RecordOutlineUndo(uint16_t nKind, bool bColumns, uint16_t nLevel, uint16_t nEntry,

@@ -1,4 +1,5 @@
 // The stored form of a table.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/TxStreamProgress.h"
 #include "core/TxTable.h"
 #include "rtools/ObStream.h"
+#include "rtools/PasswordHash.h"
 
 namespace {
 
@@ -123,6 +125,27 @@ TEST_F(TxTableStreamTest, EmptyOutlineIsStillStored) {
     EXPECT_NE(loaded.GetOutlineTable(), nullptr);
 }
 
+// A file of an older version holds the password in the clear: the table
+// loads protected, keeps its hash and stores that.
+TEST_F(TxTableStreamTest, ClearPasswordOfAnOlderFileBecomesItsHash) {
+    Fill(table);
+    Bytes bytes = Store(table);
+    // scenario flag, comment, protection flag, then the password's length
+    const size_t nAt = 1 + 2 + 10 + 1;
+    const size_t nLen = bytes[nAt] | (bytes[nAt + 1] << 8);
+    const Bytes aClear{6, 0, 'g', 'e', 'h', 'e', 'i', 'm'};
+    bytes.erase(bytes.begin() + long(nAt), bytes.begin() + long(nAt + 2 + nLen));
+    bytes.insert(bytes.begin() + long(nAt), aClear.begin(), aClear.end());
+    LoadPool(fresh, PoolBytes());
+    MemoryStream in(bytes.data(), uint32_t(bytes.size()));
+    ASSERT_TRUE(loaded.Load(in));
+    EXPECT_TRUE(loaded.IsProtected());
+    EXPECT_TRUE(IsPasswordHash(loaded.GetPassword()));
+    EXPECT_TRUE(VerifyPassword(loaded.GetPassword(), String("geheim")));
+    const Bytes again = Store(loaded);
+    EXPECT_EQ(std::search(again.begin(), again.end(), aClear.begin() + 2, aClear.end()), again.end());
+}
+
 TEST_F(TxTableStreamTest, RoundTripKeepsEveryField) {
     Fill(table);
     const Bytes bytes = Store(table);
@@ -136,7 +159,9 @@ TEST_F(TxTableStreamTest, RoundTripKeepsEveryField) {
     EXPECT_EQ(Store(loaded), bytes);
 
     EXPECT_TRUE(loaded.IsScenario());
-    EXPECT_EQ(loaded.GetPassword(), String("geheim"));
+    // The password is kept and stored only as its salted hash.
+    EXPECT_TRUE(IsPasswordHash(loaded.GetPassword()));
+    EXPECT_TRUE(VerifyPassword(loaded.GetPassword(), String("geheim")));
     EXPECT_TRUE(loaded.IsProtected());
     String comment;
     loaded.GetScenarioComment(comment);
@@ -205,7 +230,9 @@ TEST_F(TxTableStreamTest, DamagedRecordsFailCleanly) {
     Fill(table);
     const Bytes good = Store(table);
     const Bytes pool = PoolBytes();
-    const size_t outlineAt = 1 + 2 + 10 + 1 + 2 + 6 + 1;
+    // The password is stored as its hash, whose length this reads.
+    const size_t passwordLen = good.at(14) | (good.at(15) << 8);
+    const size_t outlineAt = 1 + 2 + 10 + 1 + 2 + passwordLen + 1;
     const size_t colGeo = outlineAt + OutlineBytes(table.GetOutlineTable()).size();
     const size_t rowGeo = colGeo + 256 * 3;
     const size_t columns = rowGeo + 8192 * 3;

@@ -1,0 +1,266 @@
+#include "app/TxTableCommands.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/TxDocShell.h"
+#include "app/TxFileCommands.h"
+#include "app/TxStatusField.h"
+#include "core/TxDocShellLink.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "dialogs/TxMoveTableDialog.h"
+#include "dialogs/TxSelectEntryDialog.h"
+#include "dialogs/TxStringInputDialog.h"
+#include "obgui/DialogSeam.h"
+#include "obgui/MessageBox.h"
+#include "plxapp/PlxShell.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxStringItem.h"
+#include "rtools/ResourceManager.h"
+#include "view/TxTabView.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+constexpr int16_t DIALOG_OK = 1;
+constexpr uint16_t STR_NAME_REFUSED = 123;
+
+String Res(uint16_t nId) { return ResourceManager(String("tabrix3")).GetString(nId); }
+
+// Asks for a table's name until the view function takes it; a refused name
+// says so and may be corrected in the dialog again. The default-name counter
+// advances when the proposed name (in any letter case) was taken.
+bool NameTable(uint16_t nSlot, TxViewFunc& rView, Window* pParent) {
+    TxDocument& rDoc = rView.GetDocument();
+    String aName;
+    uint16_t nTitle = 25126;
+    if (nSlot == TX_SID_RENAME_TABLE) {
+        nTitle = 25128;
+        rDoc.GetTableName(rView.GetTable(), aName);
+    } else {
+        if (nSlot == TX_SID_APPEND_TABLE) nTitle = 25127;
+        aName = Res(25124);
+        aName.AppendNumber(uint32_t(rDoc.GetTableNameCounter() + 1));
+    }
+    const String aProposed = aName;
+    TxStringInputDialog aDialog(pParent, Res(nTitle), Res(25125), aName);
+    for (;;) {
+        if (aDialog.Execute() != DIALOG_OK) return false;
+        aName = aDialog.GetInputString();
+        bool bOk = false;
+        if (nSlot == TX_SID_INSERT_TABLE)
+            bOk = rView.InsertTable(aName);
+        else if (nSlot == TX_SID_APPEND_TABLE)
+            bOk = rView.AppendTable(aName);
+        else
+            bOk = rView.RenameTable(aName);
+        if (bOk) break;
+        QueryBox aQuery(pParent, WB_RETRY_CANCEL | WB_DEF_RETRY, GetStringResource(STR_NAME_REFUSED));
+        if (aQuery.Execute() != RET_RETRY) return false;
+    }
+    if (aName.EqualsIgnoreCase(aProposed)) rDoc.SetTableNameCounter(uint16_t(rDoc.GetTableNameCounter() + 1));
+    return true;
+}
+
+bool MoveTable(TxViewFunc& rView, Window* pParent) {
+    TxDocumentList& rList = TxGetDocumentList();
+    std::vector<TxMoveTableDocument> aDocs;
+    std::vector<TxDocShellInterface*> aShells;
+    for (uint16_t n = 0; n < rList.GetCount(); ++n) {
+        TxDocShell* p = rList.GetDocument(n);
+        aDocs.push_back({p->GetTitle(), p->GetDocument()});
+        aShells.push_back(p);
+    }
+    // A window whose document the list does not hold (tests) offers itself.
+    TxDocShellInterface& rOwn = rView.GetDocShell();
+    if (std::find(aShells.begin(), aShells.end(), &rOwn) == aShells.end()) {
+        aDocs.insert(aDocs.begin(), {rOwn.GetTitle(), &rView.GetDocument()});
+        aShells.insert(aShells.begin(), &rOwn);
+    }
+    TxMoveTableDialog aDialog(pParent, aDocs);
+    if (aDialog.Execute() != DIALOG_OK) return false;
+    const int16_t nDoc = aDialog.GetSelectedDocument();
+    const int32_t nPos = aDialog.GetSelectedTable();
+    const bool bCopy = aDialog.GetCopyTable();
+    if (nDoc >= 0 && size_t(nDoc) < aShells.size() && aShells[size_t(nDoc)] == &rOwn)
+        return rView.MoveTable(nPos, bCopy);
+    TxDocShellInterface* pTarget = nullptr;
+    const TxTable* pPlaceholder = nullptr;
+    if (nDoc < 0) {
+        // The new document becomes the current one, as Datei > Neu makes it.
+        TxDocShell* pNew = rList.NewDocument();
+        if (!pNew || !pNew->GetDocument()) return false;
+        pTarget = pNew;
+        pPlaceholder = pNew->GetDocument()->GetTable(0);
+    } else if (size_t(nDoc) < aShells.size()) {
+        pTarget = aShells[size_t(nDoc)];
+    }
+    return pTarget && rView.TransferTableTo(*pTarget, nPos, bCopy, pPlaceholder);
+}
+
+bool ShowTable(TxViewFunc& rView, Window* pParent) {
+    const TxDocument& rDoc = rView.GetDocument();
+    std::vector<String> aHidden;
+    for (uint16_t t = 0; t < rDoc.GetTableCount(); ++t) {
+        String aName;
+        if (!rDoc.IsTableVisible(t) && rDoc.GetTableName(t, aName)) aHidden.push_back(aName);
+    }
+    TxSelectEntryDialog aDialog(pParent, Res(25120), Res(25121), aHidden);
+    if (aDialog.Execute() != DIALOG_OK || aDialog.GetSelectEntry().IsEmpty()) return false;
+    rView.ShowTable(aDialog.GetSelectEntry());
+    return true;
+}
+
+// Extras > Schutz: protects, or removes the protection after asking for its
+// password (none asked when it has none).
+bool ToggleProtection(bool bDocument, TxViewFunc& rView, Window* pParent) {
+    const TxDocument& rDoc = rView.GetDocument();
+    const int32_t nTab = bDocument ? -1 : int32_t(rView.GetTable());
+    const bool bProtected = bDocument ? rDoc.IsDocProtected() : rDoc.IsTabProtected(uint16_t(nTab));
+    if (bProtected) {
+        String aPassword;
+        if (rView.HasProtectionPassword(nTab)) {
+            TxStringInputDialog aDialog(pParent, Res(bDocument ? 25140 : 25142), Res(25143), String(), true);
+            if (aDialog.Execute() != DIALOG_OK) return false;
+            aPassword = aDialog.GetInputString();
+        }
+        return rView.Unprotect(nTab, aPassword);
+    }
+    TxStringInputDialog aDialog(pParent, Res(bDocument ? 25139 : 25141), Res(25144), String(), true);
+    if (aDialog.Execute() != DIALOG_OK) return false;
+    rView.Protect(nTab, aDialog.GetInputString());
+    return true;
+}
+
+void RepaintAll(TxViewFunc& rView) {
+    if (TxTabView* pView = rView.GetViewState().GetTabView()) {
+        pView->InvalidateGridPanes();
+        pView->InvalidateColumnHeaders();
+        pView->InvalidateRowHeaders();
+        pView->UpdateTableTabs();
+    }
+}
+
+void Invalidate(TxViewFunc& rView, uint16_t nSlot) {
+    if (TxTabView* pView = rView.GetViewState().GetTabView())
+        if (TxViewInput* pInput = pView->GetInput()) pInput->InvalidateSlot(nSlot);
+}
+
+}  // namespace
+
+bool TxExecuteTableCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    TxViewState& rState = rView.GetViewState();
+    TxDocument& rDoc = rView.GetDocument();
+    TxTabView* pTabView = rState.GetTabView();
+    const uint16_t nSlot = rRequest.GetSlot();
+    bool bDone = false;
+    switch (nSlot) {
+    case TX_SID_INSERT_TABLE:
+    case TX_SID_APPEND_TABLE:
+    case TX_SID_RENAME_TABLE:
+        bDone = NameTable(nSlot, rView, pParent);
+        break;
+    case TX_SID_DELETE_TABLE:
+        bDone = rView.DeleteTable();
+        break;
+    case TX_SID_MOVE_TABLE:
+        bDone = MoveTable(rView, pParent);
+        break;
+    case TX_SID_HIDE_TABLE:
+        rView.HideTable();
+        bDone = true;
+        break;
+    case TX_SID_SHOW_TABLE:
+        bDone = ShowTable(rView, pParent);
+        break;
+    case TX_SID_PROTECT_TABLE:
+    case TX_SID_PROTECT_DOC:
+        bDone = ToggleProtection(nSlot == TX_SID_PROTECT_DOC, rView, pParent);
+        Invalidate(rView, nSlot);
+        break;
+    case TX_SID_TOGGLE_HEADERS:
+        rState.SetOptionFlag(TXVF_HEADERS, !rState.HasHeaders());
+        if (pTabView) pTabView->RepeatLayout();
+        Invalidate(rView, nSlot);
+        bDone = true;
+        break;
+    case TX_SID_TOGGLE_SYNTAX:
+        rState.SetOptionFlag(TXVF_SYNTAX, !rState.GetOptionFlag2());
+        if (pTabView) pTabView->InvalidateGridPanes();
+        Invalidate(rView, nSlot);
+        bDone = true;
+        break;
+    case TX_SID_AUTO_CALC:
+        rDoc.SetAutoCalc(!rDoc.GetAutoCalc());
+        Invalidate(rView, nSlot);
+        bDone = true;
+        break;
+    case TX_SID_RECALC:
+        rDoc.CalcAll();
+        rView.GetDocShell().PostPaint(0, 0, 0, TX_MAXCOL, TX_MAXROW, TX_MAXTAB, PAINT_GRID, 0);
+        bDone = true;
+        break;
+    case TX_SID_REPAINT:
+        RepaintAll(rView);
+        bDone = true;
+        break;
+    case TX_SID_REPAINT_CHARTS:
+        // The charts follow their ranges as the cells change.
+        bDone = true;
+        break;
+    default:
+        return false;
+    }
+    if (bDone) rRequest.Done();
+    return true;
+}
+
+bool TxGetTableCommandState(uint16_t nSlot, PlxItemSet& rSet, TxViewFunc& rView) {
+    const TxViewState& rState = rView.GetViewState();
+    const TxDocument& rDoc = rView.GetDocument();
+    const uint16_t nTab = rView.GetTable();
+    switch (nSlot) {
+    case TX_SID_STATUS_FIELD:
+        rSet.Put(PlxStringItem(nSlot, TxGetStatusFieldText(rView)));
+        return true;
+    case TX_SID_TOGGLE_HEADERS:
+        rSet.Put(PlxBoolItem(nSlot, rState.HasHeaders()));
+        return true;
+    case TX_SID_TOGGLE_SYNTAX:
+        rSet.Put(PlxBoolItem(nSlot, rState.GetOptionFlag2()));
+        return true;
+    case TX_SID_AUTO_CALC:
+        rSet.Put(PlxBoolItem(nSlot, rDoc.GetAutoCalc()));
+        return true;
+    case TX_SID_PROTECT_TABLE:
+        rSet.Put(PlxBoolItem(nSlot, rDoc.IsTabProtected(nTab)));
+        return true;
+    case TX_SID_PROTECT_DOC:
+        rSet.Put(PlxBoolItem(nSlot, rDoc.IsDocProtected()));
+        return true;
+    case TX_SID_DELETE_TABLE:
+        if (rDoc.GetTableCount() < 2) rSet.DisableItem(nSlot);
+        return true;
+    case TX_SID_HIDE_TABLE: {
+        uint16_t nVisible = 0;
+        for (uint16_t t = 0; t < rDoc.GetTableCount(); ++t)
+            if (rDoc.IsTableVisible(t)) ++nVisible;
+        if (nVisible < 2) rSet.DisableItem(nSlot);
+        return true;
+    }
+    case TX_SID_INSERT_TABLE:
+    case TX_SID_APPEND_TABLE:
+    case TX_SID_RENAME_TABLE:
+    case TX_SID_MOVE_TABLE:
+    case TX_SID_SHOW_TABLE:
+    case TX_SID_RECALC:
+    case TX_SID_REPAINT:
+    case TX_SID_REPAINT_CHARTS:
+        return true;
+    default:
+        return false;
+    }
+}

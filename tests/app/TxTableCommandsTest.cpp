@@ -1,0 +1,340 @@
+// The commands on whole tables and on protection, as the menus send them
+// through the dispatcher to a document window, their dialogs answered by
+// script: names proposed, refused and corrected; tables moved within the
+// document and into a new one; hiding and showing; protection with a
+// password through a save and a reload; the states the menus show.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/TxApplication.h"
+#include "app/TxDocShell.h"
+#include "app/TxFileCommands.h"
+#include "app/TxTabViewShell.h"
+#include "app/TxTableCommands.h"
+#include "core/TxDocument.h"
+#include "core/TxGlobal.h"
+#include "core/TxTable.h"
+#include "dialogs/TxMoveTableDialog.h"
+#include "dialogs/TxSelectEntryDialog.h"
+#include "dialogs/TxStringInputDialog.h"
+#include "obgui/Controls.h"
+#include "obgui/DialogSeam.h"
+#include "obgui/MessageBox.h"
+#include "plxapp/PlxUndoManager.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxItemSet.h"
+#include "rtools/PasswordHash.h"
+#include "rtools/ResourceManager.h"
+#include "view/TxUndo.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+template <class T>
+T& Ctl(ModalDialog& r, uint16_t nId) {
+    T* p = FindControl<T>(r, nId);
+    if (!p) {
+        ADD_FAILURE() << "no control " << nId;
+        std::abort();
+    }
+    return *p;
+}
+
+// A new document with the tables Tabelle1..Tabelle3, 1 in A1 of each, in a
+// window that the dispatcher serves.
+struct TableWindow {
+    ScriptedDialogs aBoxes;
+    TxApplication aApp;
+    std::unique_ptr<TxDocShell> pDoc;
+    std::unique_ptr<TxTabViewShell> pView;
+
+    explicit TableWindow(std::unique_ptr<TxDocShell> pLoaded = nullptr) {
+        aApp.Init();
+        pDoc = std::move(pLoaded);
+        if (!pDoc) {
+            pDoc = std::make_unique<TxDocShell>();
+            pDoc->InitNew();
+            Doc().MakeTable(1);
+            Doc().MakeTable(2);
+            for (uint16_t t = 0; t < 3; ++t) Doc().SetValue(0, 0, t, t + 1);
+        }
+        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
+        PlxDispatcher& rDisp = aApp.GetDispatcher();
+        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
+        pView->SetActive(true);
+        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
+    }
+    ~TableWindow() {
+        pView->SetActive(false);
+        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
+        pView.reset();
+        pDoc.reset();
+        aApp.Exit();
+    }
+    TxDocument& Doc() { return *pDoc->GetDocument(); }
+    TxViewState& State() { return pView->GetView().GetViewState(); }
+    TxViewFunc& View() { return *pView->GetViewFunc(); }
+    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
+    // The tables' names in order, hidden ones in brackets.
+    std::string Tables() {
+        std::string a;
+        for (uint16_t t = 0; t < Doc().GetTableCount(); ++t) {
+            String s;
+            Doc().GetTableName(t, s);
+            a += (t ? "," : "") + (Doc().IsTableVisible(t) ? s.ToUtf8() : "(" + s.ToUtf8() + ")");
+        }
+        return a;
+    }
+    void Type(uint16_t nDialog, const char* pText) {
+        aBoxes.ExpectDialog(nDialog, RET_OK,
+                            [s = std::string(pText)](ModalDialog& r) { Ctl<Edit>(r, 10).Type(String::FromUtf8(s)); });
+    }
+    void NoBoxesLeft() {
+        for (const String& r : aBoxes.GetUnexpected()) ADD_FAILURE() << r.ToUtf8();
+        EXPECT_EQ(aBoxes.GetPending(), 0u);
+    }
+};
+
+TEST(TxTableCommands, NamesProposedRefusedAndCounted) {
+    struct Case {
+        const char* what;
+        uint16_t nSlot;
+        std::vector<const char*> aTyped;  // every one but the last refused
+        const char* pTables;
+        uint16_t nCounter;  // from 3
+        uint16_t nCurrent;
+    } aCases[] = {
+        {"the proposed name inserted before the current table",
+         TX_SID_INSERT_TABLE,
+         {"Tabelle4"},
+         "Tabelle1,Tabelle4,Tabelle2,Tabelle3",
+         4,
+         1},
+        {"the proposed name in other letter case counts",
+         TX_SID_APPEND_TABLE,
+         {"TABELLE4"},
+         "Tabelle1,Tabelle2,Tabelle3,TABELLE4",
+         4,
+         3},
+        {"another name leaves the counter", TX_SID_INSERT_TABLE, {"Umsatz"}, "Tabelle1,Umsatz,Tabelle2,Tabelle3", 3, 1},
+        {"empty, blank, used and too long names are refused until one fits",
+         TX_SID_INSERT_TABLE,
+         {"", "zwei Worte", "tabelle3", "Kosten"},
+         "Tabelle1,Kosten,Tabelle2,Tabelle3",
+         3,
+         1},
+        {"a rename keeps the place", TX_SID_RENAME_TABLE, {"Tabelle1", "Mitte"}, "Tabelle1,Mitte,Tabelle3", 3, 1},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.what);
+        TableWindow w;
+        w.Doc().SetTableNameCounter(3);
+        w.pView->GetView().SetTable(1);
+        String aShown;
+        for (size_t i = 0; i < c.aTyped.size(); ++i) {
+            w.Type(RID_TX_STRING_INPUT_DIALOG, c.aTyped[i]);
+            if (i + 1 < c.aTyped.size()) w.aBoxes.ExpectBox(BOX_QUERY, GetStringResource(123), RET_RETRY);
+        }
+        EXPECT_TRUE(w.Run(c.nSlot).bDone);
+        EXPECT_EQ(w.Tables(), c.pTables);
+        EXPECT_EQ(w.Doc().GetTableNameCounter(), c.nCounter);
+        EXPECT_EQ(w.State().GetTableNo(), c.nCurrent);
+        w.NoBoxesLeft();
+    }
+}
+
+TEST(TxTableCommands, ARefusedNameCanBeGivenUp) {
+    TableWindow w;
+    w.Type(RID_TX_STRING_INPUT_DIALOG, "Tabelle2");
+    w.aBoxes.ExpectBox(BOX_QUERY, GetStringResource(123), RET_CANCEL);
+    EXPECT_FALSE(w.Run(TX_SID_INSERT_TABLE).bDone);
+    EXPECT_EQ(w.Tables(), "Tabelle1,Tabelle2,Tabelle3");
+    w.NoBoxesLeft();
+}
+
+// Changes of the tables record no undo: actions recorded before them would
+// name tables by positions that no longer hold.
+TEST(TxTableCommands, TableChangesForgetOlderUndoActions) {
+    struct Case {
+        const char* what;
+        std::function<void(TableWindow&)> fnRun;
+        const char* pTables;
+        uint16_t nCurrent;
+    } aCases[] = {
+        {"delete the last of three", [](TableWindow& w) { EXPECT_TRUE(w.Run(TX_SID_DELETE_TABLE).bDone); },
+         "Tabelle1,Tabelle2", 1},
+        {"move table 1 to the end",
+         [](TableWindow& w) {
+             w.aBoxes.ExpectDialog(RID_TX_MOVE_TABLE_DIALOG, RET_OK, [](ModalDialog& r) {
+                 Ctl<ListBox>(r, 4).Select(3);  // behind the last
+             });
+             w.pView->GetView().SetTable(0);
+             EXPECT_TRUE(w.Run(TX_SID_MOVE_TABLE).bDone);
+         },
+         "Tabelle2,Tabelle3,Tabelle1", 2},
+        {"move table 0 before table 2 (it lands at 1)",
+         [](TableWindow& w) {
+             w.aBoxes.ExpectDialog(RID_TX_MOVE_TABLE_DIALOG, RET_OK,
+                                   [](ModalDialog& r) { Ctl<ListBox>(r, 4).Select(2); });
+             w.pView->GetView().SetTable(0);
+             EXPECT_TRUE(w.Run(TX_SID_MOVE_TABLE).bDone);
+         },
+         "Tabelle2,Tabelle1,Tabelle3", 1},
+        {"copy table 2 to the front",
+         [](TableWindow& w) {
+             w.aBoxes.ExpectDialog(RID_TX_MOVE_TABLE_DIALOG, RET_OK, [](ModalDialog& r) {
+                 Ctl<ListBox>(r, 4).Select(0);
+                 Ctl<CheckBox>(r, 5).Click();
+             });
+             EXPECT_TRUE(w.Run(TX_SID_MOVE_TABLE).bDone);
+         },
+         "Tabelle3_2,Tabelle1,Tabelle2,Tabelle3", 0},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.what);
+        TableWindow w;
+        w.pView->GetView().SetTable(2);
+        w.View().EnterData(1, 1, 2, String("5"));
+        ASSERT_GT(w.pDoc->GetUndoManager()->GetUndoActionCount(), 0u);
+        w.pDoc->SetModified(false);
+        c.fnRun(w);
+        EXPECT_EQ(w.Tables(), c.pTables);
+        EXPECT_EQ(w.State().GetTableNo(), c.nCurrent);
+        EXPECT_EQ(w.pDoc->GetUndoManager()->GetUndoActionCount(), 0u);
+        EXPECT_TRUE(w.pDoc->IsModified());
+        w.NoBoxesLeft();
+    }
+}
+
+// Into a new document: the table arrives under its own name and the new
+// document's first table goes, whatever either is called.
+TEST(TxTableCommands, MoveIntoANewDocumentKeepsEveryTable) {
+    for (const char* pName : {"Tabelle1", "xxxx", "XXXX_2"}) {
+        SCOPED_TRACE(pName);
+        TableWindow w;
+        w.pView->GetView().SetTable(0);
+        ASSERT_TRUE(w.Doc().RenameTable(0, String(pName)) || std::string(pName) == "Tabelle1");
+        w.aBoxes.ExpectDialog(RID_TX_MOVE_TABLE_DIALOG, RET_OK, [](ModalDialog& r) {
+            ListBox& rDocs = Ctl<ListBox>(r, 2);
+            rDocs.Select(uint16_t(rDocs.GetEntryCount() - 1));  // a new document
+        });
+        TxDocumentList& rList = TxGetDocumentList();
+        const uint16_t nBefore = rList.GetCount();
+        EXPECT_TRUE(w.Run(TX_SID_MOVE_TABLE).bDone);
+        ASSERT_EQ(rList.GetCount(), nBefore + 1);
+        TxDocShell* pNew = rList.GetDocument(nBefore);
+        TxDocument& rNew = *pNew->GetDocument();
+        ASSERT_EQ(rNew.GetTableCount(), 1);
+        String aName;
+        rNew.GetTableName(0, aName);
+        EXPECT_EQ(aName.ToUtf8(), pName);
+        EXPECT_EQ(rNew.GetValue(0, 0, 0), 1.0);
+        EXPECT_EQ(w.Tables(), "Tabelle2,Tabelle3");
+        rList.Close(*pNew);
+        w.NoBoxesLeft();
+    }
+}
+
+TEST(TxTableCommands, HideAndShow) {
+    TableWindow w;
+    w.pView->GetView().SetTable(1);
+    EXPECT_TRUE(w.Run(TX_SID_HIDE_TABLE).bDone);
+    w.pView->GetView().SetTable(2);
+    EXPECT_TRUE(w.Run(TX_SID_HIDE_TABLE).bDone);
+    EXPECT_EQ(w.Tables(), "Tabelle1,(Tabelle2),(Tabelle3)");
+    EXPECT_EQ(w.State().GetTableNo(), 0);
+    // The only visible table stays.
+    w.Run(TX_SID_HIDE_TABLE);
+    EXPECT_EQ(w.Tables(), "Tabelle1,(Tabelle2),(Tabelle3)");
+    std::vector<std::string> aListed;
+    w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_OK, [&](ModalDialog& r) {
+        ListBox& rList = Ctl<ListBox>(r, 10);
+        for (uint16_t i = 0; i < rList.GetEntryCount(); ++i) aListed.push_back(rList.GetEntry(i).ToUtf8());
+        rList.Select(1);
+    });
+    EXPECT_TRUE(w.Run(TX_SID_SHOW_TABLE).bDone);
+    EXPECT_EQ(aListed, (std::vector<std::string>{"Tabelle2", "Tabelle3"}));
+    EXPECT_EQ(w.Tables(), "Tabelle1,(Tabelle2),Tabelle3");
+    EXPECT_EQ(w.State().GetTableNo(), 2);
+    w.NoBoxesLeft();
+}
+
+std::string ReadFile(const std::string& rPath) {
+    std::ifstream in(rPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Protected with a password, saved and opened again: the file holds no
+// trace of the password, an empty or wrong one is refused with the message,
+// the right one removes the protection.
+TEST(TxTableCommands, ProtectionWithAPasswordThroughTheFile) {
+    char aTempl[] = "/tmp/txtablecmd-XXXXXX";
+    ASSERT_NE(mkdtemp(aTempl), nullptr);
+    const std::string aFile = std::string(aTempl) + "/geschuetzt.txd";
+    {
+        TableWindow w;
+        for (uint16_t nSlot : {TX_SID_PROTECT_TABLE, TX_SID_PROTECT_DOC}) {
+            w.aBoxes.ExpectDialog(RID_TX_STRING_INPUT_DIALOG, RET_OK, [](ModalDialog& r) {
+                Edit& rEdit = Ctl<Edit>(r, 10);
+                EXPECT_TRUE(rEdit.GetStyle() & WB_PASSWORD);
+                rEdit.Type(String("Geheim9"));
+            });
+            EXPECT_TRUE(w.Run(nSlot).bDone);
+        }
+        EXPECT_TRUE(w.Doc().IsTabProtected(0));
+        EXPECT_TRUE(w.Doc().IsDocProtected());
+        ASSERT_TRUE(w.pDoc->SaveFileAs(String(aFile.c_str())));
+        w.NoBoxesLeft();
+    }
+    EXPECT_EQ(ReadFile(aFile).find("Geheim9"), std::string::npos);
+    auto pLoaded = std::make_unique<TxDocShell>();
+    ASSERT_TRUE(pLoaded->OpenFile(String(aFile.c_str())));
+    TableWindow w(std::move(pLoaded));
+    ASSERT_TRUE(w.Doc().IsTabProtected(0));
+    ASSERT_TRUE(w.Doc().IsDocProtected());
+    const String aWrong = ResourceManager(String("tabrix3")).GetString(25145);
+    for (uint16_t nSlot : {TX_SID_PROTECT_TABLE, TX_SID_PROTECT_DOC}) {
+        for (const char* pTyped : {"", "geheim9", "Geheim9 "}) {
+            SCOPED_TRACE(pTyped);
+            w.Type(RID_TX_STRING_INPUT_DIALOG, pTyped);
+            w.aBoxes.ExpectBox(BOX_INFO, aWrong, RET_OK);
+            EXPECT_FALSE(w.Run(nSlot).bDone);
+        }
+        // Cancelled: nothing asked further, nothing changed.
+        w.aBoxes.ExpectDialog(RID_TX_STRING_INPUT_DIALOG, RET_CANCEL);
+        EXPECT_FALSE(w.Run(nSlot).bDone);
+    }
+    EXPECT_TRUE(w.Doc().IsTabProtected(0));
+    EXPECT_TRUE(w.Doc().IsDocProtected());
+    for (uint16_t nSlot : {TX_SID_PROTECT_TABLE, TX_SID_PROTECT_DOC}) {
+        w.Type(RID_TX_STRING_INPUT_DIALOG, "Geheim9");
+        EXPECT_TRUE(w.Run(nSlot).bDone);
+    }
+    EXPECT_FALSE(w.Doc().IsTabProtected(0));
+    EXPECT_FALSE(w.Doc().IsDocProtected());
+    w.NoBoxesLeft();
+    std::error_code e;
+    std::filesystem::remove_all(aTempl, e);
+}
+
+// Protection without a password is removed without a question.
+TEST(TxTableCommands, ProtectionWithoutAPassword) {
+    TableWindow w;
+    w.Type(RID_TX_STRING_INPUT_DIALOG, "");
+    EXPECT_TRUE(w.Run(TX_SID_PROTECT_TABLE).bDone);
+    EXPECT_TRUE(w.Doc().IsTabProtected(0));
+    EXPECT_TRUE(w.Run(TX_SID_PROTECT_TABLE).bDone);
+    EXPECT_FALSE(w.Doc().IsTabProtected(0));
+    w.NoBoxesLeft();
+}
+
+}  // namespace
