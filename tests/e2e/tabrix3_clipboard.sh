@@ -5,7 +5,8 @@
 # It types 10, 20, 12, =SUMME(A1:A3), =A4*2 and Text into A1 to A6, marks
 # A1:C3 with the keys and copies it with Strg+C: `xclip -o` must read the
 # block as tab-separated lines, and the clipboard must offer the program's own
-# format, an SVG and a PNG of it. Then xclip offers a text of two lines from
+# format, an SVG and a PNG of it. A1:A5 pasted into a second run of the
+# program keeps its formulas (the own format). Then xclip offers a text of two lines from
 # outside, Strg+V pastes it at A8, and the saved document must hold its
 # cells as typed (numbers, a formula). Last, A1:A2 is dragged with the mouse
 # to C1 and must be there once, gone from A1:A2. Exit code 77 (skipped) when
@@ -56,6 +57,33 @@ copy_block() {
         fail "the clipboard's SVG lacks the cell 20"
 }
 
+# A1:A5 copied here and pasted into a second run of the program: it reads
+# the program's own format from the clipboard, so the formulas come over as
+# formulas (a text would bring their values).
+paste_into_second_program() {
+    local first_window=$window first_pid=$pid first_document=$document
+    xdotool windowfocus --sync "$window"
+    xdotool mousemove --window "$window" 70 128 click 1
+    sleep 0.3
+    xdotool key --clearmodifiers shift+Down shift+Down shift+Down shift+Down ctrl+c
+    sleep 0.3
+    document="$out/second.txd"
+    rm -f "$document"
+    "$program" "$document" >"$out/second.log" 2>&1 &
+    pid=$!
+    wait_for 100 xdotool search --onlyvisible --name 'second\.txd' || fail "the second program showed no window"
+    window=$(xdotool search --onlyvisible --name 'second\.txd' | head -1)
+    xdotool windowfocus --sync "$window"
+    sleep 0.5
+    xdotool mousemove --window "$window" 70 128 click 1
+    sleep 0.3
+    xdotool key --clearmodifiers ctrl+v
+    sleep 0.5
+    save_and_check second-pasted $'A1\tWert\t10\t10\nA2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t42\nA5\tFormel\t=A4*2\t84'
+    quit_program
+    window=$first_window pid=$first_pid document=$first_document
+}
+
 paste_from_outside() {
     printf '7\t8\n9\t=B8*2' | xclip -i -selection clipboard
     xdotool windowfocus --sync "$window"
@@ -93,6 +121,7 @@ start_program "$document"
 type_cells
 xdotool key Return
 copy_block
+paste_into_second_program
 paste_from_outside
 pasted=$'A1\tWert\t10\t10\nA2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t42\nA5\tFormel\t=A4*2\t84\nA6\tText\tText\tText\nA8\tWert\t7\t7\nB8\tWert\t8\t8\nA9\tWert\t9\t9\nB9\tFormel\t=B8*2\t16'
 save_and_check saved "$pasted"
@@ -100,4 +129,4 @@ drag_block
 dragged=$'C1\tWert\t10\t10\nC2\tWert\t20\t20\nA3\tWert\t12\t12\nA4\tFormel\t=SUMME(A1:A3)\t12\nA5\tFormel\t=A4*2\t24\nA6\tText\tText\tText\nA8\tWert\t7\t7\nB8\tWert\t8\t8\nA9\tWert\t9\t9\nB9\tFormel\t=B8*2\t16'
 save_and_check dragged-saved "$dragged"
 quit_program
-echo "passed: copy to xclip, paste from xclip, dragging cells; screenshots in $out"
+echo "passed: copy to xclip and to a second run, paste from xclip, dragging cells; screenshots in $out"
