@@ -15,6 +15,8 @@ constexpr uint16_t MAX_FIELD = 200;   // the last column (row) a field list offe
 constexpr uint16_t TYPE_AREA = 32;    // a named range that stands for an area
 constexpr uint16_t STR_LABELS_ROWS = 14;
 constexpr uint16_t STR_LABELS_COLS = 15;
+constexpr uint16_t STR_TAB_KEYS = 16;
+constexpr uint16_t STR_TAB_OPTIONS = 17;
 
 String ProgramString(uint16_t nId) {
     static const ResourceManager aRes(String("tabrix3"));
@@ -50,17 +52,20 @@ String TxColumnLabel(const String& rWord, uint16_t nCol) {
 TxSortDialog::TxSortDialog(Window* pParent, const TxDocument* pDoc, uint16_t nTab, const TxSortParams& rParams,
                            uint16_t nFirstPage)
     : TxModalDialog(pParent, RID_TX_SORT_DIALOG), pDoc_(pDoc), nTab_(nTab), aParams_(rParams), aOut_(rParams),
-      aKeysPageBtn_(this, 41), aOptionsPageBtn_(this, 42), aKeyFrame1_(this, 1), aKeyFrame2_(this, 2),
-      aKeyFrame3_(this, 3), aField1_(this, 4, WB_DROPDOWN), aField2_(this, 5, WB_DROPDOWN), aField3_(this, 6, WB_DROPDOWN), aAsc1_(this, 7, WB_GROUP),
-      aDesc1_(this, 10), aAsc2_(this, 8, WB_GROUP), aDesc2_(this, 11), aAsc3_(this, 9, WB_GROUP), aDesc3_(this, 12),
-      aOptionsFrame_(this, 34), aCaseSens_(this, 23), aHeader_(this, 24), aFormats_(this, 25), aCopyResult_(this, 21),
-      aAreaList_(this, 31, WB_DROPDOWN), aCopyTo_Edit_(this, 33), aUserDef_(this, 22), aUserList_(this, 32, WB_DROPDOWN), aDirFrame_(this, 38),
-      aRows_(this, 26, WB_GROUP), aColumns_(this, 27), aAreaLabel_(this, 35), aAreaText_(this, 36) {
+      aTabs_(this, 40), aKeysPage_(this), aOptionsPage_(this), aKeyFrame1_(&aKeysPage_, 1),
+      aKeyFrame2_(&aKeysPage_, 2), aKeyFrame3_(&aKeysPage_, 3), aField1_(&aKeysPage_, 4, WB_DROPDOWN),
+      aField2_(&aKeysPage_, 5, WB_DROPDOWN), aField3_(&aKeysPage_, 6, WB_DROPDOWN), aAsc1_(&aKeysPage_, 7, WB_GROUP),
+      aDesc1_(&aKeysPage_, 10), aAsc2_(&aKeysPage_, 8, WB_GROUP), aDesc2_(&aKeysPage_, 11),
+      aAsc3_(&aKeysPage_, 9, WB_GROUP), aDesc3_(&aKeysPage_, 12), aOptionsFrame_(&aOptionsPage_, 34),
+      aCaseSens_(&aOptionsPage_, 23), aHeader_(&aOptionsPage_, 24), aFormats_(&aOptionsPage_, 25),
+      aCopyResult_(&aOptionsPage_, 21), aAreaList_(&aOptionsPage_, 31, WB_DROPDOWN), aCopyTo_Edit_(&aOptionsPage_, 33),
+      aUserDef_(&aOptionsPage_, 22), aUserList_(&aOptionsPage_, 32, WB_DROPDOWN), aDirFrame_(&aOptionsPage_, 38),
+      aRows_(&aOptionsPage_, 26, WB_GROUP), aColumns_(&aOptionsPage_, 27), aAreaLabel_(&aOptionsPage_, 35),
+      aAreaText_(&aOptionsPage_, 36) {
     aFields_.push_back(0);
     aField1_.SetSelectHdl([this](ListBox&) { FieldSelected(1); });
     aField2_.SetSelectHdl([this](ListBox&) { FieldSelected(2); });
-    aKeysPageBtn_.SetClickHdl([this](PushButton&) { ShowPage(PAGE_KEYS); });
-    aOptionsPageBtn_.SetClickHdl([this](PushButton&) { ShowPage(PAGE_OPTIONS); });
+    aTabs_.SetActivatePageHdl([this](TabControl& r) { PageChanged(r.GetCurPageId()); });
 
     // Options page: the named areas, the area, the user lists.
     aAreaList_.SetSelectHdl([this](ListBox&) { NamedAreaSelected(); });
@@ -98,55 +103,58 @@ TxSortDialog::TxSortDialog(Window* pParent, const TxDocument* pDoc, uint16_t nTa
         for (uint16_t i = 0; i < pLists->GetCount(); ++i)
             if (const TxUserList* p = pLists->GetList(i)) aUserList_.InsertEntry(p->GetString());
 
-    Arrange(LayoutBox()
-                .Add(LayoutBox(LayoutBox::ROW).Add(aKeysPageBtn_).Add(aOptionsPageBtn_).AddStretch())
-                .Add(aKeyFrame1_, LayoutBox(LayoutBox::ROW).Add(aField1_).Add(LayoutBox().Add(aAsc1_).Add(aDesc1_)))
-                .Add(aKeyFrame2_, LayoutBox(LayoutBox::ROW).Add(aField2_).Add(LayoutBox().Add(aAsc2_).Add(aDesc2_)))
-                .Add(aKeyFrame3_, LayoutBox(LayoutBox::ROW).Add(aField3_).Add(LayoutBox().Add(aAsc3_).Add(aDesc3_)))
-                .Add(aOptionsFrame_, LayoutBox()
-                                         .Add(aCaseSens_)
-                                         .Add(aHeader_)
-                                         .Add(aFormats_)
-                                         .Add(LayoutBox(LayoutBox::ROW).Add(aCopyResult_).Add(aAreaList_).Add(aCopyTo_Edit_))
-                                         .Add(LayoutBox(LayoutBox::ROW).Add(aUserDef_).Add(aUserList_)))
-                .Add(aDirFrame_, LayoutBox().Add(aRows_).Add(aColumns_))
-                .Add(LayoutBox(LayoutBox::ROW).Add(aAreaLabel_).Add(aAreaText_).AddStretch()));
+    aKeysPage_.SetLayout(
+        LayoutBox()
+            .Add(aKeyFrame1_, LayoutBox(LayoutBox::ROW).Add(aField1_).Add(LayoutBox().Add(aAsc1_).Add(aDesc1_)))
+            .Add(aKeyFrame2_, LayoutBox(LayoutBox::ROW).Add(aField2_).Add(LayoutBox().Add(aAsc2_).Add(aDesc2_)))
+            .Add(aKeyFrame3_, LayoutBox(LayoutBox::ROW).Add(aField3_).Add(LayoutBox().Add(aAsc3_).Add(aDesc3_))));
+    aOptionsPage_.SetLayout(
+        LayoutBox()
+            .Add(aOptionsFrame_, LayoutBox()
+                                     .Add(aCaseSens_)
+                                     .Add(aHeader_)
+                                     .Add(aFormats_)
+                                     .Add(LayoutBox(LayoutBox::ROW).Add(aCopyResult_).Add(aAreaList_).Add(aCopyTo_Edit_))
+                                     .Add(LayoutBox(LayoutBox::ROW).Add(aUserDef_).Add(aUserList_)))
+            .Add(aDirFrame_, LayoutBox().Add(aRows_).Add(aColumns_))
+            .Add(LayoutBox(LayoutBox::ROW).Add(aAreaLabel_).Add(aAreaText_).AddStretch()));
+    aTabs_.InsertPage(PAGE_KEYS, GetDialogString(STR_TAB_KEYS), aKeysPage_);
+    aTabs_.InsertPage(PAGE_OPTIONS, GetDialogString(STR_TAB_OPTIONS), aOptionsPage_);
+    Arrange(LayoutBox().Add(aTabs_));
 
     // Both pages take the parameters; then the first one shows.
     ResetKeys();
     ResetOptions();
     nPage_ = nFirstPage == PAGE_OPTIONS ? PAGE_OPTIONS : PAGE_KEYS;
-    const bool bKeys = nPage_ == PAGE_KEYS;
-    for (Window* p : std::initializer_list<Window*>{&aKeyFrame1_, &aKeyFrame2_, &aKeyFrame3_})
-        p->Show(bKeys);
-    for (Window* p : std::initializer_list<Window*>{&aOptionsFrame_, &aDirFrame_, &aAreaLabel_, &aAreaText_})
-        p->Show(!bKeys);
-    aKeysPageBtn_.Enable(!bKeys);
-    aOptionsPageBtn_.Enable(bKeys);
+    aTabs_.SetCurPageId(nPage_);
     // The first key's field is what the user comes to choose.
-    if (bKeys) aField1_.GrabFocus();
+    if (nPage_ == PAGE_KEYS) aField1_.GrabFocus();
 }
 
-TxSortDialog::~TxSortDialog() = default;
+TxSortDialog::~TxSortDialog() {
+    // The pages go before the tab control; switching to what remains must
+    // not reach the pages' controls any more.
+    aTabs_.SetActivatePageHdl({});
+}
 
 bool TxSortDialog::ShowPage(uint16_t nPage) {
+    if (nPage == nPage_) return true;
+    aTabs_.SelectPage(nPage);
+    return nPage_ == nPage;
+}
+
+bool TxSortDialog::PageChanged(uint16_t nPage) {
     if (nPage == nPage_) return true;
     if (nPage_ == PAGE_KEYS) {
         // The keys page may always be left; it hands its bytes on.
         bHeader_ = bKeysHeader_;
         bByRow_ = bKeysByRow_;
     } else if (!DeactivateOptions()) {
+        aTabs_.SetCurPageId(nPage_);
         return false;
     }
     nPage_ = nPage;
-    const bool bKeys = nPage_ == PAGE_KEYS;
-    for (Window* p : std::initializer_list<Window*>{&aKeyFrame1_, &aKeyFrame2_, &aKeyFrame3_})
-        p->Show(bKeys);
-    for (Window* p : std::initializer_list<Window*>{&aOptionsFrame_, &aDirFrame_, &aAreaLabel_, &aAreaText_})
-        p->Show(!bKeys);
-    aKeysPageBtn_.Enable(!bKeys);
-    aOptionsPageBtn_.Enable(bKeys);
-    if (bKeys)
+    if (nPage_ == PAGE_KEYS)
         ActivateKeys();
     else
         ActivateOptions();

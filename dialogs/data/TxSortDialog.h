@@ -6,7 +6,7 @@
 //
 // Control ids (each labelled control has its own id, its text in the
 // dialog's resource list):
-//   page buttons 41 (keys), 42 (options)
+//   the tab control 40 with pages 1 (keys) and 2 (options)
 //   keys page: group boxes 1-3, field lists 4-6, ascending 7-9, descending 10-12
 //   options page: check boxes 21 copy results, 22 user-defined order,
 //     23 case-sensitive, 24 range contains labels, 25 include formats;
@@ -54,8 +54,9 @@ public:
 
     uint16_t GetCurrentPage() const { return nPage_; }
     // Leaves the current page (false when it may not be left) and shows the
-    // other one.
+    // other one, as a click on its tab does.
     bool ShowPage(uint16_t nPage);
+    TabControl& GetTabControl() { return aTabs_; }
     // After OK: the parameters the pages put together.
     const TxSortParams& GetOutputParams() const { return aOut_; }
 
@@ -77,6 +78,10 @@ private:
     void UpdateHeaderLabel();
 
     void OkClicked();
+    // The tab control shows nPage: the page left hands its bytes on, the
+    // page shown takes them; false (the tab goes back) when the options
+    // page may not be left.
+    bool PageChanged(uint16_t nPage);
 
     const TxDocument* pDoc_;
     uint16_t nTab_;
@@ -94,8 +99,9 @@ private:
     TxRefAddress aCopyTo_;
     std::vector<const TxNamedRange*> aAreas_;
 
-    PushButton aKeysPageBtn_;
-    PushButton aOptionsPageBtn_;
+    TabControl aTabs_;
+    TabPage aKeysPage_;
+    TabPage aOptionsPage_;
     GroupBox aKeyFrame1_, aKeyFrame2_, aKeyFrame3_;
     ListBox aField1_, aField2_, aField3_;
     RadioButton aAsc1_, aDesc1_, aAsc2_, aDesc2_, aAsc3_, aDesc3_;
