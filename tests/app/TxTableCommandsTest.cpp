@@ -31,6 +31,7 @@
 #include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxStringItem.h"
 #include "rtools/PasswordHash.h"
 #include "rtools/ResourceManager.h"
 #include "view/TxUndo.h"
@@ -335,6 +336,102 @@ TEST(TxTableCommands, ProtectionWithoutAPassword) {
     EXPECT_TRUE(w.Run(TX_SID_PROTECT_TABLE).bDone);
     EXPECT_FALSE(w.Doc().IsTabProtected(0));
     w.NoBoxesLeft();
+}
+
+// The states the menus and the status bar show for typical situations of
+// the cursor and the tables.
+TEST(TxTableCommands, StatesOfTypicalSituations) {
+    struct Case {
+        const char* what;
+        std::function<void(TableWindow&)> fnSetUp;
+        const char* pStatus;  // the status bar's first field
+        bool bTableProtected, bDocProtected, bCanDelete, bCanHide;
+    } aCases[] = {
+        {"a number under the cursor", [](TableWindow&) {}, "Summe=1", false, false, true, true},
+        {"numbers, a text and a formula marked",
+         [](TableWindow& w) {
+             w.Doc().SetValue(0, 1, 0, 2.5);
+             w.Doc().SetString(0, 2, 0, String("Text"));
+             w.View().EnterData(0, 3, 0, String("=A1*10"));
+             w.Doc().SetMarkArea(0, 0, 0, 0, 3, 0);
+         },
+         "Summe=13,5", false, false, true, true},
+        {"a text cell", [](TableWindow& w) { w.Doc().SetString(0, 0, 0, String("Text")); }, "Summe=0", false, false,
+         true, true},
+        {"a formula with an error",
+         [](TableWindow& w) { w.View().EnterData(0, 0, 0, String("=1/0")); }, nullptr, false, false, true, true},
+        {"a protected table and document",
+         [](TableWindow& w) {
+             w.View().Protect(0, String("x"));
+             w.View().Protect(-1, String());
+         },
+         "Summe=1", true, true, true, true},
+        {"the only visible table",
+         [](TableWindow& w) {
+             w.Doc().SetTableVisible(1, false);
+             w.Doc().SetTableVisible(2, false);
+         },
+         "Summe=1", false, false, true, false},
+        {"the only table",
+         [](TableWindow& w) {
+             w.Doc().DeleteTable(2);
+             w.Doc().DeleteTable(1);
+         },
+         "Summe=1", false, false, false, false},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.what);
+        TableWindow w;
+        c.fnSetUp(w);
+        PlxDispatcher& d = w.aApp.GetDispatcher();
+        PlxStateAnswer aStatus = d.QueryState(TX_SID_STATUS_FIELD);
+        ASSERT_TRUE(aStatus.pItem && aStatus.pItem->IsA(PlxStringItem::StaticType()));
+        const std::string aText = static_cast<const PlxStringItem&>(*aStatus.pItem).GetValue().ToUtf8();
+        if (c.pStatus)
+            EXPECT_EQ(aText, c.pStatus);
+        else
+            EXPECT_EQ(aText.find("Summe"), std::string::npos) << aText;
+        EXPECT_EQ(d.QueryState(TX_SID_PROTECT_TABLE).IsChecked(), c.bTableProtected);
+        EXPECT_EQ(d.QueryState(TX_SID_PROTECT_DOC).IsChecked(), c.bDocProtected);
+        EXPECT_EQ(d.QueryState(TX_SID_DELETE_TABLE).IsEnabled(), c.bCanDelete);
+        EXPECT_EQ(d.QueryState(TX_SID_HIDE_TABLE).IsEnabled(), c.bCanHide);
+        EXPECT_TRUE(d.QueryState(TX_SID_INSERT_TABLE).IsEnabled());
+    }
+}
+
+// The switches show their state and turn it over.
+TEST(TxTableCommands, SwitchesAndRecalculation) {
+    TableWindow w;
+    PlxDispatcher& d = w.aApp.GetDispatcher();
+    for (uint16_t nSlot : {TX_SID_TOGGLE_HEADERS, TX_SID_TOGGLE_SYNTAX, TX_SID_AUTO_CALC}) {
+        SCOPED_TRACE(nSlot);
+        const bool bBefore = d.QueryState(nSlot).IsChecked();
+        EXPECT_TRUE(w.Run(nSlot).bDone);
+        EXPECT_EQ(d.QueryState(nSlot).IsChecked(), !bBefore);
+        EXPECT_TRUE(w.Run(nSlot).bDone);
+        EXPECT_EQ(d.QueryState(nSlot).IsChecked(), bBefore);
+    }
+    EXPECT_TRUE(w.State().HasHeaders());
+    // Without automatic calculation a formula waits for Neu berechnen.
+    w.View().EnterData(1, 0, 0, String("=A1+1"));
+    EXPECT_EQ(w.Doc().GetValue(1, 0, 0), 2.0);
+    w.Run(TX_SID_AUTO_CALC);
+    ASSERT_FALSE(w.Doc().GetAutoCalc());
+    w.View().EnterData(0, 0, 0, String("5"));
+    EXPECT_EQ(w.Doc().GetValue(1, 0, 0), 2.0);
+    EXPECT_TRUE(w.Run(TX_SID_RECALC).bDone);
+    EXPECT_EQ(w.Doc().GetValue(1, 0, 0), 6.0);
+}
+
+// Laying the window out anew is no change of the document.
+TEST(TxTableCommands, AResizeLeavesTheDocumentUnmodified) {
+    TableWindow w;
+    w.pDoc->SetModified(false);
+    w.pView->GetWindow().SetSizePixel(Size(500, 300));
+    w.pView->Resize();
+    w.pView->InnerResizePixel(Point(10, 10), Size(400, 250));
+    w.pView->OuterResizePixel(Point(0, 0), Size(420, 260));
+    EXPECT_FALSE(w.pDoc->IsModified());
 }
 
 }  // namespace
