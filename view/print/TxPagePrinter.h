@@ -90,6 +90,8 @@ public:
         pNewPage_ = pHook;
         pNewPageData_ = pData;
     }
+    // The preview's magnification in percent on top of the page scale.
+    void SetZoom(uint16_t nZoom) { nZoom_ = nZoom ? nZoom : 100; }
     // Origin of the printed page on the device, in device pixels.
     void SetOffset(const Point& rOffset) { aOffset_ = rOffset; }
     void SetFieldText(Field eField, const String& rText) { aFields_[eField] = rText; }
@@ -168,7 +170,8 @@ private:
     std::unique_ptr<EditEngine> pEngine_;
     double fXFactor_ = 0, fYFactor_ = 0;
     uint16_t nNoteScale_ = 100;
-    int32_t nNoteSkip_ = 0;  // twips of the first note shown on earlier pages
+    int32_t nNoteSkip_ = 0;
+    uint16_t nZoom_ = 100;  // twips of the first note shown on earlier pages
     int32_t nProduced_ = 0;
     void (*pNewPage_)(void*) = nullptr;
     void* pNewPageData_ = nullptr;

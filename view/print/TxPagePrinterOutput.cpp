@@ -117,7 +117,7 @@ void TxPagePrinter::PrintHeaderFooter(int32_t nPage, const TxPageHFRecord& rReco
     rEngine.SetPaperSize(Size(std::max<int32_t>(nX2 - nX1, 1), std::max<int32_t>(nHeight, 1)));
     const EditTextObject* aParts[3] = {pContent->GetLeftArea(), pContent->GetCenterArea(), pContent->GetRightArea()};
     const uint16_t aAdjust[3] = {EE_ADJUST_LEFT, EE_ADJUST_CENTER, EE_ADJUST_RIGHT};
-    const Fraction aScale(nScale, 100);
+    const Fraction aScale(int32_t(nScale) * nZoom_, 10000);
     pDev_->SetMapMode(MapMode(MAP_TWIP, Point(int32_t(-aOffset_.x / fXFactor_ + 0.5), int32_t(-aOffset_.y / fYFactor_ + 0.5)),
                               aScale, aScale));
     for (int i = 0; i < 3; ++i) {
@@ -133,8 +133,8 @@ void TxPagePrinter::PrintHeaderFooter(int32_t nPage, const TxPageHFRecord& rReco
 void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const TxPageCells& rCells) {
     OutputDevice& rDev = *pDev_;
     const uint16_t nScale = rLayout.nScale;
-    fXFactor_ = rDev.GetDPIX() / 1440.0 * nScale / 100.0;
-    fYFactor_ = rDev.GetDPIY() / 1440.0 * nScale / 100.0;
+    fXFactor_ = rDev.GetDPIX() / 1440.0 * nScale / 100.0 * nZoom_ / 100.0;
+    fYFactor_ = rDev.GetDPIY() / 1440.0 * nScale / 100.0 * nZoom_ / 100.0;
     const uint16_t nTab = rLayout.nTab;
 
     Rectangle aRect = rLayout.aPrintRect;
@@ -256,7 +256,7 @@ void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const T
                     rCell.bEmpty = true;
                 }
             }
-        TxOutputPainter aPainter(rDev, true, aInfo, rDoc_, x, y, nScale);
+        TxOutputPainter aPainter(rDev, true, aInfo, rDoc_, x, y, uint16_t(std::max(1, nScale * nZoom_ / 100)));
         aPainter.DrawBackground();
         if (aTableParam_.aOptions[PAGEOPT_GRID]) aPainter.DrawGrid();
         aPainter.DrawFrame();
@@ -285,11 +285,11 @@ size_t TxPagePrinter::NotesOnPage(size_t nFirst, int32_t nPage, bool bPrint) {
                           (aPaper_.width - 1 - int32_t(nLeft_)) * 100 / nScale, aRect.Bottom());
     OutputDevice* pDev = bPrint ? pDev_ : nullptr;
     if (pDev) {
-        fXFactor_ = pDev->GetDPIX() / 1440.0 * nScale / 100.0;
-        fYFactor_ = pDev->GetDPIY() / 1440.0 * nScale / 100.0;
+        fXFactor_ = pDev->GetDPIX() / 1440.0 * nScale / 100.0 * nZoom_ / 100.0;
+        fYFactor_ = pDev->GetDPIY() / 1440.0 * nScale / 100.0 * nZoom_ / 100.0;
         if (aHeader_.bOn) PrintHeaderFooter(nPage, aHeader_, aRect.Top() - aHeader_.nHeight, aRect, nScale);
         if (aFooter_.bOn) PrintHeaderFooter(nPage, aFooter_, aRect.Bottom() + aFooter_.nSpacing, aRect, nScale);
-        const Fraction aScale(nScale, 100);
+        const Fraction aScale(int32_t(nScale) * nZoom_, 10000);
         pDev->SetMapMode(MapMode(MAP_TWIP,
                                  Point(int32_t(-aOffset_.x / fXFactor_ + 0.5), int32_t(-aOffset_.y / fYFactor_ + 0.5)),
                                  aScale, aScale));
