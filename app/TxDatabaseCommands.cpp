@@ -153,10 +153,8 @@ void DefineDBCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
         rDoc.GetDataArea(nTab, c1, r1, c2, r2, false);
         rView.SetMarkArea(c1, r1, nTab, c2, r2, nTab);
     }
-    TxDbNameDialog aDialog(pParent, rDoc, TxArea(nTab, c1, r1, c2, r2));
-    if (aDialog.Execute() != DIALOG_OK) return;
-    rView.SetDatabaseRanges(aDialog.GetList(), aDialog.GetRemovedAreas());
-    rRequest.Done();
+    // The dialog stays open beside the table; its OK takes the list.
+    if (TxOpenDbRangeDialog(rView, pParent, TxArea(nTab, c1, r1, c2, r2))) rRequest.Done();
 }
 
 // Bereich auswählen...: the named database ranges to choose from; the chosen

@@ -11,6 +11,7 @@
 #include "app/TxDatabaseCommands.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
+#include "dialogs/data/TxDbNameDialog.h"
 #include "dialogs/data/TxFilterDialog.h"
 #include "dialogs/data/TxNameDialog.h"
 #include "plxapp/PlxDispatcher.h"
@@ -177,7 +178,76 @@ bool OpenFilterDialog(TxRefDialogKind eKind, TxViewFunc& rView, Window* pParent,
     return true;
 }
 
+// The database range dialog beside the table: an area marked there becomes
+// the area a name is given to.
+class TxDbRangeRefDialog final : public TxRefDialog {
+public:
+    TxDbRangeRefDialog(TxViewFunc& rView, Window* pParent, const TxArea& rArea)
+        : rShell_(rView.GetDocShell()), aDialog_(pParent, rView.GetDocument(), rArea) {
+        aDialog_.SetOkHdl([this](TxDbNameDialog& r) {
+            if (TxViewFunc* pView = TxViewFunc::GetViewFor(&rShell_))
+                pView->SetDatabaseRanges(r.GetList(), r.GetRemovedAreas());
+        });
+        aDialog_.SetCloseHdl([this] { CloseFromDialog(); });
+    }
+    TxDbNameDialog& GetDialog() { return aDialog_; }
+    void Show() { aDialog_.Show(); }
+    bool IsRefInputMode() const override { return true; }
+    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t c2, uint16_t r2, uint16_t, TxDocument* pDoc,
+                      bool) override {
+        if (pDoc != rShell_.GetDocument()) return;
+        aDialog_.SetArea(TxArea(t1, std::min(c1, c2), std::min(r1, r2), std::max(c1, c2), std::max(r1, r2)));
+    }
+    void Activate() override { aDialog_.GrabFocus(); }
+    void Close() override;
+    void CloseFromDialog();
+
+private:
+    TxDocShellInterface& rShell_;
+    TxDbNameDialog aDialog_;
+};
+
+std::unique_ptr<TxDbRangeRefDialog>& OpenDbRange() {
+    static std::unique_ptr<TxDbRangeRefDialog> p;
+    return p;
+}
+std::unique_ptr<TxDbRangeRefDialog>& ClosedDbRange() {
+    static std::unique_ptr<TxDbRangeRefDialog> p;
+    return p;
+}
+
+void UnregisterDbRange(TxRefDialog* p) {
+    if (TxApplication* pApp = TxApplication::Get(); pApp && pApp->GetRefDialog(TXDLG_DBRANGE) == p)
+        pApp->SetDbRangeDialog(nullptr);
+}
+
+void TxDbRangeRefDialog::CloseFromDialog() {
+    UnregisterDbRange(this);
+    aDialog_.Hide();
+    if (OpenDbRange().get() != this) return;
+    ClosedDbRange() = std::move(OpenDbRange());
+    Application::PostUserEvent([] { ClosedDbRange().reset(); });
+}
+
+void TxDbRangeRefDialog::Close() {
+    UnregisterDbRange(this);
+    ClosedDbRange().reset();
+    if (OpenDbRange().get() == this) OpenDbRange().reset();  // deletes this
+}
+
 }  // namespace
+
+bool TxOpenDbRangeDialog(TxViewFunc& rView, Window* pParent, const TxArea& rArea) {
+    TxApplication* pApp = TxApplication::Get();
+    if (!pApp || pApp->GetRefDialog(TXDLG_DBRANGE)) return false;
+    ClosedDbRange().reset();
+    OpenDbRange() = std::make_unique<TxDbRangeRefDialog>(rView, pParent, rArea);
+    pApp->SetDbRangeDialog(OpenDbRange().get());
+    OpenDbRange()->Show();
+    return true;
+}
+
+TxDbNameDialog* TxGetDbRangeDialog() { return OpenDbRange() ? &OpenDbRange()->GetDialog() : nullptr; }
 
 bool TxOpenFilterDialog(TxViewFunc& rView, Window* pParent, const TxQueryParams& rParams, bool bSpecial) {
     return bSpecial ? OpenFilterDialog<TxSpecialFilterDialog>(TXDLG_SPECIAL_FILTER, rView, pParent, rParams)

@@ -5,6 +5,8 @@
 // picked ranges and applies its result.
 #pragma once
 
+class TxArea;
+class TxDbNameDialog;
 class TxFilterDialog;
 class TxNameDialog;
 class TxQueryParams;
@@ -22,3 +24,6 @@ TxNameDialog* TxGetNameDialog();
 bool TxOpenFilterDialog(TxViewFunc& rView, Window* pParent, const TxQueryParams& rParams, bool bSpecial);
 TxFilterDialog* TxGetFilterDialog();
 TxSpecialFilterDialog* TxGetSpecialFilterDialog();
+// Daten > Bereich festlegen... beside the table over the area.
+bool TxOpenDbRangeDialog(TxViewFunc& rView, Window* pParent, const TxArea& rArea);
+TxDbNameDialog* TxGetDbRangeDialog();

@@ -36,7 +36,12 @@ TxDbNameDialog::TxDbNameDialog(Window* pParent, const TxDocument& rDoc, const Tx
     aOk_.SetClickHdl([this](PushButton&) {
         // A name typed and not yet added is added with OK.
         if (!aName_.GetText().IsEmpty() && !Add()) return;
-        EndDialog(RET_OK);
+        if (!fnOk_) {
+            EndDialog(RET_OK);
+            return;
+        }
+        fnOk_(*this);
+        if (fnClose_) fnClose_();
     });
     Arrange(LayoutBox()
                 .Add(aNameFrame_, LayoutBox().Add(aName_).Add(aNames_))
@@ -124,4 +129,16 @@ void TxDbNameDialog::Remove() {
     FillNames();
     aName_.SetText(String());
     NameModified();
+}
+
+void TxDbNameDialog::SetArea(const TxArea& rArea) {
+    aArea_ = rArea;
+    ShowArea(aArea_);
+}
+
+void TxDbNameDialog::SetCloseHdl(std::function<void()> fn) {
+    fnClose_ = std::move(fn);
+    aCancel_.SetClickHdl([this](PushButton&) {
+        if (fnClose_) fnClose_();
+    });
 }

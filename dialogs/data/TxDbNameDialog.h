@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,11 @@ public:
     // After OK: the list to take and the areas of the ranges removed.
     const TxDatabaseRangeList& GetList() const { return *pList_; }
     const std::vector<TxArea>& GetRemovedAreas() const { return aRemoved_; }
+    // Shown beside the table: an area marked there becomes the area; OK
+    // runs the OK handler and then the close handler (Cancel too).
+    void SetArea(const TxArea& rArea);
+    void SetOkHdl(std::function<void(TxDbNameDialog&)> fn) { fnOk_ = std::move(fn); }
+    void SetCloseHdl(std::function<void()> fn);
 
 private:
     void FillNames();
@@ -41,6 +47,8 @@ private:
     TxArea aArea_;  // the marked area, or a chosen range's
     std::unique_ptr<TxDatabaseRangeList> pList_;
     std::vector<TxArea> aRemoved_;
+    std::function<void(TxDbNameDialog&)> fnOk_;
+    std::function<void()> fnClose_;
     GroupBox aNameFrame_, aAreaFrame_;
     Edit aName_;
     ListBox aNames_;

@@ -869,29 +869,41 @@ TEST(TxDatabaseCommandsTest, TheOutlineWindowsShowTheGroupsAndTheirButtonsAct) {
 TEST(TxDatabaseCommandsTest, BereichFestlegenNamesTheDataAroundTheCursor) {
     DBWindow w;
     w.Cursor(1, 3);
-    w.aBoxes.ExpectDialog(RID_TX_DBNAME_DIALOG, RET_OK, [](ModalDialog& r) {
-        EXPECT_EQ(Ctl<FixedText>(r, 12).GetText().ToUtf8(), "$Tabelle1.$A$1:$C$7");
-        EXPECT_TRUE(Ctl<CheckBox>(r, 13).IsChecked());
-        Ctl<Edit>(r, 20).Type(String("Kunden"));
-    });
-    EXPECT_TRUE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
-    const TxDatabaseRange* p = w.Doc().GetDBAtCursor(0, 0, 0);
+    // The dialog stays open beside the table over the data at the cursor.
+    ASSERT_TRUE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
+    TxDbNameDialog* p = TxGetDbRangeDialog();
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->GetName().ToUtf8(), "Kunden");
-    EXPECT_TRUE(p->IsArea(0, 0, 0, 2, 6));
-    EXPECT_TRUE(p->HasHeader());
+    EXPECT_FALSE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
+    EXPECT_EQ(Ctl<FixedText>(*p, 12).GetText().ToUtf8(), "$Tabelle1.$A$1:$C$7");
+    EXPECT_TRUE(Ctl<CheckBox>(*p, 13).IsChecked());
+    // An area marked in the table replaces it.
+    w.pView->SetReference(0, 0, 0, 2, 5, 0);
+    EXPECT_EQ(Ctl<FixedText>(*p, 12).GetText().ToUtf8(), "$Tabelle1.$A$1:$C$6");
+    Ctl<Edit>(*p, 20).Type(String("Kunden"));
+    Ctl<PushButton>(*p, 100).Click();
+    EXPECT_EQ(TxGetDbRangeDialog(), nullptr);
+    Application::Reschedule();
+    const TxDatabaseRange* pRange = w.Doc().GetDBAtCursor(0, 0, 0);
+    ASSERT_NE(pRange, nullptr);
+    EXPECT_EQ(pRange->GetName().ToUtf8(), "Kunden");
+    EXPECT_TRUE(pRange->IsArea(0, 0, 0, 2, 5));
+    EXPECT_TRUE(pRange->HasHeader());
     // A name that is none keeps the dialog open with its message; Remove
     // takes a range of the list away.
     w.Cursor(1, 3);
-    w.aBoxes.ExpectDialog(RID_TX_DBNAME_DIALOG, RET_OK, [](ModalDialog& r) { Ctl<Edit>(r, 20).Type(String("1a")); });
+    ASSERT_TRUE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
+    p = TxGetDbRangeDialog();
+    ASSERT_NE(p, nullptr);
+    Ctl<Edit>(*p, 20).Type(String("1a"));
     w.aBoxes.ExpectBox(BOX_ERROR, String("ein Name beginnt"), RET_OK);
-    w.aBoxes.ExpectDialog(RID_TX_DBNAME_DIALOG, RET_OK, [](ModalDialog& r) {
-        EXPECT_EQ(r.GetFocusControl(), &Ctl<Edit>(r, 20));
-        Ctl<ListBox>(r, 10).Select(0);
-        Ctl<PushButton>(r, 4).Click();
-        EXPECT_EQ(Ctl<ListBox>(r, 10).GetEntryCount(), 0);
-    });
-    EXPECT_TRUE(w.Run(TX_SID_DEFINE_DBNAME).bDone);
+    Ctl<PushButton>(*p, 100).Click();
+    ASSERT_EQ(TxGetDbRangeDialog(), p);
+    EXPECT_EQ(p->GetFocusControl(), &Ctl<Edit>(*p, 20));
+    Ctl<ListBox>(*p, 10).Select(0);
+    Ctl<PushButton>(*p, 4).Click();
+    EXPECT_EQ(Ctl<ListBox>(*p, 10).GetEntryCount(), 0);
+    Ctl<PushButton>(*p, 100).Click();
+    Application::Reschedule();
     EXPECT_EQ(w.Doc().GetDBCollection()->GetCount(), 0);
     EXPECT_TRUE(w.Run(PLX_SID_UNDO).bExecuted);
     ASSERT_NE(w.Doc().GetDBAtCursor(0, 0, 0), nullptr);
