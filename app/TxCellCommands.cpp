@@ -1,4 +1,5 @@
 #include "app/TxCellCommands.h"
+#include "app/TxPreviewDialog.h"
 
 #include <algorithm>
 
@@ -420,6 +421,11 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
 }
 
 void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
+    if (rRequest.GetSlot() == TX_SID_PRINT_PREVIEW) {
+        TxShowPreview(rDocShell_, GetDialogParent());
+        rRequest.Done();
+        return;
+    }
     if (!TxExecuteFormatCellCommand(rRequest, *this)) TxExecuteCellCommand(rRequest, *pFunc_, GetDialogParent());
 }
 

@@ -1,8 +1,9 @@
 // Datei > Drucken... through the dispatcher: the print dialog answered by the
 // script into a PDF file, read back with poppler; a cancelled dialog prints
 // nothing; a file that cannot be written and an empty document each get
-// their German message.
+// their German message. The preview: its pages, zoom and printing.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -10,7 +11,9 @@
 
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
+#include "app/TxPreviewDialog.h"
 #include "core/TxDocument.h"
+#include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
 
@@ -90,6 +93,40 @@ TEST_F(PrintCommandsTest, FailuresAreToldInGerman) {
     aBoxes_.ExpectBox(BOX_ERROR, String("konnte nicht gestartet werden"), RET_OK);
     EXPECT_FALSE(Print());
     EXPECT_FALSE(fs::exists("/kein-ordner/x.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintCommandsTest, PreviewWalksThePagesAndPrintsFromItself) {
+    ASSERT_TRUE(aApp_.GetDispatcher().Execute(PLX_SID_NEWDOC).bDone);
+    TxDocShell& rShell = *aList_.GetCurrent();
+    for (uint16_t r = 0; r < 120; ++r) rShell.GetDocument()->SetValue(0, r, 0, r + 1);
+    bool bSeen = false;
+    aBoxes_.ExpectDialog(RID_TX_PREVIEW, RET_OK, [&](ModalDialog& rDialog) {
+        auto& r = static_cast<TxPreviewDialog&>(rDialog);
+        bSeen = true;
+        EXPECT_EQ(r.GetStatusText(), String("Seite 1 von 3"));
+        EXPECT_FALSE(FindControl<PushButton>(r, TxPreviewDialog::ID_PREVIOUS)->IsEnabled());
+        FindControl<PushButton>(r, TxPreviewDialog::ID_NEXT)->Click();
+        EXPECT_EQ(r.GetStatusText(), String("Seite 2 von 3"));
+        r.GetPreview().PaintPage(r.GetPreview());  // the window shows the new page
+        FindControl<PushButton>(r, TxPreviewDialog::ID_NEXT)->Click();
+        r.GetPreview().PaintPage(r.GetPreview());
+        EXPECT_EQ(r.GetStatusText(), String("Seite 3 von 3"));
+        EXPECT_FALSE(FindControl<PushButton>(r, TxPreviewDialog::ID_NEXT)->IsEnabled());
+        // The scroll range is the paper at the zoom shown.
+        const int32_t nWidth = r.GetHScroll().GetRangeMax();
+        FindControl<PushButton>(r, TxPreviewDialog::ID_LARGER)->Click();
+        EXPECT_NEAR(r.GetHScroll().GetRangeMax(), nWidth * 125 / 100, 2);
+        if (const char* p = std::getenv("TX_PREVIEW_PNG")) SaveWindowImage(r, String(p));
+        aBoxes_.ExpectPrint(true, String(Path("vorschau.pdf").c_str()));
+        FindControl<PushButton>(r, TxPreviewDialog::ID_PRINT)->Click();
+    });
+    TxShowPreview(rShell, nullptr);
+    EXPECT_TRUE(bSeen);
+    EXPECT_NE(RunCommand("pdfinfo '" + Path("vorschau.pdf") + "'").find("Pages:           3\n"), std::string::npos);
 }
 
 }  // namespace
