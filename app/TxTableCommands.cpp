@@ -9,7 +9,9 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "core/TxUserList.h"
 #include "dialogs/TxMoveTableDialog.h"
+#include "dialogs/TxOptionsDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/TxStringInputDialog.h"
 #include "obgui/DialogSeam.h"
@@ -135,6 +137,28 @@ bool ToggleProtection(bool bDocument, TxViewFunc& rView, Window* pParent) {
     return true;
 }
 
+void RepaintAll(TxViewFunc& rView);
+
+// Extras > Optionen...: the view options of this window and the program's
+// user lists; what changed is taken over, the window laid out and painted
+// anew.
+bool RunOptions(TxViewFunc& rView, Window* pParent) {
+    TxViewState& rState = rView.GetViewState();
+    TxOptionsDialog::Flags aFlags;
+    for (uint16_t i = 0; i < TX_VIEW_FLAG_COUNT; ++i) aFlags[i] = rState.GetOptionFlag(i);
+    const TxUserListSet* pLists = GetUserListSet();
+    const TxUserListSet aDefault;
+    TxOptionsDialog aDialog(pParent, aFlags, pLists ? *pLists : aDefault);
+    if (aDialog.Execute() != DIALOG_OK) return false;
+    if (aDialog.IsViewChanged()) {
+        for (uint16_t i = 0; i < TX_VIEW_FLAG_COUNT; ++i) rState.SetOptionFlag(i, aDialog.GetViewFlags()[i]);
+        if (TxTabView* pView = rState.GetTabView()) pView->RepeatLayout();
+        RepaintAll(rView);
+    }
+    if (aDialog.AreUserListsChanged()) SetUserListSet(&aDialog.GetUserLists());
+    return true;
+}
+
 void RepaintAll(TxViewFunc& rView) {
     if (TxTabView* pView = rView.GetViewState().GetTabView()) {
         pView->InvalidateGridPanes();
@@ -203,6 +227,10 @@ bool TxExecuteTableCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPar
         rView.GetDocShell().PostPaint(0, 0, 0, TX_MAXCOL, TX_MAXROW, TX_MAXTAB, PAINT_GRID, 0);
         bDone = true;
         break;
+    case TX_SID_OPTIONS:
+        // Only from the menu: a request with arguments is not for this dialog.
+        if (!rRequest.GetArgs()) bDone = RunOptions(rView, pParent);
+        break;
     case TX_SID_REPAINT:
         RepaintAll(rView);
         bDone = true;
@@ -259,6 +287,7 @@ bool TxGetTableCommandState(uint16_t nSlot, PlxItemSet& rSet, TxViewFunc& rView)
     case TX_SID_RECALC:
     case TX_SID_REPAINT:
     case TX_SID_REPAINT_CHARTS:
+    case TX_SID_OPTIONS:
         return true;
     default:
         return false;

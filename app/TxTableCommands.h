@@ -2,7 +2,8 @@
 // view's own switches and on the document: Tabelle einfügen / anhängen /
 // umbenennen / löschen / verschieben und kopieren / aus- und einblenden,
 // Extras > Schutz > Tabelle und Dokument, the header and syntax switches,
-// automatic and explicit recalculation and repainting. The cell commands
+// automatic and explicit recalculation and repainting, Extras > Optionen...
+// (the view options of the window and the user lists). The cell commands
 // (TxCellCommands) hand their slots here.
 //
 // Passwords are typed into masked fields; the document keeps only their
@@ -33,6 +34,7 @@ enum TxTableSlot : uint16_t {
     TX_SID_RENAME_TABLE = 20347,
     TX_SID_MOVE_TABLE = 20348,
     TX_SID_APPEND_TABLE = 20350,
+    TX_SID_OPTIONS = 20309,
     TX_SID_STATUS_FIELD = 20114,  // its state only: the status bar's first field
 };
 

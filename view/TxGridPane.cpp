@@ -154,6 +154,8 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     if (bClip) rDev.SetClipRect(rRect);
     TxOutputPainter aPainter(rDev, false, aInfo, *pDoc, aStart.x, aStart.y, rViewState_.GetZoom());
     aPainter.SetSyntax(rViewState_.GetOptionFlag2());
+    aPainter.SetShowFormulas(rViewState_.GetOptionFlag(TXVF_FORMULAS));
+    aPainter.SetHideZero(!rViewState_.GetOptionFlag(TXVF_ZERO));
     aPainter.DrawClear();
     aPainter.DrawBackground();
     // The drawing objects behind the cells, then those in front of them.
@@ -166,7 +168,7 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     if (rViewState_.HasGridLines()) aPainter.DrawGrid();
     aPainter.DrawFrame();
     aPainter.DrawStrings();
-    aPainter.DrawNoteMarks();
+    if (rViewState_.GetOptionFlag(TXVF_NOTES)) aPainter.DrawNoteMarks();
     DrawFilterButtons(rDev, c1, r1, c2, r2);
     aPainter.DrawEdit();
     if (rViewState_.IsActive()) aPainter.DrawMarks();

@@ -35,7 +35,9 @@ TxViewState::~TxViewState() = default;
 
 void TxViewState::MakeDefaultFlags() {
     aFlags_.fill(0);
+    aFlags_[TXVF_ZERO] = 1;
     aFlags_[TXVF_SYNTAX] = 0;
+    aFlags_[TXVF_NOTES] = 1;
     aFlags_[TXVF_SCROLLBARS] = 1;
     aFlags_[TXVF_KEEP] = 1;
     aFlags_[TXVF_TABBAR] = 1;

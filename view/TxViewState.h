@@ -51,7 +51,10 @@ inline uint16_t VerticalPart(uint16_t nPane) { return (nPane == 2 || nPane == 3)
 
 // Indexes of the view option flags.
 enum TxViewFlag : uint16_t {
+    TXVF_FORMULAS = 0,  // formula cells show their formulas
+    TXVF_ZERO = 1,      // zero values are shown
     TXVF_SYNTAX = 2,
+    TXVF_NOTES = 3,  // the note marks are shown
     TXVF_SCROLLBARS = 4,
     TXVF_KEEP = 5,
     TXVF_TABBAR = 6,

@@ -19,21 +19,27 @@
 #include "app/TxFileCommands.h"
 #include "app/TxTabViewShell.h"
 #include "app/TxTableCommands.h"
+#include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "core/TxTable.h"
+#include "core/TxUserList.h"
 #include "dialogs/TxMoveTableDialog.h"
+#include "dialogs/TxOptionsDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/TxStringInputDialog.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
+#include "obgui/RecordingDevice.h"
 #include "plxapp/PlxUndoManager.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
 #include "rtools/PasswordHash.h"
 #include "rtools/ResourceManager.h"
+#include "view/TxGridPane.h"
+#include "view/TxTabView.h"
 #include "view/TxUndo.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -358,8 +364,8 @@ TEST(TxTableCommands, StatesOfTypicalSituations) {
          "Summe=13,5", false, false, true, true},
         {"a text cell", [](TableWindow& w) { w.Doc().SetString(0, 0, 0, String("Text")); }, "Summe=0", false, false,
          true, true},
-        {"a formula with an error",
-         [](TableWindow& w) { w.View().EnterData(0, 0, 0, String("=1/0")); }, nullptr, false, false, true, true},
+        {"a formula with an error", [](TableWindow& w) { w.View().EnterData(0, 0, 0, String("=1/0")); }, nullptr, false,
+         false, true, true},
         {"a protected table and document",
          [](TableWindow& w) {
              w.View().Protect(0, String("x"));
@@ -432,6 +438,66 @@ TEST(TxTableCommands, AResizeLeavesTheDocumentUnmodified) {
     w.pView->InnerResizePixel(Point(10, 10), Size(400, 250));
     w.pView->OuterResizePixel(Point(0, 0), Size(420, 260));
     EXPECT_FALSE(w.pDoc->IsModified());
+}
+
+// What the grid pane draws of A1:C4: the texts and whether lines (the
+// grid) and the red note mark appear.
+std::vector<std::string> Picture(TableWindow& w) {
+    RecordingDevice aDev;
+    aDev.SetOutputSizePixel(Size(300, 100));
+    w.pView->GetView().HideCursors();
+    w.pView->GetView().GetActivePane()->PaintCells(aDev, Rectangle(0, 0, 299, 99));
+    std::vector<std::string> a;
+    bool bLines = false, bNote = false;
+    for (const std::string& s : aDev.GetList()) {
+        if (s.rfind("Text", 0) == 0) a.push_back(s.substr(0, s.find(" font=")));
+        if (s.rfind("Line", 0) == 0) bLines = true;
+        if (s.rfind("Rect", 0) == 0 && s.find("brush=FF0000") != std::string::npos) bNote = true;
+    }
+    a.push_back(bLines ? "lines" : "no lines");
+    a.push_back(bNote ? "note mark" : "no note mark");
+    return a;
+}
+
+// Extras > Optionen...: the view page's switches change what the window
+// shows; the lists page adds, changes and removes user lists.
+TEST(TxTableCommands, OptionsChangeTheViewAndTheLists) {
+    TableWindow w;
+    w.Doc().SetValue(0, 1, 0, 0.0);
+    w.View().EnterData(0, 2, 0, String("=A1*2"));
+    TxNote aNote;
+    aNote.SetText(String("Hinweis"));
+    w.View().SetNote(1, 0, 0, aNote);
+    const std::vector<std::string> aBefore = Picture(w);
+    EXPECT_EQ(aBefore, (std::vector<std::string>{"Text 68,1 \"1\"", "Text 68,18 \"0\"", "Text 68,35 \"2\"", "lines",
+                                                 "note mark"}));
+    // Cancelled: nothing changes.
+    w.aBoxes.ExpectDialog(RID_TX_OPTIONS_DIALOG, RET_CANCEL, [](ModalDialog& r) { Ctl<CheckBox>(r, 6).Click(); });
+    EXPECT_FALSE(w.Run(TX_SID_OPTIONS).bDone);
+    EXPECT_EQ(Picture(w), aBefore);
+    // Formulas instead of values, no zero values, no grid, no note marks,
+    // no headers; a new list and the first one removed.
+    const TxUserListSet aOld(*GetUserListSet());
+    w.aBoxes.ExpectDialog(RID_TX_OPTIONS_DIALOG, RET_OK, [](ModalDialog& r) {
+        for (uint16_t n : {8, 9, 6, 10, 5}) Ctl<CheckBox>(r, n).Click();
+        Ctl<PushButton>(r, 25).Click();
+        Ctl<PushButton>(r, 23).Click();
+        Ctl<MultiLineEdit>(r, 22).Type(
+            String("Nord\n S\xFC"
+                   "d \n\nOst"));
+        Ctl<PushButton>(r, 24).Click();
+    });
+    EXPECT_TRUE(w.Run(TX_SID_OPTIONS).bDone);
+    EXPECT_EQ(Picture(w),
+              (std::vector<std::string>{"Text 68,1 \"1\"", "Text 1,35 \"=A1*2\"", "no lines", "no note mark"}));
+    EXPECT_FALSE(w.State().HasHeaders());
+    const TxUserListSet& rLists = *GetUserListSet();
+    ASSERT_EQ(rLists.GetCount(), aOld.GetCount());
+    EXPECT_EQ(rLists.GetList(0)->GetString(), aOld.GetList(1)->GetString());
+    EXPECT_EQ(rLists.GetList(rLists.GetCount() - 1)->GetString(), String("Nord,S\xFC"
+                                                                         "d,Ost"));
+    SetUserListSet(&aOld);
+    w.NoBoxesLeft();
 }
 
 }  // namespace

@@ -479,6 +479,14 @@ void TxOutputPainter::DrawText(size_t i, uint16_t nCol, int32_t nX, int32_t nY) 
     String aText;
     FormatColor eColor = FORMATCOLOR_NONE;
     GetCellOutputString(pCell, nKey, aText, eColor, rDoc_.GetFormatter());
+    if (bFormulas_ && nKind == CELLTYPE_FORMULA) {
+        static_cast<TxFormulaCell*>(pCell)->GetFormula(aText);
+        bNumber = false;
+    } else if (bHideZero_ && bNumber) {
+        const double f = nKind == CELLTYPE_VALUE ? static_cast<TxValueCell*>(pCell)->GetValue()
+                                                 : static_cast<TxFormulaCell*>(pCell)->GetValue();
+        if (f == 0.0) aText = String();
+    }
     if (eColor != FORMATCOLOR_NONE && !bSyntax_) aFont.SetColor(Color(GetFormatColorRgb(eColor)));
     aFont.SetTransparent(true);
     if (!(aFont == rDev_.GetFont())) rDev_.SetFont(aFont);

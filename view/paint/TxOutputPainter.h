@@ -36,6 +36,9 @@ public:
     // Values, texts and formulas in colours of their own; no cell backgrounds
     // except the protection display.
     void SetSyntax(bool b) { bSyntax_ = b; }
+    // Formula cells show their formula text; zero values show nothing.
+    void SetShowFormulas(bool b) { bFormulas_ = b; }
+    void SetHideZero(bool b) { bHideZero_ = b; }
 
     void FindChangedRows();
     void DrawClear();
@@ -78,6 +81,8 @@ private:
     bool bMetafile_ = false;
     bool bChangedOnly_ = false;
     bool bSyntax_ = false;
+    bool bFormulas_ = false;
+    bool bHideZero_ = false;
     const TxCellPattern* pLastPattern_ = nullptr;
     Font aLastFont_;
     Pen aEmptyPen_ = Pen(PEN_NULL);
