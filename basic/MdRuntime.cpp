@@ -30,6 +30,7 @@ namespace {
 uint16_t Word(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 bool IsNumericType(uint16_t t) { return t >= MDXINTEGER && t <= MDXDOUBLE; }
+bool IsIntegerType(uint16_t t) { return t == MDXINTEGER || t == MDXLONG; }
 
 }  // namespace
 
@@ -709,6 +710,7 @@ void MDRUNTIME::OpINITFOR(uint16_t, uint16_t) {
     // when they came from variables that the body changes.
     f.end = MDXREF<MDXVARIABLE>(new MDXVARIABLE(*end));
     f.step = MDXREF<MDXVARIABLE>(new MDXVARIABLE(*step));
+    f.down = MdCompare(*f.step, *MDXREF<MDXVARIABLE>(new MDXVARIABLE), MDOP_LT);
     if (pc_ + 3 <= codeSize_ && code_[pc_] == MD_TESTFOR) {
         f.from = pc_;
         f.to = Word(code_ + pc_ + 1);
@@ -723,8 +725,14 @@ void MDRUNTIME::OpTESTFOR(uint16_t a, uint16_t) {
         return;
     }
     ForRecord& f = fors_.back();
-    const bool down = MdCompare(*f.step, *MDXREF<MDXVARIABLE>(new MDXVARIABLE), MDOP_LT);
-    if (MdCompare(*f.variable, *f.end, down ? MDOP_LT : MDOP_GT)) {
+    bool past;
+    if (IsIntegerType(f.variable->GETTYPE()) && IsIntegerType(f.end->GETTYPE())) {
+        const int32_t v = f.variable->GETLONG(), end = f.end->GETLONG();
+        past = f.down ? v < end : v > end;
+    } else {
+        past = MdCompare(*f.variable, *f.end, f.down ? MDOP_LT : MDOP_GT);
+    }
+    if (past) {
         fors_.pop_back();
         JumpTo(a);
     }
@@ -736,6 +744,18 @@ void MDRUNTIME::OpNEXT(uint16_t, uint16_t) {
         return;
     }
     ForRecord& f = fors_.back();
+    const uint16_t type = f.variable->GETTYPE();
+    if (IsIntegerType(type) && IsIntegerType(f.step->GETTYPE())) {
+        const int64_t sum = int64_t(f.variable->GETLONG()) + f.step->GETLONG();
+        if (type == MDXINTEGER && sum >= -32768 && sum <= 32767) {
+            f.variable->PUTINTEGER(int16_t(sum));
+            return;
+        }
+        if (type == MDXLONG && sum >= INT32_MIN && sum <= INT32_MAX) {
+            f.variable->PUTLONG(int32_t(sum));
+            return;
+        }
+    }
     MDXREF<MDXVARIABLE> sum(new MDXVARIABLE(*f.variable));
     sum->SetFixedType(MDXVARIANT);
     MdBinary(*sum, *f.step, MDOP_PLUS);

@@ -145,6 +145,7 @@ private:
         // The loop's code [from, to): its TESTFOR and the exit target; a jump
         // from inside to outside ends the loop.
         uint32_t from = 0, to = 0;
+        bool down = false;  // a negative step
     };
 
     void HandleError();
