@@ -56,6 +56,8 @@ private:
 
 // An empty text.
 const String& VrnEmptyText();
+// A text of this layer, written in UTF-8 in the source.
+inline String VrnText(const char* utf8) { return String::FromUtf8(utf8); }
 
 // The connection string with the value of every "pwd" entry (any case)
 // replaced by "***", for status texts.
