@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
+
+#include <sys/stat.h>
 
 #include "basic/MdAppData.h"
 #include "basic/MdImage.h"
@@ -467,16 +470,20 @@ void MDRUNTIME::OpSET(uint16_t a, uint16_t b) {
     v->PUTOBJECT(value->GETOBJECT());
 }
 
-void MDRUNTIME::OpDIM(uint16_t a, uint16_t b) {
+// Dim, ReDim and ReDim Preserve: the argument list holds (lower, upper)
+// pairs behind element 0. Preserve keeps the elements whose indexes lie in
+// both the old and the new bounds.
+void MDRUNTIME::Dimension(uint16_t a, uint16_t b, bool preserve) {
     if (args_.empty() || !args_.back().array || args_.back().array->Count() % 2 == 0) {
         FATAL(MDERR_BADCODE);
         return;
     }
     MDXREF<MDXARRAY> bounds = args_.back().array;
     PopArgs();
-    MDXVARIABLE* v = Resolve(a, uint16_t(b & ~MD_VAR_ARRAY), true, false);
+    const uint16_t type = uint16_t(b & ~MD_VAR_ARRAY);
+    MDXVARIABLE* v = Resolve(a, type, true, false);
     if (!v) return;
-    MDXREF<MDXARRAY> array(new MDXARRAY(uint16_t(b & ~MD_VAR_ARRAY)));
+    MDXREF<MDXARRAY> array(new MDXARRAY(type));
     for (uint32_t i = 1; i + 1 < bounds->Count(); i += 2) {
         const int16_t lower = bounds->Get(i) ? bounds->Get(i)->GETINTEGER() : 0;
         const int16_t upper = bounds->Get(i + 1) ? bounds->Get(i + 1)->GETINTEGER() : 0;
@@ -485,13 +492,43 @@ void MDRUNTIME::OpDIM(uint16_t a, uint16_t b) {
             return;
         }
     }
+    MDXARRAY* old = v->GETTYPE() == MDXOBJECTTYPE ? dynamic_cast<MDXARRAY*>(v->GETOBJECT()) : nullptr;
+    if (preserve && old && old->GetDimCount() == array->GetDimCount() && array->GetDimCount() > 0) {
+        // Walk every index of the new array, the last one fastest.
+        const uint16_t dims = array->GetDimCount();
+        std::vector<int32_t> index(dims), lower(dims), upper(dims);
+        for (uint16_t d = 0; d < dims; ++d) {
+            array->GetDim(d, lower[d], upper[d]);
+            index[d] = lower[d];
+        }
+        for (uint32_t n = 0; n < array->Count(); ++n) {
+            if (MDXVARIABLE* from = old->GetAt(index)) array->GetAt(index)->Assign(*from);
+            for (int d = dims - 1; d >= 0; --d) {
+                if (++index[size_t(d)] <= upper[size_t(d)]) break;
+                index[size_t(d)] = lower[size_t(d)];
+            }
+        }
+    }
     v->SetFixedType(MDXVARIANT);
     v->PUTOBJECT(array.get());
 }
 
-void MDRUNTIME::OpREDIM(uint16_t, uint16_t) { NotAvailable(); }
-void MDRUNTIME::OpREDIMP(uint16_t, uint16_t) { NotAvailable(); }
-void MDRUNTIME::OpERASE(uint16_t, uint16_t) { NotAvailable(); }
+void MDRUNTIME::OpDIM(uint16_t a, uint16_t b) { Dimension(a, b, false); }
+void MDRUNTIME::OpREDIM(uint16_t a, uint16_t b) { Dimension(a, b, false); }
+void MDRUNTIME::OpREDIMP(uint16_t a, uint16_t b) { Dimension(a, b, true); }
+
+// Erase frees the array: the variable is Empty again.
+void MDRUNTIME::OpERASE(uint16_t a, uint16_t b) {
+    MDXVARIABLE* v = Resolve(a, uint16_t(b & ~MD_VAR_ARRAY), true, false);
+    if (!v) return;
+    if (v->GETTYPE() != MDXOBJECTTYPE || !dynamic_cast<MDXARRAY*>(v->GETOBJECT())) {
+        SETERROR(MDXERR_CONVERSION);
+        return;
+    }
+    v->SetFixedType(MDXVARIANT);
+    v->Clear();
+}
+
 void MDRUNTIME::OpGLOBAL(uint16_t, uint16_t) {}
 
 void MDRUNTIME::OpCLASS(uint16_t a, uint16_t) {
@@ -980,4 +1017,19 @@ void MDRUNTIME::OpCLOSE(uint16_t a, uint16_t) {
     if (a == 1 && channel_ != 0) SETERROR(MDERR_BADCHANNEL);
 }
 
-void MDRUNTIME::OpRENAME(uint16_t, uint16_t) { NotAvailable(); }
+// Name old As new: the compiler pushes the old name, then the new one.
+void MDRUNTIME::OpRENAME(uint16_t, uint16_t) {
+    MDXREF<MDXVARIABLE> to = POP();
+    MDXREF<MDXVARIABLE> from = POP();
+    const std::string oldName = from->GETSTRING().ToUtf8(), newName = to->GETSTRING().ToUtf8();
+    struct stat st;
+    if (oldName.empty() || ::stat(oldName.c_str(), &st) != 0) {
+        SETERROR(MDERR_FILENOTFOUND);
+        return;
+    }
+    if (::stat(newName.c_str(), &st) == 0) {
+        SETERROR(MDERR_FILEEXISTS);
+        return;
+    }
+    if (newName.empty() || std::rename(oldName.c_str(), newName.c_str()) != 0) SETERROR(MDERR_FILEACCESS);
+}

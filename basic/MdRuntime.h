@@ -49,6 +49,9 @@ enum MDRTERROR : uint16_t {
     MDERR_NOPROC = 35,       // procedure not found (fatal)
     MDERR_BADCODE = 51,      // inconsistent code (fatal)
     MDERR_BADCHANNEL = 52,   // no such channel
+    MDERR_FILENOTFOUND = 53,
+    MDERR_FILEEXISTS = 58,
+    MDERR_FILEACCESS = 75,
     MDERR_NOTAVAILABLE = 73,
     MDERR_NOOBJECT = 91,
     MDERR_NOCLASS = 420,
@@ -154,6 +157,7 @@ private:
     void Compare(uint16_t op);
     void JumpTo(uint32_t target);
     void Marker(uint16_t line, uint16_t column, bool breakpoint);
+    void Dimension(uint16_t a, uint16_t b, bool preserve);
     // The variable of a reference; null (pending error set) when none. With
     // the array flag and index the element of the argument list's indexes.
     MDXVARIABLE* Resolve(uint16_t ref, uint16_t type, bool write, bool index = true);

@@ -2,7 +2,10 @@
 // assembler: what they print, and the error they stop with.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 #include "MdTestRun.h"
 #include "basic/MdValue.h"
@@ -130,6 +133,55 @@ TEST(MdRuntime, Arrays) {
         {"based bound", "CONST 4\nBASED\nPLUS\nPRINT", " 4", 0},
     };
     CheckRows(rows, std::size(rows));
+}
+
+// Dim a(1 To 2): a(2) = "x", then ReDim [Preserve] a(1 To 4) or Erase a.
+TEST(MdRuntime, ArraysResizedAndErased) {
+    const std::string dim =
+        "ARGC\nCONST 1\nARGV\nCONST 2\nARGV\nDIM L0() Variant\n"
+        "STRING \"x\"\nARGC\nCONST 2\nARGV\nSTORE L0() Variant\n";
+    const std::string redim = "ARGC\nCONST 1\nARGV\nCONST 4\nARGV\n";
+    const std::string print = "ARGC\nCONST 2\nARGV\nLOAD L0() Variant\nSTRING \"|\"\nCAT\nPRINT\n";
+    const std::string last = "ARGC\nCONST 4\nARGV\nLOAD L0() Variant\nSTRING \"|\"\nCAT\nPRINT\n";
+    const std::string programs[] = {
+        dim + redim + "REDIMP L0() Variant\n" + print + last,
+        dim + redim + "REDIM L0() Variant\n" + print,
+        dim + "ERASE L0() Variant\n" + print,
+        "CONST 1\nSTORE L0 Variant\nERASE L0() Variant\n",
+    };
+    const Row rows[] = {
+        {"ReDim Preserve keeps the elements", programs[0].c_str(), "x||", 0},
+        {"ReDim makes them new", programs[1].c_str(), "|", 0},
+        {"Erase frees the array", programs[2].c_str(), "", 9},
+        {"Erase of a number", programs[3].c_str(), "", 13},
+    };
+    CheckRows(rows, std::size(rows));
+}
+
+TEST(MdRuntime, NameRenamesAFile) {
+    char folder[] = "/tmp/mdbasicXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string a = std::string(folder) + "/alt.txt", b = std::string(folder) + "/neu.txt";
+    std::FILE* f = std::fopen(a.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const std::string name = ".public Main\nSTRING \"" + a + "\"\nSTRING \"" + b + "\"\nRENAME\nLEAVE\n";
+    MdTestRun run;
+    run.Run(name.c_str());
+    EXPECT_EQ(run.errors.code, 0);
+    EXPECT_EQ(access(b.c_str(), F_OK), 0);
+    MdTestRun missing;  // the old name is gone now
+    missing.Run(name.c_str());
+    EXPECT_EQ(missing.errors.code, 53);
+    f = std::fopen(a.c_str(), "w");
+    std::fclose(f);
+    MdTestRun exists;
+    exists.Run(name.c_str());
+    EXPECT_EQ(exists.errors.code, 58);
+    EXPECT_EQ(exists.errors.text, "Die Datei existiert bereits.");
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    rmdir(folder);
 }
 
 TEST(MdRuntime, JumpsAndGoSub) {
@@ -278,10 +330,6 @@ TEST(MdRuntime, OpcodesWithoutRunTimeStopClearly) {
         {"Select Case", "ENDCASE", "", 73},
         {"Case To", "a: CASETO a", "", 73},
         {"Case Is", "a: CASEIS EQ a", "", 73},
-        {"ReDim", "REDIM L0() Integer", "", 73},
-        {"ReDim Preserve", "REDIMP L0() Integer", "", 73},
-        {"Erase", "ERASE L0() Integer", "", 73},
-        {"Name", "RENAME", "", 73},
         {"named argument", "ARGN \"x\"", "", 73},
         {"Call of a DLL", "CALL.C \"x\"", "", 73},
         {"element scope", "LOAD E0 Variant", "", 73},
