@@ -567,10 +567,61 @@ void MDRUNTIME::OpARGV(uint16_t, uint16_t) {
         return;
     }
     ArgLevel& level = args_.back();
+    if (level.named) {
+        level.names.emplace_back(level.next, level.pendingName);
+        level.named = false;
+    }
     level.array->Put(value.get(), level.next++);
 }
 
-void MDRUNTIME::OpARGN(uint16_t, uint16_t) { NotAvailable(); }
+void MDRUNTIME::OpARGN(uint16_t a, uint16_t) {
+    if (args_.empty() || !args_.back().array) {
+        FATAL(MDERR_BADCODE);
+        return;
+    }
+    args_.back().pendingName = image_->GETSTRING(a);
+    args_.back().named = true;
+}
+
+bool MDRUNTIME::ArrangeNamed(MDXVARIABLE& callee) {
+    ArgLevel& level = args_.back();
+    if (level.names.empty()) return true;
+    // The callee's parameter names: a procedure's from its image (symbol 0
+    // is its result), a built-in function's from its parameter info.
+    std::vector<String> params;
+    if (auto* m = dynamic_cast<MDMETHOD*>(&callee); m && m->GetModule() && m->GetModule()->GetImage()) {
+        const MDIMAGE& image = *m->GetModule()->GetImage();
+        const MDPUBLIC* p = image.GetPublic(m->GetPublicIndex());
+        if (const MDPOOL* pool = p ? image.FindPool(p->name, MDSCOPE_PARAM) : nullptr) {
+            for (size_t i = 1; i < pool->symbols.size(); ++i) params.push_back(image.GETSTRING(pool->symbols[i].name));
+        }
+    } else if (MDXINFO* info = callee.GetInfo()) {
+        for (uint16_t i = 0; i < info->GetParamCount(); ++i) params.push_back(info->GetParam(i)->name);
+    }
+    MDXARRAY& old = *level.array;
+    const uint16_t firstNamed = level.names.front().first;
+    MDXREF<MDXARRAY> arranged(new MDXARRAY(MDXVARIANT));
+    for (uint32_t i = 0; i < firstNamed && i < old.Count(); ++i) arranged->Put(old.Get(i), i);
+    for (const auto& [index, name] : level.names) {
+        uint32_t position = 0;
+        for (size_t k = 0; k < params.size() && !position; ++k) {
+            if (params[k].EqualsIgnoreCase(name)) position = uint32_t(k + 1);
+        }
+        if (!position || (position < arranged->Count() && arranged->Get(position))) {
+            SETERROR(MDERR_NONAMEDARG);
+            return false;
+        }
+        while (arranged->Count() <= position) arranged->Put(nullptr, arranged->Count());
+        arranged->Put(old.Get(index), position);
+    }
+    // The parameters left out are omitted arguments.
+    for (uint32_t i = 1; i < arranged->Count(); ++i) {
+        if (!arranged->Get(i)) arranged->Put(MDXREF<MDXVARIABLE>(new MDXVARIABLE).get(), i);
+    }
+    level.array = arranged;
+    level.names.clear();
+    return true;
+}
 void MDRUNTIME::OpCALLC(uint16_t, uint16_t) { NotAvailable(); }
 
 void MDRUNTIME::ApplyPendingType(MDXVARIABLE& member) {
@@ -599,6 +650,12 @@ void MDRUNTIME::OpCALL(uint16_t a, uint16_t) {
         flags |= MDDEBUG_CALLED;
         if (flags & MDDEBUG_NOSTEP) flags &= uint16_t(~(MDDEBUG_STEP | MDDEBUG_NOSTEP));
         method->SetDebugFlags(flags);
+    }
+    if (!ArrangeNamed(*found)) {
+        if (method) method->SetDebugFlags(savedFlags);
+        PopArgs();
+        PUSH(new MDXVARIABLE);
+        return;
     }
     MDXREF<MDXARRAY> list = args_.back().array;
     if (list) list->Put(found.get(), 0);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "basic/MdOpCode.h"
@@ -59,6 +60,7 @@ enum MDRTERROR : uint16_t {
     MDERR_OBJECTNEEDED = 424,
     MDERR_WRONGOBJECT = 425,
     MDERR_FOREIGN = 445,     // a method called through a module not its own
+    MDERR_NONAMEDARG = 448,  // a named argument the callee does not have
     MDERR_NOPARAM = 449,
 };
 
@@ -140,6 +142,11 @@ private:
     struct ArgLevel {
         MDXREF<MDXARRAY> array;
         uint16_t next = 1;
+        // Named arguments: the list index of each and its name; ARGN names
+        // the argument that the next ARGV appends.
+        std::vector<std::pair<uint16_t, String>> names;
+        String pendingName;
+        bool named = false;
     };
     struct ForRecord {
         MDXREF<MDXVARIABLE> variable;
@@ -165,6 +172,9 @@ private:
     void PushArgs(MDXARRAY* array);
     void PopArgs();
     void ApplyPendingType(MDXVARIABLE& member);
+    // Puts the named arguments of the innermost list at the callee's
+    // parameter positions; false (error 448) for a name it has not.
+    bool ArrangeNamed(MDXVARIABLE& callee);
     bool WriteChannel(const String& text);
     bool ReadField(String& field, bool wholeLine);
     String Text(MDXVARIABLE& value);

@@ -330,7 +330,6 @@ TEST(MdRuntime, OpcodesWithoutRunTimeStopClearly) {
         {"Select Case", "ENDCASE", "", 73},
         {"Case To", "a: CASETO a", "", 73},
         {"Case Is", "a: CASEIS EQ a", "", 73},
-        {"named argument", "ARGN \"x\"", "", 73},
         {"Call of a DLL", "CALL.C \"x\"", "", 73},
         {"element scope", "LOAD E0 Variant", "", 73},
         {"Open without file channels", "CONST 0\nCONST 1\nSTRING \"x\"\nOPEN 1 1", "", 73},
@@ -373,6 +372,38 @@ TEST(MdRuntime, CallsOfProcedures) {
     missing.Run(".public Main\nARGC0\nCALL \"Fehlt\"\nLEAVE\n");
     EXPECT_EQ(missing.errors.code, 35);
     EXPECT_EQ(missing.errors.text, "Sub oder Function nicht definiert: ");
+}
+
+// Teile(Zahl, Durch): the arguments by name, in another order, and one left out.
+TEST(MdRuntime, NamedArguments) {
+    const char* const callee = R"(.pool Teile param
+.sym Teile
+.sym Zahl
+.sym Durch
+.public Teile
+    LOAD P1 Variant
+    STRING "/"
+    CAT
+    LOAD P2 Variant
+    CAT
+    STORE P0 Variant
+    LEAVE
+)";
+    const Row rows[] = {
+        {"by name in another order", "ARGC\nARGN \"durch\"\nCONST 2\nARGV\nARGN \"Zahl\"\nCONST 9\nARGV\nCALL \"Teile\"\nPRINT",
+         "9/2", 0},
+        {"by position, then by name", "ARGC\nCONST 9\nARGV\nARGN \"Durch\"\nCONST 3\nARGV\nCALL \"Teile\"\nPRINT", "9/3", 0},
+        {"one left out", "ARGC\nARGN \"Durch\"\nCONST 4\nARGV\nCALL \"Teile\"\nPRINT", "/4", 0},
+        {"a name the procedure has not", "ARGC\nARGN \"Rest\"\nCONST 4\nARGV\nCALL \"Teile\"\nPRINT", "", 448},
+        {"a name given twice", "ARGC\nARGN \"Zahl\"\nCONST 4\nARGV\nARGN \"Zahl\"\nCONST 5\nARGV\nCALL \"Teile\"", "", 448},
+    };
+    for (const Row& row : rows) {
+        MdTestRun run;
+        run.Module(callee, "Rechnen");
+        const std::string program = std::string(".public Main\n") + row.program + "\nLEAVE\n";
+        EXPECT_EQ(run.Run(program.c_str()), row.output) << row.name;
+        EXPECT_EQ(run.errors.code, row.error) << row.name;
+    }
 }
 
 TEST(MdRuntime, ModuleNameRunsItsMain) {
