@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "app/TxDatabaseCommands.h"
+#include "app/TxEditShellCommands.h"
 #include "app/TxDrawCommands.h"
 #include "app/TxFormatCommands.h"
+#include "app/TxObjectCommands.h"
 #include "app/TxSlotMaps.h"
 #include "plxapp/PlxApplication.h"
 #include "plxcore/PlxItemSet.h"
@@ -127,6 +129,10 @@ void TxTabViewShell::RegisterInterface(PlxApplication& rApp) {
     aFuncs[TABVIEW_DRAW] = {
         [](PlxRequest& rReq, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).ExecuteDraw(rReq); },
         [](PlxItemSet& rSet, PlxShell& rShell) { static_cast<TxTabViewShell&>(rShell).GetDrawState(rSet); }};
+    // Pictures, charts and objects at the cursor (app/TxObjectCommands.cpp).
+    aFuncs[TABVIEW_OBJECT] = {
+        [](PlxRequest& rReq, PlxShell& rShell) { TxExecuteObjectCommand(rReq, static_cast<TxTabViewShell&>(rShell)); },
+        [](PlxItemSet& rSet, PlxShell& rShell) { TxGetObjectCommandState(rSet, static_cast<TxTabViewShell&>(rShell)); }};
     TxRegisterInterface(rApp, TXIF_TABVIEWSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxTabViewShell::InitInterface(PlxInterface& r) {
@@ -149,7 +155,8 @@ void TxTabPopShell::RegisterInterface(PlxApplication& rApp) {
 void TxTabPopShell::InitInterface(PlxInterface& r) { r.RegisterPopupMenu(20345); }
 
 void TxEditShell::RegisterInterface(PlxApplication& rApp) {
-    const TxSlotFuncs aFuncs[] = {NOT_AVAILABLE, NOT_AVAILABLE};
+    // The edit text's commands (app/TxEditShellCommands.cpp).
+    const TxSlotFuncs aFuncs[] = {{TxExecuteEditShell, StateNothing}, {TxExecuteEditAttr, TxGetEditAttrState}};
     TxRegisterInterface(rApp, TXIF_EDITSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxEditShell::InitInterface(PlxInterface&) {}
