@@ -1,5 +1,6 @@
 #include "app/TxCellCommands.h"
 #include "app/TxPreviewDialog.h"
+#include "app/TxPrintCommands.h"
 
 #include <algorithm>
 
@@ -424,6 +425,10 @@ void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
     if (rRequest.GetSlot() == TX_SID_PRINT_PREVIEW) {
         TxShowPreview(rDocShell_, GetDialogParent());
         rRequest.Done();
+        return;
+    }
+    if (rRequest.GetSlot() == TX_SID_FORMAT_PAGE) {
+        if (TxFormatPage(rDocShell_, pFunc_->GetTable(), GetDialogParent())) rRequest.Done();
         return;
     }
     if (!TxExecuteFormatCellCommand(rRequest, *this)) TxExecuteCellCommand(rRequest, *pFunc_, GetDialogParent());

@@ -237,10 +237,6 @@ void TxGetFormatCellState(PlxItemSet& rSet, TxTabViewShell& rShell) {
         case TX_SID_ZOOMSTATUS:
             rSet.Put(PlxUInt16Item(n, rShell.GetView().GetViewState().GetZoom()));
             break;
-        case TX_SID_FORMAT_PAGE:
-            // The page style dialog is not built yet.
-            rSet.DisableItem(n);
-            break;
         default:
             break;
         }

@@ -1,9 +1,13 @@
 #include "app/TxPrintCommands.h"
 
 #include "app/TxDocShell.h"
+#include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
+#include "core/TxStyleSheet.h"
+#include "dialogs/TxPageStyleDialog.h"
 #include "obgui/MessageBox.h"
 #include "obgui/Printer.h"
+#include "plxcore/PlxItemSet.h"
 #include "rtools/ResourceManager.h"
 #include "view/print/TxPagePrinter.h"
 
@@ -41,9 +45,29 @@ bool TxPrintDocument(TxDocShell& rShell, Window* pParent) {
         ShowError(pParent, STR_PRINT_FAILED);
         return false;
     }
+    TxUpdatePageBreaks(rShell);  // the printed layout leaves its breaks
     if (nPrinted == 0) {
         ShowError(pParent, STR_PRINT_NOTHING);
         return false;
     }
+    return true;
+}
+
+void TxUpdatePageBreaks(TxDocShell& rShell) {
+    TxPagePrinter aPages(*rShell.GetDocument(), nullptr, rShell.GetTitle());
+    if (aPages.UpdatePageBreaks()) rShell.PostPaint(0, 0, 0, 255, 8191, 255, PAINT_GRID, 0);
+}
+
+bool TxFormatPage(TxDocShell& rShell, uint16_t nTab, Window* pParent) {
+    TxDocument& rDoc = *rShell.GetDocument();
+    TxStyleSheetPool* pPool = rDoc.GetStyleSheetPool();
+    PlxStyleSheet* pStyle = pPool ? pPool->Find(rDoc.GetPageStyle(), TX_STYLE_PAGE) : nullptr;
+    if (!pStyle) return false;
+    TxPageStyleDialog aDialog(pParent, pStyle->GetItemSet(), rDoc, nTab, pStyle->GetName());
+    if (aDialog.Execute() != RET_OK || !aDialog.GetOutputSet()) return false;
+    if (aDialog.GetOutputSet()->Count() == 0) return true;
+    pStyle->GetItemSet().Put(*aDialog.GetOutputSet());
+    rShell.SetDocumentModified(true);
+    TxUpdatePageBreaks(rShell);
     return true;
 }

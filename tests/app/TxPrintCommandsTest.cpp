@@ -1,7 +1,8 @@
 // Datei > Drucken... through the dispatcher: the print dialog answered by the
 // script into a PDF file, read back with poppler; a cancelled dialog prints
 // nothing; a file that cannot be written and an empty document each get
-// their German message. The preview: its pages, zoom and printing.
+// their German message. The preview: its pages, zoom and printing. The page
+// style dialog's changes reach the style, the breaks and the printout.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,9 @@
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
 #include "app/TxPreviewDialog.h"
+#include "app/TxPrintCommands.h"
+#include "core/TxTable.h"
+#include "dialogs/TxPageStyleDialog.h"
 #include "core/TxDocument.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
@@ -127,6 +131,33 @@ TEST_F(PrintCommandsTest, PreviewWalksThePagesAndPrintsFromItself) {
     TxShowPreview(rShell, nullptr);
     EXPECT_TRUE(bSeen);
     EXPECT_NE(RunCommand("pdfinfo '" + Path("vorschau.pdf") + "'").find("Pages:           3\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PrintCommandsTest, PageStyleDialogChangesTheStyleAndTheBreaks) {
+    ASSERT_TRUE(aApp_.GetDispatcher().Execute(PLX_SID_NEWDOC).bDone);
+    TxDocShell& rShell = *aList_.GetCurrent();
+    TxDocument& rDoc = *rShell.GetDocument();
+    for (uint16_t r = 0; r < 200; ++r) rDoc.SetValue(0, r, 0, r + 1);
+    TxUpdatePageBreaks(rShell);
+    uint16_t nFirstBreak = 0;
+    for (uint16_t r = 1; r < 200 && !nFirstBreak; ++r)
+        if (rDoc.GetRowFlags(r, 0) & CR_PAGEBREAK) nFirstBreak = r;
+    ASSERT_GT(nFirstBreak, 0);
+    aBoxes_.ExpectDialog(RID_TX_PAGE_DIALOG, RET_OK, [](ModalDialog& rDlg) {
+        FindControl<RadioButton>(rDlg, 31)->Click();
+        FindControl<NumericField>(rDlg, 32)->SetValue(50);
+    });
+    ASSERT_TRUE(TxFormatPage(rShell, 0, nullptr));
+    EXPECT_TRUE(rShell.IsModified());
+    // At half the scale a page takes twice the rows: the grid's first break moves.
+    EXPECT_FALSE(rDoc.GetRowFlags(nFirstBreak, 0) & CR_PAGEBREAK);
+    aBoxes_.ExpectPrint(true, String(Path("halb.pdf").c_str()));
+    ASSERT_TRUE(Print());
+    EXPECT_NE(RunCommand("pdfinfo '" + Path("halb.pdf") + "'").find("Pages:           2\n"), std::string::npos);
 }
 
 }  // namespace

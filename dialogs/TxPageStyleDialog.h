@@ -1,0 +1,145 @@
+// Format > Seite...: the page style dialog over the item set of the
+// document's page style. Pages: the paper (size, orientation, margins), the
+// table page (what to print, page order, scaling) and the print areas page
+// (print range, rows and columns to repeat, the tables to print). OK asks
+// every page to check its input; a page that refuses becomes the current page
+// with its message, and the dialog stays open. After OK the output set holds
+// the items the user changed.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dialogs/TxModalDialog.h"
+
+class PlxItemSet;
+class TxDocument;
+
+constexpr uint16_t RID_TX_PAGE_DIALOG = 25642;
+constexpr uint16_t RID_TX_PAGE_FORMAT_PAGE = 25643;
+constexpr uint16_t RID_TX_PAGE_TABLE_PAGE = 25644;
+constexpr uint16_t RID_TX_PRINT_AREAS_PAGE = 25645;
+
+enum TxPageDialogPageId : uint16_t {
+    TX_PAGEDLG_FORMAT = 1,
+    TX_PAGEDLG_TABLE = 4,
+    TX_PAGEDLG_AREAS = 5,
+};
+
+class TxPageDialogPage;
+
+class TxPageStyleDialog : public TxModalDialog {
+public:
+    // rDoc and nTab: the document and current table the areas are read in.
+    TxPageStyleDialog(Window* pParent, const PlxItemSet& rSet, TxDocument& rDoc, uint16_t nTab,
+                      const String& rStyleName);
+    ~TxPageStyleDialog() override;
+
+    TabControl& GetTabControl() { return aTabs_; }
+    // After OK: the changed items (null before).
+    const PlxItemSet* GetOutputSet() const { return pOut_.get(); }
+    // The page of the id, or null.
+    TxPageDialogPage* GetTabPage(uint16_t nId) const;
+
+private:
+    void Ok();
+    const PlxItemSet& rSet_;
+    TabControl aTabs_;
+    std::vector<std::pair<uint16_t, std::unique_ptr<TxPageDialogPage>>> aPages_;
+    std::unique_ptr<PlxItemSet> pOut_;
+};
+
+// A page of the dialog: Reset from the set, Check the input (false shows the
+// message and keeps the dialog open), FillItemSet puts what changed.
+class TxPageDialogPage {
+public:
+    explicit TxPageDialogPage(Window* pParent) : aPage_(pParent) {}
+    virtual ~TxPageDialogPage();
+    TxPageDialogPage(const TxPageDialogPage&) = delete;
+    TxPageDialogPage& operator=(const TxPageDialogPage&) = delete;
+    TabPage& GetPage() { return aPage_; }
+    virtual void Reset(const PlxItemSet& rSet) = 0;
+    virtual bool Check(TxModalDialog& rDialog) = 0;
+    virtual bool FillItemSet(PlxItemSet& rOut) = 0;
+
+protected:
+    TabPage aPage_;
+};
+
+// Paper width 10 and height 11 in millimetres, portrait 12 and landscape 13,
+// margins left 14, right 15, top 16, bottom 17 in millimetres.
+class TxPageFormatPage : public TxPageDialogPage {
+public:
+    explicit TxPageFormatPage(Window* pParent);
+    void Reset(const PlxItemSet& rSet) override;
+    bool Check(TxModalDialog& rDialog) override;
+    bool FillItemSet(PlxItemSet& rOut) override;
+
+private:
+    FixedText aLabels_[6];
+    NumericField aWidth_, aHeight_;
+    RadioButton aPortrait_, aLandscape_;
+    FixedText aMarginLabels_[4];
+    NumericField aMargins_[4];  // left, right, top, bottom
+    GroupBox aPaperFrame_, aMarginFrame_;
+    int64_t aSaved_[7] = {};
+    bool bSavedLandscape_ = false;
+};
+
+// Check boxes 10..14 (grid, headers, notes, charts, objects: bytes 1, 2, 0,
+// 3, 4), page order radio buttons 20 (down, then across) and 21, scaling
+// 30 (none), 31 (percent in field 32) and 33 (fit into the pages of field
+// 34).
+class TxPageTablePage : public TxPageDialogPage {
+public:
+    explicit TxPageTablePage(Window* pParent);
+    void Reset(const PlxItemSet& rSet) override;
+    bool Check(TxModalDialog& rDialog) override;
+    bool FillItemSet(PlxItemSet& rOut) override;
+
+    CheckBox& GetBox(uint16_t nId) { return aBoxes_[nId - 10]; }
+    RadioButton& GetRadio(uint16_t nId);
+    NumericField& GetScale() { return aScale_; }
+    NumericField& GetPages() { return aPages_; }
+
+private:
+    void ScalingRule();
+    CheckBox aBoxes_[5];
+    GroupBox aPrintFrame_;
+    RadioButton aDownFirst_, aAcrossFirst_;
+    GroupBox aOrderFrame_;
+    RadioButton aNoScale_, aPercent_, aFit_;
+    NumericField aScale_, aPages_;
+    GroupBox aScaleFrame_;
+    std::vector<uint8_t> aSaved_;
+};
+
+// Print range edit 12, rows to repeat 15, columns to repeat 18, all tables
+// 20 or the tables checked in list 22 (21).
+class TxPrintAreasPage : public TxPageDialogPage {
+public:
+    TxPrintAreasPage(Window* pParent, TxDocument& rDoc, uint16_t nTab);
+    void Reset(const PlxItemSet& rSet) override;
+    bool Check(TxModalDialog& rDialog) override;
+    bool FillItemSet(PlxItemSet& rOut) override;
+
+    Edit& GetEdit(uint16_t nId) { return nId == 12 ? aRange_ : nId == 15 ? aRows_ : aCols_; }
+    RadioButton& GetAll() { return aAll_; }
+    RadioButton& GetSelected() { return aSelected_; }
+    ListBox& GetTables() { return aTables_; }
+
+private:
+    TxDocument& rDoc_;
+    uint16_t nTab_;
+    FixedText aRangeLabel_;
+    Edit aRange_;
+    FixedText aRowsLabel_;
+    Edit aRows_;
+    FixedText aColsLabel_;
+    Edit aCols_;
+    RadioButton aAll_, aSelected_;
+    ListBox aTables_;
+    GroupBox aTablesFrame_;
+    std::vector<uint8_t> aSaved_;
+};

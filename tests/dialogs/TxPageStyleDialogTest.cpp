@@ -1,0 +1,153 @@
+// Format > Seite...: the page style dialog over a page style's set, run
+// through the scripted seam. What each page shows, what OK writes, and the
+// input that keeps the dialog open with its message.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "DialogScript.h"
+#include "core/TxAttrItems.h"
+#include "core/TxDocument.h"
+#include "core/TxPageItems.h"
+#include "core/TxStyleSheet.h"
+#include "dialogs/TxPageStyleDialog.h"
+#include "obitems/LRSpaceItem.h"
+#include "obitems/PageItem.h"
+#include "plxcore/PlxItemSet.h"
+
+namespace {
+
+struct PageStyleFixture {
+    TxDocument aDoc;
+    PlxItemSet* pSet = nullptr;
+    PageStyleFixture() {
+        TxPrinterInfo aA4;
+        aDoc.GetStyleSheetPool()->CreateStandardStyles(&aA4);
+        aDoc.MakeTable(0);
+        aDoc.MakeTable(1);
+        pSet = &aDoc.GetStyleSheetPool()->Find(aDoc.GetPageStyle(), TX_STYLE_PAGE)->GetItemSet();
+    }
+};
+
+TxPageTablePage& TablePage(ModalDialog& r) {
+    return *static_cast<TxPageTablePage*>(static_cast<TxPageStyleDialog&>(r).GetTabPage(TX_PAGEDLG_TABLE));
+}
+TxPrintAreasPage& AreasPage(ModalDialog& r) {
+    return *static_cast<TxPrintAreasPage*>(static_cast<TxPageStyleDialog&>(r).GetTabPage(TX_PAGEDLG_AREAS));
+}
+
+}  // namespace
+
+TEST(TxPageStyleDialogTest, TablePageWithoutItemShowsNoScaling) {
+    PageStyleFixture f;
+    TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String("Standard"));
+    TxPageTablePage& r = TablePage(aDlg);
+    EXPECT_TRUE(r.GetRadio(30).IsChecked());
+    EXPECT_TRUE(r.GetRadio(20).IsChecked());
+    EXPECT_EQ(r.GetScale().GetValue(), 100);
+    EXPECT_FALSE(r.GetScale().IsEnabled());
+    EXPECT_FALSE(r.GetPages().IsEnabled());
+    r.GetRadio(33).Click();
+    EXPECT_TRUE(r.GetPages().IsEnabled());
+    EXPECT_FALSE(r.GetScale().IsEnabled());
+}
+
+TEST(TxPageStyleDialogTest, OkWritesOnlyWhatChanged) {
+    PageStyleFixture f;
+    {
+        TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+        ASSERT_EQ(RunScripted(aDlg, RET_OK), RET_OK);
+        ASSERT_NE(aDlg.GetOutputSet(), nullptr);
+        EXPECT_EQ(aDlg.GetOutputSet()->Count(), 0);
+    }
+    TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+    ASSERT_EQ(RunScripted(aDlg, RET_OK,
+                          [](ModalDialog& rDlg) {
+                              TxPageTablePage& r = TablePage(rDlg);
+                              r.GetBox(10).Check();  // grid
+                              r.GetRadio(21).Click();
+                              r.GetRadio(31).Click();
+                              r.GetScale().SetValue(150);
+                              TxPrintAreasPage& a = AreasPage(rDlg);
+                              a.GetEdit(12).SetText(String("A1:C5"));
+                              a.GetEdit(15).SetText(String("A1"));  // one reference repeats its row
+                              a.GetSelected().Click();
+                              a.GetTables().SetCheck(1, true);
+                              if (const char* p = std::getenv("TX_PAGEDLG_PNG")) {
+                                  auto& d = static_cast<TxPageStyleDialog&>(rDlg);
+                                  for (uint16_t nId : {TX_PAGEDLG_FORMAT, TX_PAGEDLG_TABLE, TX_PAGEDLG_AREAS}) {
+                                      d.GetTabControl().SetCurPageId(nId);
+                                      SaveWindowImage(d, String((std::string(p) + std::to_string(nId) + ".png").c_str()));
+                                  }
+                              }
+                          }),
+              RET_OK);
+    const PlxItemSet& rOut = *aDlg.GetOutputSet();
+    ASSERT_EQ(rOut.GetItemState(ATTR_PAGE_TABLE, false), PLX_ITEM_SET);
+    const TxPageTableParam& rTable = static_cast<const TxPageTableItem&>(rOut.Get(ATTR_PAGE_TABLE)).GetParam();
+    EXPECT_EQ(rTable.aOptions[PAGEOPT_GRID], 1);
+    EXPECT_EQ(rTable.aOptions[PAGEOPT_5], 0);
+    EXPECT_EQ(rTable.aOptions[PAGEOPT_6], 1);
+    EXPECT_EQ(rTable.aOptions[PAGEOPT_USESCALE], 1);
+    EXPECT_EQ(rTable.nScale, 150);
+    ASSERT_EQ(rOut.GetItemState(ATTR_PAGE_AREA, false), PLX_ITEM_SET);
+    const TxPageAreaParam& rArea = static_cast<const TxPageAreaItem&>(rOut.Get(ATTR_PAGE_AREA)).GetParam();
+    EXPECT_EQ(rArea.bPrintArea, 1);
+    EXPECT_EQ(rArea.aPrintArea, TxArea(0, 0, 0, 2, 4));
+    EXPECT_EQ(rArea.bRepeatRows, 1);
+    EXPECT_EQ(rArea.aRepeatRows.nRow1, 0);
+    EXPECT_EQ(rArea.aRepeatRows.nRow2, 0);
+    EXPECT_EQ(rArea.bRepeatCols, 0);
+    EXPECT_EQ(rArea.nTableCount, 1);
+    EXPECT_EQ(rArea.aTables[0], 1);
+    EXPECT_EQ(rOut.GetItemState(ATTR_LRSPACE, false), PLX_ITEM_DEFAULT);
+
+    // Opened again on the written items, the pages show them.
+    f.pSet->Put(rOut);
+    TxPageStyleDialog aAgain(nullptr, *f.pSet, f.aDoc, 0, String());
+    EXPECT_TRUE(TablePage(aAgain).GetRadio(31).IsChecked());
+    EXPECT_EQ(TablePage(aAgain).GetScale().GetValue(), 150);
+    EXPECT_EQ(AreasPage(aAgain).GetEdit(12).GetText(), String("$Tabelle1.$A$1:$C$5"));
+    EXPECT_TRUE(AreasPage(aAgain).GetTables().IsChecked(1));
+    EXPECT_FALSE(AreasPage(aAgain).GetTables().IsChecked(0));
+}
+
+TEST(TxPageStyleDialogTest, BadInputKeepsTheDialogOpen) {
+    struct Row {
+        const char* name;
+        std::function<void(ModalDialog&)> bad;
+        const char* message;
+        uint16_t page;
+    };
+    const Row aRows[] = {
+        {"scale above 400", [](ModalDialog& r) { TablePage(r).GetRadio(31).Click(); TablePage(r).GetScale().SetValue(401); },
+         "zwischen 10 und 400", TX_PAGEDLG_TABLE},
+        {"scale below 10", [](ModalDialog& r) { TablePage(r).GetRadio(31).Click(); TablePage(r).GetScale().SetValue(9); },
+         "zwischen 10 und 400", TX_PAGEDLG_TABLE},
+        {"fit into no pages", [](ModalDialog& r) { TablePage(r).GetRadio(33).Click(); TablePage(r).GetPages().SetValue(0); },
+         "mindestens 1", TX_PAGEDLG_TABLE},
+        {"margins wider than the paper", [](ModalDialog& r) { FindControl<NumericField>(r, 14)->SetValue(150); FindControl<NumericField>(r, 15)->SetValue(80); },
+         "Ränder", TX_PAGEDLG_FORMAT},
+        {"print range of one reference", [](ModalDialog& r) { AreasPage(r).GetEdit(12).SetText(String("A1")); },
+         "Bereichsangabe", TX_PAGEDLG_AREAS},
+        {"print range that does not parse", [](ModalDialog& r) { AreasPage(r).GetEdit(12).SetText(String("A1:")); },
+         "Bereichsangabe", TX_PAGEDLG_AREAS},
+    };
+    for (const Row& r : aRows) {
+        SCOPED_TRACE(r.name);
+        PageStyleFixture f;
+        TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_TX_PAGE_DIALOG, RET_OK, [&](ModalDialog& rDlg) { r.bad(rDlg); });
+        aScript.ExpectBox(BOX_ERROR, String::FromUtf8(r.message), RET_OK);
+        // The second answer to the dialog that stayed open: cancel.
+        aScript.ExpectDialog(RID_TX_PAGE_DIALOG, RET_CANCEL);
+        EXPECT_EQ(aDlg.Execute(), RET_CANCEL);
+        EXPECT_TRUE(aScript.GetUnexpected().empty());
+        EXPECT_EQ(aScript.GetPending(), 0u);
+        EXPECT_EQ(aDlg.GetTabControl().GetCurPageId(), r.page);
+        EXPECT_EQ(aDlg.GetOutputSet(), nullptr);
+    }
+}
