@@ -6,6 +6,7 @@
 
 #include "MdTestRun.h"
 #include "basic/MdRtl.h"
+#include "basic/MdTextPortions.h"
 #include "rtools/ObStream.h"
 
 namespace {
@@ -241,6 +242,64 @@ TEST(MdModule, GlobalsArePropertiesAndFunctionsHaveLineRanges) {
     MDMODULE none(String("leer"));
     none.CLEARALLBP();
     EXPECT_FALSE(none.SETBP(1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MdTextPortions, InsertRemoveAndWalk) {
+    MDTEXTPORTIONS p(4, 4);
+    for (uint16_t i = 0; i < 5; ++i) p.INSERT(MDTEXTPORTION{1, uint16_t(i * 10), uint16_t(i * 10 + 5), i}, p.Count());
+    EXPECT_EQ(p.Count(), 5);
+    EXPECT_EQ(p.Capacity(), 8);
+    const MDTEXTPORTION two[] = {{2, 0, 1, 7}, {2, 2, 3, 8}};
+    p.INSERT(two, 2, 1);
+    EXPECT_EQ(p[1].kind, 7);
+    EXPECT_EQ(p[3].kind, 1);  // the old second one moved up
+    p.REMOVE(1, 2);
+    EXPECT_EQ(p[1].kind, 1);
+    std::string seen;
+    auto collect = [](const MDTEXTPORTION& x, void* data) {
+        *static_cast<std::string*>(data) += std::to_string(x.kind);
+        return x.kind < 2;
+    };
+    p._FOREACH(0, 5, collect, &seen);
+    EXPECT_EQ(seen, "012");  // stops at the first false
+    seen.clear();
+    p._FOREACH(3, 3, collect, &seen);
+    p._FOREACH(0, 6, collect, &seen);  // past the count
+    EXPECT_EQ(seen, "");
+    p.REMOVE(0, 4);
+    EXPECT_EQ(p.Count(), 1);
+    EXPECT_EQ(p.Capacity(), 4);
+}
+
+// The older library layout: tag "BL", a word, the module count, one image each.
+TEST(Mondrel, OlderLayoutOfModules) {
+    MdTestRun run;
+    MemoryStream out;
+    out << uint16_t(0x4C42) << uint32_t(0) << int16_t(2);
+    for (const char* name : {".name Erstes\n.public Main\nSTRING \"eins\"\nPRINT\nLEAVE\n", ".name Zweites\n.public Zwei\nLEAVE\n"}) {
+        MDIMAGE image;
+        String error;
+        ASSERT_TRUE(MdAssemble(name, image, error));
+        image.SAVE(out);
+    }
+    MemoryStream in(out.GetData(), out.GetEndOfData());
+    ASSERT_TRUE(run.Library().LOADOLDMODULES(in));
+    ASSERT_EQ(run.Library().GetModules().Count(), 2u);
+    EXPECT_NE(run.Library().FINDMODULE(String("zweites")), nullptr);
+    EXPECT_EQ(run.Call("Erstes"), "eins");
+
+    MemoryStream wrong;
+    wrong << uint16_t(0x4D42) << uint32_t(0) << int16_t(0);
+    MemoryStream wrongIn(wrong.GetData(), wrong.GetEndOfData());
+    EXPECT_FALSE(run.Library().LOADOLDMODULES(wrongIn));
+    MemoryStream none;
+    none << uint16_t(0x4C42) << uint32_t(0) << int16_t(-1);
+    MemoryStream noneIn(none.GetData(), none.GetEndOfData());
+    EXPECT_TRUE(run.Library().LOADOLDMODULES(noneIn));
 }
 
 }  // namespace
