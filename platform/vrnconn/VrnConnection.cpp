@@ -2,6 +2,7 @@
 
 #include "vrnconn/VrnConnectString.h"
 #include "vrnconn/VrnCursor.h"
+#include "vrnconn/VrnFileTables.h"
 #include "vrnconn/VrnKeyValueReader.h"
 #include "vrnconn/VrnOdbc.h"
 
@@ -20,6 +21,11 @@ std::unique_ptr<VrnConnection> VrnConnectionManager::OpenConnection(const String
         case VRN_KIND_ODBC:
             if (VrnOdbcAvailable())
                 connection = VrnMakeOdbcConnection(settings, origin);
+            break;
+        case VRN_KIND_DBF:
+        case VRN_KIND_TXT:
+            if (VrnOdbcAvailable())
+                connection = VrnMakeFileConnection(kind, settings);
             break;
         default:
             break;
@@ -41,6 +47,8 @@ String VrnConnectionManager::GetDriverList() const
     String list;
     if (VrnOdbcAvailable())
         list += "ODBC";
+    if (VrnOdbcAvailable() && !VrnSqliteDriverPath().empty())
+        list += ";DBF;TXT";
     return list;
 }
 

@@ -7,12 +7,14 @@
 // as code page 1252 bytes). Values go into the driver's diagnostics never
 // with the password: it is blanked out of every message.
 #include <dlfcn.h>
+#include <unistd.h>
 #include <sql.h>
 #include <sqlext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,10 @@ private:
 class OdbcConnection : public VrnConnection {
 public:
     OdbcConnection(const VrnKeyValueReader& settings, VrnOrigin origin);
+    // Over a driver given by its library (not by a data source name), with
+    // what fills the database once connected.
+    OdbcConnection(uint16_t kind, const VrnKeyValueReader& settings, std::string driverConnect,
+                   std::function<bool(VrnConnection&, VrnStatus&)> fill);
     ~OdbcConnection() override;
 
     bool Activate() override;
@@ -248,6 +254,8 @@ private:
     size_t ownerIndex_ = 0, tableIndex_ = 0;
     String quote_;
     bool quoteKnown_ = false;
+    std::string driverConnect_;
+    std::function<bool(VrnConnection&, VrnStatus&)> fill_;
 };
 
 OdbcConnection::OdbcConnection(const VrnKeyValueReader& settings, VrnOrigin origin)
@@ -264,6 +272,18 @@ OdbcConnection::OdbcConnection(const VrnKeyValueReader& settings, VrnOrigin orig
     texts_.secret = pwd_;
     if (origin == VrnOrigin::UserSettings)
         options_ = settings.GetRest("typ;dsn;uid;pwd;pwdsave;charset;table;maxrows;fetchall;");
+}
+
+OdbcConnection::OdbcConnection(uint16_t kind, const VrnKeyValueReader& settings, std::string driverConnect,
+                               std::function<bool(VrnConnection&, VrnStatus&)> fill)
+    : driverConnect_(std::move(driverConnect)), fill_(std::move(fill))
+{
+    kind_ = kind;
+    dsn_ = settings.GetString("dsn");
+    qualifier_ = dsn_;
+    tableName_ = settings.GetString("table");
+    if (settings.HasKey("maxrows"))
+        maxRows_ = uint32_t(std::max<int32_t>(0, settings.GetNumber("maxrows")));
 }
 
 OdbcConnection::~OdbcConnection()
@@ -293,12 +313,12 @@ bool OdbcConnection::Activate()
         status_ = VrnStatus::Error(VrnText("Kein Speicher für die Verbindung."));
         return false;
     }
-    std::string in = "DSN=" + Braced(texts_.Out(dsn_)) + ";";
-    if (!uid_.IsEmpty())
+    std::string in = driverConnect_.empty() ? "DSN=" + Braced(texts_.Out(dsn_)) + ";" : driverConnect_;
+    if (!uid_.IsEmpty() && driverConnect_.empty())
         in += "UID=" + Braced(texts_.Out(uid_)) + ";";
-    if (!pwd_.IsEmpty())
+    if (!pwd_.IsEmpty() && driverConnect_.empty())
         in += "PWD=" + Braced(texts_.Out(pwd_)) + ";";
-    if (!options_.IsEmpty())
+    if (!options_.IsEmpty() && driverConnect_.empty())
         in += texts_.Out(options_) + ";";
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
@@ -313,6 +333,16 @@ bool OdbcConnection::Activate()
     if (rc == SQL_SUCCESS_WITH_INFO)  // what a driver says on connecting is no news
         status_ = VrnStatus();
     open_ = 1;
+    if (fill_) {
+        Busy(true);
+        const bool filled = fill_(*this, status_);
+        Busy(false);
+        if (!filled) {
+            SQLDisconnect(dbc_.get());
+            open_ = 0;
+            return false;
+        }
+    }
     return true;
 }
 
@@ -730,6 +760,26 @@ void OdbcStatement::Close()
 std::unique_ptr<VrnConnection> VrnMakeOdbcConnection(const VrnKeyValueReader& settings, VrnOrigin origin)
 {
     return std::make_unique<OdbcConnection>(settings, origin);
+}
+
+std::unique_ptr<VrnConnection> VrnMakeMemoryConnection(uint16_t kind, const VrnKeyValueReader& settings,
+                                                       std::function<bool(VrnConnection&, VrnStatus&)> fill)
+{
+    const std::string driver = VrnSqliteDriverPath();
+    if (driver.empty())
+        return nullptr;
+    return std::make_unique<OdbcConnection>(kind, settings, "DRIVER=" + Braced(driver) + ";Database=:memory:;",
+                                            std::move(fill));
+}
+
+std::string VrnSqliteDriverPath()
+{
+    // A fixed place of the system, never a path from a connection string.
+    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so",
+                          "/usr/lib/aarch64-linux-gnu/odbc/libsqlite3odbc.so", "/usr/lib/odbc/libsqlite3odbc.so"})
+        if (access(p, R_OK) == 0)
+            return p;
+    return {};
 }
 
 bool VrnOdbcAvailable()

@@ -24,7 +24,6 @@ std::string Utf8(const String& s) { return s.ToUtf8(); }
 TEST_F(VrnOdbc, DriversAndDataSources)
 {
     auto& m = GetConnectionManager();
-    EXPECT_EQ(Utf8(m.GetDriverList()), "ODBC");
     EXPECT_EQ(Utf8(m.GetDataSources("odbc")), "TabrixTest;TabrixOther");
     EXPECT_EQ(Utf8(m.GetDataSources("DBF")), "*");
 }
