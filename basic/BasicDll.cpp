@@ -13,7 +13,9 @@ BASICDLL::~BASICDLL() {
 
 BASICDLL* BASICDLL::Get() { return g_dll; }
 
-String BASICRESSTRING(uint16_t id) {
-    BASICDLL* dll = BASICDLL::Get();
-    return dll ? dll->GetResourceManager().GetString(id) : String();
-}
+BASICRESID::BASICRESID(uint16_t resourceId)
+    : id(resourceId), manager(BASICDLL::Get() ? &BASICDLL::Get()->GetResourceManager() : nullptr) {}
+
+String BASICRESID::GetString() const { return manager ? manager->GetString(id) : String(); }
+
+String BASICRESSTRING(uint16_t id) { return BASICRESID(id).GetString(); }

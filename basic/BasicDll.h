@@ -27,6 +27,16 @@ private:
     std::unique_ptr<ResourceManager> resources_;
 };
 
+// A resource id of the interpreter's resource file (resource type 256; its
+// strings are looked up as type 273).
+struct BASICRESID {
+    explicit BASICRESID(uint16_t resourceId);
+    uint16_t id;
+    uint16_t type = 256;
+    ResourceManager* manager;  // the BASICDLL's; null without one
+    String GetString() const;
+};
+
 // A text of the interpreter's resource file; empty when there is none (or
 // no BASICDLL).
 String BASICRESSTRING(uint16_t id);

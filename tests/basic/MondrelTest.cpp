@@ -303,3 +303,20 @@ TEST(Mondrel, OlderLayoutOfModules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BasicDll, ErrorTextsComeThroughIt) {
+    MDXREF<MONDREL> lib(new MONDREL);
+    lib->MAKEERRORTEXT(11, nullptr);
+    EXPECT_TRUE(lib->GetErrorText().IsEmpty());  // no resource manager yet
+    {
+        BASICDLL dll;
+        EXPECT_EQ(BASICRESID(13011).GetString(), "Division durch Null.");
+        lib->MAKEERRORTEXT(11, nullptr);
+        EXPECT_EQ(lib->GetErrorText(), "Division durch Null.");
+    }
+    EXPECT_EQ(BASICDLL::Get(), nullptr);
+}
+
+}  // namespace
