@@ -538,6 +538,37 @@ TEST(MdRuntime, BreakpointsAndSingleStep) {
     EXPECT_EQ(run.errors.breaks, "");
 }
 
+// Single step goes on into a called procedure unless the caller's flags say
+// that called procedures run through.
+TEST(MdRuntime, SingleStepIntoCalls) {
+    const char* const program = R"(.public Main
+    STMNT 1 1
+    ARGC0
+    CALL "Innen"
+    STMNT 2 1
+    LEAVE
+.public Innen
+    STMNT 5 1
+    LEAVE
+)";
+    const struct {
+        uint16_t flags;
+        const char* stops;
+    } rows[] = {
+        {MDDEBUG_STEP, "S1 S5 S2 "},
+        {MDDEBUG_STEP | MDDEBUG_NOSTEP, "S1 S2 "},
+    };
+    for (const auto& row : rows) {
+        MdTestRun run;
+        run.Module(program);
+        auto* main = dynamic_cast<MDMETHOD*>(run.Library().FIND(String("Main"), MDXCLASS_METHOD));
+        ASSERT_NE(main, nullptr);
+        main->SetDebugFlags(row.flags);
+        run.Call("Main");
+        EXPECT_EQ(run.errors.breaks, row.stops) << row.flags;
+    }
+}
+
 TEST(MdValue, NumberTextsReadBack) {
     const struct {
         double value;
