@@ -8,11 +8,13 @@
 #include "app/TxPrintCommands.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxGlobal.h"
+#include "dialogs/TxSelectEntryDialog.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
 #include "plxapp/PlxApplication.h"
 #include "plxapp/PlxSlot.h"
 #include "plxcore/PlxItemSet.h"
+#include "view/TxGridPane.h"
 
 namespace {
 
@@ -97,6 +99,16 @@ void ExecFile(PlxRequest& rRequest, PlxShell& rShell) {
     case PLX_SID_PRINTDOC:
         bDone = rList.GetCurrent() && TxPrintDocument(*rList.GetCurrent(), Parent());
         break;
+    case PLX_SID_CLOSEDOC:
+        bDone = rList.GetCurrent() && rList.QueryCloseDocument(*rList.GetCurrent());
+        break;
+    case TX_SID_WINDOW_NEXT:
+    case TX_SID_WINDOW_PREV:
+        bDone = rList.ActivateNext(rRequest.GetSlot() == TX_SID_WINDOW_NEXT);
+        break;
+    case TX_SID_WINDOW_SELECT:
+        bDone = rList.SelectWithDialog();
+        break;
     default:
         break;
     }
@@ -108,7 +120,11 @@ void StateFile(PlxItemSet& rSet, PlxShell& rShell) {
     TxDocumentList& rList = static_cast<TxFileCommandShell&>(rShell).GetList();
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich())
-        if ((n == PLX_SID_SAVEDOC || n == PLX_SID_SAVEASDOC || n == PLX_SID_PRINTDOC) && !rList.GetCurrent())
+        if ((n == PLX_SID_SAVEDOC || n == PLX_SID_SAVEASDOC || n == PLX_SID_PRINTDOC || n == PLX_SID_CLOSEDOC ||
+             n == TX_SID_WINDOW_SELECT) &&
+            !rList.GetCurrent())
+            rSet.DisableItem(n);
+        else if ((n == TX_SID_WINDOW_NEXT || n == TX_SID_WINDOW_PREV) && rList.GetCount() < 2)
             rSet.DisableItem(n);
 }
 
@@ -116,8 +132,12 @@ const PlxSlot aFileSlots[] = {
     {PLX_SID_NEWDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "NewDoc", 0, 0},
     {PLX_SID_OPENDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "OpenDoc", 0, 0},
     {PLX_SID_SAVEASDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SaveAsDoc", 0, 0},
+    {PLX_SID_CLOSEDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "CloseDoc", 0, 0},
     {PLX_SID_PRINTDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "PrintDoc", 0, 0},
     {PLX_SID_SAVEDOC, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SaveDoc", 0, 0},
+    {TX_SID_WINDOW_NEXT, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "NextWindow", 0, 0},
+    {TX_SID_WINDOW_PREV, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "PrevWindow", 0, 0},
+    {TX_SID_WINDOW_SELECT, 0x7FC0, 0x4411, PLX_NO_MASTER, 0, ExecFile, StateFile, nullptr, "SelectWindow", 0, 0},
 };
 
 }  // namespace
@@ -294,6 +314,66 @@ bool TxDocumentList::QueryClose() {
         default:
             return false;
         }
+    }
+    return true;
+}
+
+void TxDocumentList::Activate(TxDocShell& rShell) {
+    TxTabViewShell* pView = GetViewShell(rShell);
+    PlxApplication* pApp = PlxApplication::Get();
+    FrameWindow* pFrame = pApp ? pApp->GetFrame() : nullptr;
+    pCurrent_ = &rShell;
+    if (!pView || !pFrame) return;
+    for (auto& [pDoc, p] : aViews_)
+        if (p.get() != pView) p->SetActive(false);
+    pFrame->SetClientWindow(&pView->GetWindow());
+    pView->GetWindow().Show();
+    pView->SetActive(true);
+    if (TxGridPane* pPane = pView->GetView().GetActivePane()) pPane->GrabFocus();
+    ShowTitle(rShell);
+}
+
+bool TxDocumentList::ActivateNext(bool bForward) {
+    if (aShells_.size() < 2) return false;
+    size_t n = 0;
+    while (n < aShells_.size() && aShells_[n].get() != pCurrent_) ++n;
+    n = bForward ? (n + 1) % aShells_.size() : (n + aShells_.size() - 1) % aShells_.size();
+    Activate(*aShells_[n]);
+    return true;
+}
+
+bool TxDocumentList::SelectWithDialog() {
+    std::vector<String> aTitles;
+    for (const auto& p : aShells_) aTitles.push_back(p->GetTitle());
+    TxSelectEntryDialog aDialog(Parent(), String("Fenster"), String("Dokumente"), aTitles);
+    if (aDialog.Execute() != RET_OK) return false;
+    const uint16_t n = aDialog.GetSelectEntryPos();
+    if (n >= aShells_.size()) return false;
+    Activate(*aShells_[n]);
+    return true;
+}
+
+bool TxDocumentList::QueryCloseDocument(TxDocShell& rShell) {
+    if (!CommitInput(rShell)) return false;
+    if (rShell.IsModified()) {
+        switch (
+            QueryBox(Parent(), WB_YES_NO_CANCEL, TxFileMessage(STR_FILE_SAVE_CHANGES, rShell.GetTitle())).Execute()) {
+        case RET_YES:
+            pCurrent_ = &rShell;
+            if (!Save()) return false;
+            break;
+        case RET_NO:
+            break;
+        default:
+            return false;
+        }
+    }
+    Close(rShell);
+    if (pCurrent_) {
+        Activate(*pCurrent_);
+    } else if (PlxApplication* pApp = PlxApplication::Get(); pApp && pApp->GetFrame()) {
+        pApp->GetFrame()->SetClientWindow(nullptr);
+        pApp->GetFrame()->SetText(pApp->GetProductName());
     }
     return true;
 }

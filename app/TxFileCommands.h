@@ -1,5 +1,6 @@
 // The file commands of the program on its open documents: Neu (5500),
-// Öffnen… (5501), Speichern (5505) and Speichern unter… (5502), and the
+// Öffnen… (5501), Schließen (5503), Speichern (5505) and Speichern unter…
+// (5502), the Fenster menu (5620-5622) that switches between them, and the
 // files named on the command line (tabrix3 FILE… opens each one). The file
 // dialogs run through the dialog seam; names come from the system in UTF-8
 // and must be names of code page 1252, or the user is told.
@@ -50,7 +51,19 @@ public:
     TxDocShell* GetDocument(uint16_t n) const { return n < aShells_.size() ? aShells_[n].get() : nullptr; }
     TxDocShell* GetCurrent() const { return pCurrent_; }
     void SetCurrent(TxDocShell* p) { pCurrent_ = p; }
+    // Drops the document and its window without asking.
     void Close(TxDocShell& rShell);
+    // Datei > Schließen: a text still typed is entered, a modified document
+    // asks whether to save it (Ja saves, Nein drops the changes, Abbrechen
+    // keeps it open: false); the window goes and the next one shows.
+    bool QueryCloseDocument(TxDocShell& rShell);
+    // Shows the document's window in the frame and makes it the current one.
+    void Activate(TxDocShell& rShell);
+    // Fenster > Nächstes / Vorheriges Fenster, in the order the documents
+    // came; false with fewer than two.
+    bool ActivateNext(bool bForward);
+    // Fenster > Fenster wählen...: the documents by title.
+    bool SelectWithDialog();
     // Before the program ends: asks for every modified document whether to
     // save it (Ja saves, Nein drops the changes); false when the user
     // cancelled or a save failed, and the program keeps running.
@@ -81,6 +94,11 @@ private:
     std::unique_ptr<PlxShell> pCommands_;
     PlxApplication* pApp_ = nullptr;
 };
+
+// The Fenster menu's commands.
+constexpr uint16_t TX_SID_WINDOW_NEXT = 5620;
+constexpr uint16_t TX_SID_WINDOW_PREV = 5621;
+constexpr uint16_t TX_SID_WINDOW_SELECT = 5622;
 
 // "Sollen die Änderungen in "%1" gespeichert werden?"
 constexpr uint16_t STR_FILE_SAVE_CHANGES = 27420;

@@ -11,6 +11,7 @@
 #include "core/TxGlobal.h"
 #include "core/TxUserList.h"
 #include "dialogs/TxMoveTableDialog.h"
+#include "dialogs/TxNewScenarioDialog.h"
 #include "dialogs/TxOptionsDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/TxStringInputDialog.h"
@@ -139,6 +140,63 @@ bool ToggleProtection(bool bDocument, TxViewFunc& rView, Window* pParent) {
 
 void RepaintAll(TxViewFunc& rView);
 
+constexpr uint16_t STR_SCENARIO_MARK_QUERY = 119;
+constexpr uint16_t STR_SCENARIO_NO_MARK = 120;
+constexpr uint16_t STR_SCENARIO_TABLE_NO_MARK = 136;
+constexpr uint16_t STR_SCENARIO = 138;
+
+// Extras > Szenarien...: on a normal table a new scenario of the marked
+// cells, named by the dialog; on a scenario table the marked cells become
+// scenario cells.
+bool ScenarioManager(TxViewFunc& rView, Window* pParent) {
+    TxDocument& rDoc = rView.GetDocument();
+    rDoc.MarkToMulti();
+    const uint16_t nTab = rView.GetTable();
+    const bool bMarked = rDoc.IsMultiMarked();
+    if (rDoc.IsScenario(nTab)) {
+        if (!bMarked) {
+            MessBox(pParent, BOX_INFO, WB_OK, GetStringResource(STR_SCENARIO_TABLE_NO_MARK)).Execute();
+            return false;
+        }
+        if (QueryBox(pParent, WB_YES_NO, GetStringResource(STR_SCENARIO_MARK_QUERY)).Execute() != RET_YES) return false;
+        rView.MarkScenarioCells();
+        return true;
+    }
+    if (!bMarked) {
+        MessBox(pParent, BOX_INFO, WB_OK, GetStringResource(STR_SCENARIO_NO_MARK)).Execute();
+        return false;
+    }
+    // The table's name, "_Szenario_" and the first number after its
+    // scenarios that no table has.
+    String aTable;
+    rDoc.GetTableName(nTab, aTable);
+    uint32_t n = 1;
+    for (uint16_t t = uint16_t(nTab + 1); t < rDoc.GetTableCount() && rDoc.IsScenario(t); ++t) ++n;
+    String aName;
+    do {
+        aName = aTable;
+        aName += "_";
+        aName += GetStringResource(STR_SCENARIO);
+        aName += "_";
+        aName.AppendNumber(n++);
+    } while (!rDoc.IsNewTableName(aName) && n < 1000);
+    TxNewScenarioDialog aDialog(pParent, aName, &rDoc);
+    if (aDialog.Execute() != DIALOG_OK) return false;
+    rView.MakeScenario(aDialog.GetScenarioName(), aDialog.GetComment());
+    return true;
+}
+
+// A scenario by its name, or, from the menu, chosen from the current
+// table's scenarios.
+bool SelectScenario(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
+    if (const auto* p = rRequest.GetArgOf<PlxStringItem>(TX_SID_SELECT_SCENARIO))
+        return rView.UseScenario(p->GetValue());
+    const std::vector<String> aNames = rView.GetScenarioNames();
+    TxSelectEntryDialog aDialog(pParent, GetStringResource(STR_SCENARIO), GetStringResource(STR_SCENARIO), aNames);
+    if (aDialog.Execute() != DIALOG_OK || aDialog.GetSelectEntry().IsEmpty()) return false;
+    return rView.UseScenario(aDialog.GetSelectEntry());
+}
+
 // Extras > Optionen...: the view options of this window and the program's
 // user lists; what changed is taken over, the window laid out and painted
 // anew.
@@ -227,6 +285,12 @@ bool TxExecuteTableCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPar
         rView.GetDocShell().PostPaint(0, 0, 0, TX_MAXCOL, TX_MAXROW, TX_MAXTAB, PAINT_GRID, 0);
         bDone = true;
         break;
+    case TX_SID_SCENARIO_MANAGER:
+        bDone = ScenarioManager(rView, pParent);
+        break;
+    case TX_SID_SELECT_SCENARIO:
+        bDone = SelectScenario(rRequest, rView, pParent);
+        break;
     case TX_SID_OPTIONS:
         // Only from the menu: a request with arguments is not for this dialog.
         if (!rRequest.GetArgs()) bDone = RunOptions(rView, pParent);
@@ -288,6 +352,10 @@ bool TxGetTableCommandState(uint16_t nSlot, PlxItemSet& rSet, TxViewFunc& rView)
     case TX_SID_REPAINT:
     case TX_SID_REPAINT_CHARTS:
     case TX_SID_OPTIONS:
+    case TX_SID_SCENARIO_MANAGER:
+        return true;
+    case TX_SID_SELECT_SCENARIO:
+        if (rView.GetScenarioNames().empty()) rSet.DisableItem(nSlot);
         return true;
     default:
         return false;

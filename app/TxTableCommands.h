@@ -3,7 +3,8 @@
 // umbenennen / löschen / verschieben und kopieren / aus- und einblenden,
 // Extras > Schutz > Tabelle und Dokument, the header and syntax switches,
 // automatic and explicit recalculation and repainting, Extras > Optionen...
-// (the view options of the window and the user lists). The cell commands
+// (the view options of the window and the user lists), Extras > Szenarien...
+// and the choice of a scenario. The cell commands
 // (TxCellCommands) hand their slots here.
 //
 // Passwords are typed into masked fields; the document keeps only their
@@ -35,6 +36,8 @@ enum TxTableSlot : uint16_t {
     TX_SID_MOVE_TABLE = 20348,
     TX_SID_APPEND_TABLE = 20350,
     TX_SID_OPTIONS = 20309,
+    TX_SID_SCENARIO_MANAGER = 20312,
+    TX_SID_SELECT_SCENARIO = 20378,  // argument 20378: the scenario's name
     TX_SID_STATUS_FIELD = 20114,  // its state only: the status bar's first field
 };
 

@@ -188,7 +188,7 @@ TEST(TxApplicationTest, TheFrame) {
     EXPECT_EQ(aWindowTitle, String("Tabrix"));
     EXPECT_EQ(aTitles, (std::vector<String>{String("~Datei"), String("~Bearbeiten"), String("~Ansicht"),
                                             String::FromUtf8("~Einfügen"), String("F~ormat"), String("E~xtras"),
-                                            String("Da~ten"), String("~Hilfe")}));
+                                            String("Da~ten"), String("~Fenster"), String("~Hilfe")}));
     ASSERT_FALSE(aFileMenu.empty());
     EXPECT_EQ(aFileMenu.back(), String("~Beenden\tStrg+Q"));
     EXPECT_EQ(nToolBoxes, 1);  // the application's bar; the view's comes with a view

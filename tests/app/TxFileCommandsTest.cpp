@@ -11,6 +11,7 @@
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
 #include "core/TxDocument.h"
+#include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
 
@@ -211,4 +212,54 @@ TEST_F(FileCommandsTest, EndingAsksForUnsavedDocuments) {
         EXPECT_EQ(aList.QueryClose(), r.bMayEnd) << r.name;
         EXPECT_EQ(fs::exists(aNew), r.bWritten) << r.name;
     }
+}
+
+// Several documents at once: the Fenster menu's commands switch between
+// them in the order they came, Schließen asks about unsaved changes as
+// ending does and shows the next one.
+TEST_F(FileCommandsTest, WindowsSwitchAndCloseAskingForChanges) {
+    PlxApplication aApp{String("Test")};
+    TxDocument aPoolOwner;
+    aApp.SetPool(aPoolOwner.GetPool());
+    TxDocumentList aList;
+    aList.Install(aApp);
+    PlxDispatcher& d = aApp.GetDispatcher();
+    EXPECT_FALSE(d.QueryState(PLX_SID_CLOSEDOC).IsEnabled());
+    ASSERT_TRUE(d.Execute(PLX_SID_NEWDOC).bDone);
+    EXPECT_FALSE(d.QueryState(TX_SID_WINDOW_NEXT).IsEnabled());
+    ASSERT_TRUE(d.Execute(PLX_SID_NEWDOC).bDone);
+    ASSERT_TRUE(d.Execute(PLX_SID_NEWDOC).bDone);
+    TxDocShell* p1 = aList.GetDocument(0);
+    TxDocShell* p2 = aList.GetDocument(1);
+    TxDocShell* p3 = aList.GetDocument(2);
+    EXPECT_EQ(aList.GetCurrent(), p3);
+    EXPECT_TRUE(d.Execute(TX_SID_WINDOW_NEXT).bDone);
+    EXPECT_EQ(aList.GetCurrent(), p1);
+    EXPECT_TRUE(d.Execute(TX_SID_WINDOW_PREV).bDone);
+    EXPECT_EQ(aList.GetCurrent(), p3);
+    aBoxes_.ExpectDialog(25618, RET_OK, [](ModalDialog& r) { FindControl<ListBox>(r, 10)->Select(1); });
+    EXPECT_TRUE(d.Execute(TX_SID_WINDOW_SELECT).bDone);
+    EXPECT_EQ(aList.GetCurrent(), p2);
+    // A modified document: Abbrechen keeps it, Ja saves it, then it goes.
+    p2->GetDocument()->SetValue(0, 0, 0, 5.0);
+    p2->SetModified(true);
+    aBoxes_.ExpectBox(BOX_QUERY, String::FromUtf8("Änderungen"), RET_CANCEL);
+    EXPECT_FALSE(d.Execute(PLX_SID_CLOSEDOC).bDone);
+    EXPECT_EQ(aList.GetCount(), 3);
+    aBoxes_.ExpectBox(BOX_QUERY, String::FromUtf8("Änderungen"), RET_YES);
+    ExpectFile(Path("zwei.txd"), 0);
+    EXPECT_TRUE(d.Execute(PLX_SID_CLOSEDOC).bDone);
+    EXPECT_TRUE(fs::exists(Path("zwei.txd")));
+    ASSERT_EQ(aList.GetCount(), 2);
+    EXPECT_NE(aList.GetCurrent(), nullptr);
+    // Nein drops the changes; an unchanged document asks nothing.
+    aList.Activate(*p1);
+    p1->SetModified(true);
+    aBoxes_.ExpectBox(BOX_QUERY, String::FromUtf8("Änderungen"), RET_NO);
+    EXPECT_TRUE(d.Execute(PLX_SID_CLOSEDOC).bDone);
+    EXPECT_EQ(aList.GetCount(), 1);
+    EXPECT_EQ(aList.GetCurrent(), p3);
+    EXPECT_TRUE(d.Execute(PLX_SID_CLOSEDOC).bDone);
+    EXPECT_EQ(aList.GetCount(), 0);
+    EXPECT_EQ(aList.GetCurrent(), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/TxApplication.h"
+#include "app/TxFileCommands.h"
 #include "obgui/Resource.h"
 #include "rtools/ResourceManager.h"
 
@@ -31,14 +32,16 @@ TEST(TxFrameResourceTest, EveryCommandIsASlot) {
     std::set<uint16_t> aSlots;
     int nMenus = 0;
     CollectMenu(aRes, PLX_RID_MENUBAR, aSlots, nMenus);
-    EXPECT_EQ(nMenus, 22);  // the bar, its 8 menus and 13 sub-menus
+    EXPECT_EQ(nMenus, 23);  // the bar, its 9 menus and 13 sub-menus
     for (uint16_t nBar : {25000, 25001}) CollectMenu(aRes, nBar, aSlots, nMenus);
     std::vector<AcceleratorEntry> aKeys;
     ASSERT_TRUE(ReadAcceleratorResource(aRes, PLX_RID_ACCELERATORS, aKeys));
     for (const AcceleratorEntry& e : aKeys) aSlots.insert(e.nSlot);
-    // The framework's document commands come with the document shell.
-    const std::set<uint16_t> aDocumentFramework = {PLX_SID_NEWDOC,   PLX_SID_OPENDOC,  PLX_SID_SAVEASDOC,
-                                                   PLX_SID_CLOSEDOC, PLX_SID_PRINTDOC, PLX_SID_SAVEDOC};
+    // The framework's document commands and the Fenster menu come with the
+    // document list.
+    const std::set<uint16_t> aDocumentFramework = {PLX_SID_NEWDOC,     PLX_SID_OPENDOC,    PLX_SID_SAVEASDOC,
+                                                   PLX_SID_CLOSEDOC,   PLX_SID_PRINTDOC,   PLX_SID_SAVEDOC,
+                                                   TX_SID_WINDOW_NEXT, TX_SID_WINDOW_PREV, TX_SID_WINDOW_SELECT};
     for (uint16_t n : aSlots) {
         if (aDocumentFramework.count(n)) continue;
         bool bFound = PlxApplication::GetApplicationInterface().GetSlot(n) != nullptr;

@@ -25,6 +25,7 @@
 #include "core/TxTable.h"
 #include "core/TxUserList.h"
 #include "dialogs/TxMoveTableDialog.h"
+#include "dialogs/TxNewScenarioDialog.h"
 #include "dialogs/TxOptionsDialog.h"
 #include "dialogs/TxSelectEntryDialog.h"
 #include "dialogs/TxStringInputDialog.h"
@@ -497,6 +498,57 @@ TEST(TxTableCommands, OptionsChangeTheViewAndTheLists) {
     EXPECT_EQ(rLists.GetList(rLists.GetCount() - 1)->GetString(), String("Nord,S\xFC"
                                                                          "d,Ost"));
     SetUserListSet(&aOld);
+    w.NoBoxesLeft();
+}
+
+// Extras > Szenarien...: a scenario of the marked cells behind the table,
+// applied by name or chosen from the list; applying forgets the older undo
+// actions, which would act on cells that changed.
+TEST(TxTableCommands, ScenariosMadeAndApplied) {
+    TableWindow w;
+    w.Doc().SetValue(0, 1, 0, 2.0);
+    // Without a mark: the message says what to do.
+    w.aBoxes.ExpectBox(BOX_INFO, GetStringResource(120), RET_OK);
+    EXPECT_FALSE(w.Run(TX_SID_SCENARIO_MANAGER).bDone);
+    w.Doc().SetMarkArea(0, 0, 0, 0, 1, 0);
+    String aProposed;
+    w.aBoxes.ExpectDialog(RID_TX_NEW_SCENARIO_DIALOG, RET_OK,
+                          [&](ModalDialog& r) { aProposed = Ctl<Edit>(r, 1).GetText(); });
+    EXPECT_TRUE(w.Run(TX_SID_SCENARIO_MANAGER).bDone);
+    EXPECT_EQ(aProposed.ToUtf8(), "Tabelle1_Szenario_1");
+    EXPECT_EQ(w.Tables(), "Tabelle1,Tabelle1_Szenario_1,Tabelle2,Tabelle3");
+    ASSERT_TRUE(w.Doc().IsScenario(1));
+    EXPECT_EQ(w.State().GetTableNo(), 1);
+    // The scenario's values, then back on the table: applied by name.
+    w.View().EnterData(0, 0, 1, String("10"));
+    w.View().EnterData(0, 1, 1, String("20"));
+    w.pView->GetView().SetTable(0);
+    w.View().EnterData(3, 3, 0, String("x"));
+    ASSERT_GT(w.pDoc->GetUndoManager()->GetUndoActionCount(), 0u);
+    PlxItemSet aArgs(*w.aApp.GetPool(), TX_SID_SELECT_SCENARIO, TX_SID_SELECT_SCENARIO);
+    aArgs.Put(PlxStringItem(TX_SID_SELECT_SCENARIO, String("Tabelle1_Szenario_1")));
+    EXPECT_TRUE(w.aApp.GetDispatcher().Execute(TX_SID_SELECT_SCENARIO, PLX_CALL_SYNCHRON, &aArgs).bDone);
+    EXPECT_EQ(w.Doc().GetValue(0, 0, 0), 10.0);
+    EXPECT_EQ(w.Doc().GetValue(0, 1, 0), 20.0);
+    EXPECT_EQ(w.pDoc->GetUndoManager()->GetUndoActionCount(), 0u);
+    // A second scenario goes behind the first; the list offers both.
+    w.Doc().SetMarkArea(0, 0, 0, 0, 0, 0);
+    w.aBoxes.ExpectDialog(RID_TX_NEW_SCENARIO_DIALOG, RET_OK,
+                          [&](ModalDialog& r) { aProposed = Ctl<Edit>(r, 1).GetText(); });
+    EXPECT_TRUE(w.Run(TX_SID_SCENARIO_MANAGER).bDone);
+    EXPECT_EQ(aProposed.ToUtf8(), "Tabelle1_Szenario_2");
+    w.View().EnterData(0, 0, 2, String("7"));
+    w.pView->GetView().SetTable(0);
+    std::vector<std::string> aListed;
+    w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_OK, [&](ModalDialog& r) {
+        ListBox& rList = Ctl<ListBox>(r, 10);
+        for (uint16_t i = 0; i < rList.GetEntryCount(); ++i) aListed.push_back(rList.GetEntry(i).ToUtf8());
+        rList.Select(1);
+    });
+    EXPECT_TRUE(w.Run(TX_SID_SELECT_SCENARIO).bDone);
+    EXPECT_EQ(aListed, (std::vector<std::string>{"Tabelle1_Szenario_1", "Tabelle1_Szenario_2"}));
+    EXPECT_EQ(w.Doc().GetValue(0, 0, 0), 7.0);
+    EXPECT_EQ(w.Doc().GetValue(0, 1, 0), 20.0);
     w.NoBoxesLeft();
 }
 
