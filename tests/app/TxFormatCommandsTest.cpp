@@ -418,7 +418,7 @@ TEST(TxFormatCommandsTest, ZoomIsClampedAndTheFormatMenuShowsRealStates) {
     EXPECT_EQ(w.State().GetZoom(), 75);
     EXPECT_TRUE(w.Disp().QueryState(TX_SID_CELL_FORMAT).IsEnabled());
     EXPECT_TRUE(w.Disp().QueryState(TX_SID_ATTR_BOLD).IsEnabled());
-    EXPECT_FALSE(w.Disp().QueryState(TX_SID_FORMAT_PAGE).IsEnabled());
+    EXPECT_TRUE(w.Disp().QueryState(TX_SID_FORMAT_PAGE).IsEnabled());  // Format > Seite...
     // A protected table refuses the dialog.
     w.Doc().SetTabProtection(0, true, String());
     EXPECT_FALSE(w.Disp().QueryState(TX_SID_CELL_FORMAT).IsEnabled());
