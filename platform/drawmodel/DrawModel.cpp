@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint16_t kMaxLayers = 255;
 // 3: objects with every kind's content; 1 and 2 are read too.
-constexpr uint16_t kStoreVersion = 3;
+constexpr uint16_t kStoreVersion = 4;
 
 void AddWalk(DrawObject* object, std::vector<DrawObject*>& out) {
     out.push_back(object);

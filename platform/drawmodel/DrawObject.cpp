@@ -9,6 +9,8 @@ namespace {
 
 constexpr uint16_t kMaxPoints = 8192;
 constexpr uint16_t kMaxMembers = 8192;
+// A picture or stored object of more than 64 MB is a damaged record.
+constexpr uint32_t kMaxData = 64u << 20;
 constexpr int kMaxDepth = 32;
 constexpr int32_t kFullCircle = 36000;
 constexpr double kPi = 3.14159265358979323846;
@@ -113,6 +115,7 @@ std::unique_ptr<DrawObject> DrawObject::Clone() const {
     copy->text_ = text_;
     copy->name_ = name_;
     copy->persistName_ = persistName_;
+    copy->data_ = data_;
     copy->label_ = label_;
     copy->macro_ = macro_;
     return copy;
@@ -342,7 +345,8 @@ void DrawObject::SetGeometry(const Geometry& g) {
 // version 3: inventor (32), rotation, start and end angle (32 each), line
 // style, fill colour (16 each), font height (32), weight, posture, underline,
 // text colour (16 each), contour (8), text, name, label, macro (String each),
-// member count (16) and the members' records.
+// member count (16); from version 4 the content's length (32) and bytes;
+// then the members' records.
 bool DrawObject::Store(ObStream& stream) const {
     stream << kind_ << layer_ << rect_.Left() << rect_.Top() << rect_.Right() << rect_.Bottom()
            << uint16_t(points_.size());
@@ -353,6 +357,8 @@ bool DrawObject::Store(ObStream& stream) const {
     stream << inventor_ << rotation_ << startAngle_ << endAngle_ << attr_.lineStyle << attr_.fillColor
            << attr_.fontHeight << attr_.weight << attr_.posture << attr_.underline << attr_.textColor
            << attr_.contour << text_ << name_ << label_ << macro_ << uint16_t(members_.size());
+    stream << uint32_t(data_.size());
+    if (!data_.empty()) stream.Write(data_.data(), uint32_t(data_.size()));
     for (const auto& m : members_)
         if (!m->Store(stream)) return false;
     return stream.GetError() == ERRCODE_NONE;
@@ -400,6 +406,14 @@ std::unique_ptr<DrawObject> DrawObject::Load(ObStream& stream, uint16_t version,
     if (object->rotation_ < 0 || object->rotation_ >= kFullCircle || object->startAngle_ < 0 ||
         object->startAngle_ >= kFullCircle || object->endAngle_ < 0 || object->endAngle_ >= kFullCircle)
         return damaged();
+    if (version >= 4) {
+        uint32_t length = 0;
+        stream >> length;
+        if (stream.GetError() != ERRCODE_NONE) return nullptr;
+        if (length > kMaxData) return damaged();
+        object->data_.resize(length);
+        if (length && stream.Read(object->data_.data(), length) != length) return damaged();
+    }
     const bool group = object->IsGroup();
     if (members > kMaxMembers || (members > 0) != group || (group && depth >= kMaxDepth)) return damaged();
     for (uint16_t i = 0; i < members; ++i) {

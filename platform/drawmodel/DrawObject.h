@@ -173,6 +173,10 @@ public:
     const String& GetPersistName() const { return persistName_; }
     void SetPersistName(const String& name) { persistName_ = name; }
     bool HasEmbeddedObject() const { return !persistName_.IsEmpty(); }
+    // The object's own content: a graphic's picture (the bytes of a PNG
+    // file), an embedded object's stored form.
+    const std::vector<uint8_t>& GetData() const { return data_; }
+    void SetData(std::vector<uint8_t> data) { data_ = std::move(data); }
     // Form controls: the label and the macro a click runs (empty: none).
     const String& GetLabel() const { return label_; }
     void SetLabel(const String& label) { label_ = label; }
@@ -200,7 +204,7 @@ public:
     bool Store(ObStream& stream) const;
     // Null (and the stream's error set) for a damaged record. version is the
     // model's record version: 1 without attributes, 2 with the line
-    // attributes, 3 with everything.
+    // attributes, 3 with everything, 4 with the object's own content.
     static std::unique_ptr<DrawObject> Load(ObStream& stream, uint16_t version, int depth = 0);
 
 private:
@@ -214,6 +218,7 @@ private:
     int32_t endAngle_ = 18000;
     DrawAttr attr_;
     String text_, name_, persistName_, label_, macro_;
+    std::vector<uint8_t> data_;
     std::vector<std::unique_ptr<DrawObject>> members_;
 };
 

@@ -21,6 +21,7 @@
 #include <QtGui/QTextLayout>
 
 #include "obgui/GuiApplication.h"
+#include "obgui/GraphicImpl.h"
 #include "obgui/OutputDeviceImpl.h"
 
 namespace {
@@ -613,6 +614,23 @@ void OutputDevice::DrawPolygon(const std::vector<Point>& rPoints) {
     else
         p.setPen(MakeQPen(aDP, aPen_, LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width));
     p.drawPolygon(aPoly);
+}
+
+void OutputDevice::DrawGraphic(const Rectangle& rRect, const Graphic& rGraphic) {
+    const Size aPix = rGraphic.GetSizePixel();
+    RecordCall(DrawCall::Graphic,
+               {Point(rRect.Left(), rRect.Top()), Point(rRect.Right(), rRect.Bottom()), Point(aPix.width, aPix.height)},
+               nullptr);
+    if (rGraphic.IsEmpty()) return;
+    Rectangle aLogic = rRect;
+    aLogic.Justify();
+    Rectangle aRect = LogicToPixelRect(aLogic);
+    aRect.Justify();
+    if (aRect.IsEmpty()) return;
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    if (!aDP.IsActive()) return;
+    aDP.Get().setRenderHint(QPainter::SmoothPixmapTransform, true);
+    aDP.Get().drawImage(ToQRect(aRect), rGraphic.GetImpl()->aImage);
 }
 
 void OutputDevice::DrawRect(const Rectangle& rRect) {

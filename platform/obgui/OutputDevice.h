@@ -26,6 +26,7 @@
 #include "obgui/Color.h"
 #include "obgui/Font.h"
 #include "obgui/Fraction.h"
+#include "obgui/Graphic.h"
 #include "obgui/Pen.h"
 #include "rtools/Rectangle.h"
 #include "rtools/String.h"
@@ -160,6 +161,8 @@ public:
     void DrawPixel(const Point& rPos, const Color& rColor);
     // Inverts the pixels of the rectangle whatever the raster operation.
     void Invert(const Rectangle& rRect);
+    // The picture stretched into the rectangle (nothing for an empty one).
+    void DrawGraphic(const Rectangle& rRect, const Graphic& rGraphic);
 
     // Drawing stays inside the rectangle (logical units, right and bottom
     // edges included) until ResetClipRect.
@@ -170,7 +173,7 @@ public:
     const Rectangle& GetClipRectPixel() const { return aClipPixel_; }
 
     // The drawing calls as a recording device sees them (obgui/RecordingDevice.h).
-    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert, Polygon };
+    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert, Polygon, Graphic };
 
 protected:
     // Told of every drawing call before it is carried out, in the caller's

@@ -61,6 +61,10 @@ void RecordingDevice::RecordCall(DrawCall eCall, const std::vector<Point>& rPoin
     case DrawCall::Invert:
         s = "Invert " + Pt(rPoints[0]) + " " + Pt(rPoints[1]);
         break;
+    case DrawCall::Graphic:
+        s = "Graphic " + Pt(rPoints[0]) + " " + Pt(rPoints[1]) + " size=" + std::to_string(rPoints[2].x) + "x" +
+            std::to_string(rPoints[2].y);
+        break;
     }
     if (IsClipped()) {
         const Rectangle& r = GetClipRectPixel();

@@ -49,9 +49,11 @@ std::vector<std::unique_ptr<DrawObject>> EveryKind() {
     v.push_back(std::move(text));
     auto graphic = Rect(DRAWOBJ_GRAPHIC, 0, 0, 40, 40);
     graphic->SetName(String("Bild 1"));
+    graphic->SetData({0x89, 'P', 'N', 'G', 0, 0xFF});
     v.push_back(std::move(graphic));
     auto ole = Rect(DRAWOBJ_OLE, -5, -6, 70, 80);
     ole->SetPersistName(String("Objekt 1"));
+    ole->SetData({1, 2, 3});
     v.push_back(std::move(ole));
     auto button = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(0, 0, 90, 30), 0, DRAW_INVENTOR_CONTROL);
     button->SetLabel(String("Rechnen"));
@@ -352,6 +354,7 @@ TEST(DrawModel, RefusesDamagedRecords) {
     } cases[] = {
         {"unknown inventor", [](DrawObject&, MemoryStream& s) { s.Seek(45); s << uint32_t(0x12345678); }},
         {"rotation past a full turn", [](DrawObject&, MemoryStream& s) { s.Seek(49); s << int32_t(36000); }},
+        {"content of more than 64 MB", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 4); s << uint32_t(1u << 30); }},
     };
     for (const Case& c : cases) {
         auto o = Rect(DRAWOBJ_RECT, 0, 0, 1, 1);
@@ -360,7 +363,7 @@ TEST(DrawModel, RefusesDamagedRecords) {
         const uint32_t size = s.Tell();
         c.spoil(*o, s);
         MemoryStream in(s.GetData(), size);
-        EXPECT_EQ(DrawObject::Load(in, 3), nullptr) << c.what;
+        EXPECT_EQ(DrawObject::Load(in, 4), nullptr) << c.what;
         EXPECT_EQ(in.GetError(), ERRCODE_IO_WRONGFORMAT) << c.what;
     }
     // Control identifier 3 is no control kind.
@@ -388,7 +391,7 @@ TEST(DrawModel, RefusesDamagedRecords) {
     EXPECT_EQ(DrawObject::Load(g, 1), nullptr);
         // A version the reader does not know.
     MemoryStream v;
-    v << uint16_t(4) << uint16_t(0) << uint16_t(0);
+    v << uint16_t(5) << uint16_t(0) << uint16_t(0);
     v.Seek(0);
     DrawModel m;
     EXPECT_FALSE(m.ReadDrawModel(v, 256));

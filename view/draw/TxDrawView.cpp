@@ -7,6 +7,7 @@
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
 #include "obgui/Font.h"
+#include "obgui/Graphic.h"
 #include "obgui/OutputDevice.h"
 #include "rtools/ResourceManager.h"
 #include "obgui/Window.h"
@@ -16,6 +17,20 @@
 #include "view/draw/TxUndoDraw.h"
 
 namespace {
+
+TxObjectPictureFn& ObjectPictureFn() {
+    static TxObjectPictureFn fn = nullptr;
+    return fn;
+}
+
+// What stands for a graphic or an embedded object: its picture, or an
+// embedded object's picture as its kind draws it.
+Graphic PictureOf(const DrawObject& rObj) {
+    if (rObj.GetInventor() != DRAW_INVENTOR) return Graphic();
+    if (rObj.GetKind() == DRAWOBJ_GRAPHIC) return Graphic::FromStored(rObj.GetData());
+    if (rObj.GetKind() == DRAWOBJ_OLE && ObjectPictureFn()) return ObjectPictureFn()(rObj);
+    return Graphic();
+}
 
 constexpr double kPi = 3.14159265358979323846;
 // Half the side of a handle, pixels.
@@ -80,6 +95,12 @@ std::unique_ptr<DrawUndoGroup> Named(uint16_t nId) {
 }
 
 }  // namespace
+
+TxObjectPictureFn TxSetObjectPictureFn(TxObjectPictureFn fn) {
+    const TxObjectPictureFn fnBefore = ObjectPictureFn();
+    ObjectPictureFn() = fn;
+    return fnBefore;
+}
 
 // ---------------------------------------------------------------------------
 // TxDrawMapping
@@ -897,8 +918,10 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
         rDev.DrawRect(aRectPix);
     } else if (rObj.GetKind() == DRAWOBJ_ARC) {
         rDev.DrawPolyLine(aPix);
+    } else if (const Graphic aPicture = PictureOf(rObj); !aPicture.IsEmpty()) {
+        rDev.DrawGraphic(aRectPix, aPicture);
     } else if (rObj.GetKind() == DRAWOBJ_GRAPHIC || rObj.GetKind() == DRAWOBJ_OLE) {
-        // No picture is kept here: a frame with a cross stands for it.
+        // Without a picture a frame with a cross stands for the object.
         rDev.SetPen(Pen(Color(COL_GRAY)));
         rDev.SetFillInBrush(Brush(BRUSH_NULL));
         rDev.DrawPolygon(aPix);

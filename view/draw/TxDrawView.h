@@ -17,6 +17,7 @@
 #include "plxcore/PlxBroadcaster.h"
 #include "rtools/Rectangle.h"
 
+class Graphic;
 class OutputDevice;
 class TxDocument;
 class TxDrawLayer;
@@ -40,6 +41,12 @@ private:
     int32_t nOrgX_ = 0, nOrgY_ = 0;
     double fScale_ = 1.0;
 };
+
+// The picture of an embedded object as its kind draws it (an empty graphic:
+// a frame stands for it). The program installs it; none is installed at
+// first. Answers the one installed before.
+using TxObjectPictureFn = Graphic (*)(const DrawObject& rObj);
+TxObjectPictureFn TxSetObjectPictureFn(TxObjectPictureFn fn);
 
 // Kinds of the running action.
 enum TxDrawAction : uint16_t {
