@@ -1,6 +1,10 @@
 // Laying out and counting the pages of a full 256 x 8192 table: print range
 // with the texts running over the edge, breaks and page count, at 100 % and
-// fitted to one page (the scale searched down to 10 %).
+// fitted to one page (the scale searched down to 10 %). And printing ten
+// pages of numbers into a PDF file.
+#include <cstdio>
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include "core/TxDocument.h"
@@ -8,6 +12,7 @@
 #include "core/TxPageItems.h"
 #include "core/TxStyleSheet.h"
 #include "obgui/Application.h"
+#include "obgui/Printer.h"
 #include "plxcore/PlxItemSet.h"
 #include "view/print/TxPagePrinter.h"
 
@@ -37,7 +42,33 @@ void LayoutFullTable(benchmark::State& state, bool bFit) {
 void BM_PageLayout256x8192(benchmark::State& state) { LayoutFullTable(state, false); }
 void BM_PageLayout256x8192FitToOnePage(benchmark::State& state) { LayoutFullTable(state, true); }
 
+void BM_PrintTenPagesToPdf(benchmark::State& state) {
+    Application::Init();
+    InitGlobals();
+    TxDocument doc;
+    doc.GetStyleSheetPool()->CreateStandardStyles();
+    doc.MakeTable(0);
+    // Ten A4 pages: 2 column strips of 8 columns, 5 row strips of 50 rows.
+    for (uint16_t c = 0; c < 16; ++c)
+        for (uint16_t r = 0; r < 250; ++r) doc.SetValue(c, r, 0, r * 100.25 + c);
+    const std::string aPath = "/tmp/tabrix-bench-print.pdf";
+    int32_t nPages = 0;
+    for (auto _ : state) {
+        Printer aPrinter;
+        aPrinter.SetOutputFile(String(aPath.c_str()));
+        TxPagePrinter aPages(doc, &aPrinter, String("bench"));
+        aPrinter.SetPaper(aPages.GetPaperSize(), aPages.IsLandscape());
+        aPrinter.StartJob(String("bench"));
+        aPages.SetNewPageHook([](void* p) { static_cast<Printer*>(p)->NewPage(); }, &aPrinter);
+        nPages = aPages.Print(0, 0x7FFFFFFF);
+        aPrinter.EndJob();
+    }
+    state.counters["pages"] = nPages;
+    std::remove(aPath.c_str());
+}
+
 }  // namespace
 
+BENCHMARK(BM_PrintTenPagesToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageLayout256x8192)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageLayout256x8192FitToOnePage)->Unit(benchmark::kMillisecond);
