@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "app/TxAnalysisCommands.h"
 #include "app/TxFormatCommands.h"
 #include "app/TxClipboardCommands.h"
 #include "app/TxDatabaseCommands.h"
@@ -198,7 +199,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_OPTIMAL_COLUMNWIDTH:
         return true;
     default:
-        return TxIsOutlineCommand(nSlot);
+        return TxIsOutlineCommand(nSlot) || TxIsAnalysisCommand(nSlot);
     }
 }
 
@@ -334,7 +335,7 @@ bool TxExecuteCellCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPare
     }
     default:
         return TxExecuteClipboardCommand(rRequest, rView, pParent) || TxExecuteOutlineCommand(rRequest, rView, pParent) ||
-               TxExecuteTableCommand(rRequest, rView, pParent);
+               TxExecuteTableCommand(rRequest, rView, pParent) || TxExecuteAnalysisCommand(rRequest, rView, pParent);
     }
 }
 

@@ -30,6 +30,7 @@ class PlxItemSet;
 class PlxPoolItem;
 class PlxUndoAction;
 class PlxUndoManager;
+class SearchItem;
 class TxCellPattern;
 class TxDatabaseRange;
 class TxDatabaseRangeList;
@@ -39,6 +40,7 @@ class TxDocument;
 class TxNote;
 class TxOutlineTable;
 class TxQueryParams;
+class TxSolveParams;
 class TxSortParams;
 class TxStyleSheet;
 class TxSubTotalParams;
@@ -52,6 +54,10 @@ constexpr uint16_t TXMSG_DELETE_SPLITS_MERGE = 53;
 constexpr uint16_t TXMSG_MERGE_OVER_MERGED = 54;
 constexpr uint16_t TXMSG_SEVERAL_AREAS = 108;
 constexpr uint16_t TXMSG_NOT_EDITABLE = 156;
+constexpr uint16_t TXMSG_NOTHING_FOUND = 55;
+constexpr uint16_t TXMSG_SOLVE_FOUND = 56;
+constexpr uint16_t TXMSG_SOLVE_NOT_FOUND = 59;
+constexpr uint16_t TXMSG_SOLVE_TITLE = 63;
 constexpr uint16_t TXMSG_DBRANGE_UNNAMED = 39;
 constexpr uint16_t TXMSG_NO_HEADER_TITLE = 40;
 constexpr uint16_t TXMSG_NO_HEADER_QUERY = 44;
@@ -193,6 +199,17 @@ public:
     // (direction 0) or columns (1) as the source suggests.
     void FillAuto(uint16_t nDirection, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, uint16_t nCount,
                   bool bRecordUndo);
+
+    // ---- search and replace, goal seek (TxViewFuncSearch.cpp)
+    // The item's command from the cursor over the selected tables (every
+    // table with bAllTables); a replace records the cells it changed. False
+    // when nothing was found (a message says so), the pattern is no regular
+    // expression or the table is protected.
+    bool SearchAndReplace(const SearchItem& rItem, bool bAllTables, bool bRecordUndo);
+    // Goal seek; the value reached goes into the variable cell when the
+    // user says so (undoable). True when it went in.
+    bool Solve(const TxSolveParams& rParams);
+    bool EnterValue(uint16_t nCol, uint16_t nRow, uint16_t nTab, double fValue, bool bRecordUndo);
 
     void InsertCells(uint16_t nMode, bool bRecordUndo);
     void DeleteCells(uint16_t nMode, bool bRecordUndo);

@@ -1,0 +1,29 @@
+// The analysis commands of a document window: Bearbeiten > Suchen &
+// Ersetzen... (a dialog that stays open beside the table and searches and
+// replaces through the view's search function, with undo), Extras >
+// Zielwertsuche... (the goal-seek dialog beside the table, its result
+// entered on request) and Format > AutoFormat... (an autoformat applied to
+// the marked area). The cell commands hand these slots here.
+#pragma once
+
+#include <cstdint>
+
+class PlxRequest;
+class TxSearchDialog;
+class TxViewFunc;
+class Window;
+
+enum TxAnalysisSlot : uint16_t {
+    TX_SID_OPEN_SEARCH = 20230,
+    TX_SID_DO_SEARCH = 10502,
+    TX_SID_SEARCH_OFF = 10501,
+    TX_SID_OPEN_SOLVE = 20153,
+    TX_SID_SOLVE = 20106,
+    TX_SID_AUTOFORMAT = 10242,
+};
+
+bool TxIsAnalysisCommand(uint16_t nSlot);
+// True when the slot is one of these commands.
+bool TxExecuteAnalysisCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent);
+// The open search dialog, or null.
+TxSearchDialog* TxGetSearchDialog();

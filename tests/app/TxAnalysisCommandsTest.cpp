@@ -1,0 +1,220 @@
+// Search and replace from the window: the dialog that stays open beside the
+// table, each place to look in, whole cells, case, regular expressions,
+// every table, and the undo of a replace.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/TxAnalysisCommands.h"
+#include "app/TxApplication.h"
+#include "app/TxDocShell.h"
+#include "app/TxTabViewShell.h"
+#include "core/TxCell.h"
+#include "core/TxDocument.h"
+#include "dialogs/TxSearchDialog.h"
+#include "obgui/Application.h"
+#include "obgui/Controls.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxUndoManager.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+template <class T>
+T& Ctl(ModalDialog& r, uint16_t nId) {
+    T* p = FindControl<T>(r, nId);
+    if (!p) {
+        ADD_FAILURE() << "no control " << nId;
+        std::abort();
+    }
+    return *p;
+}
+
+// A1 "Apfel", A2 "apfelbaum", A3 =10+5 (15), A4 5, A5 a note "Apfel
+// pflücken" on an empty cell; the second table has "Apfel" in B2.
+struct SearchWindow {
+    ScriptedDialogs aBoxes;
+    TxApplication aApp;
+    std::unique_ptr<TxDocShell> pDoc;
+    std::unique_ptr<TxTabViewShell> pView;
+
+    SearchWindow() {
+        aApp.Init();
+        pDoc = std::make_unique<TxDocShell>();
+        pDoc->InitNew();
+        TxDocument& rDoc = Doc();
+        rDoc.MakeTable(1);
+        rDoc.SetString(0, 0, 0, String("Apfel"));
+        rDoc.SetString(0, 1, 0, String("apfelbaum"));
+        rDoc.SetString(0, 2, 0, String("=10+5"));
+        rDoc.SetValue(0, 3, 0, 5);
+        rDoc.SetNote(0, 4, 0, TxNote(String("Apfel pflücken")));
+        rDoc.SetString(1, 1, 1, String("Apfel"));
+        rDoc.SetTableSelected(0, true);
+        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
+        PlxDispatcher& rDisp = aApp.GetDispatcher();
+        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
+        pView->SetActive(true);
+        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
+        pDoc->GetUndoManager()->Clear();
+    }
+    ~SearchWindow() {
+        pView->SetActive(false);
+        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
+        pView.reset();
+        pDoc.reset();
+        aApp.Exit();
+    }
+    TxDocument& Doc() { return *pDoc->GetDocument(); }
+    TxViewState& State() { return pView->GetView().GetViewState(); }
+    PlxUndoManager& Undo() { return *pDoc->GetUndoManager(); }
+    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
+    void Cursor(uint16_t c, uint16_t r) {
+        State().SetCurX(c);
+        State().SetCurY(r);
+    }
+    std::string Input(uint16_t c, uint16_t r, uint16_t t = 0) {
+        String a;
+        if (Doc().GetCellType(c, r, t) == CELLTYPE_FORMULA)
+            Doc().GetFormula(c, r, t, a);
+        else
+            Doc().GetInputString(c, r, t, a);
+        return a.ToUtf8();
+    }
+    std::string Cursor() { return std::to_string(State().GetTableNo()) + ":" + std::to_string(State().GetCurX()) + "," +
+                                  std::to_string(State().GetCurY()); }
+    TxSearchDialog& Open() {
+        EXPECT_TRUE(Run(TX_SID_OPEN_SEARCH).bDone);
+        TxSearchDialog* p = TxGetSearchDialog();
+        if (!p) std::abort();
+        return *p;
+    }
+};
+
+struct FindCase {
+    const char* pName;
+    const char* pText;
+    uint16_t nWhere;  // control: 15 formulas, 16 values, 17 notes
+    bool bWhole, bCase, bRegExp, bAll;
+    const char* pFound;  // "table:col,row", or "" for the message
+};
+
+}  // namespace
+
+TEST(TxAnalysisCommandsTest, SuchenFindsTheNextCellByTheChosenOptions) {
+    const FindCase aCases[] = {
+        {"text from the cursor on", "apfel", 15, false, false, false, false, "0:0,1"},
+        {"case", "Apfel", 15, false, true, false, false, ""},
+        {"whole cells", "apfel", 15, true, false, false, false, ""},
+        {"formula text, not its value", "10+", 15, false, false, false, false, "0:0,2"},
+        {"a value is not searched in formulas", "15", 15, false, false, false, false, ""},
+        {"the value of a formula", "15", 16, false, false, false, false, "0:0,2"},
+        {"a whole value", "5", 16, true, false, false, false, "0:0,3"},
+        {"notes", "pflücken", 17, false, false, false, false, "0:0,4"},
+        {"a regular expression", "^a.*m$", 15, false, false, true, false, "0:0,1"},
+        {"every table", "Apfel", 15, true, true, false, true, "1:1,1"},
+    };
+    for (const FindCase& c : aCases) {
+        SCOPED_TRACE(c.pName);
+        SearchWindow w;
+        w.Cursor(0, 0);
+        TxSearchDialog& r = w.Open();
+        Ctl<Edit>(r, 11).Type(String(c.pText));
+        Ctl<RadioButton>(r, c.nWhere).Click();
+        Ctl<CheckBox>(r, 18).Check(c.bWhole);
+        Ctl<CheckBox>(r, 19).Check(c.bCase);
+        Ctl<CheckBox>(r, 20).Check(c.bRegExp);
+        Ctl<CheckBox>(r, 21).Check(c.bAll);
+        if (!*c.pFound) w.aBoxes.ExpectBox(BOX_INFO, String("nicht gefunden"), RET_OK);
+        Ctl<PushButton>(r, 100).Click();
+        EXPECT_EQ(w.Cursor(), *c.pFound ? c.pFound : "0:0,0");
+        EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
+        // The table selection is the user's again (the table shown).
+        EXPECT_EQ(w.Doc().IsTableSelected(1), w.State().GetTableNo() == 1);
+    }
+}
+
+TEST(TxAnalysisCommandsTest, ReplaceAllChangesEveryMatchAndUndoesAsOne) {
+    SearchWindow w;
+    TxSearchDialog& r = w.Open();
+    // A second opening keeps the one dialog.
+    EXPECT_FALSE(w.Run(TX_SID_OPEN_SEARCH).bDone);
+    Ctl<Edit>(r, 11).Type(String("apfel"));
+    Ctl<Edit>(r, 13).Type(String("Birne"));
+    Ctl<PushButton>(r, 23).Click();
+    EXPECT_EQ(w.Input(0, 0), "Birne");
+    EXPECT_EQ(w.Input(0, 1), "Birnebaum");
+    EXPECT_EQ(w.Input(1, 1, 1), "Apfel");  // not a selected table
+    ASSERT_EQ(w.Undo().GetUndoActionCount(), 1);
+    w.Undo().Undo();
+    EXPECT_EQ(w.Input(0, 0), "Apfel");
+    EXPECT_EQ(w.Input(0, 1), "apfelbaum");
+    w.Undo().Redo();
+    EXPECT_EQ(w.Input(0, 1), "Birnebaum");
+    Ctl<PushButton>(r, 102).Click();
+    EXPECT_EQ(TxGetSearchDialog(), nullptr);
+    Application::Reschedule();
+}
+
+TEST(TxAnalysisCommandsTest, ReplacingValuesKeepsFormulasFormulas) {
+    SearchWindow w;
+    w.Doc().SetString(1, 0, 0, String("=A3*2"));  // 30
+    TxSearchDialog& r = w.Open();
+    Ctl<Edit>(r, 11).Type(String("A3"));
+    Ctl<Edit>(r, 13).Type(String("A4"));
+    Ctl<RadioButton>(r, 16).Click();
+    // In values "A3" is nowhere: the formula text is not touched.
+    w.aBoxes.ExpectBox(BOX_INFO, String("nicht gefunden"), RET_OK);
+    Ctl<PushButton>(r, 23).Click();
+    EXPECT_EQ(w.Input(1, 0), "=A3*2");
+    // In formulas the reference changes and the cell stays a formula.
+    Ctl<RadioButton>(r, 15).Click();
+    Ctl<PushButton>(r, 23).Click();
+    EXPECT_EQ(w.Input(1, 0), "=A4*2");
+    EXPECT_EQ(w.Doc().GetCellType(1, 0, 0), CELLTYPE_FORMULA);
+    EXPECT_DOUBLE_EQ(w.Doc().GetValue(1, 0, 0), 10.0);
+    w.Undo().Undo();
+    EXPECT_EQ(w.Input(1, 0), "=A3*2");
+    EXPECT_DOUBLE_EQ(w.Doc().GetValue(1, 0, 0), 30.0);
+}
+
+TEST(TxAnalysisCommandsTest, ErsetzenReplacesInTheNextCellWithUndo) {
+    SearchWindow w;
+    w.Cursor(0, 0);
+    TxSearchDialog& r = w.Open();
+    Ctl<Edit>(r, 11).Type(String("apfel"));
+    Ctl<Edit>(r, 13).Type(String("Birne"));
+    // The cursor cell matches: it is replaced; then the next one.
+    Ctl<PushButton>(r, 22).Click();
+    EXPECT_EQ(w.Cursor(), "0:0,0");
+    EXPECT_EQ(w.Input(0, 0), "Birne");
+    EXPECT_EQ(w.Input(0, 1), "apfelbaum");
+    Ctl<PushButton>(r, 22).Click();
+    EXPECT_EQ(w.Cursor(), "0:0,1");
+    EXPECT_EQ(w.Input(0, 1), "Birnebaum");
+    ASSERT_EQ(w.Undo().GetUndoActionCount(), 2);
+    w.Undo().Undo();
+    EXPECT_EQ(w.Input(0, 1), "apfelbaum");
+    EXPECT_EQ(w.Input(0, 0), "Birne");
+    w.Undo().Undo();
+    EXPECT_EQ(w.Input(0, 0), "Apfel");
+}
+
+TEST(TxAnalysisCommandsTest, APatternThatDoesNotCompileIsRefusedWithItsMessage) {
+    SearchWindow w;
+    TxSearchDialog& r = w.Open();
+    Ctl<Edit>(r, 11).Type(String("(apfel"));
+    Ctl<Edit>(r, 13).Type(String("x"));
+    Ctl<CheckBox>(r, 20).Check(true);
+    w.aBoxes.ExpectBox(BOX_INFO, String("kein gültiger regulärer Ausdruck"), RET_OK);
+    Ctl<PushButton>(r, 23).Click();
+    EXPECT_EQ(w.Input(0, 0), "Apfel");
+    EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
+    // The same text without regular expressions is plain text.
+    Ctl<CheckBox>(r, 20).Check(false);
+    w.aBoxes.ExpectBox(BOX_INFO, String("nicht gefunden"), RET_OK);
+    Ctl<PushButton>(r, 100).Click();
+}
