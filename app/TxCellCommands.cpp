@@ -1,4 +1,5 @@
 #include "app/TxCellCommands.h"
+#include "app/TxAutopilotRefDialog.h"
 #include "app/TxPreviewDialog.h"
 #include "app/TxPrintCommands.h"
 
@@ -31,6 +32,7 @@
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
+#include "view/input/TxInputController.h"
 
 namespace {
 
@@ -197,6 +199,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_OPTIMAL_ROWHEIGHT:
     case TX_SID_COLUMNWIDTH:
     case TX_SID_OPTIMAL_COLUMNWIDTH:
+    case SID_OPEN_FUNCTION_PILOT:
         return true;
     default:
         return TxIsOutlineCommand(nSlot) || TxIsAnalysisCommand(nSlot);
@@ -426,6 +429,10 @@ void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
     if (rRequest.GetSlot() == TX_SID_PRINT_PREVIEW) {
         TxShowPreview(rDocShell_, GetDialogParent());
         rRequest.Done();
+        return;
+    }
+    if (rRequest.GetSlot() == SID_OPEN_FUNCTION_PILOT) {
+        if (TxOpenFunctionAutopilot(*pFunc_, GetDialogParent())) rRequest.Done();
         return;
     }
     if (rRequest.GetSlot() == TX_SID_FORMAT_PAGE) {

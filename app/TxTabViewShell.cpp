@@ -515,6 +515,11 @@ void TxTabViewShell::ExecuteTabMenu(const Point& rPos) {
 
 TxDocument* TxTabViewShell::GetDocument() { return rDocShell_.GetDocument(); }
 
+bool TxTabViewShell::IsFunctionAutoPilotOpen() {
+    const TxApplication* pApp = TxApplication::Get();
+    return pApp && pApp->GetRefDialog(TXDLG_AUTOPILOT);
+}
+
 void TxTabViewShell::CursorChanged() {
     if (!pInput_) return;
     TxViewState& rState = pView_->GetViewState();

@@ -221,6 +221,8 @@ public:
     void NotifyInputStatus(const TxAddress& rPos, const String& rText) override;
     void CellInputChanged() override;
     void SetTable(uint16_t nTab) override;
+    void ExecuteSlot(uint16_t nSlot) override { ExecuteSlot(nSlot, false); }
+    bool IsFunctionAutoPilotOpen() override;
 
     // ---- PlxListener
     void Notify(PlxBroadcaster& rBroadcaster, const PlxHint& rHint) override;
