@@ -5,10 +5,23 @@
 #include "vrnconn/VrnFileTables.h"
 #include "vrnconn/VrnKeyValueReader.h"
 #include "vrnconn/VrnOdbc.h"
+#include "vrnconn/VrnParseNode.h"
 
 std::unique_ptr<VrnCursor> VrnConnection::CreateCursor(uint16_t rowsPerBlock)
 {
     return std::make_unique<VrnCursor>(*this, rowsPerBlock);
+}
+
+std::unique_ptr<VrnStatement> VrnConnection::ExecuteTree(const VrnParseNode& tree)
+{
+    auto statement = CreateStatement();
+    statement->Execute(VrnUnparseSql(tree), 1);
+    return statement;
+}
+
+std::unique_ptr<VrnParseNode> VrnConnectionManager::ParseSql(const String& sql)
+{
+    return VrnParseSql(sql, status_);
 }
 
 std::unique_ptr<VrnConnection> VrnConnectionManager::OpenConnection(const String& connectString, VrnOrigin origin)

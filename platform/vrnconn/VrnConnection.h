@@ -19,6 +19,7 @@
 
 class VrnConnection;
 class VrnCursor;
+class VrnParseNode;
 
 // The owner pattern that lists the tables of every owner.
 inline constexpr const char* VrnAnyOwner = "%";
@@ -107,6 +108,8 @@ public:
 
     virtual std::unique_ptr<VrnStatement> Prepare(const String& sql) = 0;
     virtual std::unique_ptr<VrnStatement> CreateStatement() = 0;
+    // The statement of a parsed query (its SQL text again), executed.
+    std::unique_ptr<VrnStatement> ExecuteTree(const VrnParseNode& tree);
     // A cursor over this connection; rowsPerBlock is how many rows it reads
     // before it yields.
     std::unique_ptr<VrnCursor> CreateCursor(uint16_t rowsPerBlock);
@@ -133,6 +136,8 @@ public:
     // when the string names no kind this system has (GetStatus says why).
     std::unique_ptr<VrnConnection> OpenConnection(const String& connectString,
                                                   VrnOrigin origin = VrnOrigin::UserSettings);
+    // The tree of an SQL query; null when it does not parse (GetStatus).
+    std::unique_ptr<VrnParseNode> ParseSql(const String& sql);
     // The kinds that can be opened here, ";"-separated.
     String GetDriverList() const;
     // "*" for kinds that take a file or a directory; the data source names
