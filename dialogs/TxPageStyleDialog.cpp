@@ -10,7 +10,11 @@
 #include "core/TxPageItems.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
+#include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxSetItem.h"
+#include "textengine/EditEngine.h"
+#include "textengine/EditTextObject.h"
 #include "rtools/ResourceManager.h"
 
 namespace {
@@ -23,6 +27,10 @@ constexpr uint16_t STR_BAD_AREA = 1004;
 constexpr uint16_t STR_TAB_FORMAT = 1010;
 constexpr uint16_t STR_TAB_TABLE = 1011;
 constexpr uint16_t STR_TAB_AREAS = 1012;
+constexpr uint16_t STR_TAB_HEADER = 1013;
+constexpr uint16_t STR_TAB_FOOTER = 1014;
+// Texts of the header/footer page's list that differ for the footer.
+constexpr uint16_t STR_FOOTER_ON = 1001;
 
 const ResourceManager& Resources() {
     static const ResourceManager aManager(String("tabrix3"));
@@ -141,6 +149,119 @@ bool TxPageFormatPage::FillItemSet(PlxItemSet& rOut) {
     }
     if (aLandscape_.IsChecked() != bSavedLandscape_) {
         rOut.Put(PageItem(ATTR_PAGE, aLandscape_.IsChecked()));
+        bPut = true;
+    }
+    return bPut;
+}
+
+// ---- header and footer
+
+TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
+    : TxPageDialogPage(pParent), bHeader_(bHeader), pDialog_(dynamic_cast<ModalDialog*>(pParent)),
+      aOn_(&aPage_, 1), aShared_(&aPage_, 2),
+      aAreaLabels_{FixedText(&aPage_, 3), FixedText(&aPage_, 4), FixedText(&aPage_, 5)},
+      aAreas_{MultiLineEdit(&aPage_, 11), MultiLineEdit(&aPage_, 12), MultiLineEdit(&aPage_, 13)},
+      aFields_{PushButton(&aPage_, 22), PushButton(&aPage_, 23), PushButton(&aPage_, 24), PushButton(&aPage_, 25),
+               PushButton(&aPage_, 26), PushButton(&aPage_, 27)},
+      aAreaFrame_(&aPage_, 29) {
+    TakeTexts(RID_TX_HEADER_FOOTER_PAGE,
+              {&aOn_, &aShared_, &aAreaLabels_[0], &aAreaLabels_[1], &aAreaLabels_[2], &aFields_[0], &aFields_[1],
+               &aFields_[2], &aFields_[3], &aFields_[4], &aFields_[5], &aAreaFrame_});
+    if (!bHeader_) aOn_.SetText(PageText(RID_TX_HEADER_FOOTER_PAGE, STR_FOOTER_ON));
+    aOn_.SetClickHdl([this](CheckBox&) { EnableRule(); });
+    for (MultiLineEdit& r : aAreas_) {
+        r.SetMinSizePixel(Size(120, 60));
+        r.SetModifyHdl([this](MultiLineEdit& rEdit) { pTarget_ = &rEdit; });
+    }
+    // The field markers: delimiter, field name, delimiter.
+    const ResourceManager& rRes = Resources();
+    const String aDelim = rRes.GetListString(RID_PROGRAM_STRINGS, STR_FIELD_DELIMITER);
+    for (int i = 0; i < 6; ++i) {
+        const String aField = aDelim + rRes.GetListString(RID_PROGRAM_STRINGS, uint16_t(STR_FIELD_PAGE + i)) + aDelim;
+        aFields_[i].SetClickHdl([this, aField](PushButton&) {
+            MultiLineEdit* pArea = pTarget_;
+            if (pDialog_)
+                for (MultiLineEdit& r : aAreas_)
+                    if (pDialog_->GetFocusControl() == &r) pArea = &r;
+            if (!pArea) pArea = &aAreas_[0];
+            pArea->SetText(pArea->GetText() + aField);
+            pTarget_ = pArea;
+            pArea->GrabFocus();
+        });
+    }
+    LayoutBox aAreas(LayoutBox::ROW);
+    for (int i = 0; i < 3; ++i) aAreas.Add(LayoutBox().Add(aAreaLabels_[i]).Add(aAreas_[i]));
+    LayoutBox aButtons(LayoutBox::ROW);
+    for (PushButton& r : aFields_) aButtons.Add(r);
+    aPage_.SetLayout(LayoutBox()
+                         .Add(aOn_)
+                         .Add(aShared_)
+                         .Add(aAreaFrame_, LayoutBox().Add(std::move(aAreas)).Add(std::move(aButtons))));
+}
+
+void TxHeaderFooterPage::EnableRule() {
+    const bool bOn = aOn_.IsChecked();
+    aShared_.Enable(bOn);
+    for (MultiLineEdit& r : aAreas_) r.Enable(bOn);
+    for (PushButton& r : aFields_) r.Enable(bOn);
+}
+
+void TxHeaderFooterPage::Reset(const PlxItemSet& rSet) {
+    const uint16_t nSetWhich = bHeader_ ? ATTR_PAGE_HEADERSET : ATTR_PAGE_FOOTERSET;
+    pResetSet_ = &rSet;
+    bSavedOn_ = false;
+    bSavedShared_ = true;
+    if (const auto* p = ItemOf<PlxSetItem>(rSet, nSetWhich)) {
+        if (const auto* q = ItemOf<PlxBoolItem>(p->GetItemSet(), ATTR_PAGE_ON)) bSavedOn_ = q->GetValue();
+        if (const auto* q = ItemOf<PlxBoolItem>(p->GetItemSet(), ATTR_PAGE_SHARED)) bSavedShared_ = q->GetValue();
+    }
+    aOn_.Check(bSavedOn_);
+    aShared_.Check(bSavedShared_);
+    const auto* pContent = ItemOf<TxPageHFItem>(rSet, bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT);
+    EditEngine aEngine;
+    const EditTextObject* apParts[3] = {pContent ? pContent->GetLeftArea() : nullptr,
+                                        pContent ? pContent->GetCenterArea() : nullptr,
+                                        pContent ? pContent->GetRightArea() : nullptr};
+    for (int i = 0; i < 3; ++i) {
+        String aText;
+        if (apParts[i]) {
+            aEngine.SetText(*apParts[i]);
+            aText = aEngine.GetText();
+        }
+        aAreas_[i].SetText(aText);
+        aSavedTexts_[i] = aText;
+    }
+    pTarget_ = nullptr;
+    EnableRule();
+}
+
+bool TxHeaderFooterPage::FillItemSet(PlxItemSet& rOut) {
+    bool bPut = false;
+    const uint16_t nSetWhich = bHeader_ ? ATTR_PAGE_HEADERSET : ATTR_PAGE_FOOTERSET;
+    if (aOn_.IsChecked() != bSavedOn_ || aShared_.IsChecked() != bSavedShared_) {
+        const PlxPoolItem& rOld = (pResetSet_ ? *pResetSet_ : rOut).Get(nSetWhich);
+        if (rOld.IsA(PlxSetItem::StaticType())) {
+            std::unique_ptr<PlxItemSet> pSet(static_cast<const PlxSetItem&>(rOld).GetItemSet().Clone(true));
+            pSet->Put(PlxBoolItem(ATTR_PAGE_ON, aOn_.IsChecked()));
+            pSet->Put(PlxBoolItem(ATTR_PAGE_SHARED, aShared_.IsChecked()));
+            rOut.Put(PlxSetItem(nSetWhich, pSet.release()));
+            bPut = true;
+        }
+    }
+    bool bTexts = false;
+    for (int i = 0; i < 3; ++i) bTexts = bTexts || aAreas_[i].GetText() != aSavedTexts_[i];
+    if (bTexts) {
+        TxPageHFItem aItem(bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT);
+        EditEngine aEngine;
+        std::unique_ptr<EditTextObject> apParts[3];
+        for (int i = 0; i < 3; ++i) {
+            aEngine.SetText(aAreas_[i].GetText());
+            apParts[i] = aEngine.CreateTextObject();
+        }
+        aItem.SetLeftArea(apParts[0].get());
+        aItem.SetCenterArea(apParts[1].get());
+        aItem.SetRightArea(apParts[2].get());
+        rOut.Put(aItem);
         bPut = true;
     }
     return bPut;
@@ -390,9 +511,11 @@ TxPageStyleDialog::TxPageStyleDialog(Window* pParent, const PlxItemSet& rSet, Tx
     aOk_.SetClickHdl([this](PushButton&) { Ok(); });
     std::pair<uint16_t, std::unique_ptr<TxPageDialogPage>> aNew[] = {
         {TX_PAGEDLG_FORMAT, std::make_unique<TxPageFormatPage>(this)},
+        {TX_PAGEDLG_HEADER, std::make_unique<TxHeaderFooterPage>(this, true)},
+        {TX_PAGEDLG_FOOTER, std::make_unique<TxHeaderFooterPage>(this, false)},
         {TX_PAGEDLG_TABLE, std::make_unique<TxPageTablePage>(this)},
         {TX_PAGEDLG_AREAS, std::make_unique<TxPrintAreasPage>(this, rDoc, nTab)}};
-    const uint16_t aTabTexts[] = {STR_TAB_FORMAT, STR_TAB_TABLE, STR_TAB_AREAS};
+    const uint16_t aTabTexts[] = {STR_TAB_FORMAT, STR_TAB_HEADER, STR_TAB_FOOTER, STR_TAB_TABLE, STR_TAB_AREAS};
     for (size_t i = 0; i < std::size(aNew); ++i) {
         aNew[i].second->Reset(rSet_);
         aTabs_.InsertPage(aNew[i].first, GetDialogString(uint16_t(aTabTexts[i] - TX_DIALOG_STRING_BASE)),

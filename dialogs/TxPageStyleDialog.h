@@ -20,9 +20,12 @@ constexpr uint16_t RID_TX_PAGE_DIALOG = 25642;
 constexpr uint16_t RID_TX_PAGE_FORMAT_PAGE = 25643;
 constexpr uint16_t RID_TX_PAGE_TABLE_PAGE = 25644;
 constexpr uint16_t RID_TX_PRINT_AREAS_PAGE = 25645;
+constexpr uint16_t RID_TX_HEADER_FOOTER_PAGE = 25649;
 
 enum TxPageDialogPageId : uint16_t {
     TX_PAGEDLG_FORMAT = 1,
+    TX_PAGEDLG_HEADER = 2,
+    TX_PAGEDLG_FOOTER = 3,
     TX_PAGEDLG_TABLE = 4,
     TX_PAGEDLG_AREAS = 5,
 };
@@ -85,6 +88,38 @@ private:
     GroupBox aPaperFrame_, aMarginFrame_;
     int64_t aSaved_[7] = {};
     bool bSavedLandscape_ = false;
+};
+
+// The header or the footer: switched on (check box 1), the same content on
+// left and right pages (2), the texts of the left, centre and right areas
+// (multi-line edits 11, 12, 13) and buttons 22..27 that add the fields page,
+// pages, date, time, title and table to the area last typed into or
+// focused (at its end). The areas and buttons are enabled while it is on.
+class TxHeaderFooterPage : public TxPageDialogPage {
+public:
+    TxHeaderFooterPage(Window* pParent, bool bHeader);
+    void Reset(const PlxItemSet& rSet) override;
+    bool Check(TxModalDialog&) override { return true; }
+    bool FillItemSet(PlxItemSet& rOut) override;
+
+    CheckBox& GetOn() { return aOn_; }
+    CheckBox& GetShared() { return aShared_; }
+    MultiLineEdit& GetArea(int i) { return aAreas_[i]; }
+    PushButton& GetFieldButton(int i) { return aFields_[i]; }
+
+private:
+    void EnableRule();
+    bool bHeader_;
+    ModalDialog* pDialog_;
+    CheckBox aOn_, aShared_;
+    FixedText aAreaLabels_[3];
+    MultiLineEdit aAreas_[3];
+    PushButton aFields_[6];
+    GroupBox aAreaFrame_;
+    MultiLineEdit* pTarget_ = nullptr;
+    const PlxItemSet* pResetSet_ = nullptr;
+    bool bSavedOn_ = false, bSavedShared_ = true;
+    String aSavedTexts_[3];
 };
 
 // Check boxes 10..14 (grid, headers, notes, charts, objects: bytes 1, 2, 0,

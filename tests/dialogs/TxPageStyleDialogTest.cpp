@@ -15,7 +15,11 @@
 #include "dialogs/TxPageStyleDialog.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
+#include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxSetItem.h"
+#include "textengine/EditEngine.h"
+#include "textengine/EditTextObject.h"
 
 namespace {
 
@@ -77,7 +81,7 @@ TEST(TxPageStyleDialogTest, OkWritesOnlyWhatChanged) {
                               a.GetTables().SetCheck(1, true);
                               if (const char* p = std::getenv("TX_PAGEDLG_PNG")) {
                                   auto& d = static_cast<TxPageStyleDialog&>(rDlg);
-                                  for (uint16_t nId : {TX_PAGEDLG_FORMAT, TX_PAGEDLG_TABLE, TX_PAGEDLG_AREAS}) {
+                                  for (uint16_t nId : {TX_PAGEDLG_FORMAT, TX_PAGEDLG_HEADER, TX_PAGEDLG_TABLE, TX_PAGEDLG_AREAS}) {
                                       d.GetTabControl().SetCurPageId(nId);
                                       SaveWindowImage(d, String((std::string(p) + std::to_string(nId) + ".png").c_str()));
                                   }
@@ -150,4 +154,38 @@ TEST(TxPageStyleDialogTest, BadInputKeepsTheDialogOpen) {
         EXPECT_EQ(aDlg.GetTabControl().GetCurPageId(), r.page);
         EXPECT_EQ(aDlg.GetOutputSet(), nullptr);
     }
+}
+
+TEST(TxPageStyleDialogTest, HeaderPageEditsTheAreasWithTheirFields) {
+    PageStyleFixture f;
+    TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+    auto& rHeader = *static_cast<TxHeaderFooterPage*>(aDlg.GetTabPage(TX_PAGEDLG_HEADER));
+    EXPECT_TRUE(rHeader.GetOn().IsChecked());
+    EXPECT_EQ(rHeader.GetArea(1).GetText(), String("#TABELLE#"));  // the standard header
+    ASSERT_EQ(RunScripted(aDlg, RET_OK,
+                          [&](ModalDialog&) {
+                              rHeader.GetArea(0).Type(String("Stand: "));
+                              rHeader.GetFieldButton(2).Click();  // the date, into the area typed into
+                              rHeader.GetShared().Check(false);
+                          }),
+              RET_OK);
+    const PlxItemSet& rOut = *aDlg.GetOutputSet();
+    ASSERT_EQ(rOut.GetItemState(ATTR_PAGE_HEADERRIGHT, false), PLX_ITEM_SET);
+    const auto& rItem = static_cast<const TxPageHFItem&>(rOut.Get(ATTR_PAGE_HEADERRIGHT));
+    EditEngine aEngine;
+    aEngine.SetText(*rItem.GetLeftArea());
+    EXPECT_EQ(aEngine.GetText(), String("Stand: #DATUM#"));
+    aEngine.SetText(*rItem.GetCenterArea());
+    EXPECT_EQ(aEngine.GetText(), String("#TABELLE#"));
+    ASSERT_EQ(rOut.GetItemState(ATTR_PAGE_HEADERSET, false), PLX_ITEM_SET);
+    const PlxItemSet& rHF = static_cast<const PlxSetItem&>(rOut.Get(ATTR_PAGE_HEADERSET)).GetItemSet();
+    EXPECT_FALSE(static_cast<const PlxBoolItem&>(rHF.Get(ATTR_PAGE_SHARED)).GetValue());
+    EXPECT_EQ(rOut.GetItemState(ATTR_PAGE_FOOTERRIGHT, false), PLX_ITEM_DEFAULT);  // the footer unchanged
+
+    // Switched off, the areas and buttons are disabled.
+    TxPageStyleDialog aOff(nullptr, *f.pSet, f.aDoc, 0, String());
+    auto& rFooter = *static_cast<TxHeaderFooterPage*>(aOff.GetTabPage(TX_PAGEDLG_FOOTER));
+    rFooter.GetOn().Click();
+    EXPECT_FALSE(rFooter.GetArea(0).IsEnabled());
+    EXPECT_FALSE(rFooter.GetFieldButton(0).IsEnabled());
 }
