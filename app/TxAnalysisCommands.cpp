@@ -9,6 +9,7 @@
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "dialogs/TxSearchDialog.h"
+#include "dialogs/data/TxSolveDialog.h"
 #include "obgui/Application.h"
 #include "obitems/SearchItem.h"
 #include "plxapp/PlxShell.h"
@@ -88,7 +89,77 @@ bool OpenSearchDialog(TxViewFunc& rView, Window* pParent) {
     return true;
 }
 
+// The goal-seek dialog beside the table: a cell picked there goes into its
+// reference edit of the focus; OK seeks on the window it was opened from.
+class TxSolveHolder final : public TxRefDialog {
+public:
+    TxSolveHolder(TxViewFunc& rView, Window* pParent)
+        : rShell_(rView.GetDocShell()),
+          aDialog_(pParent, rView.GetDocument(),
+                   TxRefAddress(rView.GetViewState().GetCurX(), rView.GetViewState().GetCurY(), rView.GetTable(), false,
+                                false, false)) {
+        aDialog_.SetOkHdl([this](const TxSolveParams& rParams) {
+            if (TxViewFunc* pView = TxViewFunc::GetViewFor(&rShell_)) pView->Solve(rParams);
+        });
+        aDialog_.SetCloseHdl([this] { CloseFromDialog(); });
+    }
+    TxSolveDialog& GetDialog() { return aDialog_; }
+    void Show() { aDialog_.Show(); }
+    bool IsRefInputMode() const override { return true; }
+    void SetReference(uint16_t c1, uint16_t r1, uint16_t t1, uint16_t, uint16_t, uint16_t, TxDocument* pDoc,
+                      bool) override {
+        if (pDoc == rShell_.GetDocument()) aDialog_.SetReferenceCell(TxRefAddress(c1, r1, t1, false, false, false));
+    }
+    void Activate() override { aDialog_.GrabFocus(); }
+    void Close() override;
+    void CloseFromDialog();
+
+private:
+    TxDocShellInterface& rShell_;
+    TxSolveDialog aDialog_;
+};
+
+std::unique_ptr<TxSolveHolder>& OpenSolve() {
+    static std::unique_ptr<TxSolveHolder> p;
+    return p;
+}
+std::unique_ptr<TxSolveHolder>& ClosedSolve() {
+    static std::unique_ptr<TxSolveHolder> p;
+    return p;
+}
+
+void UnregisterSolve(TxRefDialog* p) {
+    if (TxApplication* pApp = TxApplication::Get(); pApp && pApp->GetRefDialog(TXDLG_SOLVE) == p)
+        pApp->SetSolveDialog(nullptr);
+}
+
+void TxSolveHolder::CloseFromDialog() {
+    UnregisterSolve(this);
+    aDialog_.Hide();
+    if (OpenSolve().get() != this) return;
+    ClosedSolve() = std::move(OpenSolve());
+    Application::PostUserEvent([] { ClosedSolve().reset(); });
+}
+
+void TxSolveHolder::Close() {
+    UnregisterSolve(this);
+    ClosedSolve().reset();
+    if (OpenSolve().get() == this) OpenSolve().reset();  // deletes this
+}
+
+bool OpenSolveDialog(TxViewFunc& rView, Window* pParent) {
+    TxApplication* pApp = TxApplication::Get();
+    if (!pApp || pApp->GetRefDialog(TXDLG_SOLVE)) return false;
+    ClosedSolve().reset();
+    OpenSolve() = std::make_unique<TxSolveHolder>(rView, pParent);
+    pApp->SetSolveDialog(OpenSolve().get());
+    OpenSolve()->Show();
+    return true;
+}
+
 }  // namespace
+
+TxSolveDialog* TxGetSolveDialog() { return OpenSolve() ? &OpenSolve()->GetDialog() : nullptr; }
 
 TxSearchDialog* TxGetSearchDialog() { return OpenSearch() ? &OpenSearch()->GetDialog() : nullptr; }
 
@@ -97,6 +168,8 @@ bool TxIsAnalysisCommand(uint16_t nSlot) {
     case TX_SID_OPEN_SEARCH:
     case TX_SID_DO_SEARCH:
     case TX_SID_SEARCH_OFF:
+    case TX_SID_OPEN_SOLVE:
+    case TX_SID_SOLVE:
         return true;
     default:
         return false;
@@ -118,6 +191,15 @@ bool TxExecuteAnalysisCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
     case TX_SID_SEARCH_OFF:
         if (TxApplication* pApp = TxApplication::Get()) pApp->SetSearchDialog(nullptr);
         rRequest.Done();
+        return true;
+    case TX_SID_OPEN_SOLVE:
+        if (OpenSolveDialog(rView, pParent)) rRequest.Done();
+        return true;
+    case TX_SID_SOLVE:
+        if (const auto* pItem = rRequest.GetArgOf<TxSolveItem>(MSGPOOL_SOLVE)) {
+            rView.Solve(pItem->GetData());
+            rRequest.Done(*rRequest.GetArgs());
+        }
         return true;
     default:
         return false;

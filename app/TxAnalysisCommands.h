@@ -10,6 +10,7 @@
 
 class PlxRequest;
 class TxSearchDialog;
+class TxSolveDialog;
 class TxViewFunc;
 class Window;
 
@@ -27,3 +28,4 @@ bool TxIsAnalysisCommand(uint16_t nSlot);
 bool TxExecuteAnalysisCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent);
 // The open search dialog, or null.
 TxSearchDialog* TxGetSearchDialog();
+TxSolveDialog* TxGetSolveDialog();

@@ -1,6 +1,6 @@
 // Search and replace from the window: the dialog that stays open beside the
 // table, each place to look in, whole cells, case, regular expressions,
-// every table, and the undo of a replace.
+// every table, and the undo of a replace; goal seek with its dialog.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -14,6 +14,7 @@
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "dialogs/TxSearchDialog.h"
+#include "dialogs/data/TxSolveDialog.h"
 #include "obgui/Application.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
@@ -217,4 +218,85 @@ TEST(TxAnalysisCommandsTest, APatternThatDoesNotCompileIsRefusedWithItsMessage) 
     Ctl<CheckBox>(r, 20).Check(false);
     w.aBoxes.ExpectBox(BOX_INFO, String("nicht gefunden"), RET_OK);
     Ctl<PushButton>(r, 100).Click();
+}
+
+namespace {
+
+// C1 =A1*3+B1 with A1 2 and B1 0: the target 12 needs A1 4.
+struct SolveWindow : SearchWindow {
+    SolveWindow() {
+        Doc().SetValue(0, 5, 0, 2);
+        Doc().SetValue(1, 5, 0, 0);
+        Doc().SetString(2, 5, 0, String("=A6*3+B6"));
+        Doc().CalcAll();
+        Cursor(2, 5);
+    }
+    TxSolveDialog& Open() {
+        EXPECT_TRUE(Run(TX_SID_OPEN_SOLVE).bDone);
+        TxSolveDialog* p = TxGetSolveDialog();
+        if (!p) std::abort();
+        return *p;
+    }
+};
+
+}  // namespace
+
+TEST(TxAnalysisCommandsTest, ZielwertsucheEntersTheFoundValueWhenAskedAndUndoes) {
+    SolveWindow w;
+    TxSolveDialog& r = w.Open();
+    EXPECT_FALSE(w.Run(TX_SID_OPEN_SOLVE).bDone);  // the one dialog stays
+    EXPECT_NE(Ctl<Edit>(r, 1).GetText().ToUtf8().find("$C$6"), std::string::npos);
+    Ctl<Edit>(r, 2).Type(String("12"));
+    // The variable cell is clicked in the table.
+    Ctl<Edit>(r, 3).GrabFocus();
+    w.pView->SetReference(0, 5, 0, 0, 5, 0);
+    EXPECT_NE(Ctl<Edit>(r, 3).GetText().ToUtf8().find("$A$6"), std::string::npos);
+    w.aBoxes.ExpectBox(BOX_QUERY, String("erfolgreich"), RET_YES);
+    Ctl<PushButton>(r, 100).Click();
+    EXPECT_EQ(TxGetSolveDialog(), nullptr);
+    Application::Reschedule();
+    EXPECT_NEAR(w.Doc().GetValue(0, 5, 0), 4.0, 1e-9);
+    EXPECT_NEAR(w.Doc().GetValue(2, 5, 0), 12.0, 1e-9);
+    ASSERT_EQ(w.Undo().GetUndoActionCount(), 1);
+    w.Undo().Undo();
+    EXPECT_DOUBLE_EQ(w.Doc().GetValue(0, 5, 0), 2.0);
+    EXPECT_DOUBLE_EQ(w.Doc().GetValue(2, 5, 0), 6.0);
+}
+
+TEST(TxAnalysisCommandsTest, ZielwertsucheAnsweredNoChangesNothing) {
+    SolveWindow w;
+    TxSolveDialog& r = w.Open();
+    Ctl<Edit>(r, 2).Type(String("12"));
+    Ctl<Edit>(r, 3).Type(String("A6"));
+    w.aBoxes.ExpectBox(BOX_QUERY, String("4"), RET_NO);
+    Ctl<PushButton>(r, 100).Click();
+    Application::Reschedule();
+    EXPECT_DOUBLE_EQ(w.Doc().GetValue(0, 5, 0), 2.0);
+    EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
+}
+
+TEST(TxAnalysisCommandsTest, ZielwertsucheKeepsItsDialogOpenOnAFieldAtFault) {
+    struct Case {
+        const char *pFormula, *pTarget, *pVariable, *pMessage;
+        uint16_t nFocus;
+    } const aCases[] = {
+        {"X", "12", "A6", "Formelzelle ist kein", 1},
+        {"C6", "12", "A6:B6x", "veränderbare Zelle ist kein", 3},
+        {"C6", "zwölf", "A6", "Zielwert ist keine Zahl", 2},
+        {"A6", "12", "B6", "enthält keine Formel", 1},
+    };
+    for (const Case& c : aCases) {
+        SCOPED_TRACE(c.pMessage);
+        SolveWindow w;
+        TxSolveDialog& r = w.Open();
+        Ctl<Edit>(r, 1).Type(String(c.pFormula));
+        Ctl<Edit>(r, 2).Type(String(c.pTarget));
+        Ctl<Edit>(r, 3).Type(String(c.pVariable));
+        w.aBoxes.ExpectBox(BOX_ERROR, String(c.pMessage), RET_OK);
+        Ctl<PushButton>(r, 100).Click();
+        EXPECT_EQ(TxGetSolveDialog(), &r);
+        EXPECT_EQ(r.GetFocusControl(), &Ctl<Edit>(r, c.nFocus));
+        Ctl<PushButton>(r, 102).Click();
+        Application::Reschedule();
+    }
 }
