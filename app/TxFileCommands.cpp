@@ -176,6 +176,7 @@ void TxDocumentList::ShowDocument(TxDocShell& rShell) {
     for (auto& [pDoc, pView] : aViews_) pView->SetActive(false);
     auto pView = std::make_unique<TxTabViewShell>(rShell, pFrame);
     pFrame->SetClientWindow(&pView->GetWindow());
+    HideOthers(pView.get());
     pView->SetActive(true);
     aViews_[&rShell] = std::move(pView);
     ShowTitle(rShell);
@@ -318,6 +319,13 @@ bool TxDocumentList::QueryClose() {
     return true;
 }
 
+// The windows of the documents not shown leave the screen: taken out of the
+// frame, they would stand as windows of their own.
+void TxDocumentList::HideOthers(const TxTabViewShell* pShown) {
+    for (auto& [pDoc, p] : aViews_)
+        if (p.get() != pShown) p->GetWindow().Hide();
+}
+
 void TxDocumentList::Activate(TxDocShell& rShell) {
     TxTabViewShell* pView = GetViewShell(rShell);
     PlxApplication* pApp = PlxApplication::Get();
@@ -327,6 +335,7 @@ void TxDocumentList::Activate(TxDocShell& rShell) {
     for (auto& [pDoc, p] : aViews_)
         if (p.get() != pView) p->SetActive(false);
     pFrame->SetClientWindow(&pView->GetWindow());
+    HideOthers(pView);
     pView->GetWindow().Show();
     pView->SetActive(true);
     if (TxGridPane* pPane = pView->GetView().GetActivePane()) pPane->GrabFocus();

@@ -83,6 +83,7 @@ private:
     // A document that came or was made: its window in the frame, made the
     // current one.
     void ShowDocument(TxDocShell& rShell);
+    void HideOthers(const TxTabViewShell* pShown);
     bool CommitInput(const TxDocShell& rShell);
 
     std::vector<std::unique_ptr<TxDocShell>> aShells_;
