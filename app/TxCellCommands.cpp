@@ -1,7 +1,9 @@
 #include "app/TxCellCommands.h"
+#include "app/TxObjectCommands.h"
 #include "app/TxAutopilotRefDialog.h"
 #include "app/TxPreviewDialog.h"
 #include "app/TxPrintCommands.h"
+#include "dialogs/TxPageStyleDialog.h"
 
 #include <algorithm>
 
@@ -431,12 +433,17 @@ void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
         rRequest.Done();
         return;
     }
+    if (rRequest.GetSlot() == 20013) {  // the charts at the cursor drawn anew
+        if (TxUpdateChartsAtCursor(*this)) rRequest.Done();
+        return;
+    }
     if (rRequest.GetSlot() == SID_OPEN_FUNCTION_PILOT) {
         if (TxOpenFunctionAutopilot(*pFunc_, GetDialogParent())) rRequest.Done();
         return;
     }
-    if (rRequest.GetSlot() == TX_SID_FORMAT_PAGE) {
-        if (TxFormatPage(rDocShell_, pFunc_->GetTable(), GetDialogParent())) rRequest.Done();
+    if (rRequest.GetSlot() == TX_SID_FORMAT_PAGE || rRequest.GetSlot() == TX_SID_EDIT_HEADER_FOOTER) {
+        const uint16_t nPage = rRequest.GetSlot() == TX_SID_EDIT_HEADER_FOOTER ? TX_PAGEDLG_HEADER : 0;
+        if (TxFormatPage(rDocShell_, pFunc_->GetTable(), GetDialogParent(), nPage)) rRequest.Done();
         return;
     }
     if (!TxExecuteFormatCellCommand(rRequest, *this)) TxExecuteCellCommand(rRequest, *pFunc_, GetDialogParent());

@@ -58,12 +58,13 @@ void TxUpdatePageBreaks(TxDocShell& rShell) {
     if (aPages.UpdatePageBreaks()) rShell.PostPaint(0, 0, 0, 255, 8191, 255, PAINT_GRID, 0);
 }
 
-bool TxFormatPage(TxDocShell& rShell, uint16_t nTab, Window* pParent) {
+bool TxFormatPage(TxDocShell& rShell, uint16_t nTab, Window* pParent, uint16_t nFirstPage) {
     TxDocument& rDoc = *rShell.GetDocument();
     TxStyleSheetPool* pPool = rDoc.GetStyleSheetPool();
     PlxStyleSheet* pStyle = pPool ? pPool->Find(rDoc.GetPageStyle(), TX_STYLE_PAGE) : nullptr;
     if (!pStyle) return false;
     TxPageStyleDialog aDialog(pParent, pStyle->GetItemSet(), rDoc, nTab, pStyle->GetName());
+    if (nFirstPage) aDialog.GetTabControl().SetCurPageId(nFirstPage);
     if (aDialog.Execute() != RET_OK || !aDialog.GetOutputSet()) return false;
     if (aDialog.GetOutputSet()->Count() == 0) return true;
     pStyle->GetItemSet().Put(*aDialog.GetOutputSet());

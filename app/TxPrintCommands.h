@@ -17,8 +17,10 @@ bool TxPrintDocument(TxDocShell& rShell, Window* pParent);
 // Format > Seite...: the page style dialog over the document's page style
 // (nTab: the current table, for the areas); after OK the style takes the
 // changes, the automatic page breaks follow and the grids repaint. False when
-// cancelled or without a page style.
-bool TxFormatPage(TxDocShell& rShell, uint16_t nTab, Window* pParent);
+// cancelled or without a page style. nFirstPage: the page shown first.
+bool TxFormatPage(TxDocShell& rShell, uint16_t nTab, Window* pParent, uint16_t nFirstPage = 0);
+// Format > Kopf- und Fußzeilen...: the same dialog on its header page.
+constexpr uint16_t TX_SID_EDIT_HEADER_FOOTER = 20235;
 
 // Recomputes the automatic page breaks of every table, as the page style
 // gives them, and repaints the grids.

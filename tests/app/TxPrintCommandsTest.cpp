@@ -161,3 +161,18 @@ TEST_F(PrintCommandsTest, PageStyleDialogChangesTheStyleAndTheBreaks) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PrintCommandsTest, HeaderAndFooterCommandOpensTheHeaderPage) {
+    ASSERT_TRUE(aApp_.GetDispatcher().Execute(PLX_SID_NEWDOC).bDone);
+    uint16_t nShown = 0;
+    aBoxes_.ExpectDialog(RID_TX_PAGE_DIALOG, RET_CANCEL, [&](ModalDialog& rDlg) {
+        nShown = static_cast<TxPageStyleDialog&>(rDlg).GetTabControl().GetCurPageId();
+    });
+    EXPECT_FALSE(TxFormatPage(*aList_.GetCurrent(), 0, nullptr, TX_PAGEDLG_HEADER));
+    EXPECT_EQ(nShown, TX_PAGEDLG_HEADER);
+    EXPECT_FALSE(aList_.GetCurrent()->IsModified());
+}
+
+}  // namespace
