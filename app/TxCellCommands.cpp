@@ -1,5 +1,4 @@
 #include "app/TxCellCommands.h"
-#include "app/TxObjectCommands.h"
 #include "app/TxAutopilotRefDialog.h"
 #include "app/TxPreviewDialog.h"
 #include "app/TxPrintCommands.h"
@@ -431,10 +430,6 @@ void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
     if (rRequest.GetSlot() == TX_SID_PRINT_PREVIEW) {
         TxShowPreview(rDocShell_, GetDialogParent());
         rRequest.Done();
-        return;
-    }
-    if (rRequest.GetSlot() == 20013) {  // the charts at the cursor drawn anew
-        if (TxUpdateChartsAtCursor(*this)) rRequest.Done();
         return;
     }
     if (rRequest.GetSlot() == SID_OPEN_FUNCTION_PILOT) {
