@@ -252,6 +252,38 @@ TEST(TxTableCommands, MoveIntoANewDocumentKeepsEveryTable) {
     }
 }
 
+// Into another open document, before its second table: a copy stays here.
+TEST(TxTableCommands, CopyIntoAnotherOpenDocument) {
+    TableWindow w;
+    TxDocumentList& rList = TxGetDocumentList();
+    TxDocShell* pOther = rList.NewDocument();
+    ASSERT_NE(pOther, nullptr);
+    TxDocument& rOther = *pOther->GetDocument();
+    rOther.MakeTable(1);
+    rOther.MakeTable(2);
+    w.pView->GetView().SetTable(2);
+    w.aBoxes.ExpectDialog(RID_TX_MOVE_TABLE_DIALOG, RET_OK, [&](ModalDialog& r) {
+        ListBox& rDocs = Ctl<ListBox>(r, 2);
+        // This window's document first, then the list's.
+        rDocs.Select(uint16_t(rDocs.GetEntryPos(pOther->GetTitle())));
+        Ctl<ListBox>(r, 4).Select(1);
+        Ctl<CheckBox>(r, 5).Click();
+    });
+    EXPECT_TRUE(w.Run(TX_SID_MOVE_TABLE).bDone);
+    std::string aNames;
+    for (uint16_t t = 0; t < rOther.GetTableCount(); ++t) {
+        String s;
+        rOther.GetTableName(t, s);
+        aNames += (t ? "," : "") + s.ToUtf8();
+    }
+    EXPECT_EQ(aNames, "Tabelle1,Tabelle3_2,Tabelle2,Tabelle3");
+    EXPECT_EQ(rOther.GetValue(0, 0, 1), 3.0);
+    EXPECT_TRUE(pOther->IsModified());
+    EXPECT_EQ(w.Tables(), "Tabelle1,Tabelle2,Tabelle3");
+    rList.Close(*pOther);
+    w.NoBoxesLeft();
+}
+
 TEST(TxTableCommands, HideAndShow) {
     TableWindow w;
     w.pView->GetView().SetTable(1);
