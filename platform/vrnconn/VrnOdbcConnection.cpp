@@ -410,16 +410,31 @@ std::unique_ptr<VrnTable> OdbcConnection::GetTable(const String& name)
 {
     if (!NeedOpen())
         return nullptr;
+    // The connection's mode says that a table is opening until it is open.
+    struct ModeGuard {
+        uint16_t& mode;
+        uint16_t old;
+        ~ModeGuard() { mode = old; }
+    } guard{mode_, mode_};
+    mode_ = 10;
     auto table = std::make_unique<VrnTable>();
     table->name = name;
     table->owner = owner_;
     const std::string tableName = texts_.Out(name);
+    // With a current owner, only that owner's table; else the first the
+    // driver lists, and only its columns.
+    const std::string schema = texts_.Out(owner_);
+    String tableOwner;
+    bool ownerKnown = !owner_.IsEmpty();
+    if (ownerKnown)
+        tableOwner = owner_;
     const String what = "Die Spalten der Tabelle \"" + name + VrnText("\" können nicht gelesen werden.");
     // The name goes to the driver as a pattern; "_" and "%" in it match more
     // tables, so only rows of exactly this table count.
     {
         Handle stmt(SQL_HANDLE_STMT, dbc_.get());
-        SQLRETURN rc = SQLColumns(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)tableName.c_str(), SQL_NTS, nullptr, 0);
+        SQLRETURN rc = SQLColumns(stmt.get(), nullptr, 0, owner_.IsEmpty() ? nullptr : (SQLCHAR*)schema.c_str(),
+                                  owner_.IsEmpty() ? 0 : SQL_NTS, (SQLCHAR*)tableName.c_str(), SQL_NTS, nullptr, 0);
         if (!SQL_SUCCEEDED(rc)) {
             status_ = Diagnose(rc, stmt, what, texts_);
             return nullptr;
@@ -432,6 +447,16 @@ std::unique_ptr<VrnTable> OdbcConnection::GetTable(const String& name)
             SQLGetData(stmt.get(), 3, SQL_C_CHAR, tab, sizeof tab, &ind);
             if (texts_.In(tab, strnlen(tab, sizeof tab)) != name)
                 continue;
+            char sch[512] = {};
+            if (!SQL_SUCCEEDED(SQLGetData(stmt.get(), 2, SQL_C_CHAR, sch, sizeof sch, &ind)) || ind == SQL_NULL_DATA)
+                sch[0] = 0;
+            const String rowOwner = texts_.In(sch, strnlen(sch, sizeof sch));
+            if (!ownerKnown) {
+                tableOwner = rowOwner;
+                ownerKnown = true;
+            } else if (rowOwner != tableOwner) {
+                continue;
+            }
             SQLGetData(stmt.get(), 4, SQL_C_CHAR, col, sizeof col, &ind);
             SQLGetData(stmt.get(), 5, SQL_C_SSHORT, &dataType, 0, &ind);
             SQLGetData(stmt.get(), 6, SQL_C_CHAR, typeName, sizeof typeName, &ind);
@@ -461,7 +486,9 @@ std::unique_ptr<VrnTable> OdbcConnection::GetTable(const String& name)
     {
         Handle stmt(SQL_HANDLE_STMT, dbc_.get());
         std::vector<String> keys;
-        SQLRETURN rc = SQLPrimaryKeys(stmt.get(), nullptr, 0, nullptr, 0, (SQLCHAR*)tableName.c_str(), SQL_NTS);
+        const std::string keyOwner = texts_.Out(tableOwner);
+        SQLRETURN rc = SQLPrimaryKeys(stmt.get(), nullptr, 0, tableOwner.IsEmpty() ? nullptr : (SQLCHAR*)keyOwner.c_str(),
+                                      tableOwner.IsEmpty() ? 0 : SQL_NTS, (SQLCHAR*)tableName.c_str(), SQL_NTS);
         // A driver without primary keys leaves every column without the key flag.
         if (CatalogColumn(stmt, rc, 4, keys, "")) {
             for (const String& key : keys)
@@ -470,6 +497,7 @@ std::unique_ptr<VrnTable> OdbcConnection::GetTable(const String& name)
         }
     }
     status_ = VrnStatus();
+    table->owner = tableOwner;
     table->open = 1;
     return table;
 }

@@ -43,15 +43,19 @@ protected:
             std::ofstream(dir + "/odbcinst.ini", std::ios::app) << "\n[PostgreSQL]\nDriver=" << PgDriver() << "\n";
             std::ofstream(dir + "/odbc.ini", std::ios::app)
                 << "\n[TabrixPg]\nDriver=PostgreSQL\nServername=" << Env("PGHOST", "localhost")
-                << "\nPort=" << Env("PGPORT", "5432") << "\nDatabase=" << Env("PGDATABASE", "postgres") << "\n";
+                << "\nPort=" << Env("PGPORT", "5432") << "\nDatabase=" << Env("PGDATABASE", "postgres") << "\n"
+                // Rows come from the server in blocks of 100 while a cursor reads.
+                << "\n[TabrixPgBlocks]\nDriver=PostgreSQL\nServername=" << Env("PGHOST", "localhost")
+                << "\nPort=" << Env("PGPORT", "5432") << "\nDatabase=" << Env("PGDATABASE", "postgres")
+                << "\nUseDeclareFetch=1\nFetch=100\n";
             return true;
         }();
         (void)registered;
     }
 
-    static String Login(const char* password = nullptr)
+    static String Login(const char* password = nullptr, const char* dsn = "TabrixPg")
     {
-        return String::FromUtf8(std::string("typ=ODBC;dsn=TabrixPg;uid=") + Env("PGUSER", "postgres") +
+        return String::FromUtf8(std::string("typ=ODBC;dsn=") + dsn + ";uid=" + Env("PGUSER", "postgres") +
                                 ";pwd=" + (password ? password : getenv("PGPASSWORD")) + ";");
     }
 };
@@ -125,4 +129,35 @@ TEST_F(VrnPostgres, WrongPasswordIsNeverShown)
     EXPECT_EQ(s.GetCode(), VRN_ERROR);
     for (const String& text : {s.GetState(), s.GetMessage(), s.GetDetails()})
         EXPECT_EQ(text.Search("falschesGeheimnis"), STRING_NOTFOUND) << text.ToUtf8();
+}
+
+TEST_F(VrnPostgres, BrokenConnectionEndsTheCursorCleanly)
+{
+    auto reader = GetConnectionManager().OpenConnection(Login(nullptr, "TabrixPgBlocks") + "maxrows=0;");
+    auto killer = GetConnectionManager().OpenConnection(Login());
+    ASSERT_TRUE(reader && reader->Activate()) << reader->GetStatus().GetMessage().ToUtf8();
+    ASSERT_TRUE(killer && killer->Activate());
+    auto pid = reader->CreateStatement();
+    ASSERT_TRUE(pid->Execute("SELECT pg_backend_pid()", 1));
+    ASSERT_TRUE(pid->Fetch());
+    const String backend = pid->GetCurrentRow()->Get(1)->GETSTRING();
+    pid->Close();
+
+    auto cur = reader->CreateCursor(120);
+    ASSERT_TRUE(cur->Execute("", "SELECT i FROM generate_series(1, 100000) i", true));
+    ASSERT_TRUE(cur->MoveTo(50));
+    auto kill = killer->Prepare("SELECT pg_terminate_backend(CAST(? AS INTEGER))");
+    kill->SetParameter(1, backend);
+    ASSERT_TRUE(kill->Execute(String(), 0)) << kill->GetStatus().GetMessage().ToUtf8();
+    const uint32_t rows = cur->GetRowCount();
+    EXPECT_GE(rows, 50u);
+    EXPECT_LT(rows, 100000u);
+    EXPECT_EQ(cur->GetStatusCode(), VRN_ERROR);
+    EXPECT_NE(cur->GetStatus().GetMessage().ToUtf8().find("Die nächste Zeile kann nicht gelesen werden."), std::string::npos)
+        << cur->GetStatus().GetMessage().ToUtf8();
+    // The rows read stay, and moving past them stops at the end.
+    ASSERT_TRUE(cur->MoveTo(50));
+    EXPECT_EQ(cur->GetCurrentRow()->Get(1)->GETLONG(), 50);
+    EXPECT_FALSE(cur->MoveTo(rows + 1));
+    EXPECT_TRUE(cur->IsAfterLast());
 }
