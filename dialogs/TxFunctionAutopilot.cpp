@@ -42,10 +42,21 @@ TxFunctionAutopilot::TxFunctionAutopilot(Window* pParent, TxDocument& rDoc, cons
         FunctionSelected();
     });
     aFunctions_.SetSelectHdl([this](ListBox&) { FunctionSelected(); });
+    // A double click goes on to the first argument.
+    aFunctions_.SetDoubleClickHdl([this](ListBox&) {
+        FunctionSelected();
+        if (!FieldCount(Cur())) return;
+        Cur().nActive = 0;
+        aArg_[0].GrabFocus();
+    });
     for (uint16_t k = 0; k < TX_AUTOPILOT_ROWS; ++k) {
         aFx_[k].SetText(String("fx"));
         aFx_[k].SetClickHdl([this, k](PushButton&) { Nest(k); });
         aArg_[k].SetModifyHdl([this, k](Edit&) { ArgModified(k); });
+        aArg_[k].SetGetFocusHdl([this, k](Edit&) {
+            Cur().nActive = k;
+            ShowArgument(k);
+        });
     }
     aUp_.SetClickHdl([this](PushButton&) { Scroll(-1); });
     aDown_.SetClickHdl([this](PushButton&) { Scroll(1); });
@@ -341,9 +352,7 @@ void TxFunctionAutopilot::UpdateValues() {
 void TxFunctionAutopilot::SetReference(const TxArea& rArea) {
     Frame& r = Cur();
     if (!FieldCount(r)) return;
-    // The active row's field, taken as the one with the focus when one has.
-    for (uint16_t k = 0; k < TX_AUTOPILOT_ROWS; ++k)
-        if (GetFocusControl() == &aArg_[k]) r.nActive = k;
+    // Into the field last focused or typed into.
     String aText;
     MakeRefText(aText, &rDoc_, aBase_.GetTab(), TxRefAddress(rArea.nCol1, rArea.nRow1, rArea.nTab, true, true, true));
     if (rArea.nCol1 != rArea.nCol2 || rArea.nRow1 != rArea.nRow2) {

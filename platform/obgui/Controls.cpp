@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QtCore/QEvent>
 #include <QtCore/QLocale>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QPixmap>
@@ -37,6 +38,19 @@ QString ToMnemonic(const String& r) {
     return a;
 }
 QString WithoutMnemonic(const String& r) { return ToQ(r).remove(QLatin1Char('~')); }
+
+// Calls back when its widget takes the focus.
+class FocusInFilter final : public QObject {
+public:
+    FocusInFilter(QObject* pParent, std::function<void()> fn) : QObject(pParent), fn_(std::move(fn)) {}
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::FocusIn) fn_();
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    std::function<void()> fn_;
+};
 
 template <class W, class... A>
 std::unique_ptr<WindowImpl> MakeImpl(Window* pParent, A&&... aArgs) {
@@ -133,8 +147,9 @@ void Control::SetText(const String& rText) {
 void Control::ShowText() {}
 
 void Control::GrabFocus() {
-    Window::GrabFocus();
+    // Noted first, so that the focus event it brings runs no user handler.
     if (pDialog_) pDialog_->pFocus_ = this;
+    Window::GrabFocus();
 }
 
 // ---- texts and frames
@@ -310,8 +325,18 @@ Edit::Edit(Window* pParent, uint16_t nId, uint32_t nStyle)
         TakeText(FromQ(r));
         if (fnModify_) fnModify_(*this);
     });
+    p->installEventFilter(new FocusInFilter(p, [this] { Focus(); }));
 }
 Edit::~Edit() = default;
+
+void Edit::Focus() {
+    if (bInFocus_) return;
+    bInFocus_ = true;
+    const bool bNew = !GetDialog() || GetDialog()->GetFocusControl() != this;
+    GrabFocus();
+    if (bNew && fnGetFocus_) fnGetFocus_(*this);
+    bInFocus_ = false;
+}
 
 void Edit::SetMaxTextLen(uint16_t nLen) {
     nMaxLen_ = nLen ? nLen : 1;

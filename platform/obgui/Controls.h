@@ -204,13 +204,20 @@ public:
     void SetModifyHdl(std::function<void(Edit&)> fn) { fnModify_ = std::move(fn); }
     // The user replaces the text by typing (the handler runs).
     void Type(const String& rText);
+    // Runs when the user puts the focus into the edit (a click, a tab),
+    // which also makes it the dialog's focus control; Focus does the same
+    // for a script.
+    void SetGetFocusHdl(std::function<void(Edit&)> fn) { fnGetFocus_ = std::move(fn); }
+    void Focus();
 
 protected:
     void ShowText() override;
 
 private:
     uint16_t nMaxLen_ = 255;
+    bool bInFocus_ = false;
     std::function<void(Edit&)> fnModify_;
+    std::function<void(Edit&)> fnGetFocus_;
 };
 
 // A text of several lines (lines separated by "\n").

@@ -137,6 +137,12 @@ TEST(TxFunctionAutopilot, NestedCallGoesIntoItsArgument) {
     EXPECT_EQ(PilotWindow::TextOf(r, 6), "Sonst_Wert");
     Ctl<Edit>(r, 12).Type(String("A1>0"));
     EXPECT_EQ(PilotWindow::TextOf(r, 16), "WAHR");
+    // A marked cell goes into the field the user is in.
+    Ctl<Edit>(r, 14).Focus();
+    EXPECT_EQ(PilotWindow::TextOf(r, 30), "Sonst_Wert (optional)");
+    w.pShell->SetReference(1, 4, 0, 1, 4, 0);
+    EXPECT_EQ(Ctl<Edit>(r, 14).GetText().ToUtf8(), "B5");
+    Ctl<Edit>(r, 14).Type(String());
     // The button beside Dann_Wert chooses a function for it.
     Ctl<PushButton>(r, 9).Click();
     EXPECT_EQ(r.GetNestingDepth(), 1);
@@ -159,6 +165,34 @@ TEST(TxFunctionAutopilot, NestedCallGoesIntoItsArgument) {
     EXPECT_EQ(w.CellFormula(2, 0), "=WENN(A1>0;WURZEL(A1);0)");
     EXPECT_EQ(w.Doc().GetValue(2, 0, 0), 1.0);
     w.NoBoxesLeft();
+}
+
+TEST(TxFunctionAutopilot, RowsScrollOverSevenArgumentsAndKeepWhatWasTyped) {
+    PilotWindow w;
+    TxFunctionAutopilot& r = w.Open();
+    PilotWindow::Choose(r, 3, "VDB");
+    PushButton& rUp = Ctl<PushButton>(r, 21);
+    PushButton& rDown = Ctl<PushButton>(r, 22);
+    EXPECT_TRUE(rDown.IsVisible());
+    EXPECT_FALSE(rUp.IsEnabled());
+    Ctl<Edit>(r, 12).Type(String("1000"));
+    for (int i = 0; i < 3; ++i) rDown.Click();
+    EXPECT_FALSE(rDown.IsEnabled());
+    // Rows 0..3 show arguments 4..7 now.
+    EXPECT_EQ(PilotWindow::TextOf(r, 4), "Anfang");
+    EXPECT_EQ(Ctl<Edit>(r, 12).GetText().ToUtf8(), "");
+    Ctl<Edit>(r, 12).Type(String("7"));
+    rUp.Click();
+    EXPECT_EQ(Ctl<Edit>(r, 13).GetText().ToUtf8(), "7");
+    rUp.Click();
+    rUp.Click();
+    EXPECT_EQ(PilotWindow::TextOf(r, 4), "Anschaffungswert");
+    EXPECT_EQ(Ctl<Edit>(r, 12).GetText().ToUtf8(), "1000");
+    // A function of fewer arguments shows no scroll buttons.
+    PilotWindow::Choose(r, CAT_MATH, "ABS");
+    EXPECT_FALSE(rDown.IsVisible());
+    EXPECT_FALSE(Ctl<Edit>(r, 13).IsVisible());
+    // Left open: the program's end closes it.
 }
 
 TEST(TxFunctionAutopilot, ZurueckLeavesTheArgumentAsItWas) {

@@ -1,5 +1,6 @@
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,39 @@ TEST(TxFuncDesc, SignatureAndFormulaText) {
         EXPECT_EQ(s, String(r.signature)) << r.entry;
         d->GetFormulaText(r.args, 3, s);
         EXPECT_EQ(s, String(r.formula)) << r.entry;
+    }
+}
+
+// Calls of the program's functions as the autopilot writes them: optional
+// arguments left out end the call, a repeating one takes every filled
+// field.
+TEST_F(ProgramFunctions, CallTexts) {
+    struct Row {
+        uint16_t op;
+        std::vector<const char*> args;
+        const char* formula;
+    };
+    const Row rows[] = {
+        {TXOP_PI, {}, "PI()"},
+        {TXOP_ROW, {}, "ZEILE()"},
+        {TXOP_ROW, {"B3"}, "ZEILE( B3 )"},
+        {TXOP_ROUND, {"A1"}, "RUNDEN( A1 )"},
+        {TXOP_ROUND, {"A1", "2"}, "RUNDEN( A1; 2 )"},
+        {TXOP_IF, {"A1>0", "WURZEL( A1 )", "0"}, "WENN( A1>0; WURZEL( A1 ); 0 )"},
+        {TXOP_IF, {"A1>0", "1"}, "WENN( A1>0; 1 )"},
+        {TXOP_SUM, {"A1:A3"}, "SUMME( A1:A3 )"},
+        {TXOP_SUM, {"1", "2", "3", "4", "5"}, "SUMME( 1; 2; 3; 4; 5 )"},
+        // An empty optional argument ends the call there.
+        {TXOP_ADDRESS, {"1", "2", "", "\"T\""}, "ADRESSE( 1; 2 )"},
+    };
+    for (const Row& r : rows) {
+        const TxFuncDesc* d = list.FindOpCode(r.op);
+        ASSERT_NE(d, nullptr) << r.formula;
+        std::vector<String> args;
+        for (const char* a : r.args) args.emplace_back(a);
+        String s;
+        d->GetFormulaText(args.data(), uint16_t(args.size()), s);
+        EXPECT_EQ(s.ToUtf8(), r.formula);
     }
 }
 

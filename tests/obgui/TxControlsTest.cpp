@@ -233,6 +233,23 @@ TEST(TxControlsTest, DialogFindsItsControlsAndAnswersThroughItsButtons) {
     EXPECT_EQ(aDlg.GetResult(), 66);
 }
 
+// The focus moving into an edit runs its handler once and makes it the
+// dialog's focus control; the program's GrabFocus runs none.
+TEST(TxControlsTest, AnEditTellsWhenTheFocusComesIn) {
+    ModalDialog aDlg(nullptr, 25000);
+    Edit aFirst(&aDlg, 1), aSecond(&aDlg, 2);
+    std::vector<uint16_t> aCalls;
+    for (Edit* p : {&aFirst, &aSecond}) p->SetGetFocusHdl([&](Edit& r) { aCalls.push_back(r.GetId()); });
+    aFirst.GrabFocus();
+    EXPECT_TRUE(aCalls.empty());
+    aSecond.Focus();
+    aSecond.Focus();  // already there
+    EXPECT_EQ(aDlg.GetFocusControl(), &aSecond);
+    aFirst.Focus();
+    EXPECT_EQ(aDlg.GetFocusControl(), &aFirst);
+    EXPECT_EQ(aCalls, (std::vector<uint16_t>{2, 1}));
+}
+
 TEST(TxControlsTest, AControlMayOutliveItsDialog) {
     auto pDlg = std::make_unique<ModalDialog>(nullptr, 25000);
     auto pEdit = std::make_unique<Edit>(pDlg.get(), 1);
