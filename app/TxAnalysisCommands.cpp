@@ -8,6 +8,8 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
+#include "data/TxAutoFormat.h"
+#include "dialogs/TxAutoFormatDialog.h"
 #include "dialogs/TxSearchDialog.h"
 #include "dialogs/data/TxSolveDialog.h"
 #include "obgui/Application.h"
@@ -170,6 +172,7 @@ bool TxIsAnalysisCommand(uint16_t nSlot) {
     case TX_SID_SEARCH_OFF:
     case TX_SID_OPEN_SOLVE:
     case TX_SID_SOLVE:
+    case TX_SID_AUTOFORMAT:
         return true;
     default:
         return false;
@@ -195,6 +198,15 @@ bool TxExecuteAnalysisCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
     case TX_SID_OPEN_SOLVE:
         if (OpenSolveDialog(rView, pParent)) rRequest.Done();
         return true;
+    case TX_SID_AUTOFORMAT: {
+        TxAutoFormat* pList = GetAutoFormat();
+        if (!pList) return true;
+        // The marked area's formats, for Add.
+        std::unique_ptr<TxAutoFormatData> pMarked(rView.CreateAutoFormatData());
+        TxAutoFormatDialog aDialog(pParent, *pList, pMarked.get());
+        if (aDialog.Execute() == RET_OK && rView.AutoFormat(aDialog.GetIndex(), true)) rRequest.Done();
+        return true;
+    }
     case TX_SID_SOLVE:
         if (const auto* pItem = rRequest.GetArgOf<TxSolveItem>(MSGPOOL_SOLVE)) {
             rView.Solve(pItem->GetData());

@@ -45,3 +45,41 @@ void TxUndoReplace::Put(const TxDocument& rFrom, const TxDocument& rOther) {
 void TxUndoReplace::Undo() { Put(*pBefore_, *pAfter_); }
 void TxUndoReplace::Redo() { Put(*pAfter_, *pBefore_); }
 String TxUndoReplace::GetComment() const { return GetStringResource(nComment_); }
+
+// ---------------------------------------------------------------------------
+// Autoformat
+
+TxUndoAutoFormat::TxUndoAutoFormat(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                                   std::unique_ptr<TxDocument> pUndoDoc, uint16_t nIndex, bool bSizes)
+    : TxUndoAction(pShell), aStart_(rStart), aEnd_(rEnd), pUndoDoc_(std::move(pUndoDoc)), nIndex_(nIndex),
+      bSizes_(bSizes) {}
+
+TxUndoAutoFormat::~TxUndoAutoFormat() = default;
+
+void TxUndoAutoFormat::Undo() {
+    ViewAccess aView(*pShell_);
+    TxDocument& rDoc = aView->GetDocument();
+    const uint16_t c1 = aStart_.GetCol(), r1 = aStart_.GetRow(), t1 = aStart_.GetTab();
+    const uint16_t c2 = aEnd_.GetCol(), r2 = aEnd_.GetRow(), t2 = aEnd_.GetTab();
+    for (uint32_t t = t1; t <= t2; ++t) rDoc.DeleteAreaTab(c1, r1, c2, r2, uint16_t(t), IDF_ATTRIB);
+    pUndoDoc_->CopyToDocument(c1, r1, t1, c2, r2, t2, IDF_ATTRIB, false, rDoc);
+    if (bSizes_) {
+        // Whole columns and rows carry their widths and heights along.
+        pUndoDoc_->CopyToDocument(c1, 0, t1, c2, TX_MAXROW, t2, 0, false, rDoc);
+        pUndoDoc_->CopyToDocument(0, r1, t1, TX_MAXCOL, r2, t2, 0, false, rDoc);
+        pShell_->PostPaint(0, 0, t1, TX_MAXCOL, TX_MAXROW, t2, PAINT_GRID | PAINT_TOP | PAINT_LEFT, 0);
+    } else {
+        pShell_->PostPaint(c1, r1, t1, c2, r2, t2, PAINT_GRID, 1);
+    }
+    SetMarkArea(*aView, aStart_, aEnd_);
+    pShell_->SetDocumentModified(true);
+}
+
+void TxUndoAutoFormat::Redo() {
+    ViewAccess aView(*pShell_);
+    SetMarkArea(*aView, aStart_, aEnd_);
+    aView->AutoFormat(nIndex_, false);
+}
+
+void TxUndoAutoFormat::RepeatOn(TxViewFunc& rView) { rView.AutoFormat(nIndex_, true); }
+String TxUndoAutoFormat::GetComment() const { return GetStringResource(STR_UNDO_AUTOFORMAT); }

@@ -1,7 +1,7 @@
-// Undo of cells that a replace or an entered goal-seek result changed: the
+// Undo of cells that a replace or an entered goal-seek result changed (the
 // cells as they were and as they became, each kept in an undo document at
 // their own positions, so that undo and redo put the one set or the other
-// back without searching again.
+// back without searching again), and of an autoformat.
 #pragma once
 
 #include <memory>
@@ -29,4 +29,28 @@ private:
     std::unique_ptr<TxDocument> pBefore_;
     std::unique_ptr<TxDocument> pAfter_;
     uint16_t nComment_;
+};
+
+// An autoformat over an area of the selected tables: the attributes before
+// (and the column widths and row heights when the autoformat sets them).
+class TxUndoAutoFormat : public TxUndoAction {
+public:
+    TxUndoAutoFormat(TxDocShellInterface* pShell, const TxAddress& rStart, const TxAddress& rEnd,
+                     std::unique_ptr<TxDocument> pUndoDoc, uint16_t nIndex, bool bSizes);
+    ~TxUndoAutoFormat() override;
+    uint16_t Type() const override { return 31; }
+    void Undo() override;
+    void Redo() override;
+    bool CanRepeat() const override { return true; }
+    String GetComment() const override;
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
+
+private:
+    TxAddress aStart_;
+    TxAddress aEnd_;
+    std::unique_ptr<TxDocument> pUndoDoc_;
+    uint16_t nIndex_;
+    bool bSizes_;
 };

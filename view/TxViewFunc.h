@@ -35,6 +35,7 @@ class TxCellPattern;
 class TxDatabaseRange;
 class TxDatabaseRangeList;
 class TxArea;
+class TxAutoFormatData;
 class TxDocShellInterface;
 class TxDocument;
 class TxNote;
@@ -210,6 +211,13 @@ public:
     // user says so (undoable). True when it went in.
     bool Solve(const TxSolveParams& rParams);
     bool EnterValue(uint16_t nCol, uint16_t nRow, uint16_t nTab, double fValue, bool bRecordUndo);
+    // ---- autoformat (TxViewFuncAutoFormat.cpp)
+    // The marked area's formats as a new autoformat (the caller owns it),
+    // or null unless one area of at least 4 x 4 cells is marked.
+    TxAutoFormatData* CreateAutoFormatData() const;
+    // Entry nIndex of the program's autoformats over the marked area of the
+    // selected tables; false when refused (a message says why).
+    bool AutoFormat(uint16_t nIndex, bool bRecordUndo);
 
     void InsertCells(uint16_t nMode, bool bRecordUndo);
     void DeleteCells(uint16_t nMode, bool bRecordUndo);

@@ -1,6 +1,7 @@
 // Search and replace from the window: the dialog that stays open beside the
 // table, each place to look in, whole cells, case, regular expressions,
-// every table, and the undo of a replace; goal seek with its dialog.
+// every table, and the undo of a replace; goal seek with its dialog;
+// autoformats with their dialog and sample table.
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -13,7 +14,13 @@
 #include "app/TxTabViewShell.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
+#include "core/TxAttrItems.h"
+#include "core/TxGlobal.h"
+#include "data/TxAutoFormat.h"
+#include "dialogs/TxAutoFormatDialog.h"
 #include "dialogs/TxSearchDialog.h"
+#include "dialogs/TxStringInputDialog.h"
+#include "obitems/BrushItem.h"
 #include "dialogs/data/TxSolveDialog.h"
 #include "obgui/Application.h"
 #include "obgui/Controls.h"
@@ -299,4 +306,95 @@ TEST(TxAnalysisCommandsTest, ZielwertsucheKeepsItsDialogOpenOnAFieldAtFault) {
         Ctl<PushButton>(r, 102).Click();
         Application::Reschedule();
     }
+}
+
+namespace {
+
+Color Background(TxDocument& rDoc, uint16_t c, uint16_t r) {
+    return static_cast<const BrushItem*>(rDoc.GetAttr(c, r, 0, ATTR_BACKGROUND))->GetColor();
+}
+
+}  // namespace
+
+TEST(TxAnalysisCommandsTest, AutoFormatAppliesTheChosenFormatToTheMarkAndUndoes) {
+    SearchWindow w;
+    w.Doc().SetMarkArea(1, 0, 0, 4, 4, 0);
+    const Color aBefore = Background(w.Doc(), 1, 0);
+    w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_OK, [](ModalDialog& r) {
+        EXPECT_EQ(Ctl<ListBox>(r, 1).GetSelectEntryPos(), 0);
+        // "Standard" cannot be removed.
+        EXPECT_FALSE(Ctl<PushButton>(r, 106).IsEnabled());
+    });
+    EXPECT_TRUE(w.Run(TX_SID_AUTOFORMAT).bDone);
+    // The first row, an inner cell and the last column of the area.
+    EXPECT_EQ(Background(w.Doc(), 1, 0), Color(COL_LIGHTRED));
+    EXPECT_EQ(Background(w.Doc(), 2, 1), Color(COL_YELLOW));
+    EXPECT_EQ(Background(w.Doc(), 4, 2), Color(COL_LIGHTGRAY));
+    EXPECT_EQ(Background(w.Doc(), 5, 2), aBefore);  // outside
+    ASSERT_EQ(w.Undo().GetUndoActionCount(), 1);
+    w.Undo().Undo();
+    EXPECT_EQ(Background(w.Doc(), 1, 0), aBefore);
+    EXPECT_EQ(Background(w.Doc(), 4, 2), aBefore);
+    w.Undo().Redo();
+    EXPECT_EQ(Background(w.Doc(), 2, 1), Color(COL_YELLOW));
+    // Cancel applies nothing.
+    w.Undo().Undo();
+    w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_CANCEL);
+    EXPECT_FALSE(w.Run(TX_SID_AUTOFORMAT).bDone);
+    EXPECT_EQ(Background(w.Doc(), 1, 0), aBefore);
+}
+
+TEST(TxAnalysisCommandsTest, AutoFormatAddsTheMarkedAreasFormatsAndRemovesThemAgain) {
+    SearchWindow w;
+    TxAutoFormat& rList = *GetAutoFormat();
+    const uint16_t nCount = rList.GetCount();
+    w.Doc().ApplyAttr(0, 0, 0, BrushItem(ATTR_BACKGROUND, Color(COL_LIGHTBLUE)));
+    w.Doc().SetMarkArea(0, 0, 0, 3, 3, 0);
+    w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_CANCEL, [&](ModalDialog& r) {
+        w.aBoxes.ExpectDialog(RID_TX_STRING_INPUT_DIALOG, RET_OK,
+                              [](ModalDialog& d) { Ctl<Edit>(d, 10).Type(String("Blau")); });
+        Ctl<PushButton>(r, 105).Click();
+        ASSERT_EQ(rList.GetCount(), nCount + 1);
+        const uint16_t nPos = Ctl<ListBox>(r, 1).GetSelectEntryPos();
+        EXPECT_EQ(rList.GetData(nPos)->GetName().ToUtf8(), "Blau");
+        EXPECT_FALSE(Ctl<PushButton>(r, 105).IsEnabled());
+        // Changes to the list stay: Cancel says so.
+        EXPECT_EQ(Ctl<PushButton>(r, 102).GetText().ToUtf8(), "Schließen");
+        // The sample shows the new autoformat's first field.
+        const auto& rPreview = static_cast<TxAutoFormatDialog&>(r).GetPreview();
+        EXPECT_EQ(rPreview.GetCellText(1).ToUtf8(), "Jan");
+        EXPECT_EQ(rPreview.GetCellText(24).ToUtf8(), "108,00");
+        // Removing asks first; No keeps it.
+        w.aBoxes.ExpectBox(BOX_QUERY, String("\"Blau\""), RET_NO);
+        Ctl<PushButton>(r, 106).Click();
+        EXPECT_EQ(rList.GetCount(), nCount + 1);
+        w.aBoxes.ExpectBox(BOX_QUERY, String("\"Blau\""), RET_YES);
+        Ctl<PushButton>(r, 106).Click();
+        EXPECT_EQ(rList.GetCount(), nCount);
+    });
+    EXPECT_FALSE(w.Run(TX_SID_AUTOFORMAT).bDone);
+}
+
+TEST(TxAnalysisCommandsTest, TheAutoFormatSampleFollowsTheNumberFormatGroup) {
+    SearchWindow w;
+    TxAutoFormatData& rStandard = *GetAutoFormat()->GetData(0);
+    const bool bWas = rStandard.GetFlag(TXAF_FLAG_NUMFORMAT);
+    w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_CANCEL, [&](ModalDialog& r) {
+        const auto& rPreview = static_cast<TxAutoFormatDialog&>(r).GetPreview();
+        Ctl<CheckBox>(r, 20).Check(false);
+        Ctl<CheckBox>(r, 20).Click();  // on
+        EXPECT_TRUE(rStandard.GetFlag(TXAF_FLAG_NUMFORMAT));
+        const struct {
+            uint16_t nCell;
+            const char* pText;
+        } aCells[] = {{0, ""}, {3, "Mär"}, {4, "Summe"}, {10, "Mitte"}, {6, "6,00"}, {9, "21,00"}, {21, "33,00"}};
+        for (const auto& c : aCells) EXPECT_EQ(rPreview.GetCellText(c.nCell).ToUtf8(), c.pText) << c.nCell;
+        Ctl<CheckBox>(r, 20).Click();  // off
+        EXPECT_EQ(rPreview.GetCellText(6).ToUtf8(), "6");
+        // The cells share their borders and fill the rows.
+        EXPECT_EQ(rPreview.GetCellRect(1).Left(), rPreview.GetCellRect(0).Right());
+        EXPECT_EQ(rPreview.GetCellRect(5).Top(), rPreview.GetCellRect(0).Bottom());
+    });
+    w.Run(TX_SID_AUTOFORMAT);
+    rStandard.SetFlag(TXAF_FLAG_NUMFORMAT, bWas);
 }
