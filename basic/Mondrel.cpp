@@ -6,8 +6,10 @@
 #include "basic/MdAppData.h"
 #include "basic/MdDisassembler.h"
 #include "basic/MdModule.h"
+#include "basic/MdParser.h"
 #include "basic/MdRtl.h"
 #include "basic/MdRuntime.h"
+#include "basic/MdTokens.h"
 #include "rtools/ObStream.h"
 
 // ---------------------------------------------------------------- factory
@@ -108,6 +110,12 @@ bool MONDREL::COMPILE(MDMODULE* module) {
     // The compiler is not part of the interpreter yet.
     CERROR(MDERR_NOTAVAILABLE, String(), 0, 0, 0);
     return false;
+}
+
+void MONDREL::HIGHLIGHT(const String& line, MDTEXTPORTIONS& portions) {
+    MDPARSER context(this, true);
+    MDTOKENS tokens(line, &context);
+    tokens.HILITE(portions);
 }
 
 bool MONDREL::LOADOLDMODULES(ObStream& stream) {

@@ -15,6 +15,7 @@
 class MDMETHOD;
 class MDMODULE;
 class MDRTL;
+class MDTEXTPORTIONS;
 class MONDREL;
 
 // Object ids of the interpreter's classes (creator "MDX ").
@@ -78,6 +79,8 @@ public:
     // Without the compiler a module gets no image: false, error 73 reported.
     bool COMPILE(MDMODULE* module);
     bool LOADOLDMODULES(ObStream& stream);
+    // Appends the highlight portions of a source line for the editor.
+    void HIGHLIGHT(const String& line, MDTEXTPORTIONS& portions);
 
     // --- Names: "@MDRTL", the run-time library, the modules and their
     // members, a module name as its "Main", then the object base.

@@ -1,0 +1,55 @@
+// The context of one compile or highlight run of the BASIC compiler
+// (MDPARSER): the position of the current symbol, the flags the scanner
+// reads, and the error state of the run. While a run lasts it is the active
+// compiler of the interpreter's process-wide state.
+#pragma once
+
+#include <cstdint>
+
+#include "rtools/String.h"
+
+class MONDREL;
+
+class MDPARSER {
+public:
+    // Highlighting reports no errors. The library (may be null) hears of
+    // compile errors.
+    MDPARSER(MONDREL* library, bool highlight);
+    ~MDPARSER();
+    MDPARSER(const MDPARSER&) = delete;
+    MDPARSER& operator=(const MDPARSER&) = delete;
+
+    // The registered context, or null.
+    static MDPARSER* GetActive();
+
+    // Reports a compile error at the current symbol: only the first of a
+    // statement reaches the library; every one is counted. False when the
+    // compile is to stop.
+    // Column 1 is where the error is shown to begin (the outermost open
+    // bracket, or the symbol); the end column is the symbol's.
+    bool CERROR(uint16_t code, const String& text, uint16_t column1);
+    // A new statement may report its first error again.
+    void NewStatement() { statementError = false; }
+
+    bool IsHighlight() const { return highlight_; }
+    MONDREL* GetLibrary() const { return library_; }
+
+    // Written by the scanner.
+    uint16_t line = 0;
+    uint16_t startColumn = 0;
+    uint16_t endColumn = 0;
+    uint16_t bracketDepth = 0;
+    // Read by the scanner, set by the parser.
+    bool substituteConstants = false;
+    bool dateLiterals = false;
+    bool statementError = false;
+    // The error state of the run.
+    uint16_t errorCount = 0;
+    uint16_t firstError = 0;
+    bool abort = false;
+
+private:
+    MONDREL* library_;
+    bool highlight_;
+    MDPARSER* previous_;
+};
