@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/TxObjectCommands.h"
 #include "app/TxControlBrowser.h"
 #include "app/TxControllers.h"
 #include "app/TxDocShell.h"
@@ -116,6 +117,8 @@ void TxApplication::Init() {
     TxLogLifecycle("init", "globals");
     // The drawing library makes the form controls through the program.
     TxInstallFormControlFactory();
+    // Charts drawn from their ranges.
+    TxInstallObjectKinds();
     pGuiService_.reset(new (std::nothrow) TxLibraryObject("gui service"));
     pPool_ = Make<TxMessagePool>("TxMessagePool");
     SetPool(pPool_.get());

@@ -3,8 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "app/TxDocShell.h"
 #include "app/TxTabViewShell.h"
+#include "chartkit/ChartObject.h"
+#include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "data/TxChartRange.h"
 #include "drawmodel/DrawObject.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/Graphic.h"
@@ -20,8 +24,10 @@ enum : uint16_t {
     SID_INSERT_OBJECT = 5561,
     SID_INSERT_CHART = 10140,
     SID_INSERT_IMAGE = 10241,
+    SID_UPDATE_CHARTS = 20013,
 };
 
+constexpr uint16_t STR_NO_CHART_AT_CURSOR = 135;
 constexpr uint16_t STR_INSERT_IMAGE_TITLE = 25129;
 constexpr uint16_t STR_IMAGE_UNREADABLE = 26800;
 
@@ -57,12 +63,145 @@ bool InsertImage(TxTabViewShell& rShell) {
     return pDraw->InsertObject(std::move(pObj)) != nullptr;
 }
 
+// The document's chart list, made when the document has none yet.
+TxChartList* ChartListOf(TxDocument& rDoc) {
+    if (!rDoc.GetChartCollection()) rDoc.SetChartCollection(new (std::nothrow) TxChartList());
+    return dynamic_cast<TxChartList*>(rDoc.GetChartCollection());
+}
+
+// The numbers of a chart range as the chart draws them.
+ChartData DataOfRange(const TxDocument& rDoc, const TxChartRange& rRange) {
+    uint16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+    rRange.GetArea(c1, r1, c2, r2);
+    const uint16_t nTab = rRange.GetTab();
+    std::vector<std::vector<double>> aValues;
+    std::vector<std::vector<String>> aTexts;
+    for (uint16_t r = r1; r <= r2 && rRange.IsValid(); ++r) {
+        aValues.emplace_back();
+        aTexts.emplace_back();
+        for (uint16_t c = c1; c <= c2; ++c) {
+            String aText;
+            if (rDoc.HasStringData(c, r, nTab)) rDoc.GetString(c, r, nTab, aText);
+            aValues.back().push_back(rDoc.HasValueData(c, r, nTab) ? rDoc.GetValue(c, r, nTab) : 0.0);
+            aTexts.back().push_back(aText);
+            if (c == 0xFFFF) break;
+        }
+        if (r == 0xFFFF) break;
+    }
+    return ChartDataFromBlock(aValues, aTexts);
+}
+
+// What the draw view shows of an embedded object: a chart drawn from its
+// range's cells. Other kinds, and a stored chart that does not load, show
+// as a frame. The last pictures are kept while nothing they show changed.
+Graphic ObjectPicture(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels) {
+    const std::vector<uint8_t>& rStored = rObj.GetData();
+    if (!ChartHasClassId(rStored, CHART_CLASS_ID)) return Graphic();
+    ChartObject aChart;
+    if (!aChart.Load(rStored)) return Graphic();
+    if (pDoc)
+        if (auto* pList = dynamic_cast<const TxChartList*>(pDoc->GetChartCollection()))
+            if (const TxChartRange* pRange = pList->FindName(rObj.GetPersistName()))
+                aChart.SetData(DataOfRange(*pDoc, *pRange));
+    struct Kept {
+        std::vector<uint8_t> aStored;
+        ChartData aData;
+        Size aSize;
+        Graphic aPicture;
+    };
+    static std::vector<Kept> aKept;
+    for (const Kept& k : aKept)
+        if (k.aSize == rPixels && k.aStored == rStored && k.aData == aChart.GetData()) return k.aPicture;
+    Graphic g = aChart.Render(rPixels);
+    if (aKept.size() >= 8) aKept.erase(aKept.begin());
+    aKept.push_back({rStored, aChart.GetData(), rPixels, g});
+    return g;
+}
+
+// A name for a new chart that no object of the document has.
+String NewChartName(const TxDocument& rDoc) {
+    const TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+    for (uint32_t n = 1;; ++n) {
+        const String aName((std::string("Diagramm ") + std::to_string(n)).c_str());
+        bool bTaken = false;
+        for (uint16_t t = 0; pLayer && t < pLayer->GetPageCount() && !bTaken; ++t) {
+            const TxDrawPage* pPage = pLayer->GetPage(t);
+            for (uint16_t i = 0; pPage && i < pPage->GetObjectCount() && !bTaken; ++i)
+                bTaken = pPage->GetObject(i)->GetPersistName() == aName;
+        }
+        if (!bTaken) return aName;
+    }
+}
+
+// Einfügen > Diagramm...: a chart over the marked cells at the cursor cell.
+bool InsertChart(TxTabViewShell& rShell) {
+    TxTabView& rView = rShell.GetView();
+    TxDrawView* pDraw = rView.GetDrawView();
+    TxDocument* pDoc = rView.GetDocument();
+    if (!pDraw || !pDoc) return false;
+    ChartObject aChart;
+    const String aName = NewChartName(*pDoc);
+    // Linked to the marks: the data part of a marked block of more than one
+    // cell becomes the chart's range.
+    uint16_t c1 = 0, r1 = 0, t1 = 0, c2 = 0, r2 = 0, t2 = 0;
+    const TxViewState& rState = rView.GetViewState();
+    if (rState.GetSimpleArea(c1, r1, t1, c2, r2, t2, true) && (c1 != c2 || r1 != r2)) {
+        pDoc->ShrinkToDataArea(t1, c1, r1, c2, r2);
+        if (TxChartList* pList = ChartListOf(*pDoc)) {
+            auto* pRange = new (std::nothrow) TxChartRange(pDoc, t1, c1, r1, c2, r2, aName);
+            if (pRange) pList->InsertRange(pRange);
+        }
+    }
+    // The default size: 5 x 5 cm.
+    const Point aPos = rView.GetCursorDrawPos();
+    auto pObj = std::make_unique<DrawObject>(DRAWOBJ_OLE, Rectangle(aPos.x, aPos.y, aPos.x + 5000 - 1, aPos.y + 5000 - 1),
+                                             TXLAYER_FRONT);
+    pObj->SetPersistName(aName);
+    pObj->SetData(aChart.Store());
+    return pDraw->InsertObject(std::move(pObj)) != nullptr;
+}
+
 }  // namespace
+
+void TxInstallObjectKinds() {
+    TxInstallChartList();
+    TxSetObjectPictureFn(ObjectPicture);
+}
+
+bool TxUpdateChartsAtCursor(TxTabViewShell& rShell) {
+    TxTabView& rView = rShell.GetView();
+    TxDocument* pDoc = rView.GetDocument();
+    const TxViewState& rState = rView.GetViewState();
+    auto* pList = pDoc ? dynamic_cast<TxChartList*>(pDoc->GetChartCollection()) : nullptr;
+    const TxDrawPage* pPage = pDoc && pDoc->GetDrawLayer() ? pDoc->GetDrawLayer()->GetPage(rState.GetTableNo()) : nullptr;
+    uint16_t nUpdated = 0;
+    for (uint16_t i = 0; pList && i < pList->GetCount(); ++i) {
+        TxChartRange* pRange = pList->GetRange(i);
+        if (!pRange || !pRange->IsAtCursor(rState.GetCurX(), rState.GetCurY(), rState.GetTableNo())) continue;
+        pRange->UpdateChartData();
+        for (uint16_t k = 0; pPage && k < pPage->GetObjectCount(); ++k) {
+            const DrawObject* p = pPage->GetObject(k);
+            if (p->GetKind() == DRAWOBJ_OLE && p->GetPersistName() == pRange->GetName()) ++nUpdated;
+        }
+    }
+    if (nUpdated) {
+        rShell.GetDocShell().PostPaintGridAll();
+        return true;
+    }
+    InfoBox(nullptr, Text(STR_NO_CHART_AT_CURSOR)).Execute();
+    return false;
+}
 
 void TxExecuteObjectCommand(PlxRequest& rReq, TxTabViewShell& rShell) {
     switch (rReq.GetSlot()) {
     case SID_INSERT_IMAGE:
         if (InsertImage(rShell)) rReq.Done();
+        break;
+    case SID_INSERT_CHART:
+        if (InsertChart(rShell)) rReq.Done();
+        break;
+    case SID_UPDATE_CHARTS:
+        if (TxUpdateChartsAtCursor(rShell)) rReq.Done();
         break;
     default:
         rShell.ExecuteNotAvailable(rReq);

@@ -10,4 +10,13 @@ class PlxRequest;
 class TxTabViewShell;
 
 void TxExecuteObjectCommand(PlxRequest& rRequest, TxTabViewShell& rShell);
+
+// The program's own embedded kinds: charts drawn from their ranges in the
+// draw view (every other kind shows as a frame), and the document's chart
+// list. Called once at the application's start.
+void TxInstallObjectKinds();
+
+// The charts whose ranges hold the cursor cell are drawn again from their
+// cells (command 20013); without one a box says so and false is answered.
+bool TxUpdateChartsAtCursor(TxTabViewShell& rShell);
 void TxGetObjectCommandState(PlxItemSet& rSet, TxTabViewShell& rShell);

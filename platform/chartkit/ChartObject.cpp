@@ -231,14 +231,19 @@ Graphic ChartObject::Render(const Size& rPixels) const {
         }
         }
     }
-    pChart->setGeometry(QRectF(0, 0, rPixels.width, rPixels.height));
+    // A small chart is laid out larger and drawn scaled down, so that its
+    // texts, axes and legend keep their room.
+    const double fScale = std::max(1.0, 300.0 / std::min(rPixels.width, rPixels.height));
+    const QRectF aLaid(0, 0, rPixels.width * fScale, rPixels.height * fScale);
+    pChart->setGeometry(aLaid);
     QCoreApplication::sendPostedEvents();
     QImage aImage(rPixels.width, rPixels.height, QImage::Format_RGB32);
     aImage.fill(Qt::white);
     {
         QPainter p(&aImage);
         p.setRenderHint(QPainter::Antialiasing);
-        aScene.render(&p, QRectF(0, 0, rPixels.width, rPixels.height), QRectF(0, 0, rPixels.width, rPixels.height));
+        p.setRenderHint(QPainter::TextAntialiasing);
+        aScene.render(&p, QRectF(0, 0, rPixels.width, rPixels.height), aLaid);
     }
     QByteArray aPng;
     QBuffer aBuf(&aPng);

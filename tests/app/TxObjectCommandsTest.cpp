@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "TxTestWindow.h"
+#include "chartkit/ChartObject.h"
 #include "core/TxDrawLayer.h"
+#include "data/TxChartRange.h"
+#include "rtools/ObStream.h"
+#include "view/TxViewFunc.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/Graphic.h"
 #include "obgui/OutputDevice.h"
@@ -126,6 +130,114 @@ TEST(InsertImage, AFileThatIsNoPictureInsertsNothingAndSaysSo) {
     EXPECT_EQ(w.Page().GetObjectCount(), 0);
     EXPECT_EQ(w.aBoxes.GetPending(), 0u);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint16_t SID_INSERT_CHART = 10140;
+constexpr uint16_t SID_UPDATE_CHARTS = 20013;
+
+// The picture of the window's drawing, and how many of its pixels inside
+// the rectangle (drawing units) are coloured (not grey or white).
+struct Shot {
+    std::vector<uint8_t> png;
+    int coloured = 0;
+};
+Shot Take(ObjectWindow& w, const Rectangle& rObj, const char* pSave = nullptr) {
+    VirtualDevice aDev;
+    aDev.SetOutputSizePixel(Size(640, 400));
+    const TxDrawMapping aMap(w.State(), w.State().GetActivePane());
+    w.pShell->GetView().GetDrawView()->Paint(aDev, aMap, false);
+    if (pSave) aDev.SaveAsPNG(pSave);
+    const Point tl = aMap.ToPixel(rObj.TopLeft()), br = aMap.ToPixel(rObj.BottomRight());
+    Shot s;
+    for (int32_t y = tl.y + 4; y < br.y - 4; y += 2)
+        for (int32_t x = tl.x + 4; x < br.x - 4; x += 2) {
+            const Color p = aDev.GetPixel(Point(x, y));
+            s.coloured += p.GetRed() != p.GetGreen() || p.GetGreen() != p.GetBlue();
+        }
+    aDev.GetPNG(s.png);
+    return s;
+}
+
+TEST(InsertChart, AChartOverTheMarkedCellsIsLinkedDrawnFromThemAndFollowsThem) {
+    ObjectWindow w;
+    TxDocument& rDoc = w.Doc();
+    // A1:A5 hold 1..5, B1 10 and B3 7: the marks A1:B8 shrink to the data
+    // part A1:B5.
+    rDoc.SetValue(1, 2, 0, 7);
+    w.pShell->GetView().SetCursor(3, 2);  // D3, where the chart goes
+    w.pShell->GetViewFunc()->SetMarkArea(0, 0, 0, 1, 7, 0);
+    const Point aAt = w.pShell->GetView().GetCursorDrawPos();
+    EXPECT_TRUE(w.Run(SID_INSERT_CHART).bDone);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+
+    ASSERT_EQ(w.Page().GetObjectCount(), 1);
+    const DrawObject* p = w.Page().GetObject(0);
+    EXPECT_EQ(p->GetKind(), DRAWOBJ_OLE);
+    EXPECT_STREQ(p->GetPersistName().GetStr(), "Diagramm 1");
+    EXPECT_TRUE(ChartHasClassId(p->GetData(), CHART_CLASS_ID));
+    EXPECT_EQ(p->GetRect(), Rectangle(aAt.x, aAt.y, aAt.x + 4999, aAt.y + 4999));
+    auto* pList = dynamic_cast<TxChartList*>(rDoc.GetChartCollection());
+    ASSERT_NE(pList, nullptr);
+    const TxChartRange* pRange = pList->FindName(String("Diagramm 1"));
+    ASSERT_NE(pRange, nullptr);
+    uint16_t c1, r1, c2, r2;
+    pRange->GetArea(c1, r1, c2, r2);
+    EXPECT_EQ(std::vector<int>({c1, r1, c2, r2}), std::vector<int>({0, 0, 1, 4}));
+
+    // The chart is drawn, and drawn anew when its cells change.
+    const Shot a = Take(w, p->GetRect(), "/tmp/h45-chart-a.png");
+    EXPECT_GT(a.coloured, 50);
+    rDoc.SetValue(0, 4, 0, 50);
+    const Shot b = Take(w, p->GetRect(), "/tmp/h45-chart-b.png");
+    EXPECT_NE(a.png, b.png);
+
+    // 20013 at a cell of the range finds the chart; elsewhere a box says
+    // there is none.
+    w.pShell->GetView().SetCursor(1, 1);
+    EXPECT_TRUE(w.Run(SID_UPDATE_CHARTS).bDone);
+    w.pShell->GetView().SetCursor(6, 6);
+    w.aBoxes.ExpectBox(BOX_INFO, String("kein Diagramm"), RET_OK);
+    EXPECT_FALSE(w.Run(SID_UPDATE_CHARTS).bDone);
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+
+    // A second chart with only the cursor cell marked has no range.
+    w.pShell->GetViewFunc()->SetMarkArea(6, 6, 0, 6, 6, 0);
+    EXPECT_TRUE(w.Run(SID_INSERT_CHART).bDone);
+    ASSERT_EQ(w.Page().GetObjectCount(), 2);
+    EXPECT_STREQ(w.Page().GetObject(1)->GetPersistName().GetStr(), "Diagramm 2");
+    EXPECT_EQ(pList->FindName(String("Diagramm 2")), nullptr);
+}
+
+TEST(InsertChart, AStoredObjectOfAnotherKindOrADamagedChartShowsAsAFrame) {
+    ObjectWindow w;
+    std::vector<uint8_t> aDamaged = ChartObject().Store();
+    aDamaged.resize(18);
+    for (const std::vector<uint8_t>& r : {std::vector<uint8_t>(20, 0x41), aDamaged}) {
+        auto pObj = std::make_unique<DrawObject>(DRAWOBJ_OLE, Rectangle(100, 100, 3000, 2000));
+        pObj->SetPersistName(String("Fremd"));
+        pObj->SetData(r);
+        w.Page().InsertObject(std::move(pObj));
+        RecordingDevice aRec;
+        aRec.SetOutputSizePixel(Size(640, 400));
+        w.pShell->GetView().GetDrawView()->Paint(aRec, TxDrawMapping(w.State(), w.State().GetActivePane()), false);
+        int nGraphics = 0, nLines = 0;
+        for (const std::string& s : aRec.GetList()) nGraphics += s.rfind("Graphic", 0) == 0, nLines += s.rfind("Line", 0) == 0;
+        EXPECT_EQ(nGraphics, 0);
+        EXPECT_EQ(nLines, 2);  // the frame's cross
+        // Stored and loaded, the bytes stay as they were.
+        MemoryStream s;
+        ASSERT_TRUE(w.Page().GetObject(0)->Store(s));
+        s.Seek(0);
+        auto pBack = DrawObject::Load(s, 4);
+        ASSERT_NE(pBack, nullptr);
+        EXPECT_EQ(pBack->GetData(), r);
+        w.Page().RemoveObject(0);
+    }
 }
 
 }  // namespace

@@ -25,10 +25,10 @@ TxObjectPictureFn& ObjectPictureFn() {
 
 // What stands for a graphic or an embedded object: its picture, or an
 // embedded object's picture as its kind draws it.
-Graphic PictureOf(const DrawObject& rObj) {
+Graphic PictureOf(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels) {
     if (rObj.GetInventor() != DRAW_INVENTOR) return Graphic();
     if (rObj.GetKind() == DRAWOBJ_GRAPHIC) return Graphic::FromStored(rObj.GetData());
-    if (rObj.GetKind() == DRAWOBJ_OLE && ObjectPictureFn()) return ObjectPictureFn()(rObj);
+    if (rObj.GetKind() == DRAWOBJ_OLE && ObjectPictureFn()) return ObjectPictureFn()(rObj, pDoc, rPixels);
     return Graphic();
 }
 
@@ -918,7 +918,7 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
         rDev.DrawRect(aRectPix);
     } else if (rObj.GetKind() == DRAWOBJ_ARC) {
         rDev.DrawPolyLine(aPix);
-    } else if (const Graphic aPicture = PictureOf(rObj); !aPicture.IsEmpty()) {
+    } else if (const Graphic aPicture = PictureOf(rObj, pDoc_, aRectPix.GetSize()); !aPicture.IsEmpty()) {
         rDev.DrawGraphic(aRectPix, aPicture);
     } else if (rObj.GetKind() == DRAWOBJ_GRAPHIC || rObj.GetKind() == DRAWOBJ_OLE) {
         // Without a picture a frame with a cross stands for the object.

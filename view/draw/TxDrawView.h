@@ -42,10 +42,11 @@ private:
     double fScale_ = 1.0;
 };
 
-// The picture of an embedded object as its kind draws it (an empty graphic:
-// a frame stands for it). The program installs it; none is installed at
-// first. Answers the one installed before.
-using TxObjectPictureFn = Graphic (*)(const DrawObject& rObj);
+// The picture of an embedded object of the document as its kind draws it,
+// for the size in pixels it is shown at (an empty graphic: a frame stands
+// for it). The program installs it; none is installed at first. Answers the
+// one installed before.
+using TxObjectPictureFn = Graphic (*)(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels);
 TxObjectPictureFn TxSetObjectPictureFn(TxObjectPictureFn fn);
 
 // Kinds of the running action.
