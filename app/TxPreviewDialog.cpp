@@ -89,6 +89,10 @@ void TxPreviewDialog::UpdateScrollBars() {
 }
 
 void TxShowPreview(TxDocShell& rShell, Window* pParent) {
-    TxPreviewDialog aDialog(pParent, rShell);
-    aDialog.Execute();
+    {
+        TxPreviewDialog aDialog(pParent, rShell);
+        aDialog.Execute();
+    }
+    // The grids show the breaks of the pages just seen.
+    TxUpdatePageBreaks(rShell);
 }
