@@ -40,6 +40,16 @@ KeyEvent Key(uint16_t nCode, char c) {
     return e;
 }
 
+// A picture of the dialog to look at, in $TABRIX_DIALOG_PICTURES or the
+// temporary folder's tabrix-dialogs.
+void Picture(const ModalDialog& r, const char* pName) {
+    const char* pFolder = std::getenv("TABRIX_DIALOG_PICTURES");
+    std::filesystem::path aFolder =
+        pFolder && *pFolder ? std::filesystem::path(pFolder) : std::filesystem::temp_directory_path() / "tabrix-dialogs";
+    std::filesystem::create_directories(aFolder);
+    EXPECT_TRUE(SaveWindowImage(r, String((aFolder / pName).string().c_str())));
+}
+
 // Category positions of the dialog's list.
 constexpr uint16_t CAT_LOGICAL = 5;
 constexpr uint16_t CAT_MATH = 6;
@@ -111,12 +121,7 @@ TEST(TxFunctionAutopilot, SumOverMarkedCellsGoesIntoTheCursorCell) {
     // A repeating argument offers the next field, optional.
     EXPECT_TRUE(Ctl<Edit>(r, 13).IsVisible());
     EXPECT_EQ(PilotWindow::TextOf(r, 5), "Zahl2");
-    // A picture of the dialog to look at.
-    const char* pFolder = std::getenv("TABRIX_DIALOG_PICTURES");
-    std::filesystem::path aFolder =
-        pFolder && *pFolder ? std::filesystem::path(pFolder) : std::filesystem::temp_directory_path() / "tabrix-dialogs";
-    std::filesystem::create_directories(aFolder);
-    EXPECT_TRUE(SaveWindowImage(r, String((aFolder / "function-autopilot.png").string().c_str())));
+    Picture(r, "function-autopilot.png");
     Ctl<PushButton>(r, 100).Click();
     EXPECT_EQ(TxGetFunctionAutopilot(), nullptr);
     EXPECT_FALSE(w.aApp.IsRefInputMode());
@@ -152,6 +157,7 @@ TEST(TxFunctionAutopilot, NestedCallGoesIntoItsArgument) {
     EXPECT_EQ(Ctl<Edit>(r, 12).GetText().ToUtf8(), "A1");
     // The formula being built shows the inner call in its place.
     EXPECT_EQ(PilotWindow::Formula(r), "=WENN( A1>0; WURZEL( A1 ) )");
+    Picture(r, "function-autopilot-nested.png");
     Ctl<PushButton>(r, 100).Click();  // Übernehmen
     EXPECT_EQ(r.GetNestingDepth(), 0);
     EXPECT_EQ(PilotWindow::TextOf(r, 105), "WENN( Prüfung; Dann_Wert; Sonst_Wert )");
@@ -208,6 +214,8 @@ TEST(TxFunctionAutopilot, ZurueckLeavesTheArgumentAsItWas) {
     EXPECT_EQ(PilotWindow::Formula(r), "=ABS( -2 )");
     EXPECT_EQ(PilotWindow::TextOf(r, 20), "2");
     Ctl<PushButton>(r, 102).Click();
+    Application::Reschedule();
+    EXPECT_EQ(w.Doc().GetCellType(0, 0, 0), CELLTYPE_VALUE);
     w.NoBoxesLeft();
 }
 
