@@ -337,6 +337,7 @@ void TxDocumentList::Activate(TxDocShell& rShell) {
     pFrame->SetClientWindow(&pView->GetWindow());
     HideOthers(pView);
     pView->GetWindow().Show();
+    pView->Resize();
     pView->SetActive(true);
     if (TxGridPane* pPane = pView->GetView().GetActivePane()) pPane->GrabFocus();
     ShowTitle(rShell);

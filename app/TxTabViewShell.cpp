@@ -198,14 +198,25 @@ void TxTabViewShell::RemoveEditShell() {
 
 // ---- the framework's view-shell operations
 
+namespace {
+bool bInputLineShown = true;  // Ansicht > Eingabezeile, for every window
+}  // namespace
+
+bool TxTabViewShell::IsInputLineShown() { return bInputLineShown; }
+void TxTabViewShell::SetInputLineShown(bool bShow) { bInputLineShown = bShow; }
+
 void TxTabViewShell::Resize() {
     if (!pView_ || !pInput_) return;
     const Size aSize = pWindow_->GetOutputSizePixel();
     int32_t nTop = 0;
     if (TxInputLine* pLine = pInput_->GetInputLine()) {
-        nTop = TxInputLine::HEIGHT;
-        pLine->SetPosSizePixel(Point(0, 0), Size(aSize.width, nTop));
-        pLine->Show();
+        if (bInputLineShown) {
+            nTop = TxInputLine::HEIGHT;
+            pLine->SetPosSizePixel(Point(0, 0), Size(aSize.width, nTop));
+            pLine->Show();
+        } else {
+            pLine->Hide();
+        }
     }
     OuterResizePixel(Point(0, nTop), Size(aSize.width, std::max<int32_t>(0, aSize.height - nTop)));
 }

@@ -154,6 +154,10 @@ public:
     void SetPosSizePixel(const Point& rPos, const Size& rSize) { OuterResizePixel(rPos, rSize); }
     // Lays the input line and the view out over the document window's size.
     void Resize();
+    // Whether the windows show their input line (Ansicht > Eingabezeile);
+    // each window follows at its next Resize.
+    static bool IsInputLineShown();
+    static void SetInputLineShown(bool bShow);
     // x as a percentage (x * 100, truncated), the size kept.
     void SetZoomFactor(const Fraction& rX, const Fraction& rY);
     // Printing needs the page printer, which this program does not have yet:

@@ -6,6 +6,7 @@
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
 #include "app/TxStatusField.h"
+#include "app/TxTabViewShell.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -263,6 +264,12 @@ bool TxExecuteTableCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPar
         bDone = ToggleProtection(nSlot == TX_SID_PROTECT_DOC, rView, pParent);
         Invalidate(rView, nSlot);
         break;
+    case TX_SID_TOGGLE_INPUTLINE:
+        TxTabViewShell::SetInputLineShown(!TxTabViewShell::IsInputLineShown());
+        if (TxTabViewShell* pShell = TxTabViewShell::GetActiveViewShell()) pShell->Resize();
+        Invalidate(rView, nSlot);
+        bDone = true;
+        break;
     case TX_SID_TOGGLE_HEADERS:
         rState.SetOptionFlag(TXVF_HEADERS, !rState.HasHeaders());
         if (pTabView) pTabView->RepeatLayout();
@@ -299,10 +306,6 @@ bool TxExecuteTableCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* pPar
         RepaintAll(rView);
         bDone = true;
         break;
-    case TX_SID_REPAINT_CHARTS:
-        // The charts follow their ranges as the cells change.
-        bDone = true;
-        break;
     default:
         return false;
     }
@@ -317,6 +320,9 @@ bool TxGetTableCommandState(uint16_t nSlot, PlxItemSet& rSet, TxViewFunc& rView)
     switch (nSlot) {
     case TX_SID_STATUS_FIELD:
         rSet.Put(PlxStringItem(nSlot, TxGetStatusFieldText(rView)));
+        return true;
+    case TX_SID_TOGGLE_INPUTLINE:
+        rSet.Put(PlxBoolItem(nSlot, TxTabViewShell::IsInputLineShown()));
         return true;
     case TX_SID_TOGGLE_HEADERS:
         rSet.Put(PlxBoolItem(nSlot, rState.HasHeaders()));
@@ -350,7 +356,6 @@ bool TxGetTableCommandState(uint16_t nSlot, PlxItemSet& rSet, TxViewFunc& rView)
     case TX_SID_SHOW_TABLE:
     case TX_SID_RECALC:
     case TX_SID_REPAINT:
-    case TX_SID_REPAINT_CHARTS:
     case TX_SID_OPTIONS:
     case TX_SID_SCENARIO_MANAGER:
         return true;

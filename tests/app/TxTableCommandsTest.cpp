@@ -44,6 +44,7 @@
 #include "view/TxUndo.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
+#include "view/input/TxInputLine.h"
 
 namespace {
 
@@ -442,7 +443,7 @@ TEST(TxTableCommands, StatesOfTypicalSituations) {
 TEST(TxTableCommands, SwitchesAndRecalculation) {
     TableWindow w;
     PlxDispatcher& d = w.aApp.GetDispatcher();
-    for (uint16_t nSlot : {TX_SID_TOGGLE_HEADERS, TX_SID_TOGGLE_SYNTAX, TX_SID_AUTO_CALC}) {
+    for (uint16_t nSlot : {TX_SID_TOGGLE_INPUTLINE, TX_SID_TOGGLE_HEADERS, TX_SID_TOGGLE_SYNTAX, TX_SID_AUTO_CALC}) {
         SCOPED_TRACE(nSlot);
         const bool bBefore = d.QueryState(nSlot).IsChecked();
         EXPECT_TRUE(w.Run(nSlot).bDone);
@@ -451,6 +452,16 @@ TEST(TxTableCommands, SwitchesAndRecalculation) {
         EXPECT_EQ(d.QueryState(nSlot).IsChecked(), bBefore);
     }
     EXPECT_TRUE(w.State().HasHeaders());
+    // Without the input line the grid takes its room.
+    TxInputLine* pLine = w.pView->GetInputController()->GetInputLine();
+    ASSERT_NE(pLine, nullptr);
+    w.pView->GetWindow().SetSizePixel(Size(500, 300));
+    w.pView->Resize();
+    EXPECT_TRUE(pLine->IsVisible());
+    w.Run(TX_SID_TOGGLE_INPUTLINE);
+    EXPECT_FALSE(pLine->IsVisible());
+    w.Run(TX_SID_TOGGLE_INPUTLINE);
+    EXPECT_TRUE(pLine->IsVisible());
     // Without automatic calculation a formula waits for Neu berechnen.
     w.View().EnterData(1, 0, 0, String("=A1+1"));
     EXPECT_EQ(w.Doc().GetValue(1, 0, 0), 2.0);
