@@ -33,6 +33,10 @@ bool SetUpOdbc()
         const std::string dir = Folder();
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         std::ofstream(dir + "/odbcinst.ini") << "[SQLite3]\nDescription=SQLite3\nDriver=" << driver << "\n";
         std::ofstream(dir + "/odbc.ini") << "[TabrixTest]\nDriver=SQLite3\nDatabase=" << dir
                                          << "/sample.db\n\n[TabrixOther]\nDriver=SQLite3\nDatabase=" << dir
