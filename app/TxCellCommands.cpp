@@ -413,6 +413,9 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
         case TX_SID_DELETE_COLBREAK:
             bEnabled = nCol != 0 && (rDoc.GetColFlags(nCol, nTab) & TX_FLAG_MANUALBREAK);
             break;
+        case SID_OPEN_FUNCTION_PILOT:
+            bEnabled = !TxGetFunctionAutopilot();
+            break;
         case TX_SID_MERGE_ON:
             bEnabled = rView.HasMarkedArea();
             break;

@@ -99,9 +99,11 @@ struct PilotWindow : TxTestWindow {
 TEST(TxFunctionAutopilot, SumOverMarkedCellsGoesIntoTheCursorCell) {
     PilotWindow w;
     w.Cursor(1, 2);
+    EXPECT_TRUE(w.aApp.GetDispatcher().QueryState(SID_OPEN_FUNCTION_PILOT).IsEnabled());
     TxFunctionAutopilot& r = w.Open();
     EXPECT_TRUE(w.aApp.IsRefInputMode());
     // A second one does not open while it is.
+    EXPECT_FALSE(w.aApp.GetDispatcher().QueryState(SID_OPEN_FUNCTION_PILOT).IsEnabled());
     EXPECT_FALSE(w.aApp.GetDispatcher().Execute(SID_OPEN_FUNCTION_PILOT, PLX_CALL_SYNCHRON).bDone);
     // All functions first, then by category.
     EXPECT_EQ(Ctl<ListBox>(r, 3).GetSelectEntryPos(), 0);
