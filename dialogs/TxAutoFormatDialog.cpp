@@ -107,6 +107,7 @@ void TxAutoFormatPreview::Paint(const Rectangle&) {
         const String aText = GetCellText(i);
         if (!aText.IsEmpty()) {
             Font aFont = GetFont();
+            aFont.SetTransparent(true);
             aFont.SetHeight(std::max<int32_t>(8, std::min<int32_t>(13, rCell.GetHeight() - 4)));
             if (r.GetFlag(TXAF_FLAG_FONT)) {
                 const auto* pWeight = static_cast<const WeightItem*>(r.GetItem(n, TXAF_WEIGHT));
