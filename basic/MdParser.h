@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "basic/MdSymbols.h"
 #include "rtools/String.h"
 
 class MONDREL;
@@ -32,6 +34,23 @@ public:
     void NewStatement() { statementError = false; }
 
     bool IsHighlight() const { return highlight_; }
+
+    // The DefXXX type of a name's first letter ('_' as Z); Variant (12)
+    // until a DefXXX statement says otherwise.
+    uint16_t DefaultType(const String& name) const;
+    // The letters first..last (last 0: first only) get the type.
+    void DEFINEDEFTYPE(uint16_t type, char first, char last = 0);
+    // A constant with its value text; error 977 when the name is one already.
+    MDSYMDEF* DEFINECONSTANT(const String& name, const String& value);
+    MDSYMDEF* DEFINECONSTANT(const String& name, double value);
+
+    // The pools of a compile run (null while highlighting): module pool ->
+    // procedure pool -> global pool.
+    std::unique_ptr<MDSTRINGPOOL> imageStrings, otherStrings;
+    std::unique_ptr<MDSYMPOOL> labelPool, constantPool, typePool, globalPool, modulePool, staticPool,
+        procedurePool, outsidePool;
+    MDSYMPOOL* declarationPool = nullptr;
+    uint16_t optionBase = 0;
     MONDREL* GetLibrary() const { return library_; }
 
     // Written by the scanner.
@@ -51,5 +70,6 @@ public:
 private:
     MONDREL* library_;
     bool highlight_;
+    uint16_t defTypes_[26];
     MDPARSER* previous_;
 };

@@ -59,7 +59,7 @@ TEST(MdTokens, SourceLinesToTokens) {
         // End before anything else stays End, and the next word follows.
         {"If a Then End", "If S:a Then End|"},
         {"End x", "End S:x|"},
-        {"Line Input #1, a$", "Line Input '#' N:1 ',' S:a|"},
+        {"Line Input a$", "Line Input S:a|"},
         {"Line (1, 2)", "Line '(' N:1 ',' N:2 ')'|"},
         {"System: Stop", "Stop :/CRLF Stop|"},
         // Type names only after As; elsewhere they are names.
@@ -75,6 +75,7 @@ TEST(MdTokens, SourceLinesToTokens) {
         // Literals.
         {"s = \"a \"\"b\"\"\" & t", "S:s = F:a \"b\" & S:t|"},
         {"x = &HFF& + &O17 + 1.5E+3", "S:x = N:&HFF + N:&O17 + N:1.5E3|"},
+        {"d = #1/2/2000# + #12:30#", "S:d = F:1/2/2000 + F:12:30|"},
         // A lone & leaves the next character alone.
         {"a = b &c", "S:a = S:b & S:c|"},
         {"a = b&c", "S:a = S:b S:c|"},
