@@ -3,6 +3,7 @@
 // every table, and the undo of a replace; goal seek with its dialog;
 // autoformats with their dialog and sample table.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -397,4 +398,49 @@ TEST(TxAnalysisCommandsTest, TheAutoFormatSampleFollowsTheNumberFormatGroup) {
     });
     w.Run(TX_SID_AUTOFORMAT);
     rStandard.SetFlag(TXAF_FLAG_NUMFORMAT, bWas);
+}
+
+TEST(TxAnalysisCommandsTest, AProtectedTableRefusesReplaceGoalSeekAndAutoFormat) {
+    const struct {
+        const char* pName;
+        std::function<void(SolveWindow&)> fnRun;
+    } aCases[] = {
+        {"replace all",
+         [](SolveWindow& w) {
+             TxSearchDialog& r = static_cast<SearchWindow&>(w).Open();
+             Ctl<Edit>(r, 11).Type(String("apfel"));
+             Ctl<PushButton>(r, 23).Click();
+         }},
+        {"goal seek",
+         [](SolveWindow& w) {
+             const TxRefAddress aFormula(2, 5, 0, false, false, false), aVariable(0, 5, 0, false, false, false);
+             EXPECT_FALSE(w.pView->GetViewFunc()->Solve(TxSolveParams(aFormula, aVariable, String("12"))));
+         }},
+        {"autoformat",
+         [](SolveWindow& w) {
+             w.Doc().SetMarkArea(0, 0, 0, 3, 3, 0);
+             w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_OK);
+             EXPECT_FALSE(w.Run(TX_SID_AUTOFORMAT).bDone);
+         }},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pName);
+        SolveWindow w;
+        w.Doc().SetTabProtection(0, true, String());
+        w.aBoxes.ExpectBox(BOX_INFO, String("geschützt"), RET_OK);
+        c.fnRun(w);
+        EXPECT_EQ(w.Input(0, 0), "Apfel");
+        EXPECT_DOUBLE_EQ(w.Doc().GetValue(0, 5, 0), 2.0);
+        EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
+    }
+}
+
+TEST(TxAnalysisCommandsTest, AutoFormatOverSeveralAreasIsRefused) {
+    SearchWindow w;
+    w.Doc().SetMarkArea(0, 0, 0, 1, 1, 0);
+    w.Doc().MarkToMulti();
+    w.Doc().MarkMultiArea(3, 3, 4, 4, true);
+    w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_OK);
+    w.aBoxes.ExpectBox(BOX_INFO, String("Mehrfachselektion"), RET_OK);
+    EXPECT_FALSE(w.Run(TX_SID_AUTOFORMAT).bDone);
 }
