@@ -68,12 +68,17 @@ MDSYMDEF* MDPARSER::DEFINECONSTANT(const String& name, const String& value) {
         return nullptr;
     }
     MDSYMDEF* constant = constantPool->ADD(name, MDSYM_CONSTANT);
-    if (constant) constant->value = value;
+    if (constant) {
+        constant->value = value;
+        constant->dataType = 8;
+    }
     return constant;
 }
 
-MDSYMDEF* MDPARSER::DEFINECONSTANT(const String& name, double value) {
+MDSYMDEF* MDPARSER::DEFINECONSTANT(const String& name, double value, uint16_t type) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", value);
-    return DEFINECONSTANT(name, String(buffer));
+    MDSYMDEF* constant = DEFINECONSTANT(name, String(buffer));
+    if (constant) constant->dataType = type;
+    return constant;
 }

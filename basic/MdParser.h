@@ -40,9 +40,11 @@ public:
     uint16_t DefaultType(const String& name) const;
     // The letters first..last (last 0: first only) get the type.
     void DEFINEDEFTYPE(uint16_t type, char first, char last = 0);
-    // A constant with its value text; error 977 when the name is one already.
+    // A constant with its value text (a String constant; a number of the
+    // type as its "%g" text); error 977 when the name is one already. While
+    // scanning, the constant's name stands for a literal of its value.
     MDSYMDEF* DEFINECONSTANT(const String& name, const String& value);
-    MDSYMDEF* DEFINECONSTANT(const String& name, double value);
+    MDSYMDEF* DEFINECONSTANT(const String& name, double value, uint16_t type = 5);
 
     // The pools of a compile run (null while highlighting): module pool ->
     // procedure pool -> global pool.

@@ -103,6 +103,19 @@ void MDSCANNER::ScanName() {
     isName_ = true;
     const uint16_t type = TakeSuffix();
     if (type != kNotAType) dataType_ = type;
+    if (context_->substituteConstants && context_->constantPool) {
+        const MDSYMDEF* constant = context_->constantPool->FIND(symbol_);
+        if (constant && constant->kind == MDSYM_CONSTANT) {
+            // The name stands for a literal of the constant's value.
+            symbol_ = constant->value;
+            isName_ = false;
+            dataType_ = constant->dataType;
+            if (dataType_ != MDXSTRING && dataType_ != MDXDATE) {
+                value_ = std::strtod(symbol_.GetStr(), nullptr);
+                isNumber_ = true;
+            }
+        }
+    }
 }
 
 void MDSCANNER::ScanNumber() {

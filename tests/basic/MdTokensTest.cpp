@@ -94,6 +94,33 @@ TEST(MdTokens, SourceLinesToTokens) {
     for (const auto& row : rows) EXPECT_EQ(Tokens(row.source), row.tokens) << row.source;
 }
 
+TEST(MdTokens, ConstantsArriveAsLiteralsOfTheirValue) {
+    MDPARSER context(nullptr, false);
+    context.DEFINECONSTANT(String("Limit"), 10, MDXINTEGER);
+    context.DEFINECONSTANT(String("Pi"), 3.14159);
+    context.DEFINECONSTANT(String("Title"), String("Tabrix 3"));
+    MDTOKENS tokens(String("x = LIMIT * pi & Title"), &context);
+    const struct {
+        uint16_t token;
+        const char* text;
+        uint16_t type;
+        double value;
+    } rows[] = {{MDTK_SYMBOL, "x", 12, 0},           {MDTK_EQ, "=", 12, 0},
+                {MDTK_NUMBER, "10", MDXINTEGER, 10}, {MDTK_MUL, "*", 12, 0},
+                {MDTK_NUMBER, "3.14159", MDXDOUBLE, 3.14159}, {MDTK_CONCAT, "&", 12, 0},
+                {MDTK_FIXSTRING, "Tabrix 3", MDXSTRING, 0},   {MDTK_EOL, "\n", 12, 0}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(tokens.NEXT(), row.token) << row.text;
+        EXPECT_STREQ(tokens.GetSymbol().GetStr(), row.text);
+        EXPECT_EQ(tokens.GetDataType(), row.type) << row.text;
+        EXPECT_DOUBLE_EQ(tokens.GetValue(), row.value) << row.text;
+    }
+    // Without substitution (while the Const statement names it) the name stays.
+    context.substituteConstants = false;
+    MDTOKENS plain(String("Limit"), &context);
+    EXPECT_EQ(plain.NEXT(), MDTK_SYMBOL);
+}
+
 TEST(MdTokens, KeywordTableIsSortedAndComplete) {
     uint16_t count = 0;
     const MDKEYWORD* table = MdKeywordTable(count);
