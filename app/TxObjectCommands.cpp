@@ -1,5 +1,6 @@
 #include "app/TxObjectCommands.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
 #include "data/TxChartRange.h"
+#include "dialogs/TxChartDialog.h"
+#include "dialogs/TxSelectEntryDialog.h"
 #include "drawmodel/DrawObject.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/Graphic.h"
@@ -30,6 +33,10 @@ enum : uint16_t {
 constexpr uint16_t STR_NO_CHART_AT_CURSOR = 135;
 constexpr uint16_t STR_INSERT_IMAGE_TITLE = 25129;
 constexpr uint16_t STR_IMAGE_UNREADABLE = 26800;
+constexpr uint16_t STR_INSERT_OBJECT_TITLE = 26801;
+constexpr uint16_t STR_INSERT_OBJECT_LABEL = 26802;
+constexpr uint16_t STR_OBJECT_KIND_CHART = 26803;
+constexpr uint16_t STR_OBJECT_KIND_IMAGE = 26804;
 
 String Text(uint16_t nId) { return ResourceManager(String("tabrix3")).GetString(nId); }
 
@@ -139,7 +146,15 @@ bool InsertChart(TxTabViewShell& rShell) {
     TxDrawView* pDraw = rView.GetDrawView();
     TxDocument* pDoc = rView.GetDocument();
     if (!pDraw || !pDoc) return false;
+    // The type and titles first: cancelled, nothing is inserted.
+    TxChartDialog aDialog(rShell.GetDialogParent());
+    if (aDialog.Execute() != RET_OK) return false;
     ChartObject aChart;
+    aChart.SetType(ChartType(std::min<uint16_t>(aDialog.GetType(), CHART_TYPE_COUNT - 1)));
+    aChart.SetTitle(aDialog.GetTitle());
+    aChart.SetXAxisTitle(aDialog.GetXAxisTitle());
+    aChart.SetYAxisTitle(aDialog.GetYAxisTitle());
+    aChart.SetLegend(aDialog.HasLegend());
     const String aName = NewChartName(*pDoc);
     // Linked to the marks: the data part of a marked block of more than one
     // cell becomes the chart's range.
@@ -159,6 +174,22 @@ bool InsertChart(TxTabViewShell& rShell) {
     pObj->SetPersistName(aName);
     pObj->SetData(aChart.Store());
     return pDraw->InsertObject(std::move(pObj)) != nullptr;
+}
+
+// Einfügen > Objekt...: the program's own kinds of embedded objects, a
+// chart or a picture, then inserted as by their own commands.
+bool InsertObject(TxTabViewShell& rShell) {
+    TxSelectEntryDialog aDialog(rShell.GetDialogParent(), Text(STR_INSERT_OBJECT_TITLE), Text(STR_INSERT_OBJECT_LABEL),
+                                {Text(STR_OBJECT_KIND_CHART), Text(STR_OBJECT_KIND_IMAGE)});
+    if (aDialog.Execute() != RET_OK) return false;
+    switch (aDialog.GetSelectEntryPos()) {
+    case 0:
+        return InsertChart(rShell);
+    case 1:
+        return InsertImage(rShell);
+    default:
+        return false;
+    }
 }
 
 }  // namespace
@@ -199,6 +230,9 @@ void TxExecuteObjectCommand(PlxRequest& rReq, TxTabViewShell& rShell) {
         break;
     case SID_INSERT_CHART:
         if (InsertChart(rShell)) rReq.Done();
+        break;
+    case SID_INSERT_OBJECT:
+        if (InsertObject(rShell)) rReq.Done();
         break;
     case SID_UPDATE_CHARTS:
         if (TxUpdateChartsAtCursor(rShell)) rReq.Done();

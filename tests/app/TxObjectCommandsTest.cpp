@@ -11,6 +11,9 @@
 #include "chartkit/ChartObject.h"
 #include "core/TxDrawLayer.h"
 #include "data/TxChartRange.h"
+#include "dialogs/TxChartDialog.h"
+#include "dialogs/TxSelectEntryDialog.h"
+#include "obgui/Controls.h"
 #include "rtools/ObStream.h"
 #include "view/TxViewFunc.h"
 #include "obgui/DialogSeam.h"
@@ -171,6 +174,17 @@ TEST(InsertChart, AChartOverTheMarkedCellsIsLinkedDrawnFromThemAndFollowsThem) {
     w.pShell->GetView().SetCursor(3, 2);  // D3, where the chart goes
     w.pShell->GetViewFunc()->SetMarkArea(0, 0, 0, 1, 7, 0);
     const Point aAt = w.pShell->GetView().GetCursorDrawPos();
+    // Cancelled, the dialog inserts nothing.
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_CANCEL);
+    EXPECT_FALSE(w.Run(SID_INSERT_CHART).bDone);
+    EXPECT_EQ(w.Page().GetObjectCount(), 0);
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& d = dynamic_cast<TxChartDialog&>(r);
+        EXPECT_TRUE(d.HasLegend());
+        d.GetTypeList().Select(CHART_STACKED_BAR);
+        d.GetTitleField().SetText(String("Ums\xe4tze"));
+        d.GetYAxisField().SetText(String("Euro"));
+    });
     EXPECT_TRUE(w.Run(SID_INSERT_CHART).bDone);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 
@@ -178,7 +192,11 @@ TEST(InsertChart, AChartOverTheMarkedCellsIsLinkedDrawnFromThemAndFollowsThem) {
     const DrawObject* p = w.Page().GetObject(0);
     EXPECT_EQ(p->GetKind(), DRAWOBJ_OLE);
     EXPECT_STREQ(p->GetPersistName().GetStr(), "Diagramm 1");
-    EXPECT_TRUE(ChartHasClassId(p->GetData(), CHART_CLASS_ID));
+    ChartObject aStored;
+    ASSERT_TRUE(aStored.Load(p->GetData()));
+    EXPECT_EQ(aStored.GetType(), CHART_STACKED_BAR);
+    EXPECT_STREQ(aStored.GetTitle().GetStr(), "Ums\xe4tze");
+    EXPECT_STREQ(aStored.GetYAxisTitle().GetStr(), "Euro");
     EXPECT_EQ(p->GetRect(), Rectangle(aAt.x, aAt.y, aAt.x + 4999, aAt.y + 4999));
     auto* pList = dynamic_cast<TxChartList*>(rDoc.GetChartCollection());
     ASSERT_NE(pList, nullptr);
@@ -207,6 +225,7 @@ TEST(InsertChart, AChartOverTheMarkedCellsIsLinkedDrawnFromThemAndFollowsThem) {
 
     // A second chart with only the cursor cell marked has no range.
     w.pShell->GetViewFunc()->SetMarkArea(6, 6, 0, 6, 6, 0);
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_OK);
     EXPECT_TRUE(w.Run(SID_INSERT_CHART).bDone);
     ASSERT_EQ(w.Page().GetObjectCount(), 2);
     EXPECT_STREQ(w.Page().GetObject(1)->GetPersistName().GetStr(), "Diagramm 2");
@@ -238,6 +257,39 @@ TEST(InsertChart, AStoredObjectOfAnotherKindOrADamagedChartShowsAsAFrame) {
         EXPECT_EQ(pBack->GetData(), r);
         w.Page().RemoveObject(0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(InsertObject, OffersAChartAndAPictureFromAFile) {
+    ObjectWindow w;
+    const std::string aPath = w.WritePng("objekt.png", 8, 8);
+    // The picture: the second entry, then the file dialog.
+    w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto* pList = FindControl<ListBox>(r, 10);
+        ASSERT_NE(pList, nullptr);
+        ASSERT_EQ(pList->GetEntryCount(), 2);
+        EXPECT_STREQ(pList->GetEntry(0).GetStr(), "Diagramm");
+        pList->SelectEntryPos(1);
+    });
+    w.ExpectFile(aPath);
+    EXPECT_TRUE(w.Run(5561).bDone);
+    ASSERT_EQ(w.Page().GetObjectCount(), 1);
+    EXPECT_EQ(w.Page().GetObject(0)->GetKind(), DRAWOBJ_GRAPHIC);
+    // The chart: the first entry, then the chart's dialog.
+    w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_OK);
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_OK);
+    EXPECT_TRUE(w.Run(5561).bDone);
+    ASSERT_EQ(w.Page().GetObjectCount(), 2);
+    EXPECT_EQ(w.Page().GetObject(1)->GetKind(), DRAWOBJ_OLE);
+    // Cancelled: nothing.
+    w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_CANCEL);
+    EXPECT_FALSE(w.Run(5561).bDone);
+    EXPECT_EQ(w.Page().GetObjectCount(), 2);
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
 }  // namespace
