@@ -4,7 +4,6 @@
 
 #include "core/TxDocument.h"
 #include "core/TxErrorCode.h"
-#include "core/TxFormulaCell.h"
 #include "core/TxFormulaEngine.h"
 #include "core/TxGlobal.h"
 #include "formula/TxFunctionList.h"
@@ -292,31 +291,32 @@ String TxFunctionAutopilot::Evaluate(const String& rText, bool* pValid) const {
     if (rText.IsEmpty()) return String();
     String aFormula("=");
     aFormula += rText;
-    // The compiler's verdict first: the token code, then the RPN code.
+    // The compiler's verdict first: the token code, then the RPN code; the
+    // RPN code then runs at the base cell, which it leaves as it is (no
+    // cell is made there, no format given to it).
     TxFormulaEngine* pEngine = TxGetFormulaEngine();
-    uint16_t nError = TXERR_NONE;
-    if (pEngine) {
-        std::vector<uint8_t> aCode, aRpn;
-        const TxFormulaContext* pContext = rDoc_.GetFormulaContext();
-        nError = pEngine->CompileText(pContext, aBase_.GetCol(), aBase_.GetRow(), aBase_.GetTab(), aFormula, aCode);
-        uint8_t nSubTotal = 0;
-        int16_t nRefState = 0;
-        if (nError == TXERR_NONE)
-            nError = pEngine->CompileRPN(pContext, aBase_.GetCol(), aBase_.GetRow(), aBase_.GetTab(), aCode.data(),
-                                         uint16_t(aCode.size()), aRpn, nSubTotal, nRefState);
-    }
-    if (pValid) *pValid = pEngine && nError == TXERR_NONE;
+    if (!pEngine) return String();
+    const uint16_t nCol = aBase_.GetCol(), nRow = aBase_.GetRow(), nTab = aBase_.GetTab();
+    std::vector<uint8_t> aCode, aRpn;
+    const TxFormulaContext* pContext = rDoc_.GetFormulaContext();
+    uint16_t nError = pEngine->CompileText(pContext, nCol, nRow, nTab, aFormula, aCode);
+    uint8_t nSubTotal = 0;
+    int16_t nRefState = 0;
+    if (nError == TXERR_NONE)
+        nError = pEngine->CompileRPN(pContext, nCol, nRow, nTab, aCode.data(), uint16_t(aCode.size()), aRpn, nSubTotal,
+                                     nRefState);
+    if (pValid) *pValid = nError == TXERR_NONE;
     String aOut;
     if (nError == TXERR_NONE) {
-        TxFormulaCell aCell(&rDoc_, aBase_.GetCol(), aBase_.GetRow(), aBase_.GetTab(), aFormula, 0, 0);
-        nError = aCell.GetErrCode();
+        TxFormulaRunResult aResult;
+        aResult.formatKey = rDoc_.GetNumberFormat(nCol, nRow, nTab);
+        pEngine->Interpret(&rDoc_, aRpn.data(), uint16_t(aRpn.size()), nCol, nRow, nTab, aResult);
+        nError = aResult.error;
         if (nError == TXERR_NONE || nError == TXERR_RANGERESULT) {
-            if (aCell.IsValue()) {
-                if (NumberFormatter* pFormatter = rDoc_.GetFormatTable())
-                    pFormatter->GetOutputString(aCell.GetValue(), aCell.GetFormatKey(), aOut);
-            } else {
-                aCell.GetString(aOut);
-            }
+            if (aResult.kind == 2)
+                aOut = aResult.text;
+            else if (NumberFormatter* pFormatter = rDoc_.GetFormatTable())
+                pFormatter->GetOutputString(aResult.number, aResult.formatKey, aOut);
             if (nError == TXERR_RANGERESULT) aOut += String(" ...");
             return aOut;
         }

@@ -240,6 +240,15 @@ TEST(TxFunctionAutopilot, AnArgumentThatDoesNotCompileShowsTheMessageAndKeepsOkO
     Ctl<Edit>(r, 12).Type(String("1/0"));
     EXPECT_TRUE(r.IsFormulaValid());
     EXPECT_EQ(PilotWindow::TextOf(r, 20).rfind("Fehler: ", 0), 0u) << PilotWindow::TextOf(r, 20);
+    // A result that asks for a date format shows in it, and the base cell
+    // takes no format from it.
+    const uint32_t nFormat = w.Doc().GetNumberFormat(3, 3, 0);
+    PilotWindow::Choose(r, 2, "DATUM");
+    Ctl<Edit>(r, 12).Type(String("2026"));
+    Ctl<Edit>(r, 13).Type(String("12"));
+    Ctl<Edit>(r, 14).Type(String("27"));
+    EXPECT_EQ(PilotWindow::TextOf(r, 20), "27.12.2026");
+    EXPECT_EQ(w.Doc().GetNumberFormat(3, 3, 0), nFormat);
     // Abbrechen changes nothing.
     Ctl<PushButton>(r, 102).Click();
     EXPECT_EQ(TxGetFunctionAutopilot(), nullptr);
