@@ -178,7 +178,9 @@ Graphic ChartObject::Render(const Size& rPixels) const {
                 for (size_t k = 0; k < s.aValues.size(); ++k)
                     pLine->append(double(k), std::isfinite(s.aValues[k]) ? s.aValues[k] : 0);
                 if (eType_ == CHART_AREA) {
+                    // The area does not own its line: the line goes with it.
                     auto* pArea = new QAreaSeries(pLine);
+                    pLine->setParent(pArea);
                     pArea->setName(Q(s.aName));
                     pChart->addSeries(pArea);
                 } else {
