@@ -266,6 +266,12 @@ TEST(TxFunctionAutopilot, EachRunComputesAtItsOwnCursorCell) {
         EXPECT_EQ(r.GetBase(), TxAddress(2, nRow, 0));
         PilotWindow::Choose(r, CAT_TABLE, "ZEILE");
         EXPECT_EQ(PilotWindow::TextOf(r, 20), std::to_string(nRow + 1));
+        // Without automatic calculation the dialog still computes.
+        w.Doc().SetAutoCalc(false);
+        Ctl<Edit>(r, 12).Type(String("A4"));
+        EXPECT_EQ(PilotWindow::TextOf(r, 20), "4");
+        Ctl<Edit>(r, 12).Type(String());
+        w.Doc().SetAutoCalc(true);
         Ctl<PushButton>(r, 100).Click();
         Application::Reschedule();
         EXPECT_EQ(w.Doc().GetValue(2, nRow, 0), nRow + 1.0);
