@@ -168,6 +168,24 @@ TEST(TxAnalysisCommandsTest, ReplaceAllChangesEveryMatchAndUndoesAsOne) {
     Application::Reschedule();
 }
 
+TEST(TxAnalysisCommandsTest, ReplaceAllInEveryTableUndoesInEveryTable) {
+    SearchWindow w;
+    TxSearchDialog& r = w.Open();
+    Ctl<Edit>(r, 11).Type(String("Apfel"));
+    Ctl<Edit>(r, 13).Type(String("Birne"));
+    Ctl<CheckBox>(r, 18).Check(true);  // whole cells: "apfelbaum" stays
+    Ctl<CheckBox>(r, 21).Check(true);
+    Ctl<PushButton>(r, 23).Click();
+    EXPECT_EQ(w.Input(0, 0), "Birne");
+    EXPECT_EQ(w.Input(0, 1), "apfelbaum");
+    EXPECT_EQ(w.Input(1, 1, 1), "Birne");
+    EXPECT_FALSE(w.Doc().IsTableSelected(1));
+    ASSERT_EQ(w.Undo().GetUndoActionCount(), 1);
+    w.Undo().Undo();
+    EXPECT_EQ(w.Input(0, 0), "Apfel");
+    EXPECT_EQ(w.Input(1, 1, 1), "Apfel");
+}
+
 TEST(TxAnalysisCommandsTest, ReplacingValuesKeepsFormulasFormulas) {
     SearchWindow w;
     w.Doc().SetString(1, 0, 0, String("=A3*2"));  // 30
