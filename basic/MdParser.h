@@ -53,6 +53,9 @@ public:
         procedurePool, outsidePool;
     MDSYMPOOL* declarationPool = nullptr;
     uint16_t optionBase = 0;
+    // $INCLUDE files are read from this folder only (the module's library
+    // folder); empty: none.
+    String includeFolder;
     MONDREL* GetLibrary() const { return library_; }
 
     // Written by the scanner.

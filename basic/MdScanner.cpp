@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "basic/MdParser.h"
 #include "plxcore/MdxVariable.h"
@@ -30,6 +32,63 @@ MDSCANNER::MDSCANNER(const String& source, MDPARSER* context)
     : context_(context ? context : MDPARSER::GetActive()),
       source_(source.GetStr(), source.Len()),
       errorsEnabled_(!context_->IsHighlight()) {}
+
+MDSCANNER::MDSCANNER(std::string text, const String& fileName, MDPARSER* context, uint16_t depth)
+    : context_(context), fileName_(fileName), depth_(depth), source_(std::move(text)),
+      errorsEnabled_(!context_->IsHighlight()) {}
+
+MDSCANNER::~MDSCANNER() = default;
+
+void MDSCANNER::Include(const String& name) {
+    errorText_ = name;
+    // Only names inside the module's library folder: no absolute path, no "..".
+    std::string relative(name.GetStr(), name.Len());
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    const bool outside = relative.empty() || relative[0] == '/' || relative.find(':') != std::string::npos ||
+                         ("/" + relative + "/").find("/../") != std::string::npos;
+    const String& folder = context_->includeFolder;
+    if (outside || folder.IsEmpty() || depth_ >= 8) {
+        ERROR(53);
+        return;
+    }
+    const std::string base = std::string(folder.GetStr(), folder.Len()) + "/";
+    std::ifstream in(base + relative, std::ios::binary);
+    if (!in) {
+        String lower(relative.c_str());
+        lower.ToLower();
+        in.open(base + lower.GetStr(), std::ios::binary);
+    }
+    if (!in) {
+        if (!context_->statementError) ERROR(53);
+        return;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        ERROR(57);
+        return;
+    }
+    nested_.reset(new MDSCANNER(text.str(), name, context_, uint16_t(depth_ + 1)));
+}
+
+void MDSCANNER::Metacommand(size_t at) {
+    size_t i = at;
+    while (i < line_.size() && (line_[i] == ' ' || line_[i] == '\t')) ++i;
+    if (i >= line_.size() || line_[i] != '$') return;
+    const size_t word = ++i;
+    while (i < line_.size() && IsLetter((unsigned char)line_[i])) ++i;
+    String command(ToString(line_.substr(word, i - word)));
+    command.ToUpper();
+    if (!command.Equals(String("INCLUDE")) || i >= line_.size() || line_[i] != ':') return;
+    const size_t open = line_.find('\'', i + 1);
+    if (open == std::string::npos) return;
+    const size_t close = line_.find('\'', open + 1);
+    if (close == std::string::npos || close == open + 1) return;
+    Include(ToString(line_.substr(open + 1, close - open - 1)));
+    // A file that cannot be read in a statement with an error is not read.
+    if (nested_ && context_->statementError) nested_.reset();
+}
 
 void MDSCANNER::ERROR(uint16_t code) {
     if (!errorsEnabled_) return;
@@ -240,6 +299,13 @@ void MDSCANNER::ScanQuoted(char open) {
 }
 
 bool MDSCANNER::NEXTSYM() {
+    if (nested_) {
+        if (nested_->NEXTSYM()) {
+            RestoreState(nested_->SaveState());
+            return true;
+        }
+        nested_.reset();
+    }
     dataType_ = kNoType;
     symbol_ = String();
     value_ = 0;
@@ -297,10 +363,17 @@ bool MDSCANNER::NEXTSYM() {
         context_->endColumn = uint16_t(line_.empty() ? 0 : line_.size() - 1);
         pos_ = line_.size();
         if (!errorsEnabled_) return true;
+        const size_t after = context_->startColumn + symbol_.Len();
         symbol_ = String('\n');
         context_->bracketDepth = 0;
         haveLine_ = false;
         isName_ = false;
+        Metacommand(after);
+        // An included file is read at once, in place of this line's end.
+        if (nested_) return NEXTSYM();
+        symbol_ = String('\n');
+        isName_ = false;
+        dataType_ = kNoType;
         return true;
     }
     return true;

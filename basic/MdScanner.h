@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "rtools/String.h"
@@ -17,7 +18,7 @@ public:
     // Reads the source text; the context (the active one when null) gets the
     // positions and the errors.
     explicit MDSCANNER(const String& source, MDPARSER* context = nullptr);
-    virtual ~MDSCANNER() = default;
+    virtual ~MDSCANNER();
 
     // The next symbol; false at the end of the input.
     bool NEXTSYM();
@@ -53,6 +54,12 @@ protected:
     void SetDataType(uint16_t type) { dataType_ = type; }
 
 private:
+    // An included file's text.
+    MDSCANNER(std::string text, const String& fileName, MDPARSER* context, uint16_t depth);
+    // The metacommand of a comment: $INCLUDE: 'name' reads the file from
+    // the context's include folder.
+    void Metacommand(size_t commentStart);
+    void Include(const String& name);
     bool ReadLine();
     bool AtEnd() const { return pos_ >= line_.size(); }
     void ScanName();
@@ -63,6 +70,9 @@ private:
     uint16_t TakeSuffix();
 
     MDPARSER* context_;
+    std::unique_ptr<MDSCANNER> nested_;
+    String fileName_;
+    uint16_t depth_ = 0;
     std::string source_;
     size_t sourcePos_ = 0;
     std::string line_;

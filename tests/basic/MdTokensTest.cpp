@@ -3,7 +3,10 @@
 // portions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "MdTestRun.h"
 #include "basic/MdParser.h"
@@ -334,6 +337,87 @@ TEST(MdTokens, HighlightPortionsOfALine) {
         {"", ""},
     };
     for (const auto& row : rows) EXPECT_EQ(Portions(row.line), row.portions) << row.line;
+}
+
+}  // namespace
+
+namespace {
+
+struct IncludeRun {
+    std::string tokens;
+    std::vector<uint16_t> errors;
+    uint16_t lastLine = 0;
+};
+
+IncludeRun RunWithInclude(const std::string& folder, const char* source) {
+    BASICDLL dll;
+    MDXREF<MONDREL> lib(new MONDREL);
+    struct Collect : MDERRORLINK {
+        std::vector<uint16_t>* codes;
+        bool OnError(MONDREL& l) override {
+            codes->push_back(l.GetErrorCode());
+            return true;
+        }
+    } link;
+    IncludeRun run;
+    link.codes = &run.errors;
+    lib->SetErrorLink(&link);
+    MDPARSER context(lib.get(), false);
+    context.includeFolder = String(folder.c_str());
+    MDTOKENS tokens(String(source), &context);
+    for (int guard = 0; guard < 100; ++guard) {
+        const uint16_t t = tokens.NEXT();
+        if (t == MDTK_EOL && tokens.AtEndOfInput()) break;
+        if (t == MDTK_EOL) {
+            run.tokens += '|';
+            context.NewStatement();
+        } else {
+            run.tokens += tokens.GetSymbol().GetStr();
+        }
+        run.lastLine = context.line;
+    }
+    return run;
+}
+
+TEST(MdScanner, IncludeReadsFilesOfTheLibraryFolderOnly) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mdbasic-include-test";
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "inc.bas") << "a = 1\r\nb\n";
+    std::ofstream(dir / "sub" / "deep.bas") << "' $INCLUDE: 'deep.bas'\n";
+    std::ofstream(dir.parent_path() / "mdbasic-outside.bas") << "secret\n";
+    const std::string folder = dir.string();
+
+    IncludeRun run = RunWithInclude(folder, "x\n' $INCLUDE: 'inc.bas'\ny");
+    EXPECT_EQ(run.tokens, "x|a=1|b|y|");
+    EXPECT_TRUE(run.errors.empty());
+    EXPECT_EQ(run.lastLine, 5);  // the included lines are counted too
+    // The name in another case is found in lower case.
+    EXPECT_EQ(RunWithInclude(folder, "REM $include: 'INC.BAS'\n").tokens, "a=1|b|");
+
+    const struct {
+        const char* source;
+    } refused[] = {
+        {"' $INCLUDE: '../mdbasic-outside.bas'\nz"},
+        {"' $INCLUDE: 'sub/../../mdbasic-outside.bas'\nz"},
+        {"' $INCLUDE: 'missing.bas'\nz"},
+    };
+    for (const auto& row : refused) {
+        IncludeRun r = RunWithInclude(folder, row.source);
+        EXPECT_EQ(r.tokens, "|z|") << row.source;
+        EXPECT_EQ(r.errors, std::vector<uint16_t>{53}) << row.source;
+    }
+    const std::string absolute = "' $INCLUDE: '" + (dir.parent_path() / "mdbasic-outside.bas").string() + "'\nz";
+    EXPECT_EQ(RunWithInclude(folder, absolute.c_str()).errors, std::vector<uint16_t>{53});
+    // No folder: nothing is included.
+    EXPECT_EQ(RunWithInclude("", "' $INCLUDE: 'inc.bas'\nz").errors, std::vector<uint16_t>{53});
+    // A file that includes itself ends at the nesting limit with an error.
+    IncludeRun self = RunWithInclude((dir / "sub").string(), "' $INCLUDE: 'deep.bas'\n");
+    EXPECT_EQ(self.errors, std::vector<uint16_t>{53});
+    // Not a metacommand: plain comments.
+    EXPECT_EQ(RunWithInclude(folder, "' INCLUDE: 'inc.bas'\n' $INCLUDE 'inc.bas'\n").tokens, "||");
+
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(dir.parent_path() / "mdbasic-outside.bas");
 }
 
 }  // namespace
