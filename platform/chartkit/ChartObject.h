@@ -14,12 +14,10 @@
 #include "rtools/Rectangle.h"
 #include "rtools/String.h"
 
-// The identification of the program's chart objects and of its image
-// objects in an embedded object's stored form.
+// The identification of the program's chart objects in an embedded
+// object's stored form.
 constexpr uint8_t CHART_CLASS_ID[16] = {0x54, 0x58, 0x43, 0x48, 0x41, 0x52, 0x54, 0x01,
                                         0x9a, 0x3e, 0x41, 0x6b, 0x8c, 0x20, 0x5d, 0x17};
-constexpr uint8_t IMAGE_CLASS_ID[16] = {0x54, 0x58, 0x49, 0x4d, 0x41, 0x47, 0x45, 0x01,
-                                        0x9a, 0x3e, 0x41, 0x6b, 0x8c, 0x20, 0x5d, 0x18};
 // True when the stored form begins with the class id.
 bool ChartHasClassId(const std::vector<uint8_t>& rStored, const uint8_t (&rId)[16]);
 

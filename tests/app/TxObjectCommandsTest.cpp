@@ -101,7 +101,19 @@ TEST(InsertImage, APictureFromAFileLandsAtTheCursorCellAtItsSizeAndIsDrawn) {
     EXPECT_EQ(aDev.GetPixel(Point((3 * tl.x + br.x) / 4, y)), Color(COL_LIGHTRED));
     EXPECT_EQ(aDev.GetPixel(Point((tl.x + 3 * br.x) / 4, y)), Color(COL_LIGHTBLUE));
 
+    // Made an image object, it still shows the picture.
+    const Rectangle aRect = p->GetRect();
+    ASSERT_NE(rDraw.ConvertToImageObject(const_cast<DrawObject*>(p)), nullptr);
+    RecordingDevice aRec2;
+    aRec2.SetOutputSizePixel(Size(640, 400));
+    rDraw.Paint(aRec2, aMap, false);
+    bFound = false;
+    for (const std::string& s : aRec2.GetList()) bFound = bFound || s.rfind(aWant, 0) == 0;
+    EXPECT_TRUE(bFound) << aWant;
+    EXPECT_EQ(w.Page().GetObject(0)->GetRect(), aRect);
+
     // Undo takes the picture away again.
+    w.aDocShell.GetUndoManager()->Undo();
     w.aDocShell.GetUndoManager()->Undo();
     EXPECT_EQ(w.Page().GetObjectCount(), 0);
 }

@@ -97,7 +97,6 @@ TEST(ChartObject, StoredFormRoundTripAndDamage) {
     a.SetLegend(false);
     const std::vector<uint8_t> aStored = a.Store();
     EXPECT_TRUE(ChartHasClassId(aStored, CHART_CLASS_ID));
-    EXPECT_FALSE(ChartHasClassId(aStored, IMAGE_CLASS_ID));
     ChartObject b;
     ASSERT_TRUE(b.Load(aStored));
     EXPECT_EQ(b.GetType(), CHART_PIE);

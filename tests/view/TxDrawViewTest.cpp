@@ -457,6 +457,36 @@ TEST(TxDrawTool, DoubleClickOnATextFrameWritesIntoIt) {
     EXPECT_TRUE(f.Draw().IsTextEdit());
 }
 
+// A double click on the one marked graphic makes it an image object that
+// holds its picture, in its place; undo gives the graphic back.
+TEST(TxDrawTool, DoubleClickOnAGraphicMakesItAnImageObject) {
+    Fixture f;
+    auto pGraphic = std::make_unique<DrawObject>(DRAWOBJ_GRAPHIC, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60)));
+    pGraphic->SetData({0x89, 'P', 'N', 'G'});
+    f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(200, 20), f.ToDraw(220, 40))));
+    DrawObject* p = f.Page().InsertObject(std::move(pGraphic), 0);
+    const std::string aBefore = f.Bytes();
+    f.Draw().MarkObj(p);
+    Send(f.Pane(), {{'d', 50, 40}, {'u', 50, 40}, {'c', 50, 40}});
+    ASSERT_EQ(f.Page().GetObjectCount(), 2);
+    const DrawObject* pImage = f.Page().GetObject(0);
+    EXPECT_EQ(pImage->GetKind(), DRAWOBJ_OLE);
+    EXPECT_EQ(pImage->GetRect(), Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60)));
+    EXPECT_STREQ(pImage->GetPersistName().GetStr(), "Bild 1");
+    std::vector<uint8_t> aWant(std::begin(TX_IMAGE_CLASS_ID), std::end(TX_IMAGE_CLASS_ID));
+    aWant.insert(aWant.end(), {0x89, 'P', 'N', 'G'});
+    EXPECT_EQ(pImage->GetData(), aWant);
+    EXPECT_EQ(f.Draw().GetMarkList(), std::vector<DrawObject*>({const_cast<DrawObject*>(pImage)}));
+    f.Undo().Undo();
+    EXPECT_EQ(f.Bytes(), aBefore);
+    // A double click on an image object leaves it as it is.
+    f.Undo().Redo();
+    const std::string aAfter = f.Bytes();
+    f.Draw().MarkObj(f.Page().GetObject(0));
+    Send(f.Pane(), {{'d', 50, 40}, {'u', 50, 40}, {'c', 50, 40}});
+    EXPECT_EQ(f.Bytes(), aAfter);
+}
+
 TEST(TxDrawTool, ShiftAddsToTheMarksAndRubberBandMarksInDrawMode) {
     Fixture f;
     DrawObject* a = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 10), f.ToDraw(40, 40))));

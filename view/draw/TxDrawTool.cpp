@@ -595,6 +595,9 @@ bool TxSelectTool::MouseButtonUp(const MouseEvent& rEvt) {
                 ExecuteSlot(TXSLOT_DRAW_TEXT);
                 return true;
             }
+            // A graphic becomes an image object.
+            if (rMarks[0]->GetInventor() == DRAW_INVENTOR && rMarks[0]->GetKind() == DRAWOBJ_GRAPHIC)
+                rDrawView_.ConvertToImageObject(rMarks[0]);
             bHandled = true;
         } else if (rMarks.empty() && JumpAlongTraceLine(rEvt.aPos)) {
             bHandled = true;

@@ -28,7 +28,11 @@ TxObjectPictureFn& ObjectPictureFn() {
 Graphic PictureOf(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels) {
     if (rObj.GetInventor() != DRAW_INVENTOR) return Graphic();
     if (rObj.GetKind() == DRAWOBJ_GRAPHIC) return Graphic::FromStored(rObj.GetData());
-    if (rObj.GetKind() == DRAWOBJ_OLE && ObjectPictureFn()) return ObjectPictureFn()(rObj, pDoc, rPixels);
+    if (rObj.GetKind() != DRAWOBJ_OLE) return Graphic();
+    const std::vector<uint8_t>& rData = rObj.GetData();
+    if (rData.size() > 16 && std::equal(rData.begin(), rData.begin() + 16, std::begin(TX_IMAGE_CLASS_ID)))
+        return Graphic::FromStored(std::vector<uint8_t>(rData.begin() + 16, rData.end()));
+    if (ObjectPictureFn()) return ObjectPictureFn()(rObj, pDoc, rPixels);
     return Graphic();
 }
 
@@ -497,6 +501,41 @@ DrawObject* TxDrawView::InsertObject(std::unique_ptr<DrawObject> pObj) {
     if (!pPage || !pObj) return nullptr;
     DrawObject* p = pPage->InsertObject(std::move(pObj));
     auto pGroup = Named(STR_DRAW_INSERT);
+    pGroup->AddAction(std::make_unique<DrawUndoInsert>(pPage, p));
+    aMarks_.clear();
+    aMarks_.push_back(p);
+    Commit(std::move(pGroup));
+    return p;
+}
+
+DrawObject* TxDrawView::ConvertToImageObject(DrawObject* pGraphic) {
+    TxDrawPage* pPage = GetPage();
+    if (!pPage || !pGraphic || pGraphic->GetInventor() != DRAW_INVENTOR || pGraphic->GetKind() != DRAWOBJ_GRAPHIC ||
+        pGraphic->GetData().empty())
+        return nullptr;
+    uint16_t nPos = 0;
+    while (nPos < pPage->GetObjectCount() && pPage->GetObject(nPos) != pGraphic) ++nPos;
+    if (nPos == pPage->GetObjectCount()) return nullptr;
+    EndTextEdit();
+    auto pObj = std::make_unique<DrawObject>(DRAWOBJ_OLE, pGraphic->GetRect(), pGraphic->GetLayer());
+    std::vector<uint8_t> aData(std::begin(TX_IMAGE_CLASS_ID), std::end(TX_IMAGE_CLASS_ID));
+    aData.insert(aData.end(), pGraphic->GetData().begin(), pGraphic->GetData().end());
+    pObj->SetData(std::move(aData));
+    pObj->SetAttr(pGraphic->GetAttr());
+    pObj->SetName(pGraphic->GetName());
+    // A name of its own among the page's embedded objects.
+    for (uint32_t n = 1; pObj->GetPersistName().IsEmpty(); ++n) {
+        const String aName((std::string("Bild ") + std::to_string(n)).c_str());
+        bool bTaken = false;
+        for (uint16_t i = 0; i < pPage->GetObjectCount() && !bTaken; ++i)
+            bTaken = pPage->GetObject(i)->GetPersistName() == aName;
+        if (!bTaken) pObj->SetPersistName(aName);
+    }
+    auto pGroup = Named(STR_DRAW_INSERT);
+    auto pRemove = std::make_unique<DrawUndoInsert>(pPage, pGraphic, true);
+    pRemove->TakeOff();
+    pGroup->AddAction(std::move(pRemove));
+    DrawObject* p = pPage->InsertObject(std::move(pObj), nPos);
     pGroup->AddAction(std::make_unique<DrawUndoInsert>(pPage, p));
     aMarks_.clear();
     aMarks_.push_back(p);

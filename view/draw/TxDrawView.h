@@ -46,6 +46,11 @@ private:
 // for the size in pixels it is shown at (an empty graphic: a frame stands
 // for it). The program installs it; none is installed at first. Answers the
 // one installed before.
+// The class id that begins the stored form of the program's embedded image
+// objects; the picture's PNG bytes follow it.
+constexpr uint8_t TX_IMAGE_CLASS_ID[16] = {0x54, 0x58, 0x49, 0x4d, 0x41, 0x47, 0x45, 0x01,
+                                           0x9a, 0x3e, 0x41, 0x6b, 0x8c, 0x20, 0x5d, 0x18};
+
 using TxObjectPictureFn = Graphic (*)(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels);
 TxObjectPictureFn TxSetObjectPictureFn(TxObjectPictureFn fn);
 
@@ -166,6 +171,10 @@ public:
     void SetControlTexts(DrawObject* pObj, const String& rName, const String& rLabel, const String& rMacro);
     // Inserts the object on the shown page, marked (undoable).
     DrawObject* InsertObject(std::unique_ptr<DrawObject> pObj);
+    // A graphic becomes an embedded image object holding its picture, in
+    // its place and rectangle, marked, as one undo step; null (nothing
+    // changed) for an object that is no graphic with a picture.
+    DrawObject* ConvertToImageObject(DrawObject* pGraphic);
 
     // ---- text in objects
     bool BegTextEdit(DrawObject* pObj);
