@@ -60,7 +60,7 @@ struct SearchWindow {
         rDoc.SetString(0, 1, 0, String("apfelbaum"));
         rDoc.SetString(0, 2, 0, String("=10+5"));
         rDoc.SetValue(0, 3, 0, 5);
-        rDoc.SetNote(0, 4, 0, TxNote(String("Apfel pflücken")));
+        rDoc.SetNote(0, 4, 0, TxNote(String::FromUtf8("Apfel pflücken")));
         rDoc.SetString(1, 1, 1, String("Apfel"));
         rDoc.SetTableSelected(0, true);
         pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
@@ -71,6 +71,9 @@ struct SearchWindow {
         pDoc->GetUndoManager()->Clear();
     }
     ~SearchWindow() {
+        // Every box came as scripted, and every scripted one came.
+        for (const String& r : aBoxes.GetUnexpected()) ADD_FAILURE() << "unexpected " << r.ToUtf8();
+        EXPECT_EQ(aBoxes.GetPending(), 0u);
         pView->SetActive(false);
         if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
         pView.reset();
@@ -131,7 +134,7 @@ TEST(TxAnalysisCommandsTest, SuchenFindsTheNextCellByTheChosenOptions) {
         SearchWindow w;
         w.Cursor(0, 0);
         TxSearchDialog& r = w.Open();
-        Ctl<Edit>(r, 11).Type(String(c.pText));
+        Ctl<Edit>(r, 11).Type(String::FromUtf8(c.pText));
         Ctl<RadioButton>(r, c.nWhere).Click();
         Ctl<CheckBox>(r, 18).Check(c.bWhole);
         Ctl<CheckBox>(r, 19).Check(c.bCase);
@@ -236,7 +239,7 @@ TEST(TxAnalysisCommandsTest, APatternThatDoesNotCompileIsRefusedWithItsMessage) 
     Ctl<Edit>(r, 11).Type(String("(apfel"));
     Ctl<Edit>(r, 13).Type(String("x"));
     Ctl<CheckBox>(r, 20).Check(true);
-    w.aBoxes.ExpectBox(BOX_INFO, String("kein gültiger regulärer Ausdruck"), RET_OK);
+    w.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("kein gültiger regulärer Ausdruck"), RET_OK);
     Ctl<PushButton>(r, 23).Click();
     EXPECT_EQ(w.Input(0, 0), "Apfel");
     EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
@@ -301,6 +304,19 @@ TEST(TxAnalysisCommandsTest, ZielwertsucheAnsweredNoChangesNothing) {
     EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
 }
 
+TEST(TxAnalysisCommandsTest, ZielwertsucheWithoutASolutionSaysSoAndStillOffersTheValue) {
+    SolveWindow w;
+    w.Doc().SetString(2, 5, 0, String("=A6*0+5"));
+    TxSolveDialog& r = w.Open();
+    Ctl<Edit>(r, 2).Type(String("12"));
+    Ctl<Edit>(r, 3).Type(String("A6"));
+    w.aBoxes.ExpectBox(BOX_QUERY, String::FromUtf8("keine Lösung"), RET_YES);
+    Ctl<PushButton>(r, 100).Click();
+    Application::Reschedule();
+    EXPECT_EQ(w.Undo().GetUndoActionCount(), 1);
+    EXPECT_DOUBLE_EQ(w.Doc().GetValue(2, 5, 0), 5.0);
+}
+
 TEST(TxAnalysisCommandsTest, ZielwertsucheKeepsItsDialogOpenOnAFieldAtFault) {
     struct Case {
         const char *pFormula, *pTarget, *pVariable, *pMessage;
@@ -318,7 +334,7 @@ TEST(TxAnalysisCommandsTest, ZielwertsucheKeepsItsDialogOpenOnAFieldAtFault) {
         Ctl<Edit>(r, 1).Type(String(c.pFormula));
         Ctl<Edit>(r, 2).Type(String(c.pTarget));
         Ctl<Edit>(r, 3).Type(String(c.pVariable));
-        w.aBoxes.ExpectBox(BOX_ERROR, String(c.pMessage), RET_OK);
+        w.aBoxes.ExpectBox(BOX_ERROR, String::FromUtf8(c.pMessage), RET_OK);
         Ctl<PushButton>(r, 100).Click();
         EXPECT_EQ(TxGetSolveDialog(), &r);
         EXPECT_EQ(r.GetFocusControl(), &Ctl<Edit>(r, c.nFocus));
@@ -427,17 +443,20 @@ TEST(TxAnalysisCommandsTest, AProtectedTableRefusesReplaceGoalSeekAndAutoFormat)
          [](SolveWindow& w) {
              TxSearchDialog& r = static_cast<SearchWindow&>(w).Open();
              Ctl<Edit>(r, 11).Type(String("apfel"));
+             w.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
              Ctl<PushButton>(r, 23).Click();
          }},
         {"goal seek",
          [](SolveWindow& w) {
              const TxRefAddress aFormula(2, 5, 0, false, false, false), aVariable(0, 5, 0, false, false, false);
+             w.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
              EXPECT_FALSE(w.pView->GetViewFunc()->Solve(TxSolveParams(aFormula, aVariable, String("12"))));
          }},
         {"autoformat",
          [](SolveWindow& w) {
              w.Doc().SetMarkArea(0, 0, 0, 3, 3, 0);
              w.aBoxes.ExpectDialog(RID_TX_AUTOFORMAT_DIALOG, RET_OK);
+             w.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
              EXPECT_FALSE(w.Run(TX_SID_AUTOFORMAT).bDone);
          }},
     };
@@ -445,7 +464,6 @@ TEST(TxAnalysisCommandsTest, AProtectedTableRefusesReplaceGoalSeekAndAutoFormat)
         SCOPED_TRACE(c.pName);
         SolveWindow w;
         w.Doc().SetTabProtection(0, true, String());
-        w.aBoxes.ExpectBox(BOX_INFO, String("geschützt"), RET_OK);
         c.fnRun(w);
         EXPECT_EQ(w.Input(0, 0), "Apfel");
         EXPECT_DOUBLE_EQ(w.Doc().GetValue(0, 5, 0), 2.0);
