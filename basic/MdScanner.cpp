@@ -16,6 +16,7 @@ constexpr uint16_t kNotAType = 10;    // the factory's "none of mine"
 constexpr uint16_t kErrOverflow = 6;  // literal longer than its maximum
 constexpr uint16_t kErrUnterminated = 952;
 constexpr uint16_t kErrBadNumber = 970;
+constexpr size_t kMaxLine = 0xFFF0;
 
 // Letters of code page 1252 count as letters of a name.
 bool IsLetter(unsigned char c) {
@@ -107,11 +108,15 @@ bool MDSCANNER::ReadLine() {
     line_.assign(source_, sourcePos_, end - sourcePos_);
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();
     sourcePos_ = last ? end : end + 1;
-    // A line longer than a String holds is cut; the parser refuses it.
-    if (line_.size() > 0xFFF0) line_.resize(0xFFF0);
     ++context_->line;
     context_->startColumn = context_->endColumn = 0;
     context_->bracketDepth = 0;
+    // Columns are 16-bit: a longer line is refused, and only its start read.
+    if (line_.size() > kMaxLine) {
+        line_.resize(kMaxLine);
+        errorText_ = String();
+        ERROR(kErrOverflow);
+    }
     pos_ = 0;
     haveLine_ = true;
     return true;

@@ -145,3 +145,32 @@ bool MdParameterFits(const MDSYMDEF& argument, const MDSYMDEF& parameter) {
     if (!MdTypeFits(parameter, argument.GETTYPE())) return false;
     return parameter.GETTYPE() != 8 || argument.fixedLength == parameter.fixedLength;
 }
+
+void MDSYMPOOL::CHECKLABELS() const {
+    MDPARSER* context = MDPARSER::GetActive();
+    if (!context) return;
+    for (const auto& s : symbols_)
+        if (s->kind == MDSYM_LABEL && !(s->flags & MDSYMF_DEFINED)) context->CERROR(963, s->name, context->startColumn);
+}
+
+MDSYMDEF* MDSYMPOOL::OBJECTTYPE(const String& className) {
+    if (!className.IsEmpty()) {
+        for (const auto& s : symbols_)
+            if (s->kind == MDSYM_OBJECTTYPE && s->className.EqualsIgnoreCase(className)) return s.get();
+    }
+    String name = className;
+    String cls = className;
+    if (className.IsEmpty()) {
+        const MDPARSER* context = MDPARSER::GetActive();
+        const uint32_t where = context ? (uint32_t(context->line) << 16) | context->startColumn : 0;
+        name = String("@Obj");
+        name.AppendNumber(where);
+        cls = String("Object");
+    }
+    MDSYMDEF* type = ADD(name, MDSYM_OBJECTTYPE);
+    if (type) {
+        type->className = cls;
+        type->dataType = 9;
+    }
+    return type;
+}

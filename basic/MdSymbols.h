@@ -71,8 +71,9 @@ struct MDSYMDEF {
     uint8_t procedureFlags = 0;
     // Array: declared dimensions.
     uint16_t dimensions = 0;
-    // Object type: its members.
+    // Object type: its members and class name.
     std::unique_ptr<MDSYMPOOL> members;
+    String className;
     // Label: the procedure it belongs to.
     MDSYMDEF* ownerProcedure = nullptr;
 
@@ -95,6 +96,14 @@ public:
     MDSYMDEF* FIND(const String& name) const;
     MDSYMDEF* FINDBYSTRING(uint16_t nameNumber) const;
     MDSYMDEF* FINDBYNUMBER(uint16_t number) const;
+
+    // Error 963 (text: the name) for every label here that was used but
+    // never defined.
+    void CHECKLABELS() const;
+    // The object type of the class (found, else added with type Object); a
+    // type without class name is "@Obj" and a number of the current line
+    // and column, of class "Object".
+    MDSYMDEF* OBJECTTYPE(const String& className);
 
     uint16_t Count() const { return uint16_t(symbols_.size()); }
     MDSYMPOOL* GetParent() const { return parent_; }

@@ -134,4 +134,44 @@ TEST(MdParser, AConstantDefinedTwiceIsAnError) {
     EXPECT_NE(errors.text.find("LIMIT"), std::string::npos);
 }
 
+TEST(MdSymPool, LabelsUsedButNeverDefinedAreReported) {
+    BASICDLL dll;
+    MDXREF<MONDREL> lib(new MONDREL);
+    struct Collect : MDERRORLINK {
+        std::string names;
+        bool OnError(MONDREL& l) override {
+            names += l.GetErrorText().GetStr();
+            names += ';';
+            return true;
+        }
+    } link;
+    lib->SetErrorLink(&link);
+    MDPARSER context(lib.get(), false);
+    MDSYMDEF* p = context.procedurePool->ADD(String("Main"), MDSYM_PROCEDURE);
+    p->labels->ADD(String("Done"), MDSYM_LABEL)->flags |= MDSYMF_DEFINED;
+    p->labels->ADD(String("Missing"), MDSYM_LABEL);
+    p->labels->ADD(String("Other"), MDSYM_LABEL);
+    p->labels->CHECKLABELS();
+    EXPECT_EQ(context.errorCount, 2);
+    // One statement reports once: the End Sub's statement names the first.
+    EXPECT_NE(link.names.find("Missing"), std::string::npos) << link.names;
+    EXPECT_EQ(link.names.find("Done"), std::string::npos) << link.names;
+}
+
+TEST(MdSymPool, ObjectTypesByClassName) {
+    MDPARSER context(nullptr, false);
+    MDSYMPOOL& types = *context.typePool;
+    MDSYMDEF* sheet = types.OBJECTTYPE(String("Sheet"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->GETTYPE(), MDXOBJECTTYPE);
+    EXPECT_EQ(types.OBJECTTYPE(String("SHEET")), sheet);
+    context.line = 3;
+    context.startColumn = 7;
+    MDSYMDEF* anonymous = types.OBJECTTYPE(String());
+    EXPECT_STREQ(anonymous->className.GetStr(), "Object");
+    EXPECT_EQ(std::string(anonymous->name.GetStr()).rfind("@Obj", 0), 0u);
+    context.startColumn = 9;
+    EXPECT_NE(types.OBJECTTYPE(String()), anonymous);
+}
+
 }  // namespace

@@ -253,6 +253,20 @@ TEST(MdScanner, OneErrorPerStatementReachesTheLibrary) {
     EXPECT_FALSE(context.abort);
 }
 
+TEST(MdScanner, AnOverlongLineIsRefused) {
+    BASICDLL dll;
+    MDXREF<MONDREL> lib(new MONDREL);
+    MdTestErrors errors;
+    lib->SetErrorLink(&errors);
+    MDPARSER context(lib.get(), false);
+    const std::string source = "x = " + std::string(65520, '1') + "\ny";
+    MDTOKENS tokens(String::FromUtf8(source), &context);
+    while (!(tokens.NEXT() == MDTK_EOL && tokens.AtEndOfInput())) {
+    }
+    EXPECT_EQ(errors.code, 6);
+    EXPECT_EQ(errors.line, 1);
+}
+
 TEST(MdTokens, ASecondPushBackIsAnInternalError) {
     BASICDLL dll;
     MDXREF<MONDREL> lib(new MONDREL);
