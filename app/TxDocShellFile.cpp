@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/TxDocShell.h"
+#include "app/TxObjectCommands.h"
 #include "app/TxFileDetect.h"
 #include "core/TxGlobal.h"
 #include "core/TxNativeFile.h"
@@ -200,6 +201,7 @@ bool TxDocShell::OpenFile(const String& rPath, const PlxFilter* pFilter) {
         pStorage_ = std::move(pStorage);
         aFileName_ = rPath;
         aDocument_.CalcAll();
+        if (TxHasDamagedCharts(aDocument_)) ShowError(TxDamagedChartsMessage());
         return true;
     }
     ObMedium aMedium(rPath, STREAM_READ);

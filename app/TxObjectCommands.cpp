@@ -37,6 +37,7 @@ constexpr uint16_t STR_INSERT_OBJECT_TITLE = 26801;
 constexpr uint16_t STR_INSERT_OBJECT_LABEL = 26802;
 constexpr uint16_t STR_OBJECT_KIND_CHART = 26803;
 constexpr uint16_t STR_OBJECT_KIND_IMAGE = 26804;
+constexpr uint16_t STR_CHART_DAMAGED = 26805;
 
 String Text(uint16_t nId) { return ResourceManager(String("tabrix3")).GetString(nId); }
 
@@ -193,6 +194,23 @@ bool InsertObject(TxTabViewShell& rShell) {
 }
 
 }  // namespace
+
+bool TxHasDamagedCharts(const TxDocument& rDoc) {
+    const TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+    for (uint16_t t = 0; pLayer && t < pLayer->GetPageCount(); ++t) {
+        const TxDrawPage* pPage = pLayer->GetPage(t);
+        if (!pPage) continue;
+        DrawObjectIterator it(pPage, DRAWITER_FLAT);
+        while (const DrawObject* p = it.Next()) {
+            ChartObject aChart;
+            if (p->GetKind() == DRAWOBJ_OLE && ChartHasClassId(p->GetData(), CHART_CLASS_ID) && !aChart.Load(p->GetData()))
+                return true;
+        }
+    }
+    return false;
+}
+
+String TxDamagedChartsMessage() { return Text(STR_CHART_DAMAGED); }
 
 void TxInstallObjectKinds() {
     TxInstallChartList();

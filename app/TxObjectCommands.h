@@ -7,6 +7,8 @@
 
 class PlxItemSet;
 class PlxRequest;
+class String;
+class TxDocument;
 class TxTabViewShell;
 
 void TxExecuteObjectCommand(PlxRequest& rRequest, TxTabViewShell& rShell);
@@ -15,6 +17,11 @@ void TxExecuteObjectCommand(PlxRequest& rRequest, TxTabViewShell& rShell);
 // draw view (every other kind shows as a frame), and the document's chart
 // list. Called once at the application's start.
 void TxInstallObjectKinds();
+
+// True when a chart stored in the document does not load (it shows as an
+// empty frame); the message that says so.
+bool TxHasDamagedCharts(const TxDocument& rDoc);
+String TxDamagedChartsMessage();
 
 // The charts whose ranges hold the cursor cell are drawn again from their
 // cells (command 20013); without one a box says so and false is answered.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TxTestWindow.h"
+#include "app/TxObjectCommands.h"
 #include "chartkit/ChartObject.h"
 #include "core/TxDrawLayer.h"
 #include "data/TxChartRange.h"
@@ -300,6 +301,49 @@ TEST(InsertObject, OffersAChartAndAPictureFromAFile) {
     w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_CANCEL);
     EXPECT_FALSE(w.Run(5561).bDone);
     EXPECT_EQ(w.Page().GetObjectCount(), 2);
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Saved and opened again, charts and pictures are there; a chart whose
+// stored form is damaged comes back as a frame, and the user is told.
+TEST(InsertChart, ChartsAndPicturesAreSavedAndADamagedChartIsTold) {
+    ObjectWindow w;
+    const std::string aPng = w.WritePng("bild.png", 10, 10);
+    w.ExpectFile(aPng);
+    ASSERT_TRUE(w.Run(SID_INSERT_IMAGE).bDone);
+    w.pShell->GetViewFunc()->SetMarkArea(0, 0, 0, 0, 4, 0);
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_OK);
+    ASSERT_TRUE(w.Run(SID_INSERT_CHART).bDone);
+    const std::string aGood = w.aDir + "/gut.txd";
+    ASSERT_TRUE(w.aDocShell.SaveFileAs(String(aGood.c_str())));
+    // The chart's stored form cut short.
+    DrawObject* pChart = w.Page().GetObject(1);
+    std::vector<uint8_t> aCut = pChart->GetData();
+    aCut.resize(17);
+    pChart->SetData(aCut);
+    const std::string aBad = w.aDir + "/kaputt.txd";
+    ASSERT_TRUE(w.aDocShell.SaveFileAs(String(aBad.c_str())));
+
+    TxDocShell aGoodShell;
+    ASSERT_TRUE(aGoodShell.OpenFile(String(aGood.c_str())));
+    const TxDrawPage* pPage = aGoodShell.GetDocument()->GetDrawLayer()->GetPage(0);
+    ASSERT_EQ(pPage->GetObjectCount(), 2);
+    EXPECT_EQ(pPage->GetObject(0)->GetData(), w.Page().GetObject(0)->GetData());
+    EXPECT_EQ(pPage->GetObject(1)->GetKind(), DRAWOBJ_OLE);
+    auto* pList = dynamic_cast<TxChartList*>(aGoodShell.GetDocument()->GetChartCollection());
+    ASSERT_NE(pList, nullptr);
+    EXPECT_NE(pList->FindName(pPage->GetObject(1)->GetPersistName()), nullptr);
+    EXPECT_FALSE(TxHasDamagedCharts(*aGoodShell.GetDocument()));
+
+    TxDocShell aBadShell;
+    w.aBoxes.ExpectBox(BOX_ERROR, String("Diagramm des Dokuments ist besch\xe4" "digt"), RET_OK);
+    ASSERT_TRUE(aBadShell.OpenFile(String(aBad.c_str())));
+    EXPECT_EQ(aBadShell.GetDocument()->GetDrawLayer()->GetPage(0)->GetObjectCount(), 2);
     EXPECT_EQ(w.aBoxes.GetPending(), 0u);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
