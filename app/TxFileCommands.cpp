@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "app/TxApplication.h"
 #include "app/TxDocShell.h"
 #include "app/TxPrintCommands.h"
 #include "app/TxTabViewShell.h"
@@ -391,6 +392,9 @@ bool TxDocumentList::QueryCloseDocument(TxDocShell& rShell) {
 void TxDocumentList::Close(TxDocShell& rShell) {
     auto it = std::find_if(aShells_.begin(), aShells_.end(), [&](const auto& p) { return p.get() == &rShell; });
     if (it == aShells_.end()) return;
+    // A reference dialog left open beside a table holds its document and
+    // shell; it closes before they go.
+    if (TxApplication* pApp = TxApplication::Get()) pApp->CloseModelessDialogs();
     if (pCurrent_ == &rShell) pCurrent_ = nullptr;
     aViews_.erase(&rShell);
     aPendingNames_.erase(&rShell);

@@ -16,6 +16,7 @@
 #include "app/TxApplication.h"
 #include "app/TxDatabaseCommands.h"
 #include "app/TxDocShell.h"
+#include "app/TxFileCommands.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
 #include "app/TxRefDialogs.h"
@@ -947,6 +948,31 @@ TEST(TxDatabaseCommandsTest, TheNameDialogStaysOpenAndTakesTheMarkedCells) {
     EXPECT_EQ(TxGetNameDialog(), nullptr);
     Application::Reschedule();
     w.NoBoxesLeft();
+}
+
+// A reference dialog left open holds its document and shell: closing the
+// document's window closes it first.
+TEST(TxDatabaseCommandsTest, ClosingTheDocumentClosesAnOpenNameDialog) {
+    ScriptedDialogs aNoBoxes;
+    TxApplication aApp;
+    ASSERT_TRUE(Application::Init());
+    bool bOpened = false, bClosed = false;
+    Application::PostUserEvent([&] {
+        TxDocumentList& rList = TxGetDocumentList();
+        if (TxDocShell* pDoc = rList.NewDocument()) {
+            if (TxTabViewShell* pView = rList.GetViewShell(*pDoc))
+                bOpened = TxOpenNameDialog(*pView->GetViewFunc(), nullptr) && TxGetNameDialog();
+            bClosed = rList.QueryCloseDocument(*pDoc) && !TxGetNameDialog();
+        }
+        rList.CloseAll();
+        aApp.GetDispatcher().Execute(PLX_SID_QUITAPP);
+    });
+    char aName[] = "tabrix3";
+    char* aArgv[] = {aName, nullptr};
+    EXPECT_EQ(aApp.Main(1, aArgv), 0);
+    EXPECT_TRUE(bOpened);
+    EXPECT_TRUE(bClosed);
+    EXPECT_TRUE(aNoBoxes.GetUnexpected().empty());
 }
 
 TEST(TxDatabaseCommandsTest, TheProgramsEndClosesAnOpenNameDialog) {
