@@ -81,10 +81,12 @@ start_program() {
     pid=$!
     wait_for 100 xdotool search --onlyvisible --name 'Tabrix$' || fail "no window titled ... Tabrix appeared"
     window=$(xdotool search --onlyvisible --name 'Tabrix$' | head -1)
-    # The title names the document shown: "neu.txd – Tabrix".
-    local title
-    title=$(xdotool getwindowname "$window")
-    [[ -z "${1:-}" || "$title" == "$(basename "$1") – Tabrix" ]] || fail "window title is \"$title\""
+    # The title names the document shown: "neu.txd – Tabrix" (the frame may
+    # show before the document is in it).
+    if [[ -n "${1:-}" ]]; then
+        title_is() { [[ "$(xdotool getwindowname "$window")" == "$(basename "$1") – Tabrix" ]]; }
+        wait_for 100 title_is "$1" || fail "window title is \"$(xdotool getwindowname "$window")\""
+    fi
     xdotool windowfocus --sync "$window" || fail "cannot focus the window"
     sleep 0.5
 }
