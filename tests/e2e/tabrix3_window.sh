@@ -84,8 +84,8 @@ start_program() {
     # The title names the document shown: "neu.txd – Tabrix" (the frame may
     # show before the document is in it).
     if [[ -n "${1:-}" ]]; then
-        title_is() { [[ "$(xdotool getwindowname "$window")" == "$(basename "$1") – Tabrix" ]]; }
-        wait_for 100 title_is "$1" || fail "window title is \"$(xdotool getwindowname "$window")\""
+        window_names_document() { [[ "$(xdotool getwindowname "$window")" == "$(basename "$1") – Tabrix" ]]; }
+        wait_for 100 window_names_document "$1" || fail "window title is \"$(xdotool getwindowname "$window")\""
     fi
     xdotool windowfocus --sync "$window" || fail "cannot focus the window"
     sleep 0.5
