@@ -22,6 +22,7 @@
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
+#include "data/TxChartRange.h"
 #include "numfmt/NumberFormatter.h"
 #include "obitems/FontItem.h"
 #include "formula/TxFormulaEngine.h"
@@ -73,6 +74,8 @@ int main(int argc, char** argv) {
     // and compute.
     RegisterFormulaGlobals();
     TxInstallFormulaEngine();
+    // The chart ranges' list, as the program installs it.
+    TxInstallChartList();
     InitGlobals();
     ConsoleDialogs aDialogs;
     SetDialogHandler(&aDialogs);
