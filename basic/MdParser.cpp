@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "basic/MdAppData.h"
+#include "basic/MdCodeGen.h"
 #include "basic/Mondrel.h"
 
 MDPARSER::MDPARSER(MONDREL* library, bool highlight) : library_(library), highlight_(highlight) {
@@ -23,6 +24,7 @@ MDPARSER::MDPARSER(MONDREL* library, bool highlight) : library_(library), highli
         staticPool = std::make_unique<MDSYMPOOL>(names, nullptr);
         outsidePool = std::make_unique<MDSYMPOOL>(names, nullptr, 5);
         declarationPool = modulePool.get();
+        codegen = std::make_unique<MDCODEGEN>();
     }
     MDAPPDATA* app = GETMDAPPDATA();
     previous_ = static_cast<MDPARSER*>(app->compiler);
@@ -81,4 +83,33 @@ MDSYMDEF* MDPARSER::DEFINECONSTANT(const String& name, double value, uint16_t ty
     MDSYMDEF* constant = DEFINECONSTANT(name, String(buffer));
     if (constant) constant->dataType = type;
     return constant;
+}
+
+void MDPARSER::DEFINELABEL(const String& name) {
+    if (!labelPool) return;
+    if (labelPool->FIND(name)) {
+        CERROR(959, name, startColumn);
+        return;
+    }
+    MDSYMDEF* entry = labelPool->ADD(name, MDSYM_LABEL);
+    if (entry) entry->ownerProcedure = currentProcedure;
+    MDSYMPOOL* own = currentProcedure ? currentProcedure->labels.get() : labelPool.get();
+    MDSYMDEF* label = own == labelPool.get() ? entry : own->FIND(name);
+    if (!label) label = own->ADD(name, MDSYM_LABEL);
+    if (label) label->DEFINE();
+}
+
+uint16_t MDPARSER::USELABEL(const String& name) {
+    if (!labelPool) return 0;
+    const MDSYMDEF* entry = labelPool->FIND(name);
+    if (entry && entry->ownerProcedure != currentProcedure) {
+        CERROR(963, name, startColumn);
+        return 0;
+    }
+    // Outside procedures the parser refuses labels; only a defined one is found.
+    if (!currentProcedure) return entry ? const_cast<MDSYMDEF*>(entry)->REFERENCE() : 0;
+    MDSYMPOOL* own = currentProcedure->labels.get();
+    MDSYMDEF* label = own->FIND(name);
+    if (!label) label = own->ADD(name, MDSYM_LABEL);
+    return label ? label->REFERENCE() : 0;
 }

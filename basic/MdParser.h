@@ -10,6 +10,7 @@
 #include "basic/MdSymbols.h"
 #include "rtools/String.h"
 
+class MDCODEGEN;
 class MONDREL;
 
 class MDPARSER {
@@ -52,6 +53,16 @@ public:
     std::unique_ptr<MDSYMPOOL> labelPool, constantPool, typePool, globalPool, modulePool, staticPool,
         procedurePool, outsidePool;
     MDSYMPOOL* declarationPool = nullptr;
+    std::unique_ptr<MDCODEGEN> codegen;
+    // The procedure being compiled, or null at module level.
+    MDSYMDEF* currentProcedure = nullptr;
+
+    // A label at the current end of the code: error 959 when the module has
+    // it already.
+    void DEFINELABEL(const String& name);
+    // The jump operand for a label of the current procedure; a label of
+    // another procedure is error 963.
+    uint16_t USELABEL(const String& name);
     uint16_t optionBase = 0;
     // $INCLUDE files are read from this folder only (the module's library
     // folder); empty: none.

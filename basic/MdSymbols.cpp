@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "basic/MdCodeGen.h"
 #include "basic/MdParser.h"
 
 namespace {
@@ -173,4 +174,24 @@ MDSYMDEF* MDSYMPOOL::OBJECTTYPE(const String& className) {
         type->dataType = 9;
     }
     return type;
+}
+
+uint16_t MDSYMDEF::REFERENCE() {
+    if (flags & MDSYMF_DEFINED) return address;
+    MDPARSER* context = MDPARSER::GetActive();
+    if (!context || !context->codegen) return 0;
+    context->codegen->EMITSTMNT();
+    // The operand about to be written behind the opcode heads the chain.
+    const uint16_t previous = address;
+    address = uint16_t(context->codegen->GetBuffer().Used() + 1);
+    return previous;
+}
+
+void MDSYMDEF::DEFINE() {
+    MDPARSER* context = MDPARSER::GetActive();
+    if (!context || !context->codegen) return;
+    context->codegen->EMITSTMNT();
+    if (!(flags & MDSYMF_DEFINED) && address) context->codegen->GetBuffer().CHAIN(address);
+    address = context->codegen->GetBuffer().Used();
+    flags |= MDSYMF_DEFINED;
 }

@@ -81,6 +81,11 @@ struct MDSYMDEF {
     // its first letter (a procedure without type is a Sub).
     void SETTYPE(uint16_t type);
     uint16_t GETTYPE() const { return fixedType != 12 ? fixedType : dataType; }
+    // The operand for a jump or call to this label or procedure: its
+    // address once defined, else the chain of its forward references.
+    uint16_t REFERENCE();
+    // The symbol is at the current end of the code; its references get it.
+    void DEFINE();
 };
 
 class MDSYMPOOL {
