@@ -1,4 +1,5 @@
 #include "app/TxDocShell.h"
+#include "app/TxObjectCommands.h"
 
 #include <algorithm>
 #include <functional>
@@ -125,6 +126,9 @@ void TxDocShell::PostPaint(uint16_t nCol1, uint16_t nRow1, uint16_t nTab1, uint1
     }
     if (nFlags & PAINT_FLAG_MERGE) aDocument_.ExtendMerge(nCol1, nRow1, nCol2, nRow2, nTab1, false);
     Broadcast(TxPaintHint(nParts, TxAddress(nCol1, nRow1, nTab1), TxAddress(nCol2, nRow2, nTab2)));
+    // Charts drawn from the cells painted anew are drawn again too.
+    if ((nParts & PAINT_GRID) && TxChartsShowCells(aDocument_, nCol1, nRow1, nTab1, nCol2, nRow2, nTab2))
+        PostPaintGridAll();
 }
 
 void TxDocShell::PostPaintGridAll() { PostPaint(0, 0, 0, MAX_COL, MAX_ROW, 255, PAINT_GRID, 0); }

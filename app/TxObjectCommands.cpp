@@ -210,6 +210,24 @@ bool TxHasDamagedCharts(const TxDocument& rDoc) {
     return false;
 }
 
+bool TxChartsShowCells(const TxDocument& rDoc, uint16_t nCol1, uint16_t nRow1, uint16_t nTab1, uint16_t nCol2,
+                       uint16_t nRow2, uint16_t nTab2) {
+    const auto* pList = dynamic_cast<const TxChartList*>(rDoc.GetChartCollection());
+    // The whole grid of every table: PostPaintGridAll's area.
+    if (!pList || (nCol1 == 0 && nRow1 == 0 && nTab1 == 0 && nCol2 == TX_MAXCOL && nRow2 == TX_MAXROW && nTab2 == 255))
+        return false;
+    for (uint16_t i = 0; i < pList->GetCount(); ++i) {
+        const TxChartRange* p = pList->GetRange(i);
+        if (!p || !p->IsValid()) continue;
+        uint16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+        p->GetArea(c1, r1, c2, r2);
+        if (p->GetTab() >= std::min(nTab1, nTab2) && p->GetTab() <= std::max(nTab1, nTab2) && c1 <= nCol2 &&
+            nCol1 <= c2 && r1 <= nRow2 && nRow1 <= r2)
+            return true;
+    }
+    return false;
+}
+
 String TxDamagedChartsMessage() { return Text(STR_CHART_DAMAGED); }
 
 void TxInstallObjectKinds() {

@@ -23,6 +23,11 @@ void TxInstallObjectKinds();
 bool TxHasDamagedCharts(const TxDocument& rDoc);
 String TxDamagedChartsMessage();
 
+// True when a chart range of the document meets the cells (the whole grid
+// of every table excepted: it needs no second paint).
+bool TxChartsShowCells(const TxDocument& rDoc, uint16_t nCol1, uint16_t nRow1, uint16_t nTab1, uint16_t nCol2,
+                       uint16_t nRow2, uint16_t nTab2);
+
 // The charts whose ranges hold the cursor cell are drawn again from their
 // cells (command 20013); without one a box says so and false is answered.
 bool TxUpdateChartsAtCursor(TxTabViewShell& rShell);

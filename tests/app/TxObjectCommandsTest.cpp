@@ -226,6 +226,26 @@ TEST(InsertChart, AChartOverTheMarkedCellsIsLinkedDrawnFromThemAndFollowsThem) {
     const Shot b = Take(w, p->GetRect(), "/tmp/h45-chart-b.png");
     EXPECT_NE(a.png, b.png);
 
+    // A cell painted anew inside the range paints the whole grid again, so
+    // the chart is drawn again wherever it lies; one outside does not.
+    struct PaintCounter : PlxListener {
+        int nWhole = 0, nAll = 0;
+        void Notify(PlxBroadcaster&, const PlxHint& rHint) override {
+            if (const auto* p = dynamic_cast<const TxPaintHint*>(&rHint)) {
+                ++nAll;
+                nWhole += p->GetStart().GetCol() == 0 && p->GetEnd().GetRow() == TX_MAXROW && p->GetEnd().GetTab() == 255;
+            }
+        }
+    } aPaints;
+    aPaints.StartListening(w.aDocShell);
+    w.aDocShell.PostPaintCell(1, 3, 0);
+    EXPECT_EQ(aPaints.nWhole, 1);
+    w.aDocShell.PostPaintCell(5, 3, 0);
+    w.aDocShell.PostPaintCell(1, 3, 1);
+    EXPECT_EQ(aPaints.nWhole, 1);
+    EXPECT_EQ(aPaints.nAll, 4);
+    aPaints.EndListeningAll();
+
     // 20013 at a cell of the range finds the chart; elsewhere a box says
     // there is none.
     w.pShell->GetView().SetCursor(1, 1);
