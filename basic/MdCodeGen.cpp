@@ -1,5 +1,6 @@
 #include "basic/MdCodeGen.h"
 
+#include "basic/MdImage.h"
 #include "basic/MdOpCode.h"
 #include "basic/MdParser.h"
 
@@ -128,4 +129,63 @@ uint16_t MDCODEGEN::GEN(uint8_t opcode, uint16_t a, uint16_t b) {
     buffer_.PutWord(a);
     buffer_.PutWord(b);
     return at;
+}
+
+namespace {
+
+void AddPool(MDIMAGE& image, const MDSYMPOOL& pool, uint16_t owner, uint16_t scope) {
+    image.AddPool(owner, pool.Count(), scope);
+    for (uint16_t i = 0; i < pool.Count(); ++i) {
+        const MDSYMDEF& s = *pool[i];
+        image.AddSymbol(s.nameNumber, s.GETTYPE(), s.fixedLength);
+    }
+}
+
+bool HasBody(const MDSYMDEF& s) { return s.kind == MDSYM_PROCEDURE && (s.flags & MDSYMF_DEFINED); }
+
+}  // namespace
+
+std::unique_ptr<MDIMAGE> MDCODEGEN::SAVE(MDPARSER& context) {
+    auto image = std::make_unique<MDIMAGE>();
+    image->SetOptionBase(context.optionBase);
+    const MDSYMPOOL& procs = *context.procedurePool;
+    uint16_t publics = 0, pools = 0;
+    for (uint16_t i = 0; i < procs.Count(); ++i) {
+        const MDSYMDEF& p = *procs[i];
+        if (!HasBody(p)) continue;
+        if (p.procedureFlags & MDPROCF_PUBLIC) ++publics;
+        pools = uint16_t(pools + (p.parameters->Count() > 0) + (p.locals->Count() > 0));
+    }
+    image->AllocPublics(publics);
+    for (uint16_t i = 0; i < procs.Count(); ++i) {
+        const MDSYMDEF& p = *procs[i];
+        if (!HasBody(p) || !(p.procedureFlags & MDPROCF_PUBLIC)) continue;
+        image->AddPublic(p.nameNumber, p.address, p.GETTYPE());
+        image->AddLineRange(p.firstLine, p.lastLine);
+    }
+    const MDSYMPOOL& types = *context.typePool;
+    uint16_t objectTypes = 0;
+    for (uint16_t i = 0; i < types.Count(); ++i) objectTypes += types[i]->members ? 1 : 0;
+    pools = uint16_t(pools + (context.globalPool->Count() > 0) + (context.modulePool->Count() > 0) + objectTypes);
+    image->AllocPools(pools);
+    if (context.globalPool->Count()) AddPool(*image, *context.globalPool, 0, 0);
+    if (context.modulePool->Count()) AddPool(*image, *context.modulePool, 0, 1);
+    for (uint16_t i = 0; i < procs.Count(); ++i) {
+        const MDSYMDEF& p = *procs[i];
+        if (!HasBody(p)) continue;
+        if (p.parameters->Count()) AddPool(*image, *p.parameters, p.nameNumber, 3);
+        if (p.locals->Count()) AddPool(*image, *p.locals, p.nameNumber, 2);
+    }
+    for (uint16_t i = 0; i < types.Count(); ++i)
+        if (types[i]->members) AddPool(*image, *types[i]->members, types[i]->nameNumber, 4);
+    const std::vector<uint8_t> code = buffer_.Take();
+    image->SetCode(code.data(), uint16_t(code.size()));
+    const MDSTRINGPOOL& strings = *context.imageStrings;
+    image->AllocStrings(strings.Count());
+    for (uint16_t i = 0; i < strings.Count(); ++i) image->AddString(*strings.GET(i));
+    if (image->IsError()) {
+        context.CERROR(7, String(), context.startColumn);
+        return nullptr;
+    }
+    return image;
 }

@@ -5,9 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "rtools/String.h"
+
+class MDIMAGE;
+class MDPARSER;
+struct MDSYMDEF;
+class MDSYMPOOL;
 
 class MDBUFFER {
 public:
@@ -52,6 +58,10 @@ public:
     uint16_t GEN(uint8_t opcode, uint16_t a, uint16_t b);
 
     MDBUFFER& GetBuffer() { return buffer_; }
+    // The image of the compiled module: the public procedures, the symbol
+    // pools, the code (taken from the buffer) and the image strings; null
+    // with error 7 when the image cannot be filled.
+    std::unique_ptr<MDIMAGE> SAVE(MDPARSER& context);
 
 private:
     MDBUFFER buffer_;

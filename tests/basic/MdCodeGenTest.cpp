@@ -120,3 +120,55 @@ TEST(MdCodeGen, ABrokenChainIsAnInternalError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MdCodeGen, TheImageOfAModuleRuns) {
+    MdTestRun run;
+    auto image = [&] {
+        MDPARSER context(&run.Library(), false);
+        MDCODEGEN& gen = *context.codegen;
+        // A module variable, a private helper without body, and Main.
+        context.modulePool->ADD(String("Counter"), MDSYM_VARIABLE)->SETTYPE(MDXLONG);
+        context.procedurePool->ADD(String("Helper"), MDSYM_PROCEDURE);
+        MDSYMDEF* hidden = context.procedurePool->ADD(String("Hidden"), MDSYM_PROCEDURE);
+        hidden->procedureFlags &= uint8_t(~MDPROCF_PUBLIC);
+        hidden->DEFINE();
+        gen.GEN(MD_LEAVE);
+        MDSYMDEF* main = context.procedurePool->ADD(String("Main"), MDSYM_PROCEDURE);
+        main->locals->ADD(String("i"), MDSYM_VARIABLE)->SETTYPE(MDXINTEGER);
+        main->firstLine = 1;
+        main->lastLine = 3;
+        context.currentProcedure = main;
+        main->DEFINE();
+        context.line = 2;
+        context.startColumn = 2;
+        gen.SETSTMNT();
+        gen.GEN(MD_STRING, context.imageStrings->ADD(String("Hallo"), true));
+        gen.GEN(MD_JUMP, context.USELABEL(String("out")));
+        gen.GEN(MD_STRING, context.imageStrings->ADD(String("nie"), true));
+        gen.GEN(MD_PRINT);
+        context.DEFINELABEL(String("out"));
+        gen.GEN(MD_PRINT);
+        gen.GEN(MD_LEAVE);
+        return gen.SAVE(context);
+    }();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->VERIFY(), 0);
+    // Main is the one public; Hidden has its body but is not public.
+    ASSERT_EQ(image->GetPublicCount(), 1);
+    EXPECT_STREQ(image->GetPublicName(0).GetStr(), "Main");
+    uint16_t first = 0, last = 0;
+    ASSERT_TRUE(image->GetLineRange(0, first, last));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(last, 3);
+    // The module pool; parameter pools of Hidden and Main (their results)
+    // and the local pool of Main.
+    EXPECT_EQ(image->GetPoolCount(), 4);
+    MDMODULE* module = run.Library().MAKEMODULE(String("Modul1"), String());
+    ASSERT_TRUE(module->SETIMAGE(std::move(image)));
+    EXPECT_EQ(run.Call("Main"), "Hallo");
+    EXPECT_EQ(run.errors.code, 0);
+}
+
+}  // namespace
