@@ -215,7 +215,16 @@ void ModalDialog::EndDialog(int16_t nResult) {
 
 ScriptedDialogs::ScriptedDialogs() : pPrevious_(SetDialogHandler(this)) {}
 
-ScriptedDialogs::~ScriptedDialogs() { SetDialogHandler(pPrevious_); }
+namespace {
+ScriptedDialogs::LeftoverCheck fnLeftoverCheck = nullptr;
+}
+
+void ScriptedDialogs::SetLeftoverCheck(LeftoverCheck fnCheck) { fnLeftoverCheck = fnCheck; }
+
+ScriptedDialogs::~ScriptedDialogs() {
+    SetDialogHandler(pPrevious_);
+    if (fnLeftoverCheck) fnLeftoverCheck(*this);
+}
 
 void ScriptedDialogs::ExpectBox(BoxKind eKind, const String& rTextPart, int16_t nAnswer) {
     ScriptedAnswer a;

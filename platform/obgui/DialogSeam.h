@@ -129,8 +129,16 @@ public:
     // the program spells it) and the page range, or is cancelled (bOk false).
     void ExpectPrint(bool bOk, const String& rPdfPath, int32_t nFromPage = 0, int32_t nToPage = 0);
 
+    // Called as each script ends, with what it left: the test programs
+    // install a check here, so that a box nobody expected, or an expected one
+    // that never came, fails the test that ran it.
+    using LeftoverCheck = void (*)(const ScriptedDialogs&);
+    static void SetLeftoverCheck(LeftoverCheck fnCheck);
+
     // Descriptions of what came without being expected ("box 3: text").
     const std::vector<String>& GetUnexpected() const { return aUnexpected_; }
+    // A test that provoked them on purpose and checked them lets them go.
+    void ForgetUnexpected() { aUnexpected_.clear(); }
     // Script entries not used yet.
     size_t GetPending() const { return aScript_.size(); }
     // The texts of every box shown, in order.

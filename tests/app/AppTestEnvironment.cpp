@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include "obgui/Application.h"
+#include "tests/support/TxDialogScriptCheck.h"
 
 namespace {
 
 class AppTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        TxInstallDialogScriptCheck();
         char aTemplate[] = "/tmp/tabrix-app-test-XXXXXX";
         if (const char* p = ::mkdtemp(aTemplate)) {
             aConfig_ = p;

@@ -716,6 +716,7 @@ TEST(TxCellCommandsTest, RepeatRunsTheCommandOnTheCurrentMark) {
     w.Run(PLX_SID_REPEAT);
     ASSERT_EQ(aDialogs.GetShownTexts().size(), nShown + 1);
     EXPECT_EQ(aDialogs.GetShownTexts().back(), GetStringResource(TXMSG_MERGE_OVER_MERGED));
+    aDialogs.ForgetUnexpected();
     EXPECT_EQ(aDialogs.GetPending(), 0u);
 }
 

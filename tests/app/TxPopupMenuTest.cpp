@@ -114,6 +114,7 @@ TEST(TxPopupMenu, CancelledOrDisabledChoicesRunNothing) {
         ASSERT_EQ(w.aBoxes.GetUnexpected().size(), 1u);
         EXPECT_EQ(w.aBoxes.GetUnexpected()[0].ToUtf8(),
                   "popup 25003: slot " + std::to_string(nDisabled) + " not choosable");
+        w.aBoxes.ForgetUnexpected();
     }
 }
 

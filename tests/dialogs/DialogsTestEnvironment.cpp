@@ -4,12 +4,14 @@
 
 #include "core/TxGlobal.h"
 #include "obgui/Application.h"
+#include "tests/support/TxDialogScriptCheck.h"
 
 namespace {
 
 class DialogsEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
+        TxInstallDialogScriptCheck();
         ASSERT_TRUE(Application::Init());
         InitGlobals();
     }

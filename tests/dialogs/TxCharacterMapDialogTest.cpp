@@ -93,6 +93,7 @@ TEST(TxCharacterMapDialogTest, WhatEndsWithoutACharacterChangesNothing) {
         if (rRow.pUnexpected) {
             ASSERT_EQ(aScript.GetUnexpected().size(), 1u);
             EXPECT_EQ(aScript.GetUnexpected()[0], String(rRow.pUnexpected));
+            aScript.ForgetUnexpected();
         } else {
             EXPECT_TRUE(aScript.GetUnexpected().empty());
         }

@@ -118,6 +118,7 @@ TEST(TxFillSeriesDialogTest, ANumberTheFormatterRefusesKeepsTheDialogOpen) {
         EXPECT_EQ(aDlg.Execute(), RET_CANCEL);
         ASSERT_EQ(aScript.GetUnexpected().size(), 1u);
         EXPECT_EQ(aScript.GetUnexpected()[0], String("dialog 25619 stayed open"));
+        aScript.ForgetUnexpected();
     }
     {
         // The automatic series uses no numbers: a text left in its disabled
