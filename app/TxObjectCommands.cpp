@@ -84,19 +84,23 @@ ChartData DataOfRange(const TxDocument& rDoc, const TxChartRange& rRange) {
     const uint16_t nTab = rRange.GetTab();
     std::vector<std::vector<double>> aValues;
     std::vector<std::vector<String>> aTexts;
+    bool bNumbers = false;
     for (uint16_t r = r1; r <= r2 && rRange.IsValid(); ++r) {
         aValues.emplace_back();
         aTexts.emplace_back();
         for (uint16_t c = c1; c <= c2; ++c) {
             String aText;
             if (rDoc.HasStringData(c, r, nTab)) rDoc.GetString(c, r, nTab, aText);
-            aValues.back().push_back(rDoc.HasValueData(c, r, nTab) ? rDoc.GetValue(c, r, nTab) : 0.0);
+            const bool bValue = rDoc.HasValueData(c, r, nTab);
+            bNumbers = bNumbers || bValue;
+            aValues.back().push_back(bValue ? rDoc.GetValue(c, r, nTab) : 0.0);
             aTexts.back().push_back(aText);
             if (c == 0xFFFF) break;
         }
         if (r == 0xFFFF) break;
     }
-    return ChartDataFromBlock(aValues, aTexts);
+    // Without a number the chart is empty but for its title.
+    return bNumbers ? ChartDataFromBlock(aValues, aTexts) : ChartData();
 }
 
 // What the draw view shows of an embedded object: a chart drawn from its

@@ -265,6 +265,23 @@ TEST(InsertChart, AChartOverTheMarkedCellsIsLinkedDrawnFromThemAndFollowsThem) {
     EXPECT_EQ(pList->FindName(String("Diagramm 2")), nullptr);
 }
 
+// Over cells without a number the chart shows only its title: no bars.
+TEST(InsertChart, AChartOverTextsIsEmptyButForItsTitle) {
+    ObjectWindow w;
+    w.Doc().SetString(5, 0, 0, String("Nord"));
+    w.Doc().SetString(5, 1, 0, String("S\xfc" "d"));
+    w.pShell->GetView().SetCursor(7, 0);
+    w.pShell->GetViewFunc()->SetMarkArea(5, 0, 0, 5, 1, 0);
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_OK, [](ModalDialog& r) {
+        dynamic_cast<TxChartDialog&>(r).GetTitleField().SetText(String("Leer"));
+    });
+    ASSERT_TRUE(w.Run(SID_INSERT_CHART).bDone);
+    ASSERT_EQ(w.Page().GetObjectCount(), 1);
+    const Shot s = Take(w, w.Page().GetObject(0)->GetRect(), "/tmp/h45-chart-empty.png");
+    EXPECT_LT(s.coloured, 20);  // the title's smoothed edges at most
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
 TEST(InsertChart, AStoredObjectOfAnotherKindOrADamagedChartShowsAsAFrame) {
     ObjectWindow w;
     std::vector<uint8_t> aDamaged = ChartObject().Store();
