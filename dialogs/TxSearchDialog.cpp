@@ -40,7 +40,8 @@ TxSearchDialog::TxSearchDialog(Window* pParent, const SearchItem& rItem)
     aSearch_.SetText(rItem.GetSearchString());
     aReplace_.SetText(rItem.GetReplaceString());
     RadioButton* aWhere[] = {&aFormulas_, &aValues_, &aNotes_};
-    const uint16_t nWhere = rItem.GetCellType() <= SEARCH_IN_NOTE ? rItem.GetCellType() : SEARCH_IN_FORMULA;
+    const uint16_t nWhere =
+        rItem.GetCellType() <= SEARCH_IN_NOTE ? uint16_t(rItem.GetCellType()) : uint16_t(SEARCH_IN_FORMULA);
     for (uint16_t i = 0; i < 3; ++i) {
         aWhere[i]->Check(i == nWhere);
         aWhere[i]->SetClickHdl([aWhere, i](RadioButton&) {

@@ -408,8 +408,12 @@ TEST(TxDrawLayer, FormControlFactory) {
         forwarded.clear();
         std::unique_ptr<DrawObject> p = DrawCreateObject(c.inventor, c.id);
         EXPECT_EQ(p != nullptr, c.made) << c.inventor << " " << c.id;
-        if (p) EXPECT_EQ(p->IsFormControl(), c.control) << c.id;
-        if (p && c.control) EXPECT_EQ(p->GetKind(), c.id);
+        if (p) {
+            EXPECT_EQ(p->IsFormControl(), c.control) << c.id;
+        }
+        if (p && c.control) {
+            EXPECT_EQ(p->GetKind(), c.id);
+        }
         EXPECT_EQ(forwarded.size(), c.passedOn ? 1u : 0u) << c.inventor << " " << c.id;
     }
     DrawSetObjectFactory(before);

@@ -426,7 +426,9 @@ TEST_F(FormulaCompiler, AddInNamesBeforeAndWithoutTheirArguments) {
     for (const Row& row : rows) {
         uint16_t error = 1;
         Bytes tokens = env.Tokens(row.text, &error);
-        if (row.tokens != nullptr) EXPECT_EQ(Describe(tokens, false), row.tokens) << row.text;
+        if (row.tokens != nullptr) {
+            EXPECT_EQ(Describe(tokens, false), row.tokens) << row.text;
+        }
         if (row.error == TXERR_PARENTHESIS) env.Rpn(tokens, &error);
         EXPECT_EQ(error, row.error) << row.text;
     }
