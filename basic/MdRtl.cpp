@@ -4,7 +4,12 @@
 // the trappable error 73 instead of a wrong result.
 #include "basic/MdRtl.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "basic/Mondrel.h"
 #include "plxcore/MdxVariable.h"
@@ -48,6 +53,371 @@ void Constant(MONDREL*, MDXARRAY& p, bool write) {
     if (!write) Result(p).PUTINTEGER(N);
 }
 
+// --- Arguments of the functions below: element 1... of the call.
+
+uint32_t Count(const MDXARRAY& p) { return p.Count(); }
+
+MDXVARIABLE& Arg(MDXARRAY& p, uint32_t i) {
+    static MDXVARIABLE none;
+    MDXVARIABLE* v = p.Get(i);
+    if (v) return *v;
+    none.Clear();
+    return none;
+}
+
+std::string Text(MDXARRAY& p, uint32_t i) {
+    const String s = Arg(p, i).GETSTRING();
+    return std::string(s.GetStr(), s.Len());
+}
+
+// A text result; texts are at most 65535 characters long (error 14 beyond).
+void PutText(MDXVARIABLE& v, const std::string& s) {
+    if (s.size() > 0xFFFF) {
+        MONDREL::ERROR(14);
+        return;
+    }
+    v.PUTSTRING(String(s.data(), uint16_t(s.size())));
+}
+
+// Fewer arguments than needed (count includes element 0): error 5.
+bool Need(const MDXARRAY& p, uint32_t count) {
+    if (Count(p) >= count) return true;
+    MONDREL::ERROR(5);
+    return false;
+}
+
+// --- Numbers
+
+template <double (*F)(double)>
+void Math(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const double r = F(Arg(p, 1).GETDOUBLE());
+    if (!std::isfinite(r)) {
+        MONDREL::ERROR(6);
+        return;
+    }
+    Result(p).PUTDOUBLE(r);
+}
+
+double AbsOf(double x) { return std::fabs(x); }
+double AtnOf(double x) { return std::atan(x); }
+double CosOf(double x) { return std::cos(x); }
+double SinOf(double x) { return std::sin(x); }
+double TanOf(double x) { return std::tan(x); }
+double ExpOf(double x) { return std::exp(x); }
+double IntOf(double x) { return std::floor(x); }
+double FixOf(double x) { return std::trunc(x); }
+
+void Log(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const double x = Arg(p, 1).GETDOUBLE();
+    if (x <= 0) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    Result(p).PUTDOUBLE(std::log(x));
+}
+
+void Sqr(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const double x = Arg(p, 1).GETDOUBLE();
+    if (x < 0) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    Result(p).PUTDOUBLE(std::sqrt(x));
+}
+
+void Sgn(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const double x = Arg(p, 1).GETDOUBLE();
+    Result(p).PUTINTEGER(x > 0 ? 1 : x < 0 ? -1 : 0);
+}
+
+// --- Texts
+
+void Asc(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const std::string s = Text(p, 1);
+    if (s.empty()) {
+        Result(p).Clear();
+        MONDREL::ERROR(5);
+        return;
+    }
+    Result(p).PUTINTEGER(int16_t(uint8_t(s[0])));
+}
+
+void Chr(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const char c = char(uint16_t(Arg(p, 1).GETINTEGER()) & 0xFF);
+    PutText(Result(p), std::string(1, c));
+}
+
+void LCase(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    String s = Arg(p, 1).GETSTRING();
+    Result(p).PUTSTRING(s.ToLower());
+}
+
+void UCase(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    String s = Arg(p, 1).GETSTRING();
+    Result(p).PUTSTRING(s.ToUpper());
+}
+
+void LTrim(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const std::string s = Text(p, 1);
+    const size_t first = s.find_first_not_of(' ');
+    PutText(Result(p), first == std::string::npos ? std::string() : s.substr(first));
+}
+
+void RTrim(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    const std::string s = Text(p, 1);
+    const size_t last = s.find_last_not_of(' ');
+    PutText(Result(p), last == std::string::npos ? std::string() : s.substr(0, last + 1));
+}
+
+// A count or position argument: a negative one (and 0 where zero is not
+// allowed) is error 5 instead of a text cut at a wild length.
+bool CountArg(MDXARRAY& p, uint32_t i, int32_t lowest, int32_t& n) {
+    n = Arg(p, i).GETLONG();
+    if (n >= lowest) return true;
+    MONDREL::ERROR(5);
+    return false;
+}
+
+void Left(MONDREL*, MDXARRAY& p, bool write) {
+    int32_t n = 0;
+    if (write || !Need(p, 3) || !CountArg(p, 2, 1, n)) return;
+    PutText(Result(p), Text(p, 1).substr(0, size_t(n)));
+}
+
+void Right(MONDREL*, MDXARRAY& p, bool write) {
+    int32_t n = 0;
+    if (write || !Need(p, 3) || !CountArg(p, 2, 0, n)) return;
+    const std::string s = Text(p, 1);
+    const size_t k = std::min(s.size(), size_t(n));
+    PutText(Result(p), s.substr(s.size() - k));
+}
+
+void Mid(MONDREL*, MDXARRAY& p, bool write) {
+    int32_t start = 0, length = 0;
+    if (!Need(p, 3) || !CountArg(p, 2, 1, start)) return;
+    const bool withLength = Count(p) >= 4 && p.Get(3) && p.Get(3)->GETTYPE() != MDXEMPTY;
+    if (withLength && !CountArg(p, 3, 0, length)) return;
+    std::string s = Text(p, 1);
+    const size_t from = std::min(s.size(), size_t(start) - 1);
+    const size_t cut = withLength ? std::min(s.size() - from, size_t(length)) : s.size() - from;
+    if (!write) {
+        PutText(Result(p), s.substr(from, cut));
+        return;
+    }
+    // Mid(text, start, length) = value: the part is replaced by the value,
+    // at most length characters of it, in the variable of the text.
+    std::string value = Text(p, 0);
+    if (withLength && value.size() > size_t(length)) value.resize(size_t(length));
+    s.replace(from, cut, value);
+    if (s.size() > 0xFFFF) {
+        MONDREL::ERROR(14);
+        return;
+    }
+    Arg(p, 1).PUTSTRING(String(s.data(), uint16_t(s.size())));
+}
+
+void InStr(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 3)) return;
+    uint32_t first = 1;
+    int32_t start = 1;
+    if (Count(p) >= 4) {
+        first = 2;
+        start = Arg(p, 1).GETINTEGER();
+        if (start < 1) {
+            MONDREL::ERROR(5);
+            start = 1;
+        }
+    }
+    const std::string s1 = Text(p, first), s2 = Text(p, first + 1);
+    const size_t at = size_t(start) - 1 > s1.size() ? std::string::npos : s1.find(s2, size_t(start) - 1);
+    Result(p).PUTLONG(at == std::string::npos ? 0 : int32_t(at + 1));
+}
+
+void Len(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) != 2) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    Result(p).PUTLONG(Arg(p, 1).GETSTRING().Len());
+}
+
+void Space(MONDREL*, MDXARRAY& p, bool write) {
+    int32_t n = 0;
+    if (write || !Need(p, 2) || !CountArg(p, 1, 0, n)) return;
+    if (n > 0xFFFF) {
+        MONDREL::ERROR(14);
+        return;
+    }
+    PutText(Result(p), std::string(size_t(n), ' '));
+}
+
+void StringOf(MONDREL*, MDXARRAY& p, bool write) {
+    int32_t n = 0;
+    if (write || !Need(p, 3) || !CountArg(p, 1, 0, n)) return;
+    const std::string filler = Text(p, 2);
+    if (filler.empty()) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    if (n > 0xFFFF) {
+        MONDREL::ERROR(14);
+        return;
+    }
+    PutText(Result(p), std::string(size_t(n), filler[0]));
+}
+
+void Str(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "% f", Arg(p, 1).GETDOUBLE());
+    PutText(Result(p), buffer);
+}
+
+int Digit(char c, int base) {
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    return d < base ? d : -1;
+}
+
+void Val(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    std::string s;
+    for (char c : Text(p, 1))
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
+    double value = 0;
+    if (s.size() > 1 && s[0] == '&') {
+        // &H / &O: the digits of that base as a 16-bit signed number; any
+        // other letter after & gives 0.
+        const char kind = char(std::toupper(uint8_t(s[1])));
+        const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+        uint32_t n = 0;
+        for (size_t i = 2; base && i < s.size() && Digit(s[i], base) >= 0; ++i) n = n * uint32_t(base) + uint32_t(Digit(s[i], base));
+        value = int16_t(uint16_t(n & 0xFFFF));
+    } else {
+        // As far as the text forms a decimal number: sign, digits, point,
+        // digits, exponent.
+        size_t i = 0;
+        auto digits = [&] {
+            const size_t at = i;
+            while (i < s.size() && std::isdigit(uint8_t(s[i]))) ++i;
+            return i > at;
+        };
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        bool any = digits();
+        if (i < s.size() && s[i] == '.') {
+            ++i;
+            any = digits() || any;
+        }
+        size_t end = any ? i : 0;
+        if (any && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+            ++i;
+            if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+            if (digits()) end = i;
+        }
+        if (end) value = std::strtod(s.substr(0, end).c_str(), nullptr);
+        if (!std::isfinite(value)) {
+            MONDREL::ERROR(6);
+            return;
+        }
+    }
+    Result(p).PUTDOUBLE(value);
+}
+
+// Hex and Oct: an Integer as its 16 bits, anything else as 32 bits.
+template <bool HEX>
+void Radix(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    MDXVARIABLE& a = Arg(p, 1);
+    const uint32_t n = a.GETTYPE() == MDXINTEGER ? uint16_t(a.GETINTEGER()) : uint32_t(a.GETLONG());
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, HEX ? "%X" : "%o", unsigned(n));
+    PutText(Result(p), buffer);
+}
+
+// --- Values and types
+
+template <uint16_t TYPE>
+void IsType(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    Result(p).PUTBOOL(Arg(p, 1).GETTYPE() == TYPE);
+}
+
+// A text is numeric when the whole of it (blanks around allowed) reads as a
+// number: sign, digits with a point, exponent, or &H / &O digits.
+bool NumericText(const std::string& text) {
+    const size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
+    if (b == std::string::npos) return false;
+    const std::string s = text.substr(b, e - b + 1);
+    size_t i = 0;
+    if (s.size() > 2 && s[0] == '&') {
+        const char kind = char(std::toupper(uint8_t(s[1])));
+        const int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+        if (!base) return false;
+        for (i = 2; i < s.size(); ++i)
+            if (Digit(s[i], base) < 0) return false;
+        return true;
+    }
+    auto digits = [&] {
+        const size_t at = i;
+        while (i < s.size() && std::isdigit(uint8_t(s[i]))) ++i;
+        return i > at;
+    };
+    if (s[i] == '+' || s[i] == '-') ++i;
+    bool any = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        any = digits() || any;
+    }
+    if (!any) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
+void IsNumeric(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    MDXVARIABLE& a = Arg(p, 1);
+    const uint16_t t = a.GETTYPE();
+    bool numeric = t == MDXEMPTY || (t >= MDXINTEGER && t <= MDXDATE);
+    if (t == MDXSTRING) numeric = NumericText(Text(p, 1));
+    Result(p).PUTBOOL(numeric);
+}
+
+void VarType(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) != 2) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    Result(p).PUTINTEGER(int16_t(Arg(p, 1).GETTYPE()));
+}
+
+void TypeName(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) != 2) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    const String name = MDXVARIABLE::GetTypeName(Arg(p, 1).GETTYPE());
+    Result(p).PUTSTRING(name.IsEmpty() ? String("Unknown Type") : name);
+}
+
 constexpr uint8_t FUNC = MDRTL_READ | MDRTL_FUNCTION;                   // 0x11
 constexpr uint8_t FUNCSET = MDRTL_READ | MDRTL_WRITE | MDRTL_FUNCTION;  // 0x13
 constexpr uint8_t CONST = MDRTL_READ | MDRTL_CONST | MDRTL_PROPERTY;    // 0x49
@@ -56,9 +426,9 @@ constexpr uint8_t CONST = MDRTL_READ | MDRTL_CONST | MDRTL_PROPERTY;    // 0x49
 // '_' sorts after the letters: "VarType" before "V_EMPTY"), which the
 // search by order relies on; checked below, and a test finds every entry.
 constexpr MDRTLENTRY kTable[] = {
-    {"Abs", MDXVARIANT, FUNC, NotYet, nullptr},
-    {"Asc", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"Atn", MDXDOUBLE, FUNC, NotYet, nullptr},
+    {"Abs", MDXVARIANT, FUNC, Math<AbsOf>, nullptr},
+    {"Asc", MDXINTEGER, FUNC, Asc, nullptr},
+    {"Atn", MDXDOUBLE, FUNC, Math<AtnOf>, nullptr},
     {"ATTR_ARCHIVE", MDXINTEGER, CONST, Constant<32>, nullptr},
     {"ATTR_DIRECTORY", MDXINTEGER, CONST, Constant<16>, nullptr},
     {"ATTR_HIDDEN", MDXINTEGER, CONST, Constant<2>, nullptr},
@@ -67,8 +437,8 @@ constexpr MDRTLENTRY kTable[] = {
     {"ATTR_SYSTEM", MDXINTEGER, CONST, Constant<4>, nullptr},
     {"ATTR_VOLUME", MDXINTEGER, CONST, Constant<8>, nullptr},
     {"Beep", MDXEMPTY, FUNC, NotYet, nullptr},
-    {"Chr", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Cos", MDXDOUBLE, FUNC, NotYet, nullptr},
+    {"Chr", MDXSTRING, FUNC, Chr, nullptr},
+    {"Cos", MDXDOUBLE, FUNC, Math<CosOf>, nullptr},
     {"CreateObject", MDXOBJECTTYPE, FUNC, NotYet, nullptr},
     {"CurDir", MDXSTRING, FUNC, NotYet, nullptr},
     {"Date", MDXDATE, FUNCSET, NotYet, nullptr},
@@ -86,68 +456,68 @@ constexpr MDRTLENTRY kTable[] = {
     {"Erl", MDXLONG, MDRTL_READ | MDRTL_PROPERTY, Erl, nullptr},
     {"Err", MDXLONG, MDRTL_READ | MDRTL_WRITE | MDRTL_PROPERTY, Err, nullptr},
     {"Error", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Exp", MDXDOUBLE, FUNC, NotYet, nullptr},
+    {"Exp", MDXDOUBLE, FUNC, Math<ExpOf>, nullptr},
     {"False", MDXBOOLEAN, CONST, False, nullptr},
     {"FileAttr", MDXINTEGER, FUNC, NotYet, nullptr},
     {"FileDateTime", MDXDATE, FUNC, NotYet, nullptr},
     {"FileLen", MDXLONG, FUNC, NotYet, nullptr},
-    {"Fix", MDXVARIANT, FUNC, NotYet, nullptr},
+    {"Fix", MDXVARIANT, FUNC, Math<FixOf>, nullptr},
     {"Format", MDXSTRING, FUNC, NotYet, nullptr},
     {"FreeFile", MDXINTEGER, FUNC, NotYet, nullptr},
     {"GetAttr", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"Hex", MDXSTRING, FUNC, NotYet, nullptr},
+    {"Hex", MDXSTRING, FUNC, Radix<true>, nullptr},
     {"Hour", MDXINTEGER, FUNC, NotYet, nullptr},
     {"InputBox", MDXSTRING, FUNC, NotYet, nullptr},
-    {"InStr", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"Int", MDXVARIANT, FUNC, NotYet, nullptr},
+    {"InStr", MDXINTEGER, FUNC, InStr, nullptr},
+    {"Int", MDXVARIANT, FUNC, Math<IntOf>, nullptr},
     {"IsArray", MDXBOOLEAN, FUNC, NotYet, nullptr},
-    {"IsDate", MDXBOOLEAN, FUNC, NotYet, nullptr},
-    {"IsEmpty", MDXBOOLEAN, FUNC, NotYet, nullptr},
-    {"IsError", MDXBOOLEAN, FUNC, NotYet, nullptr},
+    {"IsDate", MDXBOOLEAN, FUNC, IsType<MDXDATE>, nullptr},
+    {"IsEmpty", MDXBOOLEAN, FUNC, IsType<MDXEMPTY>, nullptr},
+    {"IsError", MDXBOOLEAN, FUNC, IsType<MDXERRORTYPE>, nullptr},
     {"IsMissing", MDXBOOLEAN, FUNC, NotYet, nullptr},
-    {"IsNull", MDXBOOLEAN, FUNC, NotYet, nullptr},
-    {"IsNumeric", MDXBOOLEAN, FUNC, NotYet, nullptr},
-    {"IsObject", MDXBOOLEAN, FUNC, NotYet, nullptr},
+    {"IsNull", MDXBOOLEAN, FUNC, IsType<MDXNULL>, nullptr},
+    {"IsNumeric", MDXBOOLEAN, FUNC, IsNumeric, nullptr},
+    {"IsObject", MDXBOOLEAN, FUNC, IsType<MDXOBJECTTYPE>, nullptr},
     {"LBound", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"LCase", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Left", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Len", MDXLONG, FUNC, NotYet, nullptr},
+    {"LCase", MDXSTRING, FUNC, LCase, nullptr},
+    {"Left", MDXSTRING, FUNC, Left, nullptr},
+    {"Len", MDXLONG, FUNC, Len, nullptr},
     {"Loc", MDXLONG, FUNC, NotYet, nullptr},
     {"Lof", MDXLONG, FUNC, NotYet, nullptr},
-    {"Log", MDXDOUBLE, FUNC, NotYet, nullptr},
-    {"LTrim", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Mid", MDXSTRING, FUNCSET, NotYet, nullptr},
+    {"Log", MDXDOUBLE, FUNC, Log, nullptr},
+    {"LTrim", MDXSTRING, FUNC, LTrim, nullptr},
+    {"Mid", MDXSTRING, FUNCSET, Mid, nullptr},
     {"Minute", MDXINTEGER, FUNC, NotYet, nullptr},
     {"Month", MDXINTEGER, FUNC, NotYet, nullptr},
     {"Nothing", MDXOBJECTTYPE, CONST, Nothing, nullptr},
     {"Now", MDXDATE, FUNC, NotYet, nullptr},
-    {"Oct", MDXSTRING, FUNC, NotYet, nullptr},
+    {"Oct", MDXSTRING, FUNC, Radix<false>, nullptr},
     {"RGB", MDXLONG, FUNC, NotYet, nullptr},
-    {"Right", MDXSTRING, FUNC, NotYet, nullptr},
+    {"Right", MDXSTRING, FUNC, Right, nullptr},
     {"Rnd", MDXSINGLE, FUNC, NotYet, nullptr},
-    {"RTrim", MDXSTRING, FUNC, NotYet, nullptr},
+    {"RTrim", MDXSTRING, FUNC, RTrim, nullptr},
     {"Second", MDXINTEGER, FUNC, NotYet, nullptr},
     {"Seek", MDXLONG, FUNC, NotYet, nullptr},
-    {"Sgn", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Sgn", MDXINTEGER, FUNC, Sgn, nullptr},
     {"Shell", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"Sin", MDXDOUBLE, FUNC, NotYet, nullptr},
-    {"Space", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Sqr", MDXDOUBLE, FUNC, NotYet, nullptr},
-    {"Str", MDXSTRING, FUNC, NotYet, nullptr},
+    {"Sin", MDXDOUBLE, FUNC, Math<SinOf>, nullptr},
+    {"Space", MDXSTRING, FUNC, Space, nullptr},
+    {"Sqr", MDXDOUBLE, FUNC, Sqr, nullptr},
+    {"Str", MDXSTRING, FUNC, Str, nullptr},
     {"StrComp", MDXINTEGER, FUNC, NotYet, nullptr},
     {"StrConv", MDXSTRING, FUNC, NotYet, nullptr},
-    {"String", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Tan", MDXDOUBLE, FUNC, NotYet, nullptr},
+    {"String", MDXSTRING, FUNC, StringOf, nullptr},
+    {"Tan", MDXDOUBLE, FUNC, Math<TanOf>, nullptr},
     {"Time", MDXDATE, FUNCSET, NotYet, nullptr},
     {"Timer", MDXSINGLE, FUNC, NotYet, nullptr},
     {"TimeSerial", MDXDATE, FUNC, NotYet, nullptr},
     {"TimeValue", MDXDATE, FUNC, NotYet, nullptr},
     {"True", MDXBOOLEAN, CONST, True, nullptr},
-    {"TypeName", MDXSTRING, FUNC, NotYet, nullptr},
+    {"TypeName", MDXSTRING, FUNC, TypeName, nullptr},
     {"UBound", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"UCase", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Val", MDXDOUBLE, FUNC, NotYet, nullptr},
-    {"VarType", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"UCase", MDXSTRING, FUNC, UCase, nullptr},
+    {"Val", MDXDOUBLE, FUNC, Val, nullptr},
+    {"VarType", MDXINTEGER, FUNC, VarType, nullptr},
     {"V_CURRENCY", MDXINTEGER, CONST, Constant<6>, nullptr},
     {"V_DATE", MDXINTEGER, CONST, Constant<7>, nullptr},
     {"V_DOUBLE", MDXINTEGER, CONST, Constant<5>, nullptr},
