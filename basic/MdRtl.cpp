@@ -13,6 +13,7 @@
 
 #include "basic/Mondrel.h"
 #include "plxcore/MdxVariable.h"
+#include "rtools/LocaleSettings.h"
 
 namespace {
 
@@ -347,6 +348,56 @@ void Radix(MONDREL*, MDXARRAY& p, bool write) {
     PutText(Result(p), buffer);
 }
 
+// Compare 0 compares through the locale without regard to case and
+// accents; any other value (and none) compares the bytes.
+void StrComp(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) < 3) {
+        Result(p).Clear();
+        MONDREL::ERROR(5);
+        return;
+    }
+    const String a = Arg(p, 1).GETSTRING(), b = Arg(p, 2).GETSTRING();
+    const bool exact = Count(p) != 4 || Arg(p, 3).GETINTEGER() != 0;
+    int16_t order = 0;
+    if (exact) {
+        const int c = std::string(a.GetStr(), a.Len()).compare(std::string(b.GetStr(), b.Len()));
+        order = c < 0 ? -1 : c > 0 ? 1 : 0;
+    } else {
+        const LocaleCompare c =
+            GetGlobalLocaleSettings().Compare(a, b, LOCALE_IGNORECASE | LOCALE_NATIONAL);
+        order = c == LOCALE_COMPARE_FIRST ? -1 : c == LOCALE_COMPARE_SECOND ? 1 : 0;
+    }
+    Result(p).PUTINTEGER(order);
+}
+
+// The run time's pseudo-random integers 0...32767, scaled to 0...1; the
+// argument is not used.
+void Rnd(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) > 2) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    static uint32_t seed = 1;
+    seed = seed * 1103515245u + 12345u;
+    Result(p).PUTDOUBLE(double((seed >> 16) & 0x7FFF) / 32767.0);
+}
+
+// The library's text of an error code; codes above 65535 are error 13 and
+// go on with their low 16 bits.
+void ErrorText(MONDREL* library, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (!library) {
+        MONDREL::ERROR(51);
+        return;
+    }
+    const int32_t code = Count(p) >= 2 ? Arg(p, 1).GETLONG() : MONDREL::GETERR();
+    if (code > 65535) MONDREL::ERROR(13);
+    library->MAKEERRORTEXT(uint16_t(code & 0xFFFF), nullptr);
+    Result(p).PUTSTRING(library->GetErrorText());
+}
+
 // --- Values and types
 
 template <uint16_t TYPE>
@@ -455,7 +506,7 @@ constexpr MDRTLENTRY kTable[] = {
     {"EOF", MDXBOOLEAN, FUNC, NotYet, nullptr},
     {"Erl", MDXLONG, MDRTL_READ | MDRTL_PROPERTY, Erl, nullptr},
     {"Err", MDXLONG, MDRTL_READ | MDRTL_WRITE | MDRTL_PROPERTY, Err, nullptr},
-    {"Error", MDXSTRING, FUNC, NotYet, nullptr},
+    {"Error", MDXSTRING, FUNC, ErrorText, nullptr},
     {"Exp", MDXDOUBLE, FUNC, Math<ExpOf>, nullptr},
     {"False", MDXBOOLEAN, CONST, False, nullptr},
     {"FileAttr", MDXINTEGER, FUNC, NotYet, nullptr},
@@ -494,7 +545,7 @@ constexpr MDRTLENTRY kTable[] = {
     {"Oct", MDXSTRING, FUNC, Radix<false>, nullptr},
     {"RGB", MDXLONG, FUNC, NotYet, nullptr},
     {"Right", MDXSTRING, FUNC, Right, nullptr},
-    {"Rnd", MDXSINGLE, FUNC, NotYet, nullptr},
+    {"Rnd", MDXSINGLE, FUNC, Rnd, nullptr},
     {"RTrim", MDXSTRING, FUNC, RTrim, nullptr},
     {"Second", MDXINTEGER, FUNC, NotYet, nullptr},
     {"Seek", MDXLONG, FUNC, NotYet, nullptr},
@@ -504,7 +555,7 @@ constexpr MDRTLENTRY kTable[] = {
     {"Space", MDXSTRING, FUNC, Space, nullptr},
     {"Sqr", MDXDOUBLE, FUNC, Sqr, nullptr},
     {"Str", MDXSTRING, FUNC, Str, nullptr},
-    {"StrComp", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"StrComp", MDXINTEGER, FUNC, StrComp, nullptr},
     {"StrConv", MDXSTRING, FUNC, NotYet, nullptr},
     {"String", MDXSTRING, FUNC, StringOf, nullptr},
     {"Tan", MDXDOUBLE, FUNC, Math<TanOf>, nullptr},

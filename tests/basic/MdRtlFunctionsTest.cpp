@@ -4,6 +4,8 @@
 // SGN), its answers agree with these.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,12 @@ TEST(MdRtlFunctions, Texts) {
         {"Hex", {"NUMBER \"-1\""}, "FFFFFFFF", 0},
         {"Oct", {"CONST 8"}, "10", 0},
         {"Oct", {"CONST -1"}, "177777", 0},
+        {"StrComp", {"STRING \"a\"", "STRING \"B\""}, " 1", 0},
+        {"StrComp", {"STRING \"B\"", "STRING \"a\""}, " -1", 0},
+        {"StrComp", {"STRING \"a\"", "STRING \"a\"", "CONST 1"}, " 0", 0},
+        {"StrComp", {"STRING \"a\"", "STRING \"B\"", "CONST 0"}, " -1", 0},
+        {"StrComp", {"STRING \"\xE4\"", "STRING \"\xC4\"", "CONST 0"}, " 0", 0},
+        {"StrComp", {"STRING \"a\""}, "", 5},
     };
     Check(cases, std::size(cases));
 }
@@ -118,6 +126,7 @@ TEST(MdRtlFunctions, Numbers) {
         {"Cos", {"CONST 0"}, " 1", 0},
         {"Sin", {"CONST 0"}, " 0", 0},
         {"Tan", {"CONST 0"}, " 0", 0},
+        {"Rnd", {"CONST 1", "CONST 2"}, "", 5},
     };
     Check(cases, std::size(cases));
 }
@@ -146,8 +155,27 @@ TEST(MdRtlFunctions, ValuesAndTypes) {
         {"IsDate", {"CONST 0"}, "False", 0},
         {"IsNull", {"CONST 0"}, "False", 0},
         {"IsError", {"CONST 0"}, "False", 0},
+        {"Error", {"CONST 11"}, "Division durch Null.", 0},
+        {"Error", {"NUMBER \"65547\""}, "", 13},
     };
     Check(cases, std::size(cases));
+}
+
+TEST(MdRtlFunctions, RndStaysBetweenZeroAndOne) {
+    MdTestRun run;
+    ASSERT_TRUE(run.Module(".public Main\nLEAVE\n"));
+    MDXVARIABLE* rnd = run.Library().FIND(String("Rnd"), MDXCLASS_ANY);
+    ASSERT_NE(rnd, nullptr);
+    double low = 1, high = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double x = rnd->GETDOUBLE();
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    EXPECT_GE(low, 0.0);
+    EXPECT_LT(low, 0.01);
+    EXPECT_LE(high, 1.0);
+    EXPECT_GT(high, 0.99);
 }
 
 // Mid(text, start, length) = value changes the text in its variable.
