@@ -398,6 +398,19 @@ void ErrorText(MONDREL* library, MDXARRAY& p, bool write) {
     Result(p).PUTSTRING(library->GetErrorText());
 }
 
+// An object of the class name, owned by the calling library; error 323
+// for a class the object model does not know.
+void CreateObject(MONDREL* library, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    MDXREF<MDXOBJECT> object(MDXBASE::CreateObject(Arg(p, 1).GETSTRING()));
+    if (!object) {
+        MONDREL::ERROR(323);
+        return;
+    }
+    object->SetParent(library);
+    Result(p).PUTOBJECT(object.get());
+}
+
 // --- Values and types
 
 template <uint16_t TYPE>
@@ -490,7 +503,7 @@ constexpr MDRTLENTRY kTable[] = {
     {"Beep", MDXEMPTY, FUNC, NotYet, nullptr},
     {"Chr", MDXSTRING, FUNC, Chr, nullptr},
     {"Cos", MDXDOUBLE, FUNC, Math<CosOf>, nullptr},
-    {"CreateObject", MDXOBJECTTYPE, FUNC, NotYet, nullptr},
+    {"CreateObject", MDXOBJECTTYPE, FUNC, CreateObject, nullptr},
     {"CurDir", MDXSTRING, FUNC, NotYet, nullptr},
     {"Date", MDXDATE, FUNCSET, NotYet, nullptr},
     {"DateSerial", MDXDATE, FUNC, NotYet, nullptr},

@@ -155,6 +155,8 @@ TEST(MdRtlFunctions, ValuesAndTypes) {
         {"IsDate", {"CONST 0"}, "False", 0},
         {"IsNull", {"CONST 0"}, "False", 0},
         {"IsError", {"CONST 0"}, "False", 0},
+        {"TypeName", {"ARGC\nSTRING \"Mondrel\"\nARGV\nCALL \"CreateObject\""}, "Object", 0},
+        {"CreateObject", {"STRING \"Fehlt\""}, "", 323},
         {"Error", {"CONST 11"}, "Division durch Null.", 0},
         {"Error", {"NUMBER \"65547\""}, "", 13},
     };
