@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/TxChartRange.h"
+#include "data/TxPivot.h"
 #include "obgui/Application.h"
 #include "tests/support/TxDialogScriptCheck.h"
 
@@ -17,6 +19,10 @@ class AppTestEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         TxInstallDialogScriptCheck();
+        // The documents keep their charts and pivot tables in the data tools'
+        // lists, as in the program.
+        TxInstallChartList();
+        TxInstallPivotList();
         char aTemplate[] = "/tmp/tabrix-app-test-XXXXXX";
         if (const char* p = ::mkdtemp(aTemplate)) {
             aConfig_ = p;
