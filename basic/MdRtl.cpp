@@ -419,6 +419,14 @@ void IsType(MONDREL*, MDXARRAY& p, bool write) {
     Result(p).PUTBOOL(Arg(p, 1).GETTYPE() == TYPE);
 }
 
+// An array arrives as a variable holding the array of its elements.
+void IsArray(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 2)) return;
+    MDXVARIABLE& a = Arg(p, 1);
+    const MDXBASE* object = a.GETTYPE() == MDXOBJECTTYPE ? a.GETOBJECT() : nullptr;
+    Result(p).PUTBOOL(object && object->GetClassType() == MDXCLASS_ARRAY);
+}
+
 // A text is numeric when the whole of it (blanks around allowed) reads as a
 // number: sign, digits with a point, exponent, or &H / &O digits.
 bool NumericText(const std::string& text) {
@@ -534,7 +542,7 @@ constexpr MDRTLENTRY kTable[] = {
     {"InputBox", MDXSTRING, FUNC, NotYet, nullptr},
     {"InStr", MDXINTEGER, FUNC, InStr, nullptr},
     {"Int", MDXVARIANT, FUNC, Math<IntOf>, nullptr},
-    {"IsArray", MDXBOOLEAN, FUNC, NotYet, nullptr},
+    {"IsArray", MDXBOOLEAN, FUNC, IsArray, nullptr},
     {"IsDate", MDXBOOLEAN, FUNC, IsType<MDXDATE>, nullptr},
     {"IsEmpty", MDXBOOLEAN, FUNC, IsType<MDXEMPTY>, nullptr},
     {"IsError", MDXBOOLEAN, FUNC, IsType<MDXERRORTYPE>, nullptr},

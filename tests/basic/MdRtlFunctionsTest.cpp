@@ -18,12 +18,13 @@ struct Case {
     std::vector<const char*> args;  // instructions that push one argument each
     const char* output;             // what PRINT shows of the result
     uint16_t error;                 // the error the program stopped with
+    const char* before = "";        // instructions before the call
 };
 
 void Check(const Case* cases, size_t n) {
     for (size_t i = 0; i < n; ++i) {
         const Case& c = cases[i];
-        std::string program = ".public Main\nARGC\n";
+        std::string program = std::string(".public Main\n") + c.before + "\nARGC\n";
         for (const char* a : c.args) program += std::string(a) + "\nARGV\n";
         program += std::string("CALL \"") + c.function + "\"\nPRINT\nLEAVE\n";
         MdTestRun run;
@@ -149,6 +150,9 @@ TEST(MdRtlFunctions, ValuesAndTypes) {
         {"VarType", {}, "", 5},
         {"TypeName", {"CONST 3\nCONST 3\nEQ"}, "Boolean", 0},
         {"TypeName", {"STRING \"a\""}, "String", 0},
+        {"IsArray", {"LOAD L0 Variant"}, "True", 0, "ARGC\nCONST 1\nARGV\nCONST 3\nARGV\nDIM L0() Integer"},
+        {"IsArray", {"CONST 1"}, "False", 0},
+        {"IsArray", {"ARGC\nSTRING \"Mondrel\"\nARGV\nCALL \"CreateObject\""}, "False", 0},
         {"IsEmpty", {"LOAD L0 Variant"}, "True", 0},
         {"IsEmpty", {"CONST 0"}, "False", 0},
         {"IsObject", {"CONST 0"}, "False", 0},
