@@ -124,6 +124,14 @@ public:
     void GetErrCode(uint16_t row, uint16_t& code) const;
     bool HasStringData(uint16_t row) const;
     bool HasValueData(uint16_t row) const;
+    // The end of the ascending run from entry i (i < GetCount ()): entries
+    // i .. end - 1 are value cells, each not below the one before, and entry
+    // end is not (or end is GetCount ()). Worked out once for the whole
+    // column and kept until the column's cells change.
+    uint16_t GetAscendingEnd(uint16_t i) const;
+    // A value cell of the column got a new value in place (through its
+    // pointer): forgets what GetAscendingEnd kept.
+    void ValueChanged() const { ascendingEnd_.clear(); }
 
     // --- Moving cells
     void MoveCell(uint16_t fromRow, uint16_t toRow);
@@ -297,6 +305,7 @@ private:
     // Formula cell at row got here from another row or column: mode-2 update.
     void MovedFormula(TxFormulaCell& cell, uint16_t oldRow);
     void NoteCell(const TxCell* cell) {
+        ascendingEnd_.clear();
         if (cell && cell->GetCellType() == CELLTYPE_FORMULA) mayHoldFormulas_ = true;
     }
 
@@ -310,6 +319,9 @@ private:
     TxMarkRuns marks_;
     TxAttrRuns* attr_ = nullptr;
     TxCellDocument* doc_ = nullptr;
+    // Per entry the end of its ascending run; empty when not worked out
+    // since the last change of the cells.
+    mutable std::vector<uint16_t> ascendingEnd_;
 };
 
 // The entries of the rows row1..row2 in order.

@@ -28,7 +28,9 @@
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
+#include "core/TxColumn.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxTable.h"
 #include "formula/TxFuncFamilies.h"
 
 namespace {
@@ -87,12 +89,19 @@ constexpr int kMaxSteps = 100;
 constexpr double kTolerance = 0.001;
 constexpr double kMinSlope = 1e-10;
 
+// The variable cell takes x in place; its column forgets what it kept of
+// the order of its numbers.
+void SetVariable(TxValueCell& variable, const TxColumn* column, double x) {
+    variable.SetValue(x);
+    if (column) column->ValueChanged();
+}
+
 // The formula's result minus the target after a recalculation with the
 // variable cell holding x; false when the formula reports an error or the
 // deviation is not finite.
-bool Trial(TxCellDocument& doc, const std::vector<TxFormulaCell*>& keep, TxValueCell& variable, TxFormulaCell& formula,
-           double x, double target, double& deviation) {
-    variable.SetValue(x);
+bool Trial(TxCellDocument& doc, const std::vector<TxFormulaCell*>& keep, TxValueCell& variable, const TxColumn* column,
+           TxFormulaCell& formula, double x, double target, double& deviation) {
+    SetVariable(variable, column, x);
     SetDirtyExcept(doc, keep);
     formula.Interpret();
     const uint16_t error = formula.GetErrCode();
@@ -123,6 +132,8 @@ void GoalSeek(TxFormulaInterpreter& in) {
     std::fexcept_t flags;
     std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
     auto& variable = static_cast<TxValueCell&>(*vCell);
+    const TxTable* vTable = doc->GetTable(vTab);
+    const TxColumn* vColumn = vTable ? vTable->GetColumn(vCol) : nullptr;
     auto& formula = static_cast<TxFormulaCell&>(*fCell);
     // The formula that holds this function would run itself again.
     if (formula.GetRunning()) {
@@ -136,13 +147,13 @@ void GoalSeek(TxFormulaInterpreter& in) {
     double f = 0.0;
     bool succeeded = false;
     double best = x0;
-    if (Trial(*doc, keep, variable, formula, x0, target, f)) {
+    if (Trial(*doc, keep, variable, vColumn, formula, x0, target, f)) {
         double bestDeviation = std::fabs(f);
         double xp = x0, fp = f;
         double x = x0 + kMinSlope;
         for (int step = 0; step < kMaxSteps && std::isfinite(x); ++step) {
             double g = 0.0;
-            if (!Trial(*doc, keep, variable, formula, x, target, g)) break;
+            if (!Trial(*doc, keep, variable, vColumn, formula, x, target, g)) break;
             const double e = std::fabs(g);
             if (e < kTolerance) {
                 best = x;
@@ -166,7 +177,7 @@ void GoalSeek(TxFormulaInterpreter& in) {
         }
     }
     // The old number back, whatever ended the search.
-    variable.SetValue(x0);
+    SetVariable(variable, vColumn, x0);
     SetDirtyExcept(*doc, keep);
     formula.Interpret();
 

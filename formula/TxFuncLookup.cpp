@@ -252,11 +252,17 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
     f.pos = column->GetEntryRow(lo);
     // A later match can only lie past entry hi, which does not match. Numbers
     // ordered in the search's direction from there on match no more: that
-    // is told from the numbers alone, without the criterion.
+    // is told from the numbers alone, without the criterion. The column
+    // keeps its ascending runs, so the usual ascending case reads no cell.
     const uint16_t op = q.aEntry[0].nOp;
     bool ordered = !q.aEntry[0].bQueryByString && (op == TX_QUERY_LESS_EQUAL || op == TX_QUERY_GREATER_EQUAL);
+    bool walk = ordered;
+    if (ordered && op == TX_QUERY_LESS_EQUAL && hi < end) {
+        ordered = column->GetAscendingEnd(hi) >= end;
+        walk = false;
+    }
     double before = 0;
-    for (uint16_t i = hi; ordered && i < end; ++i) {
+    for (uint16_t i = hi; walk && ordered && i < end; ++i) {
         const TxCell* cell = column->GetEntryCell(i);
         if (!cell || cell->GetCellType() != CELLTYPE_VALUE) {
             ordered = false;

@@ -49,6 +49,20 @@ TEST_F(TxFuncGoalSeekTest, FindsTheValueAndRestoresTheVariableCell) {
     }
 }
 
+// The trials change the variable cell in place: a sorted search over its
+// column sees each trial's number, and the restored one afterwards.
+TEST_F(TxFuncGoalSeekTest, SortedSearchOverTheVariableColumn) {
+    // A1:A5 1, 2, 3, 4, 5: B1 is A5 + 3 while A5 is from 4 on, and A5 + 5
+    // below 3,5 (the last number not above 3,5 is then A5).
+    for (uint16_t r = 0; r < 5; ++r) t.Value(0, r, r + 1.0);
+    t.Set(1, 0, "=A5+VERGLEICH(3,5;A1:A5)");
+    t.Check("seek", "=ZIELWERTSUCHE(A5;B1;6)", Expect::Num(1), 0.0005);
+    EXPECT_EQ(static_cast<TxValueCell*>(t.doc.GetCell(0, 4, 0))->GetValue(), 5.0);
+    ASSERT_NE(t.Formula(1, 0), nullptr);
+    EXPECT_EQ(t.Formula(1, 0)->GetValue(), 8.0);
+    t.Check("afterwards", "=VERGLEICH(3,5;A1:A5)", Expect::Num(3));
+}
+
 TEST_F(TxFuncGoalSeekTest, WorksOnAnyTable) {
     t.Value(0, 0, 1, 1);
     t.Set(1, 0, "=2*A1", 1);

@@ -6,11 +6,14 @@
 // otherwise on purpose (the usual answer in brackets): texts are looked up
 // as regular expressions found anywhere in the cell and without regard to
 // case, and INDIREKT gives the cell's value, not a reference.
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "FuncTestDocument.h"
+#include "core/TxParams.h"
+#include "core/TxTable.h"
 
 namespace {
 
@@ -138,6 +141,42 @@ TEST_F(TxFuncLookupTest, Criteria) {
         {"countblank of a number", "=ANZAHLLEEREZELLEN(5)", Expect::Err(TXERR_BADARG), ""},
     };
     t.CheckRows(rows);
+}
+
+// A sorted search answers from the column's numbers as they are after every
+// kind of change, also where the search before saw them in order: X1:X5
+// holds 1..5 and is searched once before each change.
+TEST_F(TxFuncLookupTest, SortedSearchSeesEveryChange) {
+    struct Case {
+        const char* name;
+        std::function<void(TxTable&)> change;
+        double expected;  // VERGLEICH(3,5;X1:X5) afterwards
+    };
+    constexpr uint16_t X = 23;
+    const Case cases[] = {
+        {"none", [](TxTable&) {}, 3},
+        {"number put", [](TxTable& t) { t.SetValue(X, 4, 0); }, 5},
+        {"rows 2 to 5 sorted descending",
+         [](TxTable& t) {
+             TxSortParams p;
+             p.nCol1 = p.nCol2 = p.nField[0] = X;
+             p.nRow1 = 1;
+             p.nRow2 = 4;
+             p.bByRow = true;
+             p.bDoSort[0] = true;
+             p.bAscending[0] = false;
+             t.Sort(p, false);
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.doc.Table(0).DeleteArea(X, 0, X, 20, IDF_ALL);
+        for (uint16_t r = 0; r < 5; ++r) t.Value(X, r, r + 1.0);
+        t.Check("before", "=VERGLEICH(3,5;X1:X5)", Expect::Num(3));
+        c.change(t.doc.Table(0));
+        t.Check("after", "=VERGLEICH(3,5;X1:X5)", Expect::Num(c.expected));
+    }
 }
 
 // A pattern that backtracks without end gives up at the search limit: error,
