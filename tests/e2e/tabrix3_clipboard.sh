@@ -42,7 +42,8 @@ copy_block() {
     screenshot copied
     # The shown texts, TAB between the cells, CR LF between the rows.
     local expected=$'10\t\t\r\n20\t\t\r\n12\t\t'
-    wait_for 30 test "$(clipboard_text | od -c)" == "$(printf '%s' "$expected" | od -c)" ||
+    clipboard_holds() { [[ "$(clipboard_text | od -c)" == "$(printf '%s' "$1" | od -c)" ]]; }
+    wait_for 30 clipboard_holds "$expected" ||
         fail "the clipboard holds $(clipboard_text | od -c | head -5), not the block A1:C3"
     # The other formats: the program's own, a vector picture and a PNG.
     local targets

@@ -104,11 +104,11 @@ context_menu() {
     sleep 0.3
     before=$(visible_windows)
     xdotool mousemove --window "$window" 200 175 click 3
-    wait_for 30 test "$(visible_windows)" -gt "$before" || fail "no context menu on the rectangle"
+    wait_for 30 more_windows_than "$before" || fail "no context menu on the rectangle"
     sleep 0.3
     screenshot context-menu
     xdotool key Escape
-    wait_for 30 test "$(visible_windows)" -eq "$before" || fail "the context menu did not close"
+    wait_for 30 windows_are "$before" || fail "the context menu did not close"
 }
 
 delete_and_undo() {

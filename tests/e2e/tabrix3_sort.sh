@@ -67,7 +67,7 @@ sort_second_column_descending() {
     sleep 0.3
     screenshot sort-dialog
     xdotool key Return
-    wait_for 50 test "$(visible_windows)" -eq "$before" || fail "the sort dialog did not close"
+    wait_for 50 windows_are "$before" || fail "the sort dialog did not close"
     sleep 0.5
     screenshot sorted
 }

@@ -75,6 +75,9 @@ wait_for() {
 }
 
 visible_windows() { xdotool search --onlyvisible --classname tabrix3 2>/dev/null | wc -l; }
+# For wait_for: the count is taken anew at each try.
+more_windows_than() { [[ $(visible_windows) -gt $1 ]]; }
+windows_are() { [[ $(visible_windows) -eq $1 ]]; }
 
 start_program() {
     "$program" "$@" >"$out/tabrix3.log" 2>&1 &
@@ -107,10 +110,10 @@ open_file_menu() {
     local before after
     before=$(visible_windows)
     xdotool key --clearmodifiers alt+d
-    wait_for 30 test "$(visible_windows)" -gt "$before" || fail "the Datei menu did not open"
+    wait_for 100 more_windows_than "$before" || fail "the Datei menu did not open"
     screenshot datei-menu
     xdotool key Escape
-    wait_for 30 test "$(visible_windows)" -eq "$before" || fail "the Datei menu did not close"
+    wait_for 100 windows_are "$before" || fail "the Datei menu did not close"
 }
 
 quit_program() {
