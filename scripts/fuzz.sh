@@ -22,6 +22,9 @@ run_one() {
   local args=(-max_total_time="$limit" -timeout=20 -rss_limit_mb=4096 -artifact_prefix="$build/")
   mkdir -p "$build/corpus/$name"
   [ -f "$top/fuzz/$name.dict" ] && args+=(-dict="$top/fuzz/$name.dict")
+  # A fixed seed makes the short runs of --all mutate alike each time, so a
+  # find there shows again on the next run instead of by chance.
+  [ -n "${3:-}" ] && args+=(-seed="$3")
   local seeds=()
   [ -d "$top/fuzz/corpus/$name" ] && seeds=("$top/fuzz/corpus/$name")
   "$build/bin/$name" "${args[@]}" "$build/corpus/$name" "${seeds[@]}"
@@ -32,7 +35,7 @@ if [ "$target" = --all ]; then
   for src in "$top"/fuzz/fuzz_*.cpp; do
     name=$(basename "$src" .cpp)
     echo "== $name"
-    if ! run_one "$name" "$seconds" > "$build/$name.log" 2>&1; then
+    if ! run_one "$name" "$seconds" 1 > "$build/$name.log" 2>&1; then
       tail -n 40 "$build/$name.log"
       failed+=("$name")
     fi

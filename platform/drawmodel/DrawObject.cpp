@@ -174,11 +174,13 @@ void DrawObject::SetRect(const Rectangle& rect) {
         rect_ = to;
         return;
     }
+    // Rectangles from a file may span more than 32 bits of units.
+    const auto span = [](int32_t a, int32_t b) { return Clamp32(int64_t(b) - a); };
     const Rectangle from = GetRect();
-    const int32_t w = std::max(from.Right() - from.Left(), 1), h = std::max(from.Bottom() - from.Top(), 1);
-    Resize(from.TopLeft(), to.Right() - to.Left(), w, to.Bottom() - to.Top(), h);
+    const int32_t w = std::max(span(from.Left(), from.Right()), 1), h = std::max(span(from.Top(), from.Bottom()), 1);
+    Resize(from.TopLeft(), span(to.Left(), to.Right()), w, span(to.Top(), to.Bottom()), h);
     const Rectangle now = GetRect();
-    Move(to.Left() - now.Left(), to.Top() - now.Top());
+    Move(span(now.Left(), to.Left()), span(now.Top(), to.Top()));
 }
 
 Rectangle DrawObject::GetBoundRect() const {
@@ -202,7 +204,7 @@ void DrawObject::SetAngles(int32_t start, int32_t end) {
 
 void DrawObject::MoveTo(const Point& topLeft) {
     const Rectangle r = GetRect();
-    Move(topLeft.x - r.Left(), topLeft.y - r.Top());
+    Move(Clamp32(int64_t(topLeft.x) - r.Left()), Clamp32(int64_t(topLeft.y) - r.Top()));
 }
 
 void DrawObject::Move(int32_t dx, int32_t dy) {
@@ -222,8 +224,8 @@ void DrawObject::Resize(const Point& ref, int32_t xNum, int32_t xDen, int32_t yN
     }
     // The size scales, so that a rectangle stretched about its own corner
     // grows by exactly the stretch.
-    const int32_t w = rect_.Right() - rect_.Left() + 1;
-    const int32_t h = rect_.Bottom() - rect_.Top() + 1;
+    const int32_t w = Clamp32(int64_t(rect_.Right()) - rect_.Left() + 1);
+    const int32_t h = Clamp32(int64_t(rect_.Bottom()) - rect_.Top() + 1);
     const int32_t left = Scale(ref.x, rect_.Left(), xNum, xDen);
     const int32_t top = Scale(ref.y, rect_.Top(), yNum, yDen);
     const int32_t nw = xDen ? Clamp32(int64_t(w) * xNum / xDen) : w;

@@ -131,6 +131,18 @@ TEST(DrawObject, Geometry) {
     }
 }
 
+// A stored object may span the whole 32-bit range (a file's or the fuzzer's
+// numbers): giving it a new rectangle or moving it never overflows.
+TEST(DrawObject, ObjectsOverTheWholeRangeTakeANewRectangle) {
+    auto p = Poly(DRAWOBJ_POLYGON, {Point(INT32_MIN, INT32_MIN), Point(INT32_MAX, 0), Point(0, INT32_MAX)});
+    p->SetRect(Rectangle(10, 20, 110, 220));
+    EXPECT_LE(p->GetBoundRect().Left(), p->GetBoundRect().Right());
+    auto r = Rect(DRAWOBJ_RECT, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    r->Resize(Point(0, 0), 1, 2, 1, 2);
+    r->MoveTo(Point(INT32_MAX, INT32_MAX));
+    EXPECT_GE(r->GetRect().Left(), 0);
+}
+
 TEST(DrawObject, HandlesAndRotation) {
     auto r = Rect(DRAWOBJ_RECT, 0, 0, 100, 50);
     std::vector<Point> h = r->GetHandles();
