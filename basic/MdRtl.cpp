@@ -10,20 +10,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include "basic/MdRtlArgs.h"
 #include "basic/Mondrel.h"
+#include "obgui/Application.h"
 #include "plxcore/MdxVariable.h"
 #include "rtools/LocaleSettings.h"
 
 namespace {
 
-void NotYet(MONDREL*, MDXARRAY&, bool) { MONDREL::ERROR(73); }
+using namespace mdrtl;
 
-MDXVARIABLE& Result(MDXARRAY& params) {
-    static MDXVARIABLE none;
-    MDXVARIABLE* v = params.Get(0);
-    return v ? *v : none;
-}
+void NotYet(MONDREL*, MDXARRAY&, bool) { MONDREL::ERROR(73); }
 
 void Erl(MONDREL*, MDXARRAY& p, bool write) {
     if (!write) Result(p).PUTLONG(MONDREL::GETERL());
@@ -52,39 +57,6 @@ void Nothing(MONDREL*, MDXARRAY& p, bool write) {
 template <int16_t N>
 void Constant(MONDREL*, MDXARRAY& p, bool write) {
     if (!write) Result(p).PUTINTEGER(N);
-}
-
-// --- Arguments of the functions below: element 1... of the call.
-
-uint32_t Count(const MDXARRAY& p) { return p.Count(); }
-
-MDXVARIABLE& Arg(MDXARRAY& p, uint32_t i) {
-    static MDXVARIABLE none;
-    MDXVARIABLE* v = p.Get(i);
-    if (v) return *v;
-    none.Clear();
-    return none;
-}
-
-std::string Text(MDXARRAY& p, uint32_t i) {
-    const String s = Arg(p, i).GETSTRING();
-    return std::string(s.GetStr(), s.Len());
-}
-
-// A text result; texts are at most 65535 characters long (error 14 beyond).
-void PutText(MDXVARIABLE& v, const std::string& s) {
-    if (s.size() > 0xFFFF) {
-        MONDREL::ERROR(14);
-        return;
-    }
-    v.PUTSTRING(String(s.data(), uint16_t(s.size())));
-}
-
-// Fewer arguments than needed (count includes element 0): error 5.
-bool Need(const MDXARRAY& p, uint32_t count) {
-    if (Count(p) >= count) return true;
-    MONDREL::ERROR(5);
-    return false;
 }
 
 // --- Numbers
@@ -411,6 +383,147 @@ void CreateObject(MONDREL* library, MDXARRAY& p, bool write) {
     Result(p).PUTOBJECT(object.get());
 }
 
+// StrConv(text, conversion): 1 upper case, 2 lower case, 3 every word with
+// a capital letter and the rest in lower case; any other conversion is
+// error 5.
+void StrConv(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Need(p, 3)) return;
+    String s = Arg(p, 1).GETSTRING();
+    switch (Arg(p, 2).GETINTEGER()) {
+    case 1:
+        s.ToUpper();
+        break;
+    case 2:
+        s.ToLower();
+        break;
+    case 3: {
+        s.ToLower();
+        std::string t(s.GetStr(), s.Len());
+        bool start = true;
+        for (char& c : t) {
+            if (start && c != ' ') {
+                String one(c);
+                c = one.ToUpper()[0];
+            }
+            start = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+        }
+        s = String(t.data(), uint16_t(t.size()));
+        break;
+    }
+    default:
+        MONDREL::ERROR(5);
+        return;
+    }
+    Result(p).PUTSTRING(s);
+}
+
+// RGB(red, green, blue): red + green * 256 + blue * 65536; a part above 255
+// counts as 255, a negative one is error 5.
+void Rgb(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Exactly(p, 4)) return;
+    int32_t colour = 0;
+    for (uint32_t i = 1; i <= 3; ++i) {
+        const int32_t part = Arg(p, i).GETLONG();
+        if (part < 0) {
+            MONDREL::ERROR(5);
+            return;
+        }
+        colour |= std::min(part, int32_t(255)) << (8 * (i - 1));
+    }
+    Result(p).PUTLONG(colour);
+}
+
+void Beep(MONDREL*, MDXARRAY& p, bool write) {
+    if (write || !Exactly(p, 1)) return;
+    Sound::Beep();
+}
+
+// Shell(command[, window style]): starts a program and does not wait for
+// it. The command is split into words (a word in double quotes may hold
+// blanks; "" inside is one quote); the first is the program, found by its
+// path or, without a "/", on PATH, the rest its arguments. No command
+// interpreter sees the text, so its characters have no meaning of their
+// own. A program that is not there or may not be run is error 53.
+void Shell(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) != 2 && Count(p) != 3) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    const std::string command = Arg(p, 1).GETSTRING().ToUtf8();
+    std::vector<std::string> words;
+    for (size_t i = 0; i < command.size();) {
+        if (command[i] == ' ' || command[i] == '\t') {
+            ++i;
+            continue;
+        }
+        std::string word;
+        while (i < command.size() && command[i] != ' ' && command[i] != '\t') {
+            if (command[i] != '"') {
+                word += command[i++];
+                continue;
+            }
+            for (++i; i < command.size(); ++i) {
+                if (command[i] != '"') word += command[i];
+                else if (i + 1 < command.size() && command[i + 1] == '"') word += command[++i];
+                else break;
+            }
+            if (i < command.size()) ++i;
+        }
+        words.push_back(word);
+    }
+    if (words.empty() || words[0].empty()) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    std::string program = words[0];
+    if (program.find('/') == std::string::npos) {
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+        program.clear();
+        for (size_t at = 0; at <= dirs.size();) {
+            const size_t end = std::min(dirs.find(':', at), dirs.size());
+            const std::string dir = dirs.substr(at, end - at);
+            at = end + 1;
+            if (dir.empty() || dir[0] != '/') continue;  // never the current folder
+            const std::string candidate = dir + "/" + words[0];
+            if (::access(candidate.c_str(), X_OK) == 0) {
+                program = candidate;
+                break;
+            }
+        }
+    }
+    struct stat st;
+    if (program.empty() || ::stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::access(program.c_str(), X_OK) != 0) {
+        MONDREL::ERROR(53);
+        return;
+    }
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    // The program runs on its own: an intermediate child starts it and ends
+    // at once, so nothing waits for it and it leaves no zombie behind.
+    const pid_t child = ::fork();
+    if (child < 0) {
+        MONDREL::ERROR(7);
+        return;
+    }
+    if (child == 0) {
+        ::setsid();
+        if (::fork() == 0) {
+            const int null = ::open("/dev/null", O_RDONLY);
+            if (null >= 0) ::dup2(null, 0);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
 // --- Values and types
 
 template <uint16_t TYPE>
@@ -425,6 +538,42 @@ void IsArray(MONDREL*, MDXARRAY& p, bool write) {
     MDXVARIABLE& a = Arg(p, 1);
     const MDXBASE* object = a.GETTYPE() == MDXOBJECTTYPE ? a.GETOBJECT() : nullptr;
     Result(p).PUTBOOL(object && object->GetClassType() == MDXCLASS_ARRAY);
+}
+
+// IsMissing: true for an optional argument the caller left out (no value
+// at all, or the error value 448 that stands for it).
+void IsMissing(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) > 2) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    const MDXVARIABLE* a = p.Get(1);
+    Result(p).PUTBOOL(!a || (a->GETTYPE() == MDXERRORTYPE && Arg(p, 1).GETERRORCODE() == 448));
+}
+
+// LBound / UBound(array[, dimension]): the bound of the dimension (1 when
+// not given); no array is error 13, a dimension it has not error 9.
+template <bool UPPER>
+void Bound(MONDREL*, MDXARRAY& p, bool write) {
+    if (write) return;
+    if (Count(p) != 2 && Count(p) != 3) {
+        MONDREL::ERROR(5);
+        return;
+    }
+    MDXVARIABLE& a = Arg(p, 1);
+    const MDXARRAY* array = a.GETTYPE() == MDXOBJECTTYPE ? dynamic_cast<const MDXARRAY*>(a.GETOBJECT()) : nullptr;
+    if (!array) {
+        MONDREL::ERROR(13);
+        return;
+    }
+    const int32_t dim = Count(p) == 3 ? Arg(p, 2).GETLONG() : 1;
+    int32_t lower = 0, upper = 0;
+    if (dim < 1 || dim > 60 || !array->GetDim(uint16_t(dim - 1), lower, upper)) {
+        MONDREL::ERROR(9);
+        return;
+    }
+    Result(p).PUTLONG(UPPER ? upper : lower);
 }
 
 // A text is numeric when the whole of it (blanks around allowed) reads as a
@@ -508,15 +657,15 @@ constexpr MDRTLENTRY kTable[] = {
     {"ATTR_READONLY", MDXINTEGER, CONST, Constant<1>, nullptr},
     {"ATTR_SYSTEM", MDXINTEGER, CONST, Constant<4>, nullptr},
     {"ATTR_VOLUME", MDXINTEGER, CONST, Constant<8>, nullptr},
-    {"Beep", MDXEMPTY, FUNC, NotYet, nullptr},
+    {"Beep", MDXEMPTY, FUNC, Beep, nullptr},
     {"Chr", MDXSTRING, FUNC, Chr, nullptr},
     {"Cos", MDXDOUBLE, FUNC, Math<CosOf>, nullptr},
     {"CreateObject", MDXOBJECTTYPE, FUNC, CreateObject, nullptr},
     {"CurDir", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Date", MDXDATE, FUNCSET, NotYet, nullptr},
-    {"DateSerial", MDXDATE, FUNC, NotYet, nullptr},
-    {"DateValue", MDXDATE, FUNC, NotYet, nullptr},
-    {"Day", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Date", MDXDATE, FUNCSET, DateNow, nullptr},
+    {"DateSerial", MDXDATE, FUNC, DateSerial, nullptr},
+    {"DateValue", MDXDATE, FUNC, DateValue, nullptr},
+    {"Day", MDXINTEGER, FUNC, Day, nullptr},
     {"Ddeexecute", MDXEMPTY, FUNC, NotYet, nullptr},
     {"Ddeinitiate", MDXLONG, FUNC, NotYet, nullptr},
     {"Ddepoke", MDXEMPTY, FUNC, NotYet, nullptr},
@@ -534,11 +683,11 @@ constexpr MDRTLENTRY kTable[] = {
     {"FileDateTime", MDXDATE, FUNC, NotYet, nullptr},
     {"FileLen", MDXLONG, FUNC, NotYet, nullptr},
     {"Fix", MDXVARIANT, FUNC, Math<FixOf>, nullptr},
-    {"Format", MDXSTRING, FUNC, NotYet, nullptr},
+    {"Format", MDXVARIANT, FUNC, Format, nullptr},
     {"FreeFile", MDXINTEGER, FUNC, NotYet, nullptr},
     {"GetAttr", MDXINTEGER, FUNC, NotYet, nullptr},
     {"Hex", MDXSTRING, FUNC, Radix<true>, nullptr},
-    {"Hour", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Hour", MDXINTEGER, FUNC, Hour, nullptr},
     {"InputBox", MDXSTRING, FUNC, NotYet, nullptr},
     {"InStr", MDXINTEGER, FUNC, InStr, nullptr},
     {"Int", MDXVARIANT, FUNC, Math<IntOf>, nullptr},
@@ -546,11 +695,11 @@ constexpr MDRTLENTRY kTable[] = {
     {"IsDate", MDXBOOLEAN, FUNC, IsType<MDXDATE>, nullptr},
     {"IsEmpty", MDXBOOLEAN, FUNC, IsType<MDXEMPTY>, nullptr},
     {"IsError", MDXBOOLEAN, FUNC, IsType<MDXERRORTYPE>, nullptr},
-    {"IsMissing", MDXBOOLEAN, FUNC, NotYet, nullptr},
+    {"IsMissing", MDXBOOLEAN, FUNC, IsMissing, nullptr},
     {"IsNull", MDXBOOLEAN, FUNC, IsType<MDXNULL>, nullptr},
     {"IsNumeric", MDXBOOLEAN, FUNC, IsNumeric, nullptr},
     {"IsObject", MDXBOOLEAN, FUNC, IsType<MDXOBJECTTYPE>, nullptr},
-    {"LBound", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"LBound", MDXINTEGER, FUNC, Bound<false>, nullptr},
     {"LCase", MDXSTRING, FUNC, LCase, nullptr},
     {"Left", MDXSTRING, FUNC, Left, nullptr},
     {"Len", MDXLONG, FUNC, Len, nullptr},
@@ -559,34 +708,34 @@ constexpr MDRTLENTRY kTable[] = {
     {"Log", MDXDOUBLE, FUNC, Log, nullptr},
     {"LTrim", MDXSTRING, FUNC, LTrim, nullptr},
     {"Mid", MDXSTRING, FUNCSET, Mid, nullptr},
-    {"Minute", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"Month", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Minute", MDXINTEGER, FUNC, Minute, nullptr},
+    {"Month", MDXINTEGER, FUNC, Month, nullptr},
     {"Nothing", MDXOBJECTTYPE, CONST, Nothing, nullptr},
-    {"Now", MDXDATE, FUNC, NotYet, nullptr},
+    {"Now", MDXDATE, FUNC, Now, nullptr},
     {"Oct", MDXSTRING, FUNC, Radix<false>, nullptr},
-    {"RGB", MDXLONG, FUNC, NotYet, nullptr},
+    {"RGB", MDXLONG, FUNC, Rgb, nullptr},
     {"Right", MDXSTRING, FUNC, Right, nullptr},
     {"Rnd", MDXSINGLE, FUNC, Rnd, nullptr},
     {"RTrim", MDXSTRING, FUNC, RTrim, nullptr},
-    {"Second", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Second", MDXINTEGER, FUNC, Second, nullptr},
     {"Seek", MDXLONG, FUNC, NotYet, nullptr},
     {"Sgn", MDXINTEGER, FUNC, Sgn, nullptr},
-    {"Shell", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Shell", MDXLONG, FUNC, Shell, nullptr},
     {"Sin", MDXDOUBLE, FUNC, Math<SinOf>, nullptr},
     {"Space", MDXSTRING, FUNC, Space, nullptr},
     {"Sqr", MDXDOUBLE, FUNC, Sqr, nullptr},
     {"Str", MDXSTRING, FUNC, Str, nullptr},
     {"StrComp", MDXINTEGER, FUNC, StrComp, nullptr},
-    {"StrConv", MDXSTRING, FUNC, NotYet, nullptr},
+    {"StrConv", MDXSTRING, FUNC, StrConv, nullptr},
     {"String", MDXSTRING, FUNC, StringOf, nullptr},
     {"Tan", MDXDOUBLE, FUNC, Math<TanOf>, nullptr},
-    {"Time", MDXDATE, FUNCSET, NotYet, nullptr},
-    {"Timer", MDXSINGLE, FUNC, NotYet, nullptr},
-    {"TimeSerial", MDXDATE, FUNC, NotYet, nullptr},
-    {"TimeValue", MDXDATE, FUNC, NotYet, nullptr},
+    {"Time", MDXDATE, FUNCSET, TimeNow, nullptr},
+    {"Timer", MDXDOUBLE, FUNC, Timer, nullptr},
+    {"TimeSerial", MDXDATE, FUNC, TimeSerial, nullptr},
+    {"TimeValue", MDXDATE, FUNC, TimeValue, nullptr},
     {"True", MDXBOOLEAN, CONST, True, nullptr},
     {"TypeName", MDXSTRING, FUNC, TypeName, nullptr},
-    {"UBound", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"UBound", MDXINTEGER, FUNC, Bound<true>, nullptr},
     {"UCase", MDXSTRING, FUNC, UCase, nullptr},
     {"Val", MDXDOUBLE, FUNC, Val, nullptr},
     {"VarType", MDXINTEGER, FUNC, VarType, nullptr},
@@ -599,8 +748,8 @@ constexpr MDRTLENTRY kTable[] = {
     {"V_NULL", MDXINTEGER, CONST, Constant<1>, nullptr},
     {"V_SINGLE", MDXINTEGER, CONST, Constant<4>, nullptr},
     {"V_STRING", MDXINTEGER, CONST, Constant<8>, nullptr},
-    {"Weekday", MDXINTEGER, FUNC, NotYet, nullptr},
-    {"Year", MDXINTEGER, FUNC, NotYet, nullptr},
+    {"Weekday", MDXINTEGER, FUNC, Weekday, nullptr},
+    {"Year", MDXINTEGER, FUNC, Year, nullptr},
 };
 constexpr uint16_t kCount = sizeof kTable / sizeof kTable[0];
 

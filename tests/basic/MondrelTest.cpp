@@ -55,7 +55,7 @@ TEST(MdRtl, ConstantsAndProperties) {
 
 TEST(MdRtl, AFunctionNotYetThereIsATrappableError) {
     MdTestRun run;
-    run.Run(".public Main\nERRHDL h\nARGC\nCONST -3\nARGV\nCALL \"Format\"\nLEAVE\nh: ARGC0\nCALL \"Err\"\nPRINT\nLEAVE\n");
+    run.Run(".public Main\nERRHDL h\nARGC\nCONST -3\nARGV\nCALL \"Dderequest\"\nLEAVE\nh: ARGC0\nCALL \"Err\"\nPRINT\nLEAVE\n");
     EXPECT_EQ(run.host.console, " 73");
     EXPECT_EQ(run.errors.code, 0);
 }
