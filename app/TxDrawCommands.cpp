@@ -45,6 +45,8 @@ enum : uint16_t {
     SID_FRAME_UP = 20407,
     SID_FRAME_DOWN = 20408,
     SID_DELETE = 5713,
+    SID_CUT = 5710,
+    SID_COPY = 5711,
     SID_SELECT_ALL = 5723,
     SID_ROTATE = 10129,
     SID_EDIT_POINTS = 10126,
@@ -317,8 +319,14 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         pDraw->TransformMarked(aDlg.GetRect(), aDlg.GetAngle());
         break;
     }
+    case SID_CUT:
+        pDraw->CutMarked();
+        if (!pShell->GetView().IsDrawMode()) pShell->SetDrawShell(false);
+        break;
+    case SID_COPY:
+        pDraw->CopyMarked();
+        break;
     default:
-        // Cut and copy wait for the objects' part of the clipboard.
         return;
     }
     rReq.Done();
@@ -352,10 +360,9 @@ void TxGetDrawShellState(PlxItemSet& rSet, PlxShell&) {
         case SID_EDIT_POINTS:
             rSet.Put(PlxBoolItem(n, !pDraw->IsFrameHandles()));
             break;
-        case 5710:
-        case 5711:
-            // Objects do not go to the clipboard yet.
-            rSet.DisableItem(n);
+        case SID_CUT:
+        case SID_COPY:
+            if (!pDraw->AreObjectsMarked()) rSet.DisableItem(n);
             break;
         default:
             break;

@@ -19,6 +19,7 @@
 #include "plxapp/PlxShell.h"
 #include "rtools/ResourceManager.h"
 #include "view/TxTabView.h"
+#include "view/draw/TxDrawClipboard.h"
 #include "view/draw/TxDrawView.h"
 
 namespace {
@@ -237,6 +238,7 @@ String TxDamagedChartsMessage() { return Text(STR_CHART_DAMAGED); }
 void TxInstallObjectKinds() {
     TxInstallChartList();
     TxSetObjectPictureFn(ObjectPicture);
+    TxSetClipboardDrawHook(&TxGetDrawClipboardHook());
 }
 
 bool TxUpdateChartsAtCursor(TxTabViewShell& rShell) {

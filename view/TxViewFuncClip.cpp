@@ -193,7 +193,8 @@ void TxViewFunc::PasteFromClipboard() {
     }
     ObDataObjectRef xData = ObClipboard::GetDataObject();
     if (xData)
-        for (uint32_t n : {OB_FORMAT_PRIVATE, OB_FORMAT_STRING, OB_FORMAT_RTF, OB_FORMAT_GDIMETAFILE, OB_FORMAT_BITMAP})
+        for (uint32_t n : {OB_FORMAT_DRAWING, OB_FORMAT_PRIVATE, OB_FORMAT_STRING, OB_FORMAT_RTF, OB_FORMAT_GDIMETAFILE,
+                           OB_FORMAT_BITMAP})
             if (xData->HasFormat(n)) {
                 if (!PasteData(n, *xData, rState_.GetCurX(), rState_.GetCurY(), nullptr)) Sound::Beep();
                 return;
@@ -211,7 +212,8 @@ void TxViewFunc::PasteFormat(uint32_t nFormat) {
 }
 
 bool TxViewFunc::PasteDropData(ObDataObject& rData, uint16_t nCol, uint16_t nRow, const Point* pPoint) {
-    for (uint32_t n : {OB_FORMAT_PRIVATE, OB_FORMAT_STRING, OB_FORMAT_RTF, OB_FORMAT_GDIMETAFILE, OB_FORMAT_BITMAP})
+    for (uint32_t n : {OB_FORMAT_DRAWING, OB_FORMAT_PRIVATE, OB_FORMAT_STRING, OB_FORMAT_RTF, OB_FORMAT_GDIMETAFILE,
+                       OB_FORMAT_BITMAP})
         if (rData.HasFormat(n)) return PasteData(n, rData, nCol, nRow, pPoint);
     return false;
 }
@@ -243,11 +245,13 @@ bool TxViewFunc::PasteData(uint32_t nFormat, ObDataObject& rData, uint16_t nCol,
         // offered beside it; the text formats above come first.
         return false;
     case OB_FORMAT_BITMAP:
-    case OB_FORMAT_GDIMETAFILE: {
+    case OB_FORMAT_GDIMETAFILE:
+    case OB_FORMAT_DRAWING: {
         if (!DrawHook()) return false;
         ObDataMedium aMedium(nFormat);
         if (!rData.GetData(aMedium)) return false;
         Point aPos = pPoint ? *pPoint : rState_.CellToPixel(nCol, nRow, rState_.GetActivePane());
+        if (nFormat == OB_FORMAT_DRAWING) return DrawHook()->InsertObjects(*this, aMedium.aBytes, aPos);
         return DrawHook()->InsertGraphic(*this, nFormat, aMedium.aBytes, aPos);
     }
     default:

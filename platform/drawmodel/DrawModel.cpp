@@ -324,3 +324,30 @@ bool DrawModel::ReadDrawModel(ObStream& stream, uint16_t maxPages) {
     pages_ = std::move(pages);
     return true;
 }
+
+bool DrawWriteObjects(ObStream& stream, const std::vector<const DrawObject*>& objects) {
+    if (objects.empty() || objects.size() > 0xFFFF) return false;
+    stream << DRAW_OBJECTS_MAGIC << kStoreVersion << uint16_t(objects.size());
+    for (const DrawObject* object : objects)
+        if (!object->Store(stream)) return false;
+    return stream.GetError() == ERRCODE_NONE;
+}
+
+bool DrawReadObjects(ObStream& stream, std::vector<std::unique_ptr<DrawObject>>& objects) {
+    uint32_t magic = 0;
+    uint16_t version = 0, count = 0;
+    stream >> magic >> version >> count;
+    if (stream.GetError() != ERRCODE_NONE) return false;
+    if (magic != DRAW_OBJECTS_MAGIC || version < 3 || version > kStoreVersion || count == 0) {
+        stream.SetError(ERRCODE_IO_WRONGFORMAT);
+        return false;
+    }
+    std::vector<std::unique_ptr<DrawObject>> read;
+    for (uint16_t i = 0; i < count; ++i) {
+        std::unique_ptr<DrawObject> object = DrawObject::Load(stream, version);
+        if (!object) return false;
+        read.push_back(std::move(object));
+    }
+    objects = std::move(read);
+    return true;
+}

@@ -236,6 +236,15 @@ DrawObjectFactory DrawSetObjectFactory(DrawObjectFactory fnFactory);
 // kinds: none); null for a kind nobody makes.
 std::unique_ptr<DrawObject> DrawCreateObject(uint32_t nInventor, uint16_t nIdentifier, DrawPage* pPage = nullptr);
 
+// Objects on their own, as the clipboard carries them: magic u32 "TXDO"
+// (0x4F445854), the record version (16), the object count (16), then the
+// object records as a page holds them.
+constexpr uint32_t DRAW_OBJECTS_MAGIC = 0x4F445854;
+bool DrawWriteObjects(ObStream& stream, const std::vector<const DrawObject*>& objects);
+// False (the stream's error set, nothing given) for bytes that are not a
+// whole, sound list of at least one object.
+bool DrawReadObjects(ObStream& stream, std::vector<std::unique_ptr<DrawObject>>& objects);
+
 class DrawModel {
 public:
     DrawModel() = default;

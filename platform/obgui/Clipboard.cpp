@@ -15,6 +15,7 @@ constexpr const char* MIME_PNG = "image/png";
 constexpr const char* MIME_SVG = "image/svg+xml";
 constexpr const char* MIME_PRIVATE = "application/x-tabrix-document";
 constexpr const char* MIME_RTF = "text/rtf";
+constexpr const char* MIME_DRAWING = "application/x-tabrix-drawing";
 
 // Code page 1252 at 0x80..0x9F; the other bytes are Latin-1. The unused
 // bytes keep their C1 control code.
@@ -92,7 +93,8 @@ public:
     // Copies of the bytes are taken at once for the types offered: the
     // toolkit's MIME data may go when the clipboard changes.
     explicit ObForeignData(const QMimeData& r) {
-        for (uint32_t n : {OB_FORMAT_PRIVATE, OB_FORMAT_STRING, OB_FORMAT_RTF, OB_FORMAT_GDIMETAFILE, OB_FORMAT_BITMAP}) {
+        for (uint32_t n : {OB_FORMAT_DRAWING, OB_FORMAT_PRIVATE, OB_FORMAT_STRING, OB_FORMAT_RTF, OB_FORMAT_GDIMETAFILE,
+                           OB_FORMAT_BITMAP}) {
             const QString m = QString::fromLatin1(ObFormatToMime(n).c_str());
             if (n == OB_FORMAT_STRING ? !r.hasText() : !r.hasFormat(m)) continue;
             aTypes_.push_back({n, OB_MEDIUM_ANY});
@@ -169,6 +171,8 @@ std::string ObFormatToMime(uint32_t nFormat) {
         return MIME_PRIVATE;
     case OB_FORMAT_RTF:
         return MIME_RTF;
+    case OB_FORMAT_DRAWING:
+        return MIME_DRAWING;
     default:
         return std::string();
     }
@@ -176,7 +180,8 @@ std::string ObFormatToMime(uint32_t nFormat) {
 
 uint32_t ObMimeToFormat(const std::string& rMime) {
     const std::string m = rMime.substr(0, rMime.find(';'));
-    for (uint32_t n : {OB_FORMAT_STRING, OB_FORMAT_BITMAP, OB_FORMAT_GDIMETAFILE, OB_FORMAT_PRIVATE, OB_FORMAT_RTF})
+    for (uint32_t n : {OB_FORMAT_STRING, OB_FORMAT_BITMAP, OB_FORMAT_GDIMETAFILE, OB_FORMAT_PRIVATE, OB_FORMAT_RTF,
+                      OB_FORMAT_DRAWING})
         if (m == ObFormatToMime(n)) return n;
     return 0;
 }
@@ -207,6 +212,8 @@ String ObClipboard::GetFormatName(uint32_t nFormat) {
         return String("GDI-Metafile");
     case OB_FORMAT_RTF:
         return String("Formatierter Text (RTF)");
+    case OB_FORMAT_DRAWING:
+        return String("Zeichenobjekte");
     default:
         return String(ObFormatToMime(nFormat).c_str());
     }

@@ -16,6 +16,7 @@
 // | 3  | vector picture: SVG bytes                  | image/svg+xml                   |
 // | 4  | the program's own document stream          | application/x-tabrix-document   |
 // | 10 | rich text                                  | text/rtf                        |
+// | 11 | drawing objects (the drawing model's form) | application/x-tabrix-drawing    |
 //
 // Reading the clipboard gives the program's own object back while it is the
 // clipboard's current content, and otherwise an object over what another
@@ -39,6 +40,7 @@ enum ObClipFormat : uint32_t {
     OB_FORMAT_GDIMETAFILE = 3,
     OB_FORMAT_PRIVATE = 4,
     OB_FORMAT_RTF = 10,
+    OB_FORMAT_DRAWING = 11,
 };
 
 // Every medium (bytes in memory here).

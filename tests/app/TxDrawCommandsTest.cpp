@@ -129,12 +129,40 @@ TEST(TxDrawCommands, TheDrawShellStaysWhileTheCursorMoves) {
     w.pShell->GetView().SetCursor(3, 4);
     EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
     EXPECT_EQ(w.aApp.GetCurrentPopupId(), 25004);
-    EXPECT_FALSE(w.aApp.GetDispatcher().QueryState(5711).IsEnabled());
+    EXPECT_TRUE(w.aApp.GetDispatcher().QueryState(5711).IsEnabled());
     // Another table shows: its objects are not marked, the cells' commands
     // come back.
     w.pShell->GetView().SetTable(1);
     w.Draw().AreObjectsMarked();
     EXPECT_EQ(w.pShell->GetSubShell(), nullptr);
+}
+
+// Strg+C, Strg+X and Strg+V of marked objects: the objects go to the
+// clipboard and come back at the cursor cell, each change one undo step;
+// after the cut the cells' commands come back.
+TEST(TxDrawCommands, CutCopyAndPasteOfObjects) {
+    DrawWindow w;
+    DrawObject* p = w.Draw().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 100, 900, 500)));
+    ASSERT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+    w.Run(5711);
+    EXPECT_EQ(w.Page().GetObjectCount(), 1);
+    w.pShell->GetView().SetCursor(2, 3);
+    w.Run(5712);
+    ASSERT_EQ(w.Page().GetObjectCount(), 2);
+    const Point aCell = w.pShell->GetView().GetCursorDrawPos();
+    EXPECT_EQ(w.Page().GetObject(1)->GetRect(), Rectangle(aCell.x, aCell.y, aCell.x + 800, aCell.y + 400));
+    EXPECT_EQ(w.Draw().GetMarkList(), std::vector<DrawObject*>({w.Page().GetObject(1)}));
+    EXPECT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+    w.Run(5710);
+    EXPECT_EQ(w.Page().GetObjectCount(), 1);
+    EXPECT_EQ(w.Page().GetObject(0), p);
+    EXPECT_EQ(w.pShell->GetSubShell(), nullptr);
+    // Undo of the cut, then of the paste.
+    ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+    EXPECT_EQ(w.Page().GetObjectCount(), 2);
+    ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+    EXPECT_EQ(w.Page().GetObjectCount(), 1);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
 TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {

@@ -320,6 +320,53 @@ TEST(DrawModel, StoredFormRoundTripOfEveryKind) {
     }
 }
 
+// Objects on their own (the clipboard's form): every kind back in its
+// order; bytes that are not such a list are refused whole.
+TEST(DrawModel, ObjectListRoundTripAndDamage) {
+    std::vector<std::unique_ptr<DrawObject>> made = EveryKind();
+    std::vector<const DrawObject*> list;
+    for (auto& p : made) list.push_back(p.get());
+    MemoryStream s;
+    ASSERT_TRUE(DrawWriteObjects(s, list));
+    const uint32_t size = s.Tell();
+    s.Seek(0);
+    std::vector<std::unique_ptr<DrawObject>> back;
+    ASSERT_TRUE(DrawReadObjects(s, back));
+    ASSERT_EQ(back.size(), made.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        MemoryStream a, b;
+        made[i]->Store(a);
+        back[i]->Store(b);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(a.GetData()), a.Tell()),
+                  std::string(reinterpret_cast<const char*>(b.GetData()), b.Tell()))
+            << i;
+    }
+    EXPECT_FALSE(DrawWriteObjects(s, {}));
+    struct Case {
+        const char* what;
+        std::function<void(MemoryStream&)> spoil;
+    } cases[] = {
+        {"another magic", [](MemoryStream& m) { m.Seek(0); m << uint32_t(0x42435854); }},
+        {"a version to come", [](MemoryStream& m) { m.Seek(4); m << uint16_t(99); }},
+        {"no objects", [](MemoryStream& m) { m.Seek(6); m << uint16_t(0); }},
+        {"more objects than there are", [](MemoryStream& m) { m.Seek(6); m << uint16_t(200); }},
+    };
+    for (const Case& c : cases) {
+        MemoryStream m;
+        ASSERT_TRUE(DrawWriteObjects(m, list));
+        c.spoil(m);
+        MemoryStream in(m.GetData(), size);
+        std::vector<std::unique_ptr<DrawObject>> none;
+        EXPECT_FALSE(DrawReadObjects(in, none)) << c.what;
+        EXPECT_TRUE(none.empty()) << c.what;
+    }
+    for (uint32_t cut = 0; cut < size; cut += 7) {
+        MemoryStream part(s.GetData(), cut);
+        std::vector<std::unique_ptr<DrawObject>> none;
+        EXPECT_FALSE(DrawReadObjects(part, none)) << cut;
+    }
+}
+
 // The records written before objects had kinds of their own content: the
 // model's version 1 (no attributes) and 2 (line attributes), with a page of
 // a rectangle on layer 1 and the old polygon kind 4.

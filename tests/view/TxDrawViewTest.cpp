@@ -13,6 +13,9 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "obgui/Clipboard.h"
+#include "obgui/DialogSeam.h"
+#include "obgui/Graphic.h"
 #include "obgui/RecordingDevice.h"
 #include "obgui/Timer.h"
 #include "plxapp/PlxShell.h"
@@ -21,6 +24,7 @@
 #include "view/TxGridPane.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
+#include "view/draw/TxDrawClipboard.h"
 #include "view/draw/TxDrawTool.h"
 #include "view/draw/TxDrawView.h"
 
@@ -781,6 +785,153 @@ TEST(TxDrawTool, DoubleClickJumpsAlongATraceArrow) {
         EXPECT_EQ(f.aView.GetViewState().GetCurY(), c.toY) << c.click.x;
         EXPECT_TRUE(f.Draw().GetMarkList().empty());
     }
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
+struct ClipFixture : Fixture {
+    TxViewFunc aFunc{aView.GetViewState(), aShell};
+    ClipFixture() { TxSetClipboardDrawHook(&TxGetDrawClipboardHook()); }
+    ~ClipFixture() {
+        TxSetClipboardDrawHook(nullptr);
+        ObClipboard::SetDataObject(nullptr);
+    }
+    void CursorTo(uint16_t c, uint16_t r) { aView.SetCursorPos(c, r, true); }
+};
+
+// Another program's data: the given format's bytes.
+class ForeignData : public ObDataObject {
+public:
+    ForeignData(uint32_t nFormat, std::vector<uint8_t> aBytes) : aBytes_(std::move(aBytes)) {
+        aTypes_.push_back({nFormat, OB_MEDIUM_ANY});
+    }
+    const std::vector<ObDataType>& GetTypeList() override { return aTypes_; }
+    bool GetData(ObDataMedium& r) override {
+        if (r.nFormat != aTypes_[0].nFormat) return false;
+        r.aBytes = aBytes_;
+        return true;
+    }
+
+private:
+    std::vector<ObDataType> aTypes_;
+    std::vector<uint8_t> aBytes_;
+};
+
+TEST(TxDrawClipboard, CopyAndPasteAtTheCursorAsOneStep) {
+    ClipFixture f;
+    DrawObject* pRect = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(1000, 2000, 3000, 2500)));
+    DrawObject* pLine = f.Page().InsertObject(
+        std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{Point(1500, 1000), Point(4000, 1800)}));
+    DrawAttr a = pLine->GetAttr();
+    a.lineColor = COL_RED;
+    pLine->SetAttr(a);
+    f.Draw().MarkObj(pLine);
+    f.Draw().MarkObj(pRect);
+    f.Draw().CopyMarked();
+    // The objects, a vector picture and a bitmap, in that order.
+    ObDataObjectRef xData = ObClipboard::GetDataObject();
+    ASSERT_TRUE(xData);
+    std::vector<uint32_t> aFormats;
+    for (const ObDataType& t : xData->GetTypeList()) aFormats.push_back(t.nFormat);
+    EXPECT_EQ(aFormats, std::vector<uint32_t>({OB_FORMAT_DRAWING, OB_FORMAT_GDIMETAFILE, OB_FORMAT_BITMAP}));
+    EXPECT_EQ(f.Page().GetObjectCount(), 2);
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 0u);
+
+    // Pasted at C3: the rectangle around both starts at the cell's corner.
+    f.CursorTo(2, 2);
+    const std::string aBefore = f.Bytes();
+    f.aFunc.PasteFromClipboard();
+    ASSERT_EQ(f.Page().GetObjectCount(), 4);
+    const Point aCell = f.ToDraw(128, 32);
+    const int32_t dx = aCell.x - 1000, dy = aCell.y - 1000;
+    EXPECT_EQ(f.Page().GetObject(2)->GetRect(), Rectangle(1000 + dx, 2000 + dy, 3000 + dx, 2500 + dy));
+    EXPECT_EQ(f.Page().GetObject(3)->GetPoint(0), Point(1500 + dx, 1000 + dy));
+    EXPECT_EQ(f.Page().GetObject(3)->GetAttr().lineColor, COL_RED);
+    EXPECT_EQ(f.Draw().GetMarkList(), std::vector<DrawObject*>({f.Page().GetObject(2), f.Page().GetObject(3)}));
+    const std::string aAfter = f.Bytes();
+    ASSERT_EQ(f.Undo().GetUndoActionCount(), 1u);
+    EXPECT_EQ(std::string(f.Undo().GetUndoActionComment().GetStr()), "Zeichenobjekte einf\xFCgen");
+    f.Undo().Undo();
+    EXPECT_EQ(f.Bytes(), aBefore);
+    f.Undo().Redo();
+    EXPECT_EQ(f.Bytes(), aAfter);
+}
+
+TEST(TxDrawClipboard, CutTakesTheObjectsAndPasteBringsThemBack) {
+    ClipFixture f;
+    f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(0, 0, 800, 400)));
+    DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(2000, 1000, 2600, 1400)));
+    f.Draw().MarkObj(p);
+    f.Draw().CutMarked();
+    EXPECT_EQ(f.Page().GetObjectCount(), 1);
+    EXPECT_TRUE(f.Draw().GetMarkList().empty());
+    ASSERT_EQ(f.Undo().GetUndoActionCount(), 1u);
+    EXPECT_EQ(std::string(f.Undo().GetUndoActionComment().GetStr()), "Zeichenobjekte ausschneiden");
+    // On the second table, at its first cell.
+    f.aView.SetTable(1);
+    f.CursorTo(0, 0);
+    f.aFunc.PasteFromClipboard();
+    TxDrawPage& rOther = *f.rDoc.GetDrawLayer()->GetPage(1);
+    ASSERT_EQ(rOther.GetObjectCount(), 1);
+    EXPECT_EQ(rOther.GetObject(0)->GetRect(), Rectangle(0, 0, 600, 400));
+    // Undo of the cut puts it back on the first table.
+    f.Undo().Undo();
+    f.Undo().Undo();
+    EXPECT_EQ(rOther.GetObjectCount(), 0);
+    EXPECT_EQ(f.Page().GetObjectCount(), 2);
+    EXPECT_EQ(f.Page().GetObject(1)->GetRect(), Rectangle(2000, 1000, 2600, 1400));
+}
+
+// Pictures from other programs become graphic objects; damaged objects are
+// refused with a message and change nothing.
+TEST(TxDrawClipboard, ForeignPicturesAndDamagedObjects) {
+    ClipFixture f;
+    VirtualDevice aDev;
+    aDev.SetOutputSizePixel(Size(20, 10));
+    std::vector<uint8_t> aPng;
+    ASSERT_TRUE(aDev.GetPNG(aPng));
+    ObClipboard::SetDataObject(std::make_shared<ForeignData>(OB_FORMAT_BITMAP, aPng));
+    f.CursorTo(1, 1);
+    f.aFunc.PasteFromClipboard();
+    ASSERT_EQ(f.Page().GetObjectCount(), 1);
+    const DrawObject& g = *f.Page().GetObject(0);
+    EXPECT_EQ(g.GetKind(), DRAWOBJ_GRAPHIC);
+    EXPECT_EQ(g.GetRect().TopLeft(), f.ToDraw(64, 16));
+    EXPECT_FALSE(g.GetData().empty());
+
+    for (std::vector<uint8_t> aBytes : {std::vector<uint8_t>{1, 2, 3}, std::vector<uint8_t>{0x54, 0x58, 0x44, 0x4F, 4, 0, 1, 0, 2}}) {
+        ObClipboard::SetDataObject(std::make_shared<ForeignData>(OB_FORMAT_DRAWING, aBytes));
+        ScriptedDialogs aDialogs;
+        aDialogs.ExpectBox(BOX_INFO, String("Zwischenablage"), RET_OK);
+        f.aFunc.PasteFromClipboard();
+        EXPECT_EQ(aDialogs.GetPending(), 0u);
+        EXPECT_EQ(f.Page().GetObjectCount(), 1);
+    }
+    EXPECT_EQ(f.Undo().GetUndoActionCount(), 1u);
+}
+
+// The bitmap shows the objects as the pane paints them, from the top left
+// of their outer rectangle.
+TEST(TxDrawClipboard, BitmapOfTheObjects) {
+    ClipFixture f;
+    DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(2540, 2540, 5079, 3809)));
+    DrawAttr a = p->GetAttr();
+    a.fillColor = COL_LIGHTRED;
+    a.lineColor = COL_BLUE;
+    p->SetAttr(a);
+    std::vector<uint8_t> aPng;
+    ASSERT_TRUE(TxDrawObjectsBitmap({p}, &f.rDoc, aPng));
+    Graphic aPicture;
+    ASSERT_TRUE(aPicture.ImportBytes(aPng));
+    EXPECT_EQ(aPicture.GetSizePixel(), Size(96, 48));
+    const std::string aSvg = TxDrawObjectsSvg({p}, &f.rDoc);
+    EXPECT_NE(aSvg.find("<svg"), std::string::npos);
+    VirtualDevice aDev;
+    aDev.SetOutputSizePixel(Size(96, 48));
+    aDev.DrawGraphic(Rectangle(0, 0, 95, 47), aPicture);
+    EXPECT_EQ(aDev.GetPixel(Point(0, 0)), Color(COL_BLUE));
+    EXPECT_EQ(aDev.GetPixel(Point(40, 20)), Color(COL_LIGHTRED));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "obgui/Clipboard.h"
 #include "obgui/Font.h"
 #include "obgui/Graphic.h"
 #include "obgui/OutputDevice.h"
@@ -14,6 +15,7 @@
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
+#include "view/draw/TxDrawClipboard.h"
 #include "view/draw/TxUndoDraw.h"
 
 namespace {
@@ -84,6 +86,8 @@ enum : uint16_t {
     STR_DRAW_LAYER,
     STR_DRAW_TEXT,
     STR_DRAW_ALIGN,
+    STR_DRAW_PASTE,
+    STR_DRAW_CUT,
     STR_DRAW_CONTROL_BUTTON = 26720,  // labels of new controls by identifier
 };
 
@@ -127,6 +131,39 @@ TxDrawMapping::TxDrawMapping(const TxViewState& rState, uint16_t nPane) {
     nOrgX_ = aColPix_[rState.GetFirstVisibleCol(HorizontalPart(nPane))];
     nOrgY_ = aRowPix_[rState.GetFirstVisibleRow(VerticalPart(nPane))];
     fScale_ = rState.GetScale();
+}
+
+TxDrawMapping::TxDrawMapping(const Point& rOrigin, double fPixelsPerUnit)
+    : aColTwips_{0}, aColPix_{0}, aRowTwips_{0}, aRowPix_{0} {
+    fScale_ = fPixelsPerUnit / TXDRAW_UNITS_TO_TWIPS;
+    nOrgX_ = int32_t(std::lround(rOrigin.x * fPixelsPerUnit));
+    nOrgY_ = int32_t(std::lround(rOrigin.y * fPixelsPerUnit));
+}
+
+TxDrawMapping::TxDrawMapping(const TxDocument& rDoc, uint16_t nTab, uint16_t nCol, uint16_t nRow, double fX,
+                             double fY, const Point& rOrigin, double fPicture)
+    : fScale_(fY), fPicture_(fPicture) {
+    aColTwips_.assign(TXVIEW_MAXCOL + 2, 0);
+    aColPix_.assign(TXVIEW_MAXCOL + 2, 0);
+    aRowTwips_.assign(TXVIEW_MAXROW + 2, 0);
+    aRowPix_.assign(TXVIEW_MAXROW + 2, 0);
+    for (uint32_t c = 0; c <= TXVIEW_MAXCOL; ++c) {
+        const int32_t n = rDoc.GetColWidth(uint16_t(c), nTab);
+        aColTwips_[c + 1] = aColTwips_[c] + n;
+        aColPix_[c + 1] = aColPix_[c] + int32_t(n * fX);
+    }
+    for (uint32_t r = 0; r <= TXVIEW_MAXROW; ++r) {
+        const int32_t n = rDoc.GetRowHeight(uint16_t(r), nTab);
+        aRowTwips_[r + 1] = aRowTwips_[r] + n;
+        aRowPix_[r + 1] = aRowPix_[r] + int32_t(n * fY);
+    }
+    nOrgX_ = aColPix_[std::min<uint16_t>(nCol, TXVIEW_MAXCOL)] - rOrigin.x;
+    nOrgY_ = aRowPix_[std::min<uint16_t>(nRow, TXVIEW_MAXROW)] - rOrigin.y;
+}
+
+Size TxDrawMapping::PictureSize(const Size& rPixels) const {
+    if (fPicture_ == 1.0) return rPixels;
+    return Size(int32_t(rPixels.width * fPicture_), int32_t(rPixels.height * fPicture_));
 }
 
 Point TxDrawMapping::ToPixel(const Point& rDraw) const {
@@ -508,6 +545,45 @@ DrawObject* TxDrawView::InsertObject(std::unique_ptr<DrawObject> pObj) {
     return p;
 }
 
+bool TxDrawView::PasteObjects(std::vector<std::unique_ptr<DrawObject>> aObjects, const Point& rTopLeft) {
+    TxDrawPage* pPage = GetPage();
+    if (!pPage || aObjects.empty()) return false;
+    EndTextEdit();
+    Rectangle aAll;
+    for (const auto& p : aObjects) aAll = aAll.IsEmpty() ? p->GetBoundRect() : aAll.GetUnion(p->GetBoundRect());
+    // Right and below of the point, inside the page (whose edge the
+    // objects cannot pass).
+    const int64_t nDX = int64_t(std::max(0, rTopLeft.x)) - aAll.Left();
+    const int64_t nDY = int64_t(std::max(0, rTopLeft.y)) - aAll.Top();
+    auto pGroup = Named(STR_DRAW_PASTE);
+    aMarks_.clear();
+    for (auto& p : aObjects) {
+        p->Move(int32_t(std::clamp<int64_t>(nDX, INT32_MIN, INT32_MAX)), int32_t(std::clamp<int64_t>(nDY, INT32_MIN, INT32_MAX)));
+        DrawObject* pIn = pPage->InsertObject(std::move(p));
+        pGroup->AddAction(std::make_unique<DrawUndoInsert>(pPage, pIn));
+        if (!IsLayerLocked(pIn->GetLayer())) aMarks_.push_back(pIn);
+    }
+    Commit(std::move(pGroup));
+    return true;
+}
+
+void TxDrawView::CopyMarked() {
+    EndTextEdit();
+    const std::vector<DrawObject*>& rMarks = GetMarkList();
+    if (rMarks.empty()) return;
+    // In drawing order, so that a paste stacks them as they were.
+    std::vector<const DrawObject*> aObjects;
+    const TxDrawPage* pPage = GetPage();
+    for (uint16_t n : MarkedPositions()) aObjects.push_back(pPage->GetObject(n));
+    ObClipboard::SetDataObject(std::make_shared<TxDrawClipboardData>(aObjects, pDoc_));
+}
+
+void TxDrawView::CutMarked() {
+    if (!AreObjectsMarked()) return;
+    CopyMarked();
+    DeleteMarked(STR_DRAW_CUT);
+}
+
 DrawObject* TxDrawView::ConvertToImageObject(DrawObject* pGraphic) {
     TxDrawPage* pPage = GetPage();
     if (!pPage || !pGraphic || pGraphic->GetInventor() != DRAW_INVENTOR || pGraphic->GetKind() != DRAWOBJ_GRAPHIC ||
@@ -651,11 +727,13 @@ std::vector<uint16_t> TxDrawView::MarkedPositions() const {
     return v;
 }
 
-void TxDrawView::DeleteMarked() {
+void TxDrawView::DeleteMarked() { DeleteMarked(STR_DRAW_DELETE); }
+
+void TxDrawView::DeleteMarked(uint16_t nComment) {
     EndTextEdit();
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_DELETE);
+    auto pGroup = Named(nComment);
     std::vector<uint16_t> aPos = MarkedPositions();
     for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
         auto pAction = std::make_unique<DrawUndoInsert>(pPage, pPage->GetObject(*it), true);
@@ -913,6 +991,33 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
         for (uint16_t i = 0; i < rObj.GetMemberCount(); ++i) PaintObject(rDev, rMap, *rObj.GetMember(i));
         return;
     }
+    // The window's options show each kind of object, hide it or put a frame
+    // in its place.
+    if (pState_ && &rObj != pCreating_.get()) {
+        uint16_t nKind = TX_OBJECTS_DRAWINGS;
+        if (rObj.GetKind() == DRAWOBJ_OLE && pDoc_ && pDoc_->IsChartObject(&rObj))
+            nKind = TX_OBJECTS_CHARTS;
+        else if (rObj.GetKind() == DRAWOBJ_OLE || rObj.GetKind() == DRAWOBJ_GRAPHIC)
+            nKind = TX_OBJECTS_EMBEDDED;
+        switch (pState_->GetViewOptions().GetObjectMode(nKind)) {
+        case TX_OBJECTS_HIDE:
+            return;
+        case TX_OBJECTS_PLACEHOLDER: {
+            const Rectangle b = rObj.GetBoundRect();
+            const Rectangle r(rMap.ToPixel(b.TopLeft()), rMap.ToPixel(b.BottomRight()));
+            rDev.SetPen(Pen(Color(COL_GRAY)));
+            rDev.SetFillInBrush(Brush(BRUSH_NULL));
+            rDev.DrawRect(r);
+            if (nKind != TX_OBJECTS_DRAWINGS) {
+                rDev.DrawLine(r.TopLeft(), r.BottomRight());
+                rDev.DrawLine(Point(r.Right(), r.Top()), Point(r.Left(), r.Bottom()));
+            }
+            return;
+        }
+        default:
+            break;
+        }
+    }
     const DrawAttr& a = rObj.GetAttr();
     const int32_t nWidth = a.lineWidth > 0 ? std::max(1, rMap.LengthToPixel(a.lineWidth)) : 0;
     const Pen aPen = a.lineStyle == 0 ? Pen(PEN_NULL)
@@ -957,7 +1062,7 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
         rDev.DrawRect(aRectPix);
     } else if (rObj.GetKind() == DRAWOBJ_ARC) {
         rDev.DrawPolyLine(aPix);
-    } else if (const Graphic aPicture = PictureOf(rObj, pDoc_, aRectPix.GetSize()); !aPicture.IsEmpty()) {
+    } else if (const Graphic aPicture = PictureOf(rObj, pDoc_, rMap.PictureSize(aRectPix.GetSize())); !aPicture.IsEmpty()) {
         rDev.DrawGraphic(aRectPix, aPicture);
     } else if (rObj.GetKind() == DRAWOBJ_GRAPHIC || rObj.GetKind() == DRAWOBJ_OLE) {
         // Without a picture a frame with a cross stands for the object.

@@ -29,6 +29,17 @@ struct KeyEvent;
 class TxDrawMapping {
 public:
     TxDrawMapping(const TxViewState& rState, uint16_t nPane);
+    // A printed block of cells: column nCol and row nRow of the table begin
+    // at the pixel origin, each column and row its twips times the factor,
+    // cut toward zero, as the cell painter prints them. Pictures of
+    // embedded objects are made at fPicture times their pixel size (a
+    // printer's pixels are far smaller than the screen's).
+    TxDrawMapping(const TxDocument& rDoc, uint16_t nTab, uint16_t nCol, uint16_t nRow, double fX, double fY,
+                  const Point& rOrigin, double fPicture);
+    // The pixel size a picture is made at for a rectangle of the size.
+    Size PictureSize(const Size& rPixels) const;
+    // Without cells: a pixel is (units - origin) x fPixelsPerUnit.
+    TxDrawMapping(const Point& rOrigin, double fPixelsPerUnit);
     Point ToPixel(const Point& rDraw) const;
     Point ToDraw(const Point& rPixel) const;
     // A length at the zoom (line widths, font heights).
@@ -40,6 +51,7 @@ private:
     std::vector<int32_t> aColTwips_, aColPix_, aRowTwips_, aRowPix_;
     int32_t nOrgX_ = 0, nOrgY_ = 0;
     double fScale_ = 1.0;
+    double fPicture_ = 1.0;
 };
 
 // The picture of an embedded object of the document as its kind draws it,
@@ -171,6 +183,15 @@ public:
     void SetControlTexts(DrawObject* pObj, const String& rName, const String& rLabel, const String& rMacro);
     // Inserts the object on the shown page, marked (undoable).
     DrawObject* InsertObject(std::unique_ptr<DrawObject> pObj);
+    // Pasted objects: moved so that the top left of their rectangle lies at
+    // the point (drawing units) and kept on the page, inserted on the shown
+    // page in their order and marked, as one undo step. False (nothing
+    // changed) without a page or objects.
+    bool PasteObjects(std::vector<std::unique_ptr<DrawObject>> aObjects, const Point& rTopLeft);
+    // The marked objects to the system clipboard; a cut deletes them then
+    // as one undo step.
+    void CopyMarked();
+    void CutMarked();
     // A graphic becomes an embedded image object holding its picture, in
     // its place and rectangle, marked, as one undo step; null (nothing
     // changed) for an object that is no graphic with a picture.
@@ -203,6 +224,8 @@ public:
 
 private:
     void Init();
+    // Deletes the marked objects as one undo step under the comment.
+    void DeleteMarked(uint16_t nComment);
     // Drops marks of objects that are no longer on the page.
     void CheckMarks() const;
     std::unique_ptr<DrawUndoGroup> NewGroup() const { return std::make_unique<DrawUndoGroup>(); }
