@@ -1,7 +1,6 @@
 #include "dbfront/KovItems.h"
 
 #include "rtools/ObStream.h"
-#include "rtools/ResourceManager.h"
 
 namespace {
 String FixedText(const char* const* ppTexts, uint16_t nCount, uint16_t nValue) {
@@ -41,8 +40,7 @@ PLX_IMPL_TYPEINFO(KovDbTypeItem, KovValueItem)
 
 String KovDbTypeItem::GetValueTextByPos(uint16_t nPos) const {
     if (nPos >= nCount_) return String();
-    static const ResourceManager aResources{String(KOV_RESOURCE_FILE)};
-    return aResources.GetString(nResId_).GetToken(nPos);
+    return KovResString(nResId_).GetToken(nPos);
 }
 
 PLX_IMPL_TYPEINFO(KovDbFieldTypeItem, KovDbTypeItem)

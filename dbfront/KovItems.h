@@ -10,10 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "dbfront/KovResources.h"
 #include "plxcore/PlxIntItem.h"
-
-// The front end's resource file.
-constexpr const char* KOV_RESOURCE_FILE = "kov310";
 
 constexpr uint16_t KOV_ITEM_VERSION = 0x0100;
 

@@ -1,4 +1,119 @@
 #include "dbfront/KovObject.h"
 
-KovObject::KovObject() = default;
-KovObject::~KovObject() = default;
+#include "dbfront/KovDatabaseList.h"
+#include "dbfront/KovDbStatus.h"
+#include "dbfront/KovQueryDocSh.h"
+#include "dbfront/KovResources.h"
+#include "obgui/MessageBox.h"
+#include "plxapp/PlxApplication.h"
+#include "vrnconn/VrnConnection.h"
+
+namespace {
+Window* AppWindow() {
+    PlxApplication* p = PlxApplication::Get();
+    return p ? p->GetFrame() : nullptr;
+}
+}  // namespace
+
+KovObject::KovObject() {
+    if (PlxApplication* pApp = PlxApplication::Get()) KovQueryDocSh::RegisterInterface(*pApp);
+}
+
+KovObject::~KovObject() {
+    // Documents still open go with the front end, their callers forgotten
+    // first: nothing is sent into a program that is ending.
+    for (uint32_t nId = 1; nId <= aShells_.size(); ++nId) DestroyQuerySh(nId);
+    FreeKovResManager();
+}
+
+uint32_t KovObject::CreateQuerySh(VrnConnection* pConnection, PlxDispatcher* pCaller, const String& rName,
+                                  uint16_t nViewMode, uint8_t nValue, const char* pSql, uint8_t nDirectSql,
+                                  uint32_t nOptions) {
+    const uint32_t nId = uint32_t(aShells_.size() + 1);
+    auto pDoc = std::make_unique<KovQueryDocSh>(nId, pConnection, pCaller, rName, nViewMode, nValue,
+                                                String(pSql), nDirectSql != 0);
+    pDoc->SetSendPermissions(uint16_t(nOptions & 3));
+    pDoc->SetRowSelection((nOptions & KOV_OPTION_ROW_SELECTION) != 0);
+    KovQueryDocSh& rDoc = *pDoc;
+    aShells_.push_back(std::move(pDoc));
+    uint16_t nViewId = KovQueryDocSh::GetViewId(nViewMode);
+    if (nViewId == 0) nViewId = KovQueryDocSh::GetViewId(KOV_VIEW_SIMPLE);
+    if (fnOpenView_) fnOpenView_(*this, nId, rDoc, nViewId);
+    return nId;
+}
+
+KovQueryDocSh* KovObject::GetQuerySh(uint32_t nId) const {
+    return nId >= 1 && nId <= aShells_.size() ? aShells_[nId - 1].get() : nullptr;
+}
+
+void KovObject::DestroyQuerySh(uint32_t nId) {
+    KovQueryDocSh* pDoc = GetQuerySh(nId);
+    if (!pDoc) return;
+    pDoc->ForgetCaller();
+    pDoc->PrepareClose();
+    pDoc->Close();
+    // The entry is vacant before the document goes, so that nothing reached
+    // from its destruction finds it.
+    std::unique_ptr<KovQueryDocSh> pGone = std::move(aShells_[nId - 1]);
+}
+
+void KovObject::CloseQuerySh(uint32_t nId) {
+    KovQueryDocSh* pDoc = GetQuerySh(nId);
+    if (!pDoc) return;
+    pDoc->PrepareClose();
+    pDoc->Close();
+    std::unique_ptr<KovQueryDocSh> pGone = std::move(aShells_[nId - 1]);
+}
+
+uint32_t KovObject::CreateTableSh(VrnConnection*, PlxDispatcher*, const String&, uint16_t, uint8_t) {
+    // Table documents are not made; the id answered names nothing.
+    return uint32_t(aShells_.size() + 1);
+}
+
+void KovObject::SetQueryOption(uint32_t, KovQueryOptionType, const String&) {}
+
+String KovObject::GetQueryOption(uint32_t, KovQueryOptionType) const { return String(); }
+
+String KovObject::GetConnectionKey(const String& rKey) {
+    return fnChooseSource_ ? fnChooseSource_(AppWindow(), rKey) : String();
+}
+
+String KovObject::GetConnectionArgs(const String& rName) const {
+    return KovDatabaseList().GetArgsWithoutPassword(rName);
+}
+
+std::unique_ptr<VrnConnection> KovObject::OpenConnection(const String& rName) const {
+    const String aArgs = KovDatabaseList().GetArgs(rName);
+    if (aArgs.IsEmpty()) return nullptr;
+    return GetConnectionManager().OpenConnection(aArgs, VrnOrigin::UserSettings);
+}
+
+VrnConnection* KovObject::CreateAdrConnection() {
+    if (pAdrConnection_) return pAdrConnection_.get();
+    const String aName = KovResString(STR_KOV_ADDRESS_SOURCE);
+    if (KovDatabaseList().GetArgs(aName).IsEmpty()) {
+        ErrorBox(AppWindow(), WB_OK, KovResString(STR_KOV_NO_ADDRESS_SOURCE)).Execute();
+        return nullptr;
+    }
+    std::unique_ptr<VrnConnection> pConnection = OpenConnection(aName);
+    if (!pConnection) {
+        ErrorBox(AppWindow(), WB_OK, KovResString(STR_KOV_NO_ADDRESS_CONNECTION)).Execute();
+        return nullptr;
+    }
+    if (pConnection->GetStatus().IsSuccess()) pConnection->Activate();
+    if (!pConnection->IsOpen()) {
+        ShowDbStatus(pConnection->GetStatus());
+        return nullptr;
+    }
+    pAdrConnection_ = std::move(pConnection);
+    return pAdrConnection_.get();
+}
+
+void KovObject::DestroyAdrConnection() { pAdrConnection_.reset(); }
+
+void KovObject::ShowDbStatus(const VrnStatus& rStatus) {
+    if (rStatus.IsSuccess()) return;
+    KovDbStatus aStatus;
+    aStatus.SetMessage(KOV_STATUS_ERROR, rStatus, STR_KOV_DB_FAILED);
+    KovDbStatusDialog(AppWindow(), aStatus).Execute();
+}

@@ -59,6 +59,8 @@ public:
     // A new empty column format set over the pool, appended to the list.
     PlxItemSet& AddColumnFormat();
     const std::vector<std::unique_ptr<PlxItemSet>>& GetColumnFormats() const { return aColumnFormats_; }
+    // The list itself, for the document that rebuilds it (sets over GetPool).
+    std::vector<std::unique_ptr<PlxItemSet>>& GetColumnFormatList() { return aColumnFormats_; }
 
     bool IsDirectSql() const { return bDirectSql_; }
     void SetDirectSql(bool bDirect) { bDirectSql_ = bDirect; }
