@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "rtools/String.h"
 
@@ -22,9 +23,12 @@ struct MDAPPDATA {
 
 MDAPPDATA* GETMDAPPDATA();
 
-// The host of the interpreter; the program installs its own (GUI messages,
-// console window, message boxes), tests a scripted one. The default writes
-// the console to standard output and reads nothing.
+// The host of the interpreter: the GUI's messages, the console and the
+// message box. The default goes through the dialog seam (obgui/DialogSeam.h):
+// console output is shown a line at a time in a message box (OK goes on,
+// Cancel is error 18), what is left of a line when the program ends in one
+// box, and console input is asked in a small dialog whose title is the
+// prompt (Cancel: false). Tests install scripted hosts.
 class MDHOST {
 public:
     virtual ~MDHOST() = default;
@@ -32,10 +36,20 @@ public:
     // a handler may stop the program here.
     virtual void Reschedule() {}
     virtual void WriteConsole(const String& text);
-    // False at the end of the input.
+    // Shows console output not yet shown (the program ends).
+    virtual void FlushConsole();
+    // False when the user cancels (or the input ends).
     virtual bool ReadConsole(const String& prompt, String& line);
     virtual void MessageBox(const String& text);
+
+private:
+    // Shows a line of console output; false when the user cancels.
+    bool ShowConsoleLine(const String& line);
+    std::string pendingOutput_;
 };
+
+// The resource id of the console input dialog.
+constexpr uint16_t RID_MD_CONSOLEDIALOG = 14101;
 
 // Not owned; null installs the default again.
 void MdSetHost(MDHOST* host);

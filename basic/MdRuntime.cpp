@@ -10,6 +10,7 @@
 
 #include "basic/MdAppData.h"
 #include "basic/MdImage.h"
+#include "basic/MdIoSystem.h"
 #include "basic/MdModule.h"
 #include "basic/MdValue.h"
 #include "basic/Mondrel.h"
@@ -40,6 +41,11 @@ bool IsIntegerType(uint16_t t) { return t == MDXINTEGER || t == MDXLONG; }
 // ---------------------------------------------------------------- instance
 
 MDINSTANCE::MDINSTANCE(MONDREL* library) : library_(library) {}
+
+MDIOSYSTEM& MDINSTANCE::GetIoSystem() {
+    if (!io_) io_ = std::make_unique<MDIOSYSTEM>();
+    return *io_;
+}
 
 MDINSTANCE::~MDINSTANCE() {
     // Frames belong to the runs that made them; none may be left here.
@@ -204,6 +210,9 @@ void MDRUNTIME::HandleError() {
     errorPosition_ = pc_;
     errorStatement_ = statementStart_;
     if (errorHandler_ >= 0 && !fatal) {
+        // The statement that failed does not get to select the console again.
+        instance_.GetIoSystem().SETCHANNEL(0);
+        channel_ = 0;
         pc_ = uint32_t(errorHandler_);
         return;
     }
@@ -923,23 +932,25 @@ String MDRUNTIME::Text(MDXVARIABLE& value) {
 }
 
 bool MDRUNTIME::WriteChannel(const String& text) {
-    if (channel_ != 0) {
-        // File channels are not offered yet: every channel but the console
-        // is unknown.
-        SETERROR(MDERR_BADCHANNEL);
-        return false;
-    }
-    MdGetHost().WriteConsole(text);
-    return true;
+    MDIOSYSTEM& io = instance_.GetIoSystem();
+    io.WRITE(text);
+    const uint16_t e = io.GETERROR();
+    SETERROR(e);
+    return e == 0;
 }
 
 void MDRUNTIME::OpCHANNEL(uint16_t, uint16_t) {
     MDXREF<MDXVARIABLE> v = POP();
-    channel_ = uint16_t(v->GETINTEGER());
-    if (channel_ != 0) SETERROR(MDERR_BADCHANNEL);
+    MDIOSYSTEM& io = instance_.GetIoSystem();
+    io.SETCHANNEL(v->GETINTEGER());
+    channel_ = io.GetCurrentChannel();
+    SETERROR(io.GETERROR());
 }
 
-void MDRUNTIME::OpSTDIO(uint16_t, uint16_t) { channel_ = 0; }
+void MDRUNTIME::OpSTDIO(uint16_t, uint16_t) {
+    instance_.GetIoSystem().SETCHANNEL(0);
+    channel_ = 0;
+}
 
 void MDRUNTIME::OpPRINT(uint16_t, uint16_t) {
     MDXREF<MDXVARIABLE> v = POP();
@@ -977,60 +988,16 @@ void MDRUNTIME::OpPRCHAR(uint16_t a, uint16_t) { WriteChannel(String(char(uint8_
 
 void MDRUNTIME::OpPROMPT(uint16_t, uint16_t) {
     MDXREF<MDXVARIABLE> v = POP();
-    instance_.prompt = v->GETSTRING();
+    instance_.GetIoSystem().prompt = v->GETSTRING();
 }
 
 void MDRUNTIME::OpRESTART(uint16_t, uint16_t) { restartPoint_ = int32_t(pc_); }
 
 bool MDRUNTIME::ReadField(String& field, bool wholeLine) {
-    if (channel_ != 0) {
-        SETERROR(MDERR_BADCHANNEL);
-        return false;
-    }
-    String& in = instance_.pendingInput;
-    if (wholeLine || in.IsEmpty()) {
-        String line;
-        const bool ok = MdGetHost().ReadConsole(instance_.prompt, line);
-        instance_.prompt = String();
-        if (!ok) {
-            SETERROR(62);  // input past the end
-            return false;
-        }
-        if (wholeLine) {
-            field = line;
-            in = String();
-            return true;
-        }
-        in = line;
-    }
-    uint16_t i = 0;
-    const uint16_t n = in.Len();
-    while (i < n && (in[i] == ' ' || in[i] == '\t')) ++i;
-    field = String();
-    if (i < n && in[i] == '"') {
-        ++i;
-        while (i < n) {
-            if (in[i] == '"') {
-                if (i + 1 < n && in[i + 1] == '"') {
-                    field += '"';
-                    i += 2;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            field += in[i++];
-        }
-        while (i < n && in[i] != ',') ++i;
-    } else {
-        const uint16_t start = i;
-        while (i < n && in[i] != ',') ++i;
-        field = in.Copy(start, uint16_t(i - start));
-        field.EraseTrailingChars(' ');
-    }
-    if (i < n && in[i] == ',') ++i;
-    in = in.Copy(i);
-    return true;
+    MDIOSYSTEM& io = instance_.GetIoSystem();
+    const bool ok = wholeLine ? io.READ(field) : io.READFIELD(field);
+    SETERROR(io.GETERROR());
+    return ok;
 }
 
 void MDRUNTIME::OpINPUT(uint16_t a, uint16_t b) {
@@ -1040,7 +1007,9 @@ void MDRUNTIME::OpINPUT(uint16_t a, uint16_t b) {
     if (!v) return;
     if (!v->PUTSTRING(field) || MDXBASE::GETERROR()) {
         MDXBASE::RESETERROR();
-        if (restartPoint_ >= 0) {
+        // At the console the user is asked again; what a file holds does
+        // not change by asking, so there it is an error.
+        if (restartPoint_ >= 0 && instance_.GetIoSystem().GetCurrentChannel() == 0) {
             // "Eingabe wiederholen": the message and the whole input again.
             String text;
             if (library_) {
@@ -1048,7 +1017,7 @@ void MDRUNTIME::OpINPUT(uint16_t a, uint16_t b) {
                 text = library_->GetErrorText();
             }
             MdGetHost().MessageBox(text);
-            instance_.pendingInput = String();
+            instance_.GetIoSystem().DropConsoleInput();
             pc_ = uint32_t(restartPoint_);
         } else {
             SETERROR(MDXERR_CONVERSION);
@@ -1062,16 +1031,28 @@ void MDRUNTIME::OpLINPUT(uint16_t a, uint16_t b) {
     if (MDXVARIABLE* v = Resolve(a, b, true)) v->PUTSTRING(line);
 }
 
-void MDRUNTIME::OpOPEN(uint16_t, uint16_t) {
-    POP();
-    POP();
-    POP();
-    // File channels are not offered yet: a clear, trappable error.
-    SETERROR(MDERR_NOTAVAILABLE);
+// Open: the compiler pushes the record length, the channel and the file
+// name; a is the access value with the share bits, b the mode.
+void MDRUNTIME::OpOPEN(uint16_t a, uint16_t b) {
+    MDXREF<MDXVARIABLE> name = POP();
+    MDXREF<MDXVARIABLE> channel = POP();
+    MDXREF<MDXVARIABLE> length = POP();
+    MDIOSYSTEM& io = instance_.GetIoSystem();
+    io.OPEN(channel->GETINTEGER(), name->GETSTRING(), uint16_t(a & 0xFF), b, length->GETINTEGER());
+    channel_ = 0;
+    SETERROR(io.GETERROR());
 }
 
 void MDRUNTIME::OpCLOSE(uint16_t a, uint16_t) {
-    if (a == 1 && channel_ != 0) SETERROR(MDERR_BADCHANNEL);
+    MDIOSYSTEM& io = instance_.GetIoSystem();
+    if (a == 1) {
+        io.CLOSE();
+        SETERROR(io.GETERROR());
+    } else {
+        io.CLOSEALL(false);
+        SETERROR(io.GETERROR());
+    }
+    channel_ = 0;
 }
 
 // Name old As new: the compiler pushes the old name, then the new one.

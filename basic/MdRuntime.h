@@ -27,6 +27,7 @@
 #include "rtools/String.h"
 
 class MDIMAGE;
+class MDIOSYSTEM;
 class MDMETHOD;
 class MDMODULE;
 class MDRUNTIME;
@@ -86,10 +87,12 @@ public:
     uint16_t errorLine = 0;  // Erl
     uint16_t line = 0, column1 = 0, column2 = 0;  // the current statement
     uint16_t arrayBase = 0;
-    String pendingInput;  // rest of the console line INPUT reads from
-    String prompt;
+
+    // The file channels and the console of the program, made on first use.
+    MDIOSYSTEM& GetIoSystem();
 
 private:
+    std::unique_ptr<MDIOSYSTEM> io_;
     MDXREF<MONDREL> library_;
     MDRUNTIME* current_ = nullptr;  // frames live in the RUN that made them
     uint16_t runDepth_ = 0;

@@ -2,7 +2,8 @@
 // input, loading must refuse it or give an image that verifies, lists,
 // stores again into an image that loads, and runs each of its procedures
 // without a crash (a run is stopped after about 32,000 instructions).
-// Images that rename files are not run.
+// Images that open or rename files or name Shell are not run; boxes and
+// dialogs are cancelled.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "basic/MdModule.h"
 #include "basic/MdOpCode.h"
 #include "basic/Mondrel.h"
+#include "obgui/DialogSeam.h"
 #include "rtools/ObStream.h"
 
 namespace {
@@ -24,13 +26,25 @@ struct QuietHost : MDHOST {
         if (++reschedules >= 1000) MONDREL::STOP();
     }
     void WriteConsole(const String&) override {}
+    void FlushConsole() override {}
+    bool ReadConsole(const String&, String&) override { return false; }
     void MessageBox(const String&) override {}
 };
 
-bool Renames(const MDIMAGE& image) {
+struct NoDialogs : DialogHandler {
+    int16_t RunBox(const BoxRequest&, Window*) override { return RET_CANCEL; }
+    FileDialogAnswer RunFileDialog(const FileDialogRequest&, Window*) override { return {}; }
+    int16_t RunModal(ModalDialog&) override { return 0; }
+    uint16_t RunPopup(const PopupRequest&, Window*, const Point&) override { return 0; }
+};
+
+bool TouchesTheSystem(const MDIMAGE& image) {
     const uint8_t* code = image.GetCode();
     for (uint32_t pc = 0; pc < image.GetCodeSize(); pc += MdInstructionSize(code[pc])) {
-        if (code[pc] == MD_RENAME) return true;
+        if (code[pc] == MD_RENAME || code[pc] == MD_OPEN) return true;
+    }
+    for (uint16_t i = 0; i < image.GetStringCount(); ++i) {
+        if (image.GETSTRING(i).ToUpper().Search("SHELL") != STRING_NOTFOUND) return true;
     }
     return false;
 }
@@ -53,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MDIMAGE copy;
         if (!copy.LOAD(again)) __builtin_trap();
     }
-    if (Renames(*image)) return 0;
+    if (TouchesTheSystem(*image)) return 0;
     QuietHost host;
     MdSetHost(&host);
+    NoDialogs dialogs;
+    DialogHandler* before = SetDialogHandler(&dialogs);
     {
         MDXREF<MONDREL> library(new MONDREL);
         MDMODULE* module = library->MAKEMODULE(String("Fuzz"), String());
@@ -69,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (MONDREL::ISRUNNING()) __builtin_trap();
     }
     MdSetHost(nullptr);
+    SetDialogHandler(before);
     MDXBASE::RESETERROR();
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
 #include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 
 #include "obgui/GuiApplication.h"
@@ -147,6 +149,13 @@ Application::ModalRun::~ModalRun() { --State().nModal; }
 Window* Application::GetAppWindow() { return State().pAppWindow; }
 void Application::SetAppWindow(Window* pWindow) { State().pAppWindow = pWindow; }
 Window* GetAppWindow() { return Application::GetAppWindow(); }
+
+Size Application::GetScreenSizePixel() {
+    const QScreen* pScreen = IsInitialized() ? QGuiApplication::primaryScreen() : nullptr;
+    if (!pScreen) return Size(0, 0);
+    const QRect aArea = pScreen->availableGeometry();
+    return Size(aArea.width(), aArea.height());
+}
 
 void Application::SetResManager(ResourceManager* pManager) { State().pResMgr = pManager; }
 ResourceManager* Application::GetResManager() { return State().pResMgr; }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "rtools/Rectangle.h"
 #include "rtools/String.h"
 
 class ResourceManager;
@@ -59,6 +60,9 @@ public:
     // names none (null before the program's frame exists).
     static Window* GetAppWindow();
     static void SetAppWindow(Window* pWindow);
+    // The size of the primary screen's free area in pixels; 0 x 0 without
+    // the toolkit.
+    static Size GetScreenSizePixel();
 
     // The default resource manager of ResId and ResString (not owned).
     static void SetResManager(ResourceManager* pManager);

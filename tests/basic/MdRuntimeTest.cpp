@@ -332,7 +332,6 @@ TEST(MdRuntime, OpcodesWithoutRunTimeStopClearly) {
         {"Case Is", "a: CASEIS EQ a", "", 73},
         {"Call of a DLL", "CALL.C \"x\"", "", 73},
         {"element scope", "LOAD E0 Variant", "", 73},
-        {"Open without file channels", "CONST 0\nCONST 1\nSTRING \"x\"\nOPEN 1 1", "", 73},
         {"Print to a channel", "CONST 1\nCHANNEL", "", 52},
         {"Global does nothing", "GLOBAL 1 2\nSTRING \"ok\"\nPRINT", "ok", 0},
     };

@@ -16,7 +16,7 @@ TEST(MdRtl, EveryEntryOfTheTableIsFound) {
     MDXREF<MONDREL> lib(new MONDREL);
     uint16_t count = 0;
     const MDRTLENTRY* table = MdRtlTable(count);
-    EXPECT_EQ(count, 103);
+    EXPECT_EQ(count, 104);  // with MsgBox
     for (uint16_t i = 0; i < count; ++i) {
         String lower(table[i].name);
         lower.ToLower();
