@@ -8,8 +8,9 @@
 namespace {
 
 constexpr uint16_t kMaxLayers = 255;
-// 3: objects with every kind's content; 1 and 2 are read too.
-constexpr uint16_t kStoreVersion = 4;
+// 5: objects with gradients, hatches, bitmaps and dashes; 1 to 4 are read
+// too.
+constexpr uint16_t kStoreVersion = 5;
 
 void AddWalk(DrawObject* object, std::vector<DrawObject*>& out) {
     out.push_back(object);

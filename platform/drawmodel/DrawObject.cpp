@@ -11,6 +11,8 @@ constexpr uint16_t kMaxPoints = 8192;
 constexpr uint16_t kMaxMembers = 8192;
 // A picture or stored object of more than 64 MB is a damaged record.
 constexpr uint32_t kMaxData = 64u << 20;
+// Dots or dashes of a line's dash.
+constexpr uint16_t kMaxDashes = 100;
 constexpr int kMaxDepth = 32;
 constexpr int32_t kFullCircle = 36000;
 constexpr double kPi = 3.14159265358979323846;
@@ -348,7 +350,11 @@ void DrawObject::SetGeometry(const Geometry& g) {
 // style, fill colour (16 each), font height (32), weight, posture, underline,
 // text colour (16 each), contour (8), text, name, label, macro (String each),
 // member count (16); from version 4 the content's length (32) and bytes;
-// then the members' records.
+// from version 5 the gradient (style, start and end colour: 16 each, angle
+// 32, border, centre x and y: 16 each), the hatch (style, colour: 16 each,
+// distance, angle: 32 each), the bitmap (8 bytes, fore and back colour: 16
+// each) and the dash (dots 16, dot length 32, dashes 16, dash length and
+// distance 32 each); then the members' records.
 bool DrawObject::Store(ObStream& stream) const {
     stream << kind_ << layer_ << rect_.Left() << rect_.Top() << rect_.Right() << rect_.Bottom()
            << uint16_t(points_.size());
@@ -361,6 +367,15 @@ bool DrawObject::Store(ObStream& stream) const {
            << attr_.contour << text_ << name_ << label_ << macro_ << uint16_t(members_.size());
     stream << uint32_t(data_.size());
     if (!data_.empty()) stream.Write(data_.data(), uint32_t(data_.size()));
+    const DrawGradient& g = attr_.gradient;
+    const DrawHatch& h = attr_.hatch;
+    const DrawBitmap& bm = attr_.bitmap;
+    const DrawDash& d = attr_.dash;
+    stream << g.style << g.startColor << g.endColor << g.angle << g.border << g.centreX << g.centreY;
+    stream << h.style << h.color << h.distance << h.angle;
+    stream.Write(bm.bits, 8);
+    stream << bm.foreColor << bm.backColor;
+    stream << d.dots << d.dotLength << d.dashes << d.dashLength << d.distance;
     for (const auto& m : members_)
         if (!m->Store(stream)) return false;
     return stream.GetError() == ERRCODE_NONE;
@@ -415,6 +430,23 @@ std::unique_ptr<DrawObject> DrawObject::Load(ObStream& stream, uint16_t version,
         if (length > kMaxData) return damaged();
         object->data_.resize(length);
         if (length && stream.Read(object->data_.data(), length) != length) return damaged();
+    }
+    if (version >= 5) {
+        DrawAttr& a = object->attr_;
+        DrawGradient& g = a.gradient;
+        DrawHatch& h = a.hatch;
+        DrawDash& d = a.dash;
+        stream >> g.style >> g.startColor >> g.endColor >> g.angle >> g.border >> g.centreX >> g.centreY;
+        stream >> h.style >> h.color >> h.distance >> h.angle;
+        if (stream.Read(a.bitmap.bits, 8) != 8) return nullptr;
+        stream >> a.bitmap.foreColor >> a.bitmap.backColor;
+        stream >> d.dots >> d.dotLength >> d.dashes >> d.dashLength >> d.distance;
+        if (stream.GetError() != ERRCODE_NONE) return nullptr;
+        const auto angle = [](int32_t n) { return n >= 0 && n < 3600; };
+        if (a.fillStyle > DRAWFILL_BITMAP || g.style > 5 || !angle(g.angle) || g.border > 100 || g.centreX > 100 ||
+            g.centreY > 100 || h.style > 2 || h.distance <= 0 || !angle(h.angle) || d.dots > kMaxDashes ||
+            d.dashes > kMaxDashes || d.dotLength < 0 || d.dashLength < 0 || d.distance < 0)
+            return damaged();
     }
     const bool group = object->IsGroup();
     if (members > kMaxMembers || (members > 0) != group || (group && depth >= kMaxDepth)) return damaged();

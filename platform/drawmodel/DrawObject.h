@@ -53,10 +53,59 @@ enum DrawControlKind : uint16_t {
 };
 bool IsDrawControlKind(uint16_t id);
 
-// What an object is drawn with. Colours are numbers of the GUI layer's
-// colour-name table. Line style: 0 none, 1 solid, 2 dashed. Fill style: 0 not
-// filled, 1 solid. Font: height in drawing units, weight 5 normal / 8 bold,
-// posture 0 upright / 2 italic, underline 0 none / 1 single / 2 double.
+// The fills beyond a colour, and the dashes of a line. Colours are numbers
+// of the GUI layer's colour-name table, angles 1/10 degree
+// counter-clockwise, lengths drawing units.
+enum DrawFillStyle : uint16_t {
+    DRAWFILL_NONE = 0,
+    DRAWFILL_SOLID = 1,
+    DRAWFILL_GRADIENT = 2,
+    DRAWFILL_HATCH = 3,
+    DRAWFILL_BITMAP = 4,
+};
+// Style 0 linear, 1 axial, 2 radial, 3 elliptical, 4 square, 5
+// rectangular; border and centre in percent.
+struct DrawGradient {
+    uint16_t style = 0;
+    uint16_t startColor = 1;
+    uint16_t endColor = 15;
+    int32_t angle = 0;
+    uint16_t border = 0;
+    uint16_t centreX = 50;
+    uint16_t centreY = 50;
+    friend bool operator==(const DrawGradient&, const DrawGradient&) = default;
+};
+// Style 0 single, 1 double (crossed), 2 triple.
+struct DrawHatch {
+    uint16_t style = 0;
+    uint16_t color = 0;
+    int32_t distance = 100;
+    int32_t angle = 0;
+    friend bool operator==(const DrawHatch&, const DrawHatch&) = default;
+};
+// An 8 x 8 pattern repeated over the object: row by row, bit 7 the left
+// pixel; set bits in the foreground colour.
+struct DrawBitmap {
+    uint8_t bits[8] = {0x88, 0x44, 0x22, 0x11, 0x88, 0x44, 0x22, 0x11};
+    uint16_t foreColor = 0;
+    uint16_t backColor = 15;
+    friend bool operator==(const DrawBitmap&, const DrawBitmap&) = default;
+};
+// Dots, then dashes, each followed by the distance; a length of 0 is the
+// line's width (at least a pixel).
+struct DrawDash {
+    uint16_t dots = 0;
+    int32_t dotLength = 0;
+    uint16_t dashes = 1;
+    int32_t dashLength = 300;
+    int32_t distance = 150;
+    friend bool operator==(const DrawDash&, const DrawDash&) = default;
+};
+
+// What an object is drawn with. Line style: 0 none, 1 solid, 2 dashed.
+// Fill style: DrawFillStyle. Font: height in drawing units, weight 5
+// normal / 8 bold, posture 0 upright / 2 italic, underline 0 none / 1
+// single / 2 double.
 constexpr uint16_t DRAW_NOSHAPE = 0xFFFF;
 struct DrawAttr {
     int32_t lineWidth = 0;
@@ -76,6 +125,10 @@ struct DrawAttr {
     uint16_t underline = 0;
     uint16_t textColor = 0;
     uint8_t contour = 0;
+    DrawGradient gradient;
+    DrawHatch hatch;
+    DrawBitmap bitmap;
+    DrawDash dash;
     friend bool operator==(const DrawAttr&, const DrawAttr&) = default;
 };
 
@@ -204,7 +257,8 @@ public:
     bool Store(ObStream& stream) const;
     // Null (and the stream's error set) for a damaged record. version is the
     // model's record version: 1 without attributes, 2 with the line
-    // attributes, 3 with everything, 4 with the object's own content.
+    // attributes, 3 with everything, 4 with the object's own content, 5
+    // with gradients, hatches, bitmaps and dashes.
     static std::unique_ptr<DrawObject> Load(ObStream& stream, uint16_t version, int depth = 0);
 
 private:

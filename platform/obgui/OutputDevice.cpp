@@ -550,13 +550,23 @@ void OutputDevice::DrawText(const Point& rPos, const String& rText) {
 
 namespace {
 
-QPen MakeQPen(const DevicePainter& rDP, const Pen& rPen, int32_t nPixelWidth) {
+QPen MakeQPen(const DevicePainter& rDP, const Pen& rPen, int32_t nPixelWidth, const OutputDevice* pDev = nullptr) {
     QPen aPen(rDP.Paint(rPen.GetColor()));
     aPen.setWidth(nPixelWidth > 1 ? nPixelWidth : 0);
     aPen.setStyle(rPen.GetStyle() == PEN_DOT    ? Qt::DotLine
                   : rPen.GetStyle() == PEN_DASH ? Qt::DashLine
                                                 : Qt::SolidLine);
     aPen.setCapStyle(Qt::SquareCap);
+    const std::vector<int32_t>& rDashes = rPen.GetDashes();
+    if (rPen.GetStyle() == PEN_DASHES && pDev && rDashes.size() >= 2 && rDashes.size() % 2 == 0) {
+        // The toolkit counts dashes in pen widths.
+        const double fWidth = std::max(1, nPixelWidth);
+        QList<qreal> aPattern;
+        for (int32_t n : rDashes)
+            aPattern << std::max(1.0, double(pDev->LogicToPixelSize(Size(std::max(1, n), 0)).width)) / fWidth;
+        aPen.setDashPattern(aPattern);
+        aPen.setCapStyle(Qt::FlatCap);
+    }
     return aPen;
 }
 
@@ -577,7 +587,7 @@ void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
     DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const int32_t nWidth = LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width;
-    aDP.Get().setPen(MakeQPen(aDP, aPen_, nWidth));
+    aDP.Get().setPen(MakeQPen(aDP, aPen_, nWidth, this));
     if (rPoints.size() == 1) {
         const Point a = LogicToPixelPoint(rPoints[0]);
         aDP.Get().drawPoint(a.x, a.y);
@@ -612,8 +622,168 @@ void OutputDevice::DrawPolygon(const std::vector<Point>& rPoints) {
     if (aPen_.GetStyle() == PEN_NULL)
         p.setPen(Qt::NoPen);
     else
-        p.setPen(MakeQPen(aDP, aPen_, LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width));
+        p.setPen(MakeQPen(aDP, aPen_, LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width, this));
     p.drawPolygon(aPoly);
+}
+
+namespace {
+
+QPolygonF ToQPolygon(const OutputDevice& rDev, const std::vector<Point>& rPoints) {
+    QPolygonF a;
+    for (const Point& rP : rPoints) {
+        const Point q = rDev.LogicToPixelPoint(rP);
+        a << QPointF(q.x, q.y);
+    }
+    return a;
+}
+
+QColor Mix(const QColor& a, const QColor& b, double t) {
+    return QColor(int(std::lround(a.red() + (b.red() - a.red()) * t)), int(std::lround(a.green() + (b.green() - a.green()) * t)),
+                  int(std::lround(a.blue() + (b.blue() - a.blue()) * t)));
+}
+
+}  // namespace
+
+void OutputDevice::DrawGradient(const std::vector<Point>& rPolygon, const Rectangle& rBound, const Gradient& rGradient) {
+    std::vector<Point> aCall{Point(rGradient.eStyle, rGradient.nAngle),
+                             Point(int32_t(rGradient.aStart.GetRGB()), int32_t(rGradient.aEnd.GetRGB())),
+                             Point(rGradient.nBorder, rGradient.nOfsX * 1000 + rGradient.nOfsY), rBound.TopLeft(),
+                             rBound.BottomRight()};
+    aCall.insert(aCall.end(), rPolygon.begin(), rPolygon.end());
+    RecordCall(DrawCall::Gradient, aCall, nullptr);
+    if (rPolygon.size() < 3) return;
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    if (!aDP.IsActive()) return;
+    QPainter& p = aDP.Get();
+    Rectangle aB = LogicToPixelRect(rBound);
+    aB.Justify();
+    const QRectF r(aB.Left(), aB.Top(), aB.GetWidth(), aB.GetHeight());
+    const QColor aStart = aDP.Paint(rGradient.aStart), aEnd = aDP.Paint(rGradient.aEnd);
+    const double fBorder = std::clamp(rGradient.nBorder, uint16_t(0), uint16_t(100)) / 100.0;
+    const double fAngle = rGradient.nAngle / 10.0;
+    const QPointF c(r.left() + r.width() * std::clamp<int>(rGradient.nOfsX, 0, 100) / 100.0,
+                    r.top() + r.height() * std::clamp<int>(rGradient.nOfsY, 0, 100) / 100.0);
+    QPainterPath aShape;
+    aShape.addPolygon(ToQPolygon(*this, rPolygon));
+    aShape.closeSubpath();
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setClipPath(aShape, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    // Laid out unturned about the rectangle's centre, then turned.
+    const QPointF m = r.center();
+    p.translate(m);
+    p.rotate(-fAngle);
+    p.translate(-m);
+    // The turned rectangle must still cover the shape: a square over the
+    // diagonal.
+    const double d = std::hypot(r.width(), r.height());
+    const QRectF aCover(m.x() - d, m.y() - d, 2 * d, 2 * d);
+    switch (rGradient.eStyle) {
+    case GRADIENT_LINEAR:
+    case GRADIENT_AXIAL: {
+        QLinearGradient g(QPointF(m.x(), r.top()), QPointF(m.x(), r.bottom()));
+        if (rGradient.eStyle == GRADIENT_LINEAR) {
+            g.setColorAt(0, aStart);
+            g.setColorAt(fBorder, aStart);
+            g.setColorAt(1, aEnd);
+        } else {
+            g.setColorAt(0, aStart);
+            g.setColorAt(fBorder / 2, aStart);
+            g.setColorAt(0.5, aEnd);
+            g.setColorAt(1 - fBorder / 2, aStart);
+            g.setColorAt(1, aStart);
+        }
+        p.fillRect(aCover, g);
+        break;
+    }
+    case GRADIENT_RADIAL:
+    case GRADIENT_ELLIPTICAL: {
+        const double rx = rGradient.eStyle == GRADIENT_RADIAL ? d / 2 : r.width() / std::sqrt(2.0);
+        const double ry = rGradient.eStyle == GRADIENT_RADIAL ? d / 2 : r.height() / std::sqrt(2.0);
+        QRadialGradient g(QPointF(0, 0), 1);
+        g.setColorAt(0, aEnd);
+        g.setColorAt(1 - fBorder, aStart);
+        g.setColorAt(1, aStart);
+        p.translate(c);
+        p.scale(std::max(rx, 0.5), std::max(ry, 0.5));
+        // Past the radius the gradient keeps the start colour.
+        const double k = 2 * d / std::max(0.5, std::min(rx, ry)) + 2;
+        p.fillRect(QRectF(-k, -k, 2 * k, 2 * k), g);
+        break;
+    }
+    case GRADIENT_SQUARE:
+    case GRADIENT_RECT: {
+        // Nested rectangles from the outside in, one per colour step.
+        double hw = r.width() / 2, hh = r.height() / 2;
+        if (rGradient.eStyle == GRADIENT_SQUARE) hw = hh = std::max(hw, hh);
+        hw *= std::sqrt(2.0);
+        hh *= std::sqrt(2.0);
+        p.fillRect(aCover, aStart);
+        const int nSteps = std::clamp(int(std::max(hw, hh)), 1, 128);
+        for (int i = 0; i < nSteps; ++i) {
+            const double t = double(i) / nSteps;
+            const double f = 1 - t;
+            const double u = t <= fBorder ? 0 : (t - fBorder) / std::max(1e-9, 1 - fBorder);
+            p.fillRect(QRectF(c.x() - hw * f, c.y() - hh * f, 2 * hw * f, 2 * hh * f), Mix(aStart, aEnd, u));
+        }
+        break;
+    }
+    }
+    p.restore();
+}
+
+void OutputDevice::DrawHatch(const std::vector<Point>& rPolygon, const Hatch& rHatch) {
+    std::vector<Point> aCall{Point(rHatch.eStyle, rHatch.nAngle), Point(int32_t(rHatch.aColor.GetRGB()), rHatch.nDistance)};
+    aCall.insert(aCall.end(), rPolygon.begin(), rPolygon.end());
+    RecordCall(DrawCall::Hatch, aCall, nullptr);
+    if (rPolygon.size() < 3) return;
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    if (!aDP.IsActive()) return;
+    QPainter& p = aDP.Get();
+    const QPolygonF aPoly = ToQPolygon(*this, rPolygon);
+    QPainterPath aShape;
+    aShape.addPolygon(aPoly);
+    aShape.closeSubpath();
+    const double fStep = std::max(2, LogicToPixelSize(Size(std::max(1, rHatch.nDistance), 0)).width);
+    p.save();
+    p.setClipPath(aShape, p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p.setPen(QPen(aDP.Paint(rHatch.aColor), 0));
+    const QRectF b = aPoly.boundingRect();
+    const QPointF m = b.center();
+    const double d = std::hypot(b.width(), b.height()) / 2 + fStep;
+    const int nLines = int(std::min(4096.0, std::ceil(d / fStep)));
+    const int nDirections = rHatch.eStyle == HATCH_TRIPLE ? 3 : rHatch.eStyle == HATCH_DOUBLE ? 2 : 1;
+    for (int k = 0; k < nDirections; ++k) {
+        // Single at the angle; double adds 90 degrees, triple 45 between.
+        const double fAngle = rHatch.nAngle / 10.0 + (k == 1 ? 90.0 : k == 2 ? 45.0 : 0.0);
+        p.save();
+        p.translate(m);
+        p.rotate(-fAngle);
+        for (int i = -nLines; i <= nLines; ++i) p.drawLine(QPointF(-d, i * fStep), QPointF(d, i * fStep));
+        p.restore();
+    }
+    p.restore();
+}
+
+void OutputDevice::DrawPattern(const std::vector<Point>& rPolygon, const uint8_t aBits[8], const Color& rFore,
+                               const Color& rBack) {
+    auto word = [aBits](int i) {
+        return int32_t(uint32_t(aBits[i]) << 24 | uint32_t(aBits[i + 1]) << 16 | uint32_t(aBits[i + 2]) << 8 | aBits[i + 3]);
+    };
+    std::vector<Point> aCall{Point(word(0), word(4)), Point(int32_t(rFore.GetRGB()), int32_t(rBack.GetRGB()))};
+    aCall.insert(aCall.end(), rPolygon.begin(), rPolygon.end());
+    RecordCall(DrawCall::Pattern, aCall, nullptr);
+    if (rPolygon.size() < 3) return;
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    if (!aDP.IsActive()) return;
+    QImage aTile(8, 8, QImage::Format_RGB32);
+    const QRgb nFore = aDP.Paint(rFore).rgb(), nBack = aDP.Paint(rBack).rgb();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) aTile.setPixel(x, y, (aBits[y] & (0x80 >> x)) ? nFore : nBack);
+    QPainter& p = aDP.Get();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QBrush(aTile));
+    p.drawPolygon(ToQPolygon(*this, rPolygon));
 }
 
 void OutputDevice::DrawGraphic(const Rectangle& rRect, const Graphic& rGraphic) {

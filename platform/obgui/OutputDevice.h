@@ -24,6 +24,7 @@
 
 #include "obgui/Brush.h"
 #include "obgui/Color.h"
+#include "obgui/FillStyle.h"
 #include "obgui/Font.h"
 #include "obgui/Fraction.h"
 #include "obgui/Graphic.h"
@@ -163,6 +164,15 @@ public:
     void Invert(const Rectangle& rRect);
     // The picture stretched into the rectangle (nothing for an empty one).
     void DrawGraphic(const Rectangle& rRect, const Graphic& rGraphic);
+    // The polygon filled with a gradient laid over the rectangle (the
+    // unturned bounds of the shape), with a hatch, or with the 8 x 8 bit
+    // pattern (bit 7 of the first byte is the top left pixel; set bits in
+    // the foreground colour) repeated from the device's origin. None of them
+    // draws an outline.
+    void DrawGradient(const std::vector<Point>& rPolygon, const Rectangle& rBound, const Gradient& rGradient);
+    void DrawHatch(const std::vector<Point>& rPolygon, const Hatch& rHatch);
+    void DrawPattern(const std::vector<Point>& rPolygon, const uint8_t aBits[8], const Color& rFore,
+                     const Color& rBack);
 
     // Drawing stays inside the rectangle (logical units, right and bottom
     // edges included) until ResetClipRect.
@@ -173,7 +183,13 @@ public:
     const Rectangle& GetClipRectPixel() const { return aClipPixel_; }
 
     // The drawing calls as a recording device sees them (obgui/RecordingDevice.h).
-    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert, Polygon, Graphic };
+    // The fills pass their parameters ahead of the polygon's points:
+    //   Gradient  (style, angle) (start RGB, end RGB) (border, x*1000+y
+    //             offset) (bound left, top) (bound right, bottom) points...
+    //   Hatch     (style, angle) (RGB, distance) points...
+    //   Pattern   (bytes 0-3, bytes 4-7 big-endian) (fore RGB, back RGB)
+    //             points...
+    enum class DrawCall : uint16_t { Text, Line, PolyLine, Rect, Pixel, Invert, Polygon, Graphic, Gradient, Hatch, Pattern };
 
 protected:
     // Told of every drawing call before it is carried out, in the caller's

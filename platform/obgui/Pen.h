@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "obgui/Color.h"
 
-enum PenStyle : uint16_t { PEN_NULL = 0, PEN_SOLID = 1, PEN_DOT = 2, PEN_DASH = 3 };
+// PEN_DASHES: the pen's own dashes (SetDashes).
+enum PenStyle : uint16_t { PEN_NULL = 0, PEN_SOLID = 1, PEN_DOT = 2, PEN_DASH = 3, PEN_DASHES = 4 };
 
 class Pen {
 public:
@@ -23,6 +25,13 @@ public:
     void SetWidth(int32_t n) { nWidth_ = n < 0 ? 0 : n; }
     PenStyle GetStyle() const { return eStyle_; }
     void SetStyle(PenStyle e) { eStyle_ = e; }
+    // Lengths in logical units, alternately drawn and left out (an even
+    // count; every length at least 1); sets style PEN_DASHES.
+    void SetDashes(std::vector<int32_t> aDashes) {
+        aDashes_ = std::move(aDashes);
+        eStyle_ = PEN_DASHES;
+    }
+    const std::vector<int32_t>& GetDashes() const { return aDashes_; }
 
     friend bool operator==(const Pen&, const Pen&) = default;
 
@@ -30,4 +39,5 @@ private:
     Color aColor_;
     int32_t nWidth_ = 0;
     PenStyle eStyle_ = PEN_SOLID;
+    std::vector<int32_t> aDashes_;
 };

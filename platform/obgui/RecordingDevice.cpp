@@ -14,7 +14,19 @@ std::string Pt(const Point& r) { return std::to_string(r.x) + "," + std::to_stri
 
 std::string PenText(const Pen& r) {
     if (r.GetStyle() == PEN_NULL) return "none";
-    return Hex(r.GetColor()) + "/" + std::to_string(int(r.GetStyle()));
+    std::string s = Hex(r.GetColor()) + "/" + std::to_string(int(r.GetStyle()));
+    if (r.GetStyle() == PEN_DASHES) {
+        s += "[";
+        for (size_t i = 0; i < r.GetDashes().size(); ++i) s += (i ? "," : "") + std::to_string(r.GetDashes()[i]);
+        s += "]";
+    }
+    return s;
+}
+
+std::string Points(const std::vector<Point>& rPoints, size_t nFrom) {
+    std::string s;
+    for (size_t i = nFrom; i < rPoints.size(); ++i) s += " " + Pt(rPoints[i]);
+    return s;
 }
 
 }  // namespace
@@ -61,6 +73,25 @@ void RecordingDevice::RecordCall(DrawCall eCall, const std::vector<Point>& rPoin
     case DrawCall::Invert:
         s = "Invert " + Pt(rPoints[0]) + " " + Pt(rPoints[1]);
         break;
+    case DrawCall::Gradient:
+        s = "Gradient" + Points(rPoints, 5) + " style=" + std::to_string(rPoints[0].x) + " angle=" +
+            std::to_string(rPoints[0].y) + " from=" + Hex(Color(uint32_t(rPoints[1].x))) + " to=" +
+            Hex(Color(uint32_t(rPoints[1].y))) + " border=" + std::to_string(rPoints[2].x) + " centre=" +
+            std::to_string(rPoints[2].y / 1000) + "," + std::to_string(rPoints[2].y % 1000) + " bound=" +
+            Pt(rPoints[3]) + "," + Pt(rPoints[4]);
+        break;
+    case DrawCall::Hatch:
+        s = "Hatch" + Points(rPoints, 2) + " style=" + std::to_string(rPoints[0].x) + " angle=" +
+            std::to_string(rPoints[0].y) + " color=" + Hex(Color(uint32_t(rPoints[1].x))) + " distance=" +
+            std::to_string(rPoints[1].y);
+        break;
+    case DrawCall::Pattern: {
+        char a[20];
+        std::snprintf(a, sizeof a, "%08X%08X", unsigned(rPoints[0].x), unsigned(rPoints[0].y));
+        s = "Pattern" + Points(rPoints, 2) + " bits=" + a + " fore=" + Hex(Color(uint32_t(rPoints[1].x))) +
+            " back=" + Hex(Color(uint32_t(rPoints[1].y)));
+        break;
+    }
     case DrawCall::Graphic:
         s = "Graphic " + Pt(rPoints[0]) + " " + Pt(rPoints[1]) + " size=" + std::to_string(rPoints[2].x) + "x" +
             std::to_string(rPoints[2].y);

@@ -45,6 +45,12 @@ std::string Stroke(const Pen& r) {
     return s;
 }
 
+std::string Points(const std::vector<Point>& rPoints, size_t nFrom) {
+    std::string s;
+    for (size_t i = nFrom; i < rPoints.size(); ++i) s += (i > nFrom ? " " : "") + Num(rPoints[i].x) + "," + Num(rPoints[i].y);
+    return s;
+}
+
 }  // namespace
 
 SvgDevice::~SvgDevice() = default;
@@ -89,6 +95,41 @@ void SvgDevice::RecordCall(DrawCall eCall, const std::vector<Point>& rPoints, co
                   Stroke(GetPen()) + aClip + "/>\n";
         break;
     }
+    case DrawCall::Polygon: {
+        const Brush& rBrush = GetFillInBrush();
+        aBody_ += "<polygon points=\"" + Points(rPoints, 0) + "\" fill=\"" +
+                  (rBrush.GetStyle() == BRUSH_NULL ? std::string("none") : Hex(rBrush.GetColor())) + "\"" +
+                  Stroke(GetPen()) + aClip + "/>\n";
+        break;
+    }
+    case DrawCall::Gradient: {
+        // A linear gradient stands for every style.
+        const std::string aId = "g" + Num(++nClips_);
+        aDefs_ += "<linearGradient id=\"" + aId + "\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\" gradientTransform=\"rotate(" +
+                  Num(-rPoints[0].y / 10) + " 0.5 0.5)\"><stop offset=\"0\" stop-color=\"" +
+                  Hex(Color(uint32_t(rPoints[1].x))) + "\"/><stop offset=\"1\" stop-color=\"" +
+                  Hex(Color(uint32_t(rPoints[1].y))) + "\"/></linearGradient>\n";
+        aBody_ += "<polygon points=\"" + Points(rPoints, 5) + "\" fill=\"url(#" + aId + ")\" stroke=\"none\"" + aClip +
+                  "/>\n";
+        break;
+    }
+    case DrawCall::Hatch: {
+        // The lines as a pattern of the distance (unturned).
+        const std::string aId = "h" + Num(++nClips_);
+        const std::string d = Num(std::max(2, rPoints[1].y));
+        aDefs_ += "<pattern id=\"" + aId + "\" width=\"" + d + "\" height=\"" + d +
+                  "\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(" + Num(-rPoints[0].y / 10) +
+                  ")\"><line x1=\"0\" y1=\"0\" x2=\"" + d + "\" y2=\"0\" stroke=\"" + Hex(Color(uint32_t(rPoints[1].x))) +
+                  "\"/></pattern>\n";
+        aBody_ += "<polygon points=\"" + Points(rPoints, 2) + "\" fill=\"url(#" + aId + ")\" stroke=\"none\"" + aClip +
+                  "/>\n";
+        break;
+    }
+    case DrawCall::Pattern:
+        // The pattern's background colour.
+        aBody_ += "<polygon points=\"" + Points(rPoints, 2) + "\" fill=\"" + Hex(Color(uint32_t(rPoints[1].y))) +
+                  "\" stroke=\"none\"" + aClip + "/>\n";
+        break;
     default:
         break;
     }

@@ -28,7 +28,16 @@ std::unique_ptr<DrawObject> Poly(uint16_t kind, std::vector<Point> pts) {
 // One object of every kind, with the content of its kind set.
 std::vector<std::unique_ptr<DrawObject>> EveryKind() {
     std::vector<std::unique_ptr<DrawObject>> v;
-    v.push_back(Rect(DRAWOBJ_RECT, 0, 0, 100, 50));
+    auto rect = Rect(DRAWOBJ_RECT, 0, 0, 100, 50);
+    DrawAttr fills;
+    fills.fillStyle = DRAWFILL_HATCH;
+    fills.lineStyle = 2;
+    fills.gradient = {3, 4, 14, 450, 20, 30, 70};
+    fills.hatch = {2, 1, 250, 1350};
+    fills.bitmap = {{1, 2, 3, 4, 5, 6, 7, 8}, 9, 10};
+    fills.dash = {2, 0, 1, 400, 120};
+    rect->SetAttr(fills);
+    v.push_back(std::move(rect));
     v.push_back(Poly(DRAWOBJ_LINE, {Point(0, 0), Point(100, 100)}));
     v.push_back(Rect(DRAWOBJ_ELLIPSE, 10, 10, 210, 110));
     auto arc = Rect(DRAWOBJ_ARC, 0, 0, 200, 200);
@@ -413,7 +422,15 @@ TEST(DrawModel, RefusesDamagedRecords) {
     } cases[] = {
         {"unknown inventor", [](DrawObject&, MemoryStream& s) { s.Seek(45); s << uint32_t(0x12345678); }},
         {"rotation past a full turn", [](DrawObject&, MemoryStream& s) { s.Seek(49); s << int32_t(36000); }},
-        {"content of more than 64 MB", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 4); s << uint32_t(1u << 30); }},
+        // The fills and the dash (56 bytes) follow the content's length.
+        {"content of more than 64 MB", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 60); s << uint32_t(1u << 30); }},
+        {"fill style 5", [](DrawObject&, MemoryStream& s) { s.Seek(29); s << uint16_t(5); }},
+        {"gradient style 6", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 56); s << uint16_t(6); }},
+        {"gradient border past 100 percent", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 46); s << uint16_t(101); }},
+        {"hatch distance 0", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 36); s << int32_t(0); }},
+        {"hatch angle a full turn", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 32); s << int32_t(3600); }},
+        {"101 dots", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 16); s << uint16_t(101); }},
+        {"negative distance", [](DrawObject&, MemoryStream& s) { s.Seek(s.Tell() - 4); s << int32_t(-1); }},
     };
     for (const Case& c : cases) {
         auto o = Rect(DRAWOBJ_RECT, 0, 0, 1, 1);
@@ -422,7 +439,7 @@ TEST(DrawModel, RefusesDamagedRecords) {
         const uint32_t size = s.Tell();
         c.spoil(*o, s);
         MemoryStream in(s.GetData(), size);
-        EXPECT_EQ(DrawObject::Load(in, 4), nullptr) << c.what;
+        EXPECT_EQ(DrawObject::Load(in, 5), nullptr) << c.what;
         EXPECT_EQ(in.GetError(), ERRCODE_IO_WRONGFORMAT) << c.what;
     }
     // Control identifier 3 is no control kind.
@@ -450,7 +467,7 @@ TEST(DrawModel, RefusesDamagedRecords) {
     EXPECT_EQ(DrawObject::Load(g, 1), nullptr);
         // A version the reader does not know.
     MemoryStream v;
-    v << uint16_t(5) << uint16_t(0) << uint16_t(0);
+    v << uint16_t(6) << uint16_t(0) << uint16_t(0);
     v.Seek(0);
     DrawModel m;
     EXPECT_FALSE(m.ReadDrawModel(v, 256));

@@ -13,6 +13,7 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "drawmodel/DrawAttrLists.h"
 #include "obgui/Clipboard.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/Graphic.h"
@@ -273,6 +274,85 @@ TEST(TxDrawView, PictureOfEveryKind) {
     EXPECT_EQ(aDev.GetPixel(Point(215, 45)), Color(COL_YELLOW));
     EXPECT_EQ(aDev.GetPixel(Point(32, 120)), Color(COL_BLUE));
     EXPECT_EQ(aDev.GetPixel(Point(5, 240)), Color(COL_WHITE));
+}
+
+// Gradients, hatches and bitmaps fill the outline before the line is drawn
+// over it (a turned object turns its fill), dashes come in pixels at the
+// zoom; a picture of every fill for a person to look at.
+TEST(TxDrawView, FillsAndDashes) {
+    Fixture f;
+    DrawAttr a = f.Draw().GetDefaultAttr();
+    auto Add = [&](std::unique_ptr<DrawObject> p, uint16_t nFill, const std::function<void(DrawAttr&)>& fn = {}) {
+        DrawAttr b = a;
+        b.lineColor = COL_BLACK;
+        b.fillStyle = nFill;
+        if (fn) fn(b);
+        p->SetAttr(b);
+        return f.Page().InsertObject(std::move(p));
+    };
+    const auto Gradient = [](uint16_t nStyle) {
+        return [nStyle](DrawAttr& b) { b.gradient = {nStyle, COL_BLUE, COL_WHITE, 0, 0, 50, 50}; };
+    };
+    // Row 1: the six gradients.
+    for (uint16_t i = 0; i < 6; ++i)
+        Add(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10 + 65 * i, 10), f.ToDraw(65 + 65 * i, 60))),
+            DRAWFILL_GRADIENT, Gradient(i));
+    // Row 2: hatches, a bitmap in an ellipse, a turned gradient.
+    Add(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 80), f.ToDraw(65, 130))), DRAWFILL_HATCH,
+        [](DrawAttr& b) { b.hatch = DrawHatchList()[1].aValue; });
+    Add(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(75, 80), f.ToDraw(130, 130))), DRAWFILL_HATCH,
+        [](DrawAttr& b) { b.hatch = DrawHatchList()[6].aValue; });
+    Add(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(f.ToDraw(140, 80), f.ToDraw(220, 130))), DRAWFILL_BITMAP,
+        [](DrawAttr& b) { b.bitmap = DrawBitmapList()[3].aValue; });
+    DrawObject* pTurned = Add(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(240, 90), f.ToDraw(320, 120))),
+                              DRAWFILL_GRADIENT, Gradient(0));
+    const Rectangle t = pTurned->GetRect();
+    pTurned->Rotate(Point((t.Left() + t.Right()) / 2, (t.Top() + t.Bottom()) / 2), 4500);
+    // Row 3: dashed lines, a dashed polygon with a hatch.
+    Add(std::make_unique<DrawObject>(DRAWOBJ_LINE, std::vector<Point>{f.ToDraw(10, 160), f.ToDraw(200, 160)}), 0,
+        [](DrawAttr& b) {
+            b.lineStyle = 2;
+            b.lineWidth = 50;
+            b.dash = DrawDashList()[4].aValue;
+        });
+    Add(std::make_unique<DrawObject>(DRAWOBJ_POLYGON,
+                                     std::vector<Point>{f.ToDraw(220, 150), f.ToDraw(300, 150), f.ToDraw(260, 200)}),
+        DRAWFILL_HATCH, [](DrawAttr& b) {
+            b.lineStyle = 2;
+            b.hatch = DrawHatchList()[4].aValue;
+        });
+
+    TxDrawMapping aMap(f.aView.GetViewState(), 2);
+    RecordingDevice aRec;
+    f.Draw().Paint(aRec, aMap, false);
+    const std::vector<std::string>& rList = aRec.GetList();
+    ASSERT_EQ(rList.size(), 23u);
+    EXPECT_EQ(rList[0], "Gradient 10,10 65,10 65,60 10,60 style=0 angle=0 from=000080 to=FFFFFF border=0 centre=50,50 "
+                        "bound=10,10,65,60");
+    EXPECT_EQ(rList[1], "Rect 10,10 65,60 pen=000000/1 brush=none");
+    EXPECT_EQ(rList[12], "Hatch 10,80 65,80 65,130 10,130 style=0 angle=450 color=000000 distance=4");
+    EXPECT_EQ(rList[16].substr(0, 8), "Pattern ");
+    EXPECT_NE(rList[16].find(" bits=FF808080FF080808 fore=C0C0C0 back=800000"), std::string::npos);
+    EXPECT_EQ(rList[17].substr(0, 8), "Polygon ");
+    // Turned by 45 degrees: the gradient with it.
+    EXPECT_NE(rList[18].find("style=0 angle=450 "), std::string::npos);
+    // Strich Punkt at 50 units: a dot as wide as the line, 100 apart.
+    EXPECT_EQ(rList[20], "PolyLine 10,160 200,160 pen=000000/4[2,4,11,4]");
+    EXPECT_EQ(rList[21].substr(0, 6), "Hatch ");
+    EXPECT_NE(rList[21].find(" style=1 angle=450 color=800000 distance=4"), std::string::npos);
+    EXPECT_EQ(rList[22], "Polygon 220,150 300,150 260,200 pen=000000/4[11,6] brush=none");
+
+    VirtualDevice aDev;
+    ASSERT_TRUE(aDev.SetOutputSizePixel(Size(400, 210)));
+    f.Pane().PaintCells(aDev, Rectangle(0, 0, 399, 209));
+    const std::filesystem::path aPath = std::filesystem::temp_directory_path() / "tabrix_draw_fills.png";
+    EXPECT_TRUE(aDev.SaveAsPNG(aPath.string().c_str()));
+    // Linear: blue at the top, white at the bottom.
+    EXPECT_LT(aDev.GetPixel(Point(30, 11)).GetRed(), 0x10);
+    EXPECT_GT(aDev.GetPixel(Point(30, 58)).GetRed(), 0xE0);
+    // Radial: white in the middle, blue at the corner.
+    EXPECT_GT(aDev.GetPixel(Point(167, 35)).GetRed(), 0xE0);
+    EXPECT_LT(aDev.GetPixel(Point(142, 12)).GetRed(), 0x40);
 }
 
 TEST(TxDrawView, NewObjectsTakeTheDefaults) {
@@ -935,3 +1015,53 @@ TEST(TxDrawClipboard, BitmapOfTheObjects) {
 }
 
 }  // namespace
+
+// The window's view options: each kind of object shown, hidden or framed
+// in its place, and the grid lines in their colour.
+TEST(TxDrawView, ViewOptionsShowHideOrFrameEachKind) {
+    Fixture f;
+    TxDrawPage& rPage = f.Page();
+    DrawObject* pRect =
+        rPage.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(10, 20), f.ToDraw(100, 60))));
+    pRect->SetAttr(f.Draw().GetDefaultAttr());
+    rPage.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_GRAPHIC, Rectangle(f.ToDraw(120, 20), f.ToDraw(160, 60))));
+    TxViewState& rState = f.aView.GetViewState();
+    TxDrawMapping aMap(rState, 2);
+    auto Painted = [&](uint16_t nDrawings, uint16_t nEmbedded) {
+        TxViewOptions a = rState.GetViewOptions();
+        a.SetObjectMode(TX_OBJECTS_DRAWINGS, nDrawings);
+        a.SetObjectMode(TX_OBJECTS_EMBEDDED, nEmbedded);
+        rState.SetViewOptions(a);
+        RecordingDevice aDev;
+        f.Draw().Paint(aDev, aMap, false);
+        return aDev.GetList();
+    };
+    const std::vector<std::string> aShown = Painted(TX_OBJECTS_SHOW, TX_OBJECTS_SHOW);
+    ASSERT_EQ(aShown.size(), 4u);  // the rectangle; the graphic's frame and cross
+    EXPECT_EQ(aShown[0], "Rect 10,20 100,60 pen=008080/1 brush=008080");
+    EXPECT_EQ(Painted(TX_OBJECTS_HIDE, TX_OBJECTS_HIDE), std::vector<std::string>{});
+    EXPECT_EQ(Painted(TX_OBJECTS_PLACEHOLDER, TX_OBJECTS_HIDE),
+              std::vector<std::string>{"Rect 10,20 100,60 pen=808080/1 brush=none"});
+    EXPECT_EQ(Painted(TX_OBJECTS_HIDE, TX_OBJECTS_PLACEHOLDER),
+              (std::vector<std::string>{"Rect 120,20 160,60 pen=808080/1 brush=none", "Line 120,20 160,60 pen=808080/1",
+                                        "Line 160,20 120,60 pen=808080/1"}));
+    // The grid in its colour.
+    Painted(TX_OBJECTS_HIDE, TX_OBJECTS_HIDE);
+    auto Grid = [&](const Color& rColor) {
+        TxViewOptions a = rState.GetViewOptions();
+        a.SetGridColor(rColor, String());
+        rState.SetViewOptions(a);
+        RecordingDevice aDev;
+        f.Pane().PaintCells(aDev, Rectangle(0, 0, 130, 50));
+        std::vector<std::string> aLines;
+        for (const std::string& s : aDev.GetList())
+            if (s.rfind("Line ", 0) == 0) aLines.push_back(s);
+        return aLines;
+    };
+    const std::vector<std::string> aGrey = Grid(Color(COL_LIGHTGRAY));
+    ASSERT_FALSE(aGrey.empty());
+    EXPECT_NE(aGrey[0].find("pen=C0C0C0"), std::string::npos) << aGrey[0];
+    const std::vector<std::string> aRed = Grid(Color(COL_RED));
+    ASSERT_EQ(aRed.size(), aGrey.size());
+    for (const std::string& s : aRed) EXPECT_NE(s.find("pen=800000"), std::string::npos) << s;
+}

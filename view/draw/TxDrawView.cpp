@@ -6,6 +6,7 @@
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
+#include "drawmodel/DrawAttrLists.h"
 #include "obgui/Clipboard.h"
 #include "obgui/Font.h"
 #include "obgui/Graphic.h"
@@ -1020,15 +1021,29 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
     }
     const DrawAttr& a = rObj.GetAttr();
     const int32_t nWidth = a.lineWidth > 0 ? std::max(1, rMap.LengthToPixel(a.lineWidth)) : 0;
-    const Pen aPen = a.lineStyle == 0 ? Pen(PEN_NULL)
-                                      : Pen(Color(ColorName(a.lineColor)), nWidth, a.lineStyle == 2 ? PEN_DASH : PEN_SOLID);
-    const Brush aBrush = a.fillStyle == 0 ? Brush(BRUSH_NULL) : Brush(Color(ColorName(a.fillColor)));
-    rDev.SetPen(aPen);
-    rDev.SetFillInBrush(aBrush);
+    Pen aPen = a.lineStyle == 0 ? Pen(PEN_NULL) : Pen(Color(ColorName(a.lineColor)), nWidth);
+    if (a.lineStyle == 2) {
+        std::vector<int32_t> aDashes = DrawDashLengths(a.dash, a.lineWidth);
+        for (int32_t& n : aDashes) n = std::max(1, rMap.LengthToPixel(n));
+        if (!aDashes.empty()) aPen.SetDashes(std::move(aDashes));
+    }
+    Brush aBrush = a.fillStyle == DRAWFILL_NONE ? Brush(BRUSH_NULL) : Brush(Color(ColorName(a.fillColor)));
     std::vector<Point> aPix;
     for (const Point& p : rObj.GetOutline()) aPix.push_back(rMap.ToPixel(p));
     const Rectangle r = rObj.GetRect();
     const Rectangle aRectPix(rMap.ToPixel(r.TopLeft()), rMap.ToPixel(r.BottomRight()));
+    // Gradients, hatches and bitmaps fill the outline first; the shape then
+    // draws its line over them.
+    const bool bFillable = !rObj.IsFormControl() && (rObj.IsPolyObject() ? rObj.IsClosedPoly()
+                                                                          : rObj.GetKind() != DRAWOBJ_ARC &&
+                                                                                rObj.GetKind() != DRAWOBJ_GRAPHIC &&
+                                                                                rObj.GetKind() != DRAWOBJ_OLE);
+    if (a.fillStyle > DRAWFILL_SOLID) {
+        aBrush = Brush(BRUSH_NULL);
+        if (bFillable && aPix.size() >= 3) PaintFill(rDev, rMap, rObj, aPix, aRectPix);
+    }
+    rDev.SetPen(aPen);
+    rDev.SetFillInBrush(aBrush);
 
     if (rObj.IsFormControl()) {
         rDev.SetPen(Pen(Color(COL_BLACK)));
@@ -1111,6 +1126,45 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
         rDev.DrawLine(Point(x, y - nLine), Point(x, y - 1));
     }
     rDev.SetFont(aOld);
+}
+
+void TxDrawView::PaintFill(OutputDevice& rDev, const TxDrawMapping& rMap, const DrawObject& rObj,
+                           const std::vector<Point>& rPix, const Rectangle& rRectPix) const {
+    const DrawAttr& a = rObj.GetAttr();
+    // The object's turn turns its fill with it (1/100 to 1/10 degree).
+    const int32_t nTurn = rObj.IsPolyObject() ? 0 : rObj.GetRotation() / 10;
+    switch (a.fillStyle) {
+    case DRAWFILL_GRADIENT: {
+        const DrawGradient& g = a.gradient;
+        Gradient aGradient;
+        aGradient.eStyle = GradientStyle(std::min<uint16_t>(g.style, GRADIENT_RECT));
+        aGradient.aStart = Color(ColorName(g.startColor));
+        aGradient.aEnd = Color(ColorName(g.endColor));
+        aGradient.nAngle = (g.angle + nTurn) % 3600;
+        aGradient.nBorder = g.border;
+        aGradient.nOfsX = g.centreX;
+        aGradient.nOfsY = g.centreY;
+        Rectangle aBound = rRectPix;
+        aBound.Justify();
+        rDev.DrawGradient(rPix, aBound, aGradient);
+        break;
+    }
+    case DRAWFILL_HATCH: {
+        const DrawHatch& h = a.hatch;
+        Hatch aHatch;
+        aHatch.eStyle = HatchStyle(std::min<uint16_t>(h.style, HATCH_TRIPLE));
+        aHatch.aColor = Color(ColorName(h.color));
+        aHatch.nDistance = std::max(2, rMap.LengthToPixel(h.distance));
+        aHatch.nAngle = (h.angle + nTurn) % 3600;
+        rDev.DrawHatch(rPix, aHatch);
+        break;
+    }
+    case DRAWFILL_BITMAP:
+        rDev.DrawPattern(rPix, a.bitmap.bits, Color(ColorName(a.bitmap.foreColor)), Color(ColorName(a.bitmap.backColor)));
+        break;
+    default:
+        break;
+    }
 }
 
 void TxDrawView::Paint(OutputDevice& rDev, const TxDrawMapping& rMap, bool bBack) const {

@@ -211,6 +211,9 @@ public:
     void Paint(OutputDevice& rDev, const TxDrawMapping& rMap, bool bBack) const;
     void PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, const DrawObject& rObj) const;
     void PaintHandles(OutputDevice& rDev, const TxDrawMapping& rMap) const;
+    // A gradient, hatch or bitmap over the object's outline (pixels).
+    void PaintFill(OutputDevice& rDev, const TxDrawMapping& rMap, const DrawObject& rObj,
+                   const std::vector<Point>& rPix, const Rectangle& rRectPix) const;
     // Asks the table view's panes to paint again.
     void Repaint() const;
 
