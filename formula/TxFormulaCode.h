@@ -119,6 +119,34 @@ inline double TxReadDouble(const uint8_t* p) {
 }
 void TxWriteDouble(uint8_t* p, double v);
 
+// Copies n bytes of code; a token's few bytes in two overlapping moves
+// instead of a general copy.
+inline void TxCopyCode(uint8_t* to, const uint8_t* from, size_t n) {
+    // Two moves of one word each, the second ending at the last byte.
+    auto twice = [to, from, n](auto word) {
+        decltype(word) a, b;
+        std::memcpy(&a, from, sizeof a);
+        std::memcpy(&b, from + n - sizeof b, sizeof b);
+        std::memcpy(to, &a, sizeof a);
+        std::memcpy(to + n - sizeof b, &b, sizeof b);
+    };
+    struct Bytes16 {
+        uint64_t w[2];
+    };
+    if (n > 32)
+        std::memcpy(to, from, n);
+    else if (n > 16)
+        twice(Bytes16{});
+    else if (n >= 8)
+        twice(uint64_t{});
+    else if (n >= 4)
+        twice(uint32_t{});
+    else if (n >= 2)
+        twice(uint16_t{});
+    else if (n == 1)
+        *to = *from;
+}
+
 // The compiler's unpacked reference: first corner, its flags, second corner,
 // its flags. Flags are 1 (relative, named) or 0. A single reference reads
 // with the second corner equal to the first and the second flags 0.

@@ -194,9 +194,7 @@ private:
     bool OpensArguments() const;
     bool IsNumber();
     bool IsReference();
-    bool ParseSingleRef(const char* text, uint16_t len, TxRefAddress& ref, bool& tabNamed) const;
-    static bool ParseColumnText(const char* text, uint16_t len, uint16_t& col);
-    static bool ParseRowText(const char* text, uint16_t len, uint16_t& row);
+    bool ParseSingleRef(const char* text, uint16_t len, bool hasDot, TxRefAddress& ref, bool& tabNamed) const;
     bool ParseTableText(const char* text, uint16_t len, uint16_t& tab, bool& named) const;
     bool IsRangeName();
 
@@ -205,15 +203,13 @@ private:
     bool ExpandName(uint16_t index);
     void NoteRef();
     void NextParseToken();
-    void PutCode(const TxFormulaToken& token);
+    void SetParsePlain(uint16_t op);
+    void PutToken(const uint8_t* token, uint16_t length);
     void PutPlain(uint16_t op);
     void Expression();
     void NotExpr();
-    void CompareExpr();
-    void AddExpr();
-    void MulExpr();
-    void PowerExpr();
-    void RangeExpr();
+    void BinaryExpr(uint8_t level);
+    void BinaryOperators(uint8_t level);
     void SignExpr();
     void Factor();
     void ArgumentList();
@@ -248,6 +244,9 @@ private:
     uint16_t scanPos_ = 0;
     char symbol_[256];
     uint16_t symbolLength_ = 0;
+    // The symbol is a name, in capitals already, with its symbol table hash.
+    bool symbolUpper_ = false;
+    uint32_t symbolHash_ = 0;
 
     // code read or written
     uint8_t* code_ = nullptr;
@@ -258,7 +257,12 @@ private:
     TxFormulaToken token_;
     uint16_t prevOp_ = 7;
 
-    // parser state
+    // parser state: the current token, its bytes in the code read or in
+    // parsePlain_
+    uint16_t parseOp_ = 0;
+    const uint8_t* parseToken_ = nullptr;
+    uint16_t parseLength_ = 0;
+    uint8_t parsePlain_[TXTOKEN_LEN_PLAIN] = {};
     uint8_t* rpn_ = nullptr;
     uint16_t rpnLength_ = 0;
     uint8_t subtotal_ = 0;

@@ -1,5 +1,6 @@
-// The parser: token code to RPN code, by recursive descent with one level per
-// operator precedence.
+// The parser: token code to RPN code, by recursive descent; the binary
+// operators by their binding levels (precedence climbing).
+#include <array>
 #include <cstring>
 
 #include "core/TxNamedRange.h"
@@ -34,6 +35,24 @@ bool EndsOperand(uint16_t op) { return op == TXOP_PUSH || op == TXOP_CLOSE; }
 // The values of missing branches of WENN: true, then false.
 constexpr uint16_t kMissingBranch[2] = {TXOP_TRUE, TXOP_FALSE};
 
+// The binary operators by how they bind, loosest first: UND ODER, the
+// comparisons, + - &, * /, ^, ! (the intersection); 0 for other tokens.
+// Each level is left-associative and its operands are the next level's
+// expressions; the operands of UND and ODER may be NICHT.
+constexpr std::array<uint8_t, 64> MakeBinaryLevels() {
+    std::array<uint8_t, 64> t{};
+    t[TXOP_AND] = t[TXOP_OR] = 1;
+    for (uint16_t op = TXOP_EQUAL; op <= TXOP_GREATEREQUAL; ++op) t[op] = 2;
+    t[TXOP_ADD] = t[TXOP_SUB] = t[TXOP_CONCAT] = 3;
+    t[TXOP_MUL] = t[TXOP_DIV] = 4;
+    t[TXOP_POW] = 5;
+    t[TXOP_INTERSECT] = 6;
+    return t;
+}
+constexpr std::array<uint8_t, 64> kBinaryLevels = MakeBinaryLevels();
+
+uint8_t BinaryLevel(uint16_t op) { return op < kBinaryLevels.size() ? kBinaryLevels[op] : 0; }
+
 }  // namespace
 
 void TxFormulaCompiler::CompileRPN(const uint8_t* tokens, uint16_t tokenLength, uint8_t* rpn, uint16_t& rpnLength,
@@ -57,10 +76,10 @@ void TxFormulaCompiler::CompileRPN(const uint8_t* tokens, uint16_t tokenLength, 
         codeLength_ = tokenLength;
     }
     prevOp_ = TXOP_OPEN;
-    token_.SetPlain(TXOP_OPEN);
+    SetParsePlain(TXOP_OPEN);
     NextParseToken();
     Expression();
-    PutCode(token_);
+    PutToken(parseToken_, parseLength_);
 
     rpnLength = rpnLength_;
     subtotal = subtotal_;
@@ -96,13 +115,23 @@ bool TxFormulaCompiler::TableExists(uint16_t tab) const {
 
 void TxFormulaCompiler::NoteRef() { refState_ = refState_ == 0 ? -1 : 1; }
 
+void TxFormulaCompiler::SetParsePlain(uint16_t op) {
+    TxWriteWord(parsePlain_, op);
+    parseOp_ = op;
+    parseToken_ = parsePlain_;
+    parseLength_ = TXTOKEN_LEN_PLAIN;
+}
+
+// The token at the read position becomes the current one, in place: its
+// bytes stay in the code read until the next token is read.
 void TxFormulaCompiler::ReadToken() {
     for (;;) {
         if (error_ != TXERR_NONE || readPos_ >= codeLength_) {
-            token_.SetPlain(TXOP_END);
+            SetParsePlain(TXOP_END);
             return;
         }
-        const uint16_t op = TxReadWord(code_ + readPos_);
+        const uint8_t* const p = code_ + readPos_;
+        const uint16_t op = TxReadWord(p);
         if (op == TXOP_NAME) {
             const uint16_t n = TxFormulaCode::GetTokenLength(code_, codeLength_, readPos_);
             if (n == 0) {
@@ -114,11 +143,29 @@ void TxFormulaCompiler::ReadToken() {
             ExpandName(index);
             continue;  // the "(" that opens the name's code, or the end on an error
         }
-        if (!token_.Read(code_, codeLength_, readPos_)) {
+        // Sizes of the constants of fixed size by kind: byte, number, -,
+        // single and double reference.
+        static constexpr uint8_t kFixedLength[5] = {TXTOKEN_LEN_BYTE, TXTOKEN_LEN_NUMBER, 0, TXTOKEN_LEN_SINGLEREF,
+                                                    TXTOKEN_LEN_DOUBLEREF};
+        const uint8_t fixed = op == 0 && uint32_t(readPos_) + 3 <= codeLength_ && p[TXCODE_OFS_KIND] < 5
+                                  ? kFixedLength[p[TXCODE_OFS_KIND]]
+                                  : 0;
+        uint16_t n;
+        if (fixed != 0)
+            n = uint32_t(readPos_) + fixed <= codeLength_ ? fixed : 0;
+        else if (op == 0 || op == 3)
+            n = TxFormulaCode::GetTokenLength(code_, codeLength_, readPos_);
+        else
+            n = uint32_t(readPos_) + TXTOKEN_LEN_PLAIN <= codeLength_ ? TXTOKEN_LEN_PLAIN : 0;
+        // No token holds more than its operand area.
+        if (n == 0 || n > 2 + TXTOKEN_OPERANDSIZE) {
             SetError(TXERR_BADOPERAND);
             continue;
         }
-        readPos_ = uint16_t(readPos_ + token_.GetLength());
+        parseOp_ = op;
+        parseToken_ = p;
+        parseLength_ = n;
+        readPos_ = uint16_t(readPos_ + n);
         const TxOpCodeInfo& info = TxGetOpCodeInfo(op);
         if (info.flags & TXOPF_RPNONLY) {
             // Jumps exist only in RPN code, where the parser puts them.
@@ -126,12 +173,14 @@ void TxFormulaCompiler::ReadToken() {
             continue;
         }
         if (info.flags & TXOPF_SUBTOTAL) subtotal_ = 1;
-        if (token_.IsReference()) {
-            TxRefData ref;
-            token_.GetRef(ref);
-            if (!TableExists(ref.nTab) || (token_.GetKind() == TXKIND_DOUBLEREF && !TableExists(ref.nTab2)))
-                SetError(TXERR_BADTABLE);
-            NoteRef();
+        if (op == 0) {
+            const uint8_t kind = p[TXCODE_OFS_KIND];
+            if (kind == TXKIND_SINGLEREF || kind == TXKIND_DOUBLEREF) {
+                if (!TableExists(TxReadWord(p + TXCODE_OFS_TAB)) ||
+                    (kind == TXKIND_DOUBLEREF && !TableExists(TxReadWord(p + TXCODE_OFS_TAB2))))
+                    SetError(TXERR_BADTABLE);
+                NoteRef();
+            }
         }
         return;
     }
@@ -186,7 +235,7 @@ bool TxFormulaCompiler::ExpandName(uint16_t index) {
 
 void TxFormulaCompiler::NextParseToken() {
     ReadToken();
-    const uint16_t op = token_.GetOpCode();
+    const uint16_t op = parseOp_;
     if (op == TXOP_PUSH && !ExpectsOperand(prevOp_))
         SetError(TXERR_OPERATOREXPECTED);
     else if ((IsBinary(op) || op == TXOP_END) && ExpectsOperand(prevOp_))
@@ -196,14 +245,54 @@ void TxFormulaCompiler::NextParseToken() {
     prevOp_ = op;
 }
 
-void TxFormulaCompiler::PutCode(const TxFormulaToken& token) {
+// Writes a token of token code in its RPN form: references without their
+// flags, an add-in call as its name constant and opcode 3, IF and CHOOSE with
+// a jump block of zeros.
+void TxFormulaCompiler::PutToken(const uint8_t* token, uint16_t length) {
     if (error_ != TXERR_NONE) return;
-    const uint16_t n = token.GetRPNLength();
+    const uint16_t op = TxReadWord(token);
+    uint16_t n;
+    switch (op) {
+    case 0: {
+        const uint8_t kind = token[TXCODE_OFS_KIND];
+        n = kind == TXKIND_SINGLEREF ? TXRPN_LEN_SINGLEREF : kind == TXKIND_DOUBLEREF ? TXRPN_LEN_DOUBLEREF : length;
+        break;
+    }
+    case 3:
+        n = uint16_t(length + 2);
+        break;
+    case TXOP_IF:
+    case TXOP_CHOOSE:
+        n = TXTOKEN_LEN_PLAIN + TXJUMP_BLOCKSIZE;
+        break;
+    default:
+        n = TXTOKEN_LEN_PLAIN;
+        break;
+    }
     if (uint32_t(rpnLength_) + n > TXCODE_MAXLEN) {
         SetError(TXERR_CODETOOLONG);
         return;
     }
-    rpnLength_ = uint16_t(rpnLength_ + token.WriteRPN(rpn_ + rpnLength_));
+    uint8_t* const out = rpn_ + rpnLength_;
+    switch (op) {
+    case 0:
+        TxCopyCode(out, token, n);
+        break;
+    case 3:
+        TxWriteWord(out, 0);
+        std::memcpy(out + 2, token + 2, length - 2u);
+        TxWriteWord(out + length, 3);
+        break;
+    case TXOP_IF:
+    case TXOP_CHOOSE:
+        TxWriteWord(out, op);
+        std::memset(out + 2, 0, TXJUMP_BLOCKSIZE);
+        break;
+    default:
+        TxWriteWord(out, op);
+        break;
+    }
+    rpnLength_ = uint16_t(rpnLength_ + n);
 }
 
 void TxFormulaCompiler::PutPlain(uint16_t op) {
@@ -231,20 +320,15 @@ bool TxFormulaCompiler::EnterLevel() {
 void TxFormulaCompiler::Expression() {
     if (!EnterLevel()) return;
     NotExpr();
-    for (uint16_t op = token_.GetOpCode(); error_ == TXERR_NONE && (op == TXOP_AND || op == TXOP_OR);
-         op = token_.GetOpCode()) {
-        NextParseToken();
-        NotExpr();
-        PutPlain(op);
-    }
+    BinaryOperators(1);
     --depth_;
 }
 
 // NICHT is a prefix operator binding looser than the comparisons; its operand
 // is parsed at its own level, so NICHT NICHT 1 nests.
 void TxFormulaCompiler::NotExpr() {
-    if (token_.GetOpCode() != TXOP_NOT) {
-        CompareExpr();
+    if (parseOp_ != TXOP_NOT) {
+        BinaryExpr(2);
         return;
     }
     if (!EnterLevel()) return;
@@ -254,57 +338,29 @@ void TxFormulaCompiler::NotExpr() {
     --depth_;
 }
 
-void TxFormulaCompiler::CompareExpr() {
-    AddExpr();
-    for (uint16_t op = token_.GetOpCode(); error_ == TXERR_NONE && op >= TXOP_EQUAL && op <= TXOP_GREATEREQUAL;
-         op = token_.GetOpCode()) {
-        NextParseToken();
-        AddExpr();
-        PutPlain(op);
-    }
-}
-
-void TxFormulaCompiler::AddExpr() {
-    MulExpr();
-    for (uint16_t op = token_.GetOpCode();
-         error_ == TXERR_NONE && (op == TXOP_ADD || op == TXOP_SUB || op == TXOP_CONCAT); op = token_.GetOpCode()) {
-        NextParseToken();
-        MulExpr();
-        PutPlain(op);
-    }
-}
-
-void TxFormulaCompiler::MulExpr() {
-    PowerExpr();
-    for (uint16_t op = token_.GetOpCode(); error_ == TXERR_NONE && (op == TXOP_MUL || op == TXOP_DIV);
-         op = token_.GetOpCode()) {
-        NextParseToken();
-        PowerExpr();
-        PutPlain(op);
-    }
-}
-
-void TxFormulaCompiler::PowerExpr() {
-    RangeExpr();
-    while (error_ == TXERR_NONE && token_.GetOpCode() == TXOP_POW) {
-        NextParseToken();
-        RangeExpr();
-        PutPlain(TXOP_POW);
-    }
-}
-
-void TxFormulaCompiler::RangeExpr() {
+// An expression of the operators of the level and the tighter ones.
+void TxFormulaCompiler::BinaryExpr(uint8_t level) {
     SignExpr();
-    while (error_ == TXERR_NONE && token_.GetOpCode() == TXOP_INTERSECT) {
+    BinaryOperators(level);
+}
+
+// The operators of the level and tighter after an operand, each followed by
+// its right operand, which binds one level tighter.
+void TxFormulaCompiler::BinaryOperators(uint8_t level) {
+    for (uint8_t l = BinaryLevel(parseOp_); error_ == TXERR_NONE && l >= level; l = BinaryLevel(parseOp_)) {
+        const uint16_t op = parseOp_;
         NextParseToken();
-        SignExpr();
-        PutPlain(TXOP_INTERSECT);
+        if (l == 1)
+            NotExpr();
+        else
+            BinaryExpr(uint8_t(l + 1));
+        PutPlain(op);
     }
 }
 
 // The signs bind tighter than the power: -2^2 is 4.
 void TxFormulaCompiler::SignExpr() {
-    const uint16_t op = token_.GetOpCode();
+    const uint16_t op = parseOp_;
     if (op != TXOP_NEGATE && op != TXOP_MINUS) {
         Factor();
         return;
@@ -318,10 +374,10 @@ void TxFormulaCompiler::SignExpr() {
 
 void TxFormulaCompiler::Factor() {
     if (error_ != TXERR_NONE) return;
-    const uint16_t op = token_.GetOpCode();
+    const uint16_t op = parseOp_;
     switch (TxGetOpClass(op)) {
     case TXOC_OPERAND:
-        PutCode(token_);
+        PutToken(parseToken_, parseLength_);
         NextParseToken();
         return;
     case TXOC_SEPARATOR:
@@ -332,7 +388,7 @@ void TxFormulaCompiler::Factor() {
         } else {
             NextParseToken();
             Expression();
-            if (token_.GetOpCode() != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
+            if (parseOp_ != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
             NextParseToken();
         }
         return;
@@ -342,18 +398,18 @@ void TxFormulaCompiler::Factor() {
         return;
     case TXOC_FUNC0:
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
+        if (parseOp_ != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
+        if (parseOp_ != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
         PutPlain(op);
         NextParseToken();
         return;
     case TXOC_FUNC1:
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
+        if (parseOp_ != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
         NextParseToken();
         Expression();
-        if (token_.GetOpCode() != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
+        if (parseOp_ != TXOP_CLOSE) SetError(TXERR_PARENTHESIS);
         PutPlain(op);
         NextParseToken();
         return;
@@ -370,14 +426,17 @@ void TxFormulaCompiler::Factor() {
 }
 
 void TxFormulaCompiler::ArgumentList() {
-    const TxFormulaToken function = token_;
-    const uint16_t op = function.GetOpCode();
+    // The function's token, kept while its arguments are read.
+    uint8_t function[2 + TXTOKEN_OPERANDSIZE];
+    const uint16_t functionLength = parseLength_;
+    TxCopyCode(function, parseToken_, functionLength);
+    const uint16_t op = parseOp_;
     uint16_t count = 0;
     bool withoutParens = false;
     NextParseToken();
-    if (token_.GetOpCode() == TXOP_OPEN) {
+    if (parseOp_ == TXOP_OPEN) {
         NextParseToken();
-        if (token_.GetOpCode() != TXOP_CLOSE) {
+        if (parseOp_ != TXOP_CLOSE) {
             Expression();
             count = 1;
         }
@@ -389,26 +448,25 @@ void TxFormulaCompiler::ArgumentList() {
     } else {
         SetError(TXERR_PARENTHESIS);
     }
-    while (error_ == TXERR_NONE && token_.GetOpCode() == TXOP_SEP) {
+    while (error_ == TXERR_NONE && parseOp_ == TXOP_SEP) {
         ++count;
         NextParseToken();
         Expression();
     }
-    if (token_.GetOpCode() != TXOP_CLOSE && !withoutParens) SetError(TXERR_PARENTHESIS);
+    if (parseOp_ != TXOP_CLOSE && !withoutParens) SetError(TXERR_PARENTHESIS);
     NextParseToken();
     // The count is one byte: a longer list would be read short.
     if (count > TX_MAXARGCOUNT) SetError(TXERR_BADARG);
     if (error_ != TXERR_NONE) return;
-    TxFormulaToken countToken;
-    countToken.SetByte(uint8_t(count));
-    PutCode(countToken);
-    PutCode(function);
+    const uint8_t countToken[TXTOKEN_LEN_BYTE] = {0, 0, TXKIND_BYTE, uint8_t(count)};
+    PutToken(countToken, TXTOKEN_LEN_BYTE);
+    PutToken(function, functionLength);
 }
 
 void TxFormulaCompiler::Branch() {
-    const uint16_t op = token_.GetOpCode();
+    const uint16_t op = parseOp_;
     NextParseToken();
-    if (token_.GetOpCode() != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
+    if (parseOp_ != TXOP_OPEN) SetError(TXERR_PARENTHESIS);
     NextParseToken();
     Expression();
     if (error_ != TXERR_NONE) return;
@@ -416,18 +474,18 @@ void TxFormulaCompiler::Branch() {
     PutPlain(op);
     TxJumpBlock block;
     uint16_t branches = 0;
-    while (error_ == TXERR_NONE && token_.GetOpCode() == TXOP_SEP && branches < TXJUMP_MAXCHOOSE) {
+    while (error_ == TXERR_NONE && parseOp_ == TXOP_SEP && branches < TXJUMP_MAXCHOOSE) {
         block.aPos[branches++] = rpnLength_;
         NextParseToken();
         Expression();
         PutPlain(TXOP_JUMP);
     }
     if (error_ != TXERR_NONE) return;
-    if (token_.GetOpCode() == TXOP_SEP) {
+    if (parseOp_ == TXOP_SEP) {
         SetError(TXERR_BADARG);  // more than 31 branches
         return;
     }
-    if (token_.GetOpCode() != TXOP_CLOSE) {
+    if (parseOp_ != TXOP_CLOSE) {
         SetError(TXERR_PARENTHESIS);
         return;
     }

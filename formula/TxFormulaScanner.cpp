@@ -138,7 +138,7 @@ void TxFormulaCompiler::CompileText(const String& text, uint16_t& length, uint16
                 SetError(TXERR_CODETOOLONG);
                 break;
             }
-            std::memcpy(code_ + codeLength_, token_.GetBytes(), n);
+            TxCopyCode(code_ + codeLength_, token_.GetBytes(), n);
             codeLength_ = uint16_t(codeLength_ + n);
             prevOp_ = token_.GetOpCode();
             if (prevOp_ == TXOP_END) break;
@@ -173,108 +173,137 @@ uint16_t TxFormulaCompiler::CompileText(const String& text, TxFormulaCode& out) 
     return error_;
 }
 
+// One symbol of the text into symbol_. A name (the name state) is put in
+// capitals and hashed for the symbol table on the way; the other symbols are
+// put in capitals by NextToken, unless they are texts.
 void TxFormulaCompiler::ScanSymbol() {
-    enum State { kStart, kOperator, kName, kNumber, kText };
-    State state = kStart;
-    bool afterExponent = false;
     symbolLength_ = 0;
-    auto accept = [this](char c) {
-        if (symbolLength_ >= sizeof symbol_ - 1) {
-            SetError(TXERR_TEXTTOOLONG);
-            return false;
+    symbolUpper_ = false;
+    const char* const text = text_;
+    const uint16_t end = textLength_;
+    uint16_t pos = scanPos_;
+    while (pos < end && (kCharClasses[static_cast<unsigned char>(text[pos])] & TXCC_BLANK)) ++pos;
+    if (pos >= end) {
+        scanPos_ = pos;
+        symbol_[0] = 0;
+        return;
+    }
+    constexpr uint16_t kMax = sizeof symbol_ - 1;
+    const char first = text[pos];
+    const uint16_t cls = kCharClasses[static_cast<unsigned char>(first)];
+    if (cls & TXCC_SINGLE) {
+        symbol_[0] = first;
+        symbolLength_ = 1;
+        ++pos;
+    } else if (cls & TXCC_OPERATOR) {
+        symbol_[0] = first;
+        symbolLength_ = 1;
+        ++pos;
+        if (pos < end && (kCharClasses[static_cast<unsigned char>(text[pos])] & TXCC_OPERATOR2)) {
+            symbol_[1] = text[pos++];
+            symbolLength_ = 2;
         }
-        symbol_[symbolLength_++] = c;
-        ++scanPos_;
-        return true;
-    };
-    while (scanPos_ < textLength_ && error_ == TXERR_NONE) {
-        const char c = text_[scanPos_];
-        const uint16_t cls = kCharClasses[static_cast<unsigned char>(c)];
-        switch (state) {
-        case kStart:
-            if (cls & TXCC_BLANK) {
-                ++scanPos_;
-                continue;
-            }
-            if (cls & TXCC_SINGLE) {
-                accept(c);
-                goto done;
-            }
-            if (cls & TXCC_OPERATOR)
-                state = kOperator;
-            else if (cls & TXCC_NAMESTART)
-                state = kName;
-            else if (cls & TXCC_NUMSTART)
-                state = kNumber;
-            else if (cls & TXCC_TEXTSTART)
-                state = kText;
-            else {
-                SetError(TXERR_BADCHAR);
-                goto done;
-            }
-            accept(c);
-            break;
-        case kOperator:
-            if (cls & TXCC_OPERATOR2) accept(c);
-            goto done;
-        case kName:
-            // The rest of the name in one loop.
-            for (uint16_t k = cls;;) {
-                if (k & TXCC_NAME) {
-                    if (!accept(text_[scanPos_])) goto done;
-                } else if (k & TXCC_NAMEEND) {
-                    goto done;
-                } else {
-                    SetError(TXERR_BADCHAR);
-                    goto done;
-                }
-                if (scanPos_ >= textLength_) goto done;
-                k = kCharClasses[static_cast<unsigned char>(text_[scanPos_])];
-            }
-        case kNumber:
-            if (afterExponent && (cls & TXCC_SIGN)) {
-                afterExponent = false;
-                accept(c);
+    } else if (cls & TXCC_NAMESTART) {
+        // The name runs over the characters that continue one; it must end
+        // at the end of the text or at a character that ends a name.
+        const char* upper = Upper().map;
+        uint32_t hash = TxSymbolTable::kHashStart;
+        uint16_t n = 0;
+        while (pos < end) {
+            const unsigned char c = static_cast<unsigned char>(text[pos]);
+            const uint16_t k = kCharClasses[c];
+            if (!(k & TXCC_NAME)) {
+                if (!(k & TXCC_NAMEEND)) SetError(TXERR_BADCHAR);
                 break;
             }
-            afterExponent = false;
-            if (cls & TXCC_NUMBER) {
-                accept(c);
-            } else if (cls & TXCC_NUMEND) {
-                goto done;
-            } else if (c == 'E') {
-                if (scanPos_ + 1 < textLength_ &&
-                    (kCharClasses[static_cast<unsigned char>(text_[scanPos_ + 1])] & TXCC_EXPONENT)) {
-                    afterExponent = accept(c);
-                } else {
-                    SetError(TXERR_BADCHAR);
-                    goto done;
-                }
-            } else if (cls & TXCC_SIGN) {
-                goto done;
-            } else {
-                SetError(TXERR_BADCHAR);
-                goto done;
+            if (n >= kMax) {
+                SetError(TXERR_TEXTTOOLONG);
+                break;
             }
-            break;
-        case kText:
-            if (accept(c) && (cls & TXCC_TEXTEND) && symbolLength_ > 1) goto done;
-            break;
+            const char u = upper[c];
+            symbol_[n++] = u;
+            hash = TxSymbolTable::HashStep(hash, static_cast<unsigned char>(u));
+            ++pos;
         }
+        symbolLength_ = n;
+        symbolHash_ = hash;
+        symbolUpper_ = true;
+    } else if (cls & TXCC_NUMSTART) {
+        bool afterExponent = false;
+        uint16_t n = 0;
+        while (pos < end) {
+            const char c = text[pos];
+            const uint16_t k = kCharClasses[static_cast<unsigned char>(c)];
+            if (afterExponent && (k & TXCC_SIGN)) {
+                afterExponent = false;
+            } else {
+                afterExponent = false;
+                if (k & TXCC_NUMBER) {
+                } else if (k & TXCC_NUMEND) {
+                    break;
+                } else if (c == 'E') {
+                    if (pos + 1 < end && (kCharClasses[static_cast<unsigned char>(text[pos + 1])] & TXCC_EXPONENT)) {
+                        afterExponent = true;
+                    } else {
+                        SetError(TXERR_BADCHAR);
+                        break;
+                    }
+                } else {
+                    if (!(k & TXCC_SIGN)) SetError(TXERR_BADCHAR);
+                    break;
+                }
+            }
+            if (n >= kMax) {
+                SetError(TXERR_TEXTTOOLONG);
+                break;
+            }
+            symbol_[n++] = c;
+            ++pos;
+        }
+        symbolLength_ = n;
+    } else if (cls & TXCC_TEXTSTART) {
+        // Up to the closing quote, or to the end of the text.
+        const char* close = static_cast<const char*>(std::memchr(text + pos + 1, '"', size_t(end - pos - 1)));
+        const uint16_t n = close != nullptr ? uint16_t(close - (text + pos) + 1) : uint16_t(end - pos);
+        if (n > kMax) {
+            SetError(TXERR_TEXTTOOLONG);
+        } else {
+            std::memcpy(symbol_, text + pos, n);
+            symbolLength_ = n;
+            pos = uint16_t(pos + n);
+        }
+    } else {
+        SetError(TXERR_BADCHAR);
     }
-done:
+    scanPos_ = pos;
     symbol_[symbolLength_] = 0;
 }
 
 void TxFormulaCompiler::NextToken() {
+    // The operator signs and separators, a good part of every formula,
+    // straight from the symbol table.
+    uint16_t pos = scanPos_;
+    while (pos < textLength_ && (kCharClasses[static_cast<unsigned char>(text_[pos])] & TXCC_BLANK)) ++pos;
+    if (pos < textLength_ && (kCharClasses[static_cast<unsigned char>(text_[pos])] & TXCC_SINGLE)) {
+        const char c = Upper().map[static_cast<unsigned char>(text_[pos])];
+        uint16_t op = Symbols().Find(&c, 1);
+        if (op != TXSYM_NOTFOUND) {
+            if (op == TXOP_SUB && ExpectsOperand(prevOp_)) op = TXOP_MINUS;
+            token_.SetPlain(op);
+            scanPos_ = uint16_t(pos + 1);
+            return;
+        }
+    }
     ScanSymbol();
     if (error_ != TXERR_NONE || symbolLength_ == 0) {
         token_.SetPlain(TXOP_END);
         return;
     }
     if (IsString()) return;
-    const char* upper = Upper().map;
-    for (uint16_t i = 0; i < symbolLength_; ++i) symbol_[i] = upper[static_cast<unsigned char>(symbol_[i])];
+    if (!symbolUpper_) {
+        const char* upper = Upper().map;
+        for (uint16_t i = 0; i < symbolLength_; ++i) symbol_[i] = upper[static_cast<unsigned char>(symbol_[i])];
+    }
     if (IsOpCode() || IsNumber() || IsReference() || IsRangeName()) return;
     // An add-in name without its arguments still reads as the call, which
     // the parser then refuses for the missing "(".
@@ -295,7 +324,9 @@ bool TxFormulaCompiler::IsString() {
 }
 
 bool TxFormulaCompiler::IsOpCode() {
-    uint16_t op = Symbols().Find(symbol_, symbolLength_);
+    const TxSymbolTable& symbols = Symbols();
+    uint16_t op =
+        symbolUpper_ ? symbols.Find(symbol_, symbolLength_, symbolHash_) : symbols.Find(symbol_, symbolLength_);
     if (op != TXSYM_NOTFOUND) {
         if (op == TXOP_SUB && ExpectsOperand(prevOp_)) op = TXOP_MINUS;
         token_.SetPlain(op);
@@ -347,22 +378,33 @@ bool TxFormulaCompiler::IsNumber() {
 }
 
 bool TxFormulaCompiler::IsReference() {
-    const char* colon = static_cast<const char*>(std::memchr(symbol_, ':', symbolLength_));
+    // The first ":" parts the corners; a "." in a corner names its table.
+    int colon = -1;
+    bool dot1 = false, dot2 = false;
+    for (uint16_t i = 0; i < symbolLength_; ++i) {
+        const char c = symbol_[i];
+        if (c == ':') {
+            if (colon < 0) colon = i;
+        } else if (c == '.') {
+            (colon < 0 ? dot1 : dot2) = true;
+        }
+    }
     TxRefData data;
     TxRefAddress ref1;
     bool named1 = false;
-    if (colon == nullptr) {
-        if (!ParseSingleRef(symbol_, symbolLength_, ref1, named1)) return false;
+    if (colon < 0) {
+        if (!ParseSingleRef(symbol_, symbolLength_, dot1, ref1, named1)) return false;
         data.SetRef1(ref1, named1);
-        data.SetRef2(ref1, false);
         token_.SetSingleRef(data);
         return true;
     }
-    const uint16_t len1 = uint16_t(colon - symbol_);
+    const uint16_t len1 = uint16_t(colon);
     const uint16_t len2 = uint16_t(symbolLength_ - len1 - 1);
     TxRefAddress ref2;
     bool named2 = false;
-    if (!ParseSingleRef(symbol_, len1, ref1, named1) || !ParseSingleRef(colon + 1, len2, ref2, named2)) return false;
+    if (!ParseSingleRef(symbol_, len1, dot1, ref1, named1) ||
+        !ParseSingleRef(symbol_ + colon + 1, len2, dot2, ref2, named2))
+        return false;
     if (!named2) {
         ref2.SetTab(ref1.GetTab());
         ref2.SetTabRel(ref1.IsTabRel());
@@ -374,14 +416,16 @@ bool TxFormulaCompiler::IsReference() {
     return true;
 }
 
-bool TxFormulaCompiler::ParseSingleRef(const char* text, uint16_t len, TxRefAddress& ref, bool& tabNamed) const {
+// [[$]Table.][$]col[$]row; hasDot says whether the text holds a ".".
+bool TxFormulaCompiler::ParseSingleRef(const char* text, uint16_t len, bool hasDot, TxRefAddress& ref,
+                                       bool& tabNamed) const {
     ref = TxRefAddress(0, 0, tab_, true, true, true);
     tabNamed = false;
     uint16_t i = 0;
-    const char* dot = static_cast<const char*>(std::memchr(text, '.', len));
-    if (dot != nullptr) {
+    if (hasDot) {
+        const char* dot = static_cast<const char*>(std::memchr(text, '.', len));
         uint16_t nameStart = 0;
-        uint16_t nameEnd = uint16_t(dot - text);
+        const uint16_t nameEnd = uint16_t(dot - text);
         if (nameEnd > 0 && text[0] == '$') {
             ref.SetTabRel(false);
             nameStart = 1;
@@ -397,45 +441,30 @@ bool TxFormulaCompiler::ParseSingleRef(const char* text, uint16_t len, TxRefAddr
         ref.SetColRel(false);
         ++i;
     }
-    const uint16_t colStart = i;
-    while (i < len && text[i] >= 'A' && text[i] <= 'Z') ++i;
-    uint16_t col = 0;
-    if (!ParseColumnText(text + colStart, uint16_t(i - colStart), col)) return false;
+    // One or two capitals, at most IV.
+    auto capital = [text, len](uint16_t k) { return k < len && text[k] >= 'A' && text[k] <= 'Z'; };
+    if (!capital(i)) return false;
+    uint16_t col = uint16_t(text[i++] - 'A');
+    if (capital(i)) {
+        col = uint16_t(26 * (col + 1) + (text[i++] - 'A'));
+        if (col > TX_MAXCOL || capital(i)) return false;
+    }
     if (i < len && text[i] == '$') {
         ref.SetRowRel(false);
         ++i;
     }
-    uint16_t row = 0;
-    if (!ParseRowText(text + i, uint16_t(len - i), row)) return false;
-    ref.SetCol(col);
-    ref.SetRow(row);
-    return true;
-}
-
-bool TxFormulaCompiler::ParseColumnText(const char* text, uint16_t len, uint16_t& col) {
-    if (len == 1) {
-        col = uint16_t(text[0] - 'A');
-        return true;
-    }
-    if (len == 2) {
-        uint16_t value = uint16_t(26 * (text[0] - 'A' + 1) + (text[1] - 'A'));
-        if (value > TX_MAXCOL) return false;
-        col = value;
-        return true;
-    }
-    return false;
-}
-
-bool TxFormulaCompiler::ParseRowText(const char* text, uint16_t len, uint16_t& row) {
-    if (len == 0) return false;
+    // The row number, 1 to 8192.
+    if (i >= len) return false;
     uint32_t value = 0;
-    for (uint16_t i = 0; i < len; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + uint32_t(text[i] - '0');
+    for (; i < len; ++i) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(text[i])) - '0';
+        if (digit > 9) return false;
+        value = value * 10 + digit;
         if (value > uint32_t(TX_MAXROW) + 1) return false;
     }
     if (value == 0) return false;
-    row = uint16_t(value - 1);
+    ref.SetCol(col);
+    ref.SetRow(uint16_t(value - 1));
     return true;
 }
 

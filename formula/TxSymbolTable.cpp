@@ -5,11 +5,8 @@
 namespace {
 
 uint32_t HashName(const char* s, uint16_t len) {
-    uint32_t h = 2166136261u;  // FNV-1a
-    for (uint16_t i = 0; i < len; ++i) {
-        h ^= uint8_t(s[i]);
-        h *= 16777619u;
-    }
+    uint32_t h = TxSymbolTable::kHashStart;
+    for (uint16_t i = 0; i < len; ++i) h = TxSymbolTable::HashStep(h, static_cast<unsigned char>(s[i]));
     return h;
 }
 
@@ -49,6 +46,7 @@ void TxSymbolTable::Clear() {
     hashes_.clear();
     lengths_.clear();
     first_.fill(false);
+    single_.fill(TXSYM_NOTFOUND);
 }
 
 const String& TxSymbolTable::GetText(uint16_t op) const {
@@ -63,6 +61,7 @@ void TxSymbolTable::BuildIndex() {
     hashes_.resize(entries_.size());
     lengths_.resize(entries_.size());
     first_.fill(false);
+    single_.fill(TXSYM_NOTFOUND);
     const size_t mask = size - 1;
     for (uint16_t op = 0; op < entries_.size(); ++op) {
         const String& e = entries_[op];
@@ -75,21 +74,23 @@ void TxSymbolTable::BuildIndex() {
         while (index_[slot] != 0) slot = (slot + 1) & mask;
         index_[slot] = uint16_t(op + 1);
         first_[static_cast<unsigned char>(e.GetStr()[0])] = true;
+        if (e.Len() == 1) single_[static_cast<unsigned char>(e.GetStr()[0])] = op;
     }
 }
 
 uint16_t TxSymbolTable::Find(const char* name, uint16_t len) const {
     if (len == 0 || index_.empty() || !first_[static_cast<unsigned char>(name[0])]) return TXSYM_NOTFOUND;
-    const uint32_t h = HashName(name, len);
+    if (len == 1) return single_[static_cast<unsigned char>(name[0])];
+    return Find(name, len, HashName(name, len));
+}
+
+uint16_t TxSymbolTable::Find(const char* name, uint16_t len, uint32_t h) const {
+    if (len == 0 || index_.empty() || !first_[static_cast<unsigned char>(name[0])]) return TXSYM_NOTFOUND;
+    if (len == 1) return single_[static_cast<unsigned char>(name[0])];
     const size_t mask = index_.size() - 1;
     for (size_t slot = h & mask; index_[slot] != 0; slot = (slot + 1) & mask) {
         uint16_t op = uint16_t(index_[slot] - 1);
         if (hashes_[op] == h && lengths_[op] == len && std::memcmp(entries_[op].GetStr(), name, len) == 0) return op;
     }
     return TXSYM_NOTFOUND;
-}
-
-TxSymbolTable& TxSymbolTable::Program() {
-    static TxSymbolTable table;
-    return table;
 }

@@ -45,10 +45,20 @@ public:
     // TXSYM_NOTFOUND for none and for the empty name.
     uint16_t Find(const String& name) const { return Find(name.GetStr(), name.Len()); }
     uint16_t Find(const char* name, uint16_t len) const;
+    // The same for a name whose hash the caller folded with HashStep from
+    // kHashStart over its bytes while reading it.
+    uint16_t Find(const char* name, uint16_t len, uint32_t hash) const;
+
+    // The hash of the index (FNV-1a), one byte at a time.
+    static constexpr uint32_t kHashStart = 2166136261u;
+    static constexpr uint32_t HashStep(uint32_t hash, unsigned char c) { return (hash ^ c) * 16777619u; }
 
     // The table of the program, filled once at start-up (the compiler's
     // InitSymbolTable) and emptied at its end.
-    static TxSymbolTable& Program();
+    static TxSymbolTable& Program() {
+        static TxSymbolTable table;
+        return table;
+    }
 
 private:
     void BuildIndex();
@@ -57,9 +67,12 @@ private:
     // Open addressing: opcode + 1 per slot, 0 for a free slot; size a power
     // of two at least twice the entry count.
     std::vector<uint16_t> index_;
-    std::vector<uint32_t> hashes_;  // per entry
+    std::vector<uint32_t> hashes_;   // per entry
     std::vector<uint16_t> lengths_;  // per entry
     // The first characters of the entries: most symbols of a formula, such
     // as references and numbers, are refused on their first character.
     std::array<bool, 256> first_{};
+    // The opcode of each one-character entry (the operator signs), by
+    // character; TXSYM_NOTFOUND for none.
+    std::array<uint16_t, 256> single_{};
 };
