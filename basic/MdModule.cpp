@@ -230,8 +230,13 @@ void MDMODULE::CLEARALLBP() {
 
 bool MDMODULE::STOREDATA(ObStream& stream) const {
     if (!MDXOBJECT::STOREDATA(stream)) return false;
-    stream << uint8_t(image_ ? 1 : 0);
-    if (!image_) return stream.GetError() == 0;
+    // 1: the image, which holds the source; 2: the source alone (a module
+    // not compiled, or whose code did not compile, keeps what was written).
+    stream << uint8_t(image_ ? 1 : 2);
+    if (!image_) {
+        stream << source_ << comment_;
+        return stream.GetError() == 0;
+    }
     image_->SetSource(source_);
     image_->SetComment(comment_);
     image_->SetName(GetName());
@@ -245,6 +250,10 @@ bool MDMODULE::LOADDATA(ObStream& stream, uint16_t version) {
     stream >> flag;
     if (stream.GetError()) return false;
     if (flag == 0) return true;
+    if (flag == 2) {
+        stream >> source_ >> comment_;
+        return stream.GetError() == 0;
+    }
     auto image = std::make_shared<MDIMAGE>();
     if (!image->LOAD(stream)) return false;
     source_ = image->GetSource();

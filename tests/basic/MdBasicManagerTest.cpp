@@ -73,6 +73,8 @@ TEST_F(MdBasicManagerTest, LibrariesGoWithTheDocument) {
         BASICMANAGER manager(empty);
         EXPECT_EQ(manager.GETLIBCOUNT(), 1);
         AddModule(*manager.GETLIB(uint16_t(0)), "Modul1", "standard");
+        // A module not compiled keeps its source.
+        manager.GETLIB(uint16_t(0))->MAKEMODULE(String("Entwurf"), String("Sub Main\n  Print 1\nEnd Sub"));
         ASSERT_TRUE(manager.CREATELIBARY(empty, String("Werkzeuge")));
         AddModule(*manager.GETLIB(String("werkzeuge")), "Zellen", "werkzeuge");
         EXPECT_EQ(manager.GETLIBCOUNT(), 2);
@@ -89,6 +91,8 @@ TEST_F(MdBasicManagerTest, LibrariesGoWithTheDocument) {
     // The standard library by its exact name only; a further one in any case.
     EXPECT_EQ(manager.GETLIB(String("standard")), nullptr);
     EXPECT_EQ(RunMacro(manager, "STANDARD", "Modul1"), "standard");
+    ASSERT_NE(manager.GETLIB(uint16_t(0))->FINDMODULE(String("Entwurf")), nullptr);
+    EXPECT_EQ(manager.GETLIB(uint16_t(0))->FINDMODULE(String("Entwurf"))->GetSource(), "Sub Main\n  Print 1\nEnd Sub");
     EXPECT_EQ(RunMacro(manager, "WERKZEUGE", "zellen"), "werkzeuge");
     EXPECT_EQ(RunMacro(manager, "Fehlt", "Zellen"), "?");
     // Loaded once: a second load reads nothing.
