@@ -102,6 +102,12 @@ void MDCODEGEN::SETSTMNT() {
     }
 }
 
+void MDCODEGEN::SETSTMNT(uint16_t line, uint16_t column) {
+    markLine_ = line;
+    markColumn_ = column;
+    markPending_ = true;
+}
+
 void MDCODEGEN::EMITSTMNT() {
     if (!markPending_) return;
     markPending_ = false;

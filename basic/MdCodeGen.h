@@ -28,6 +28,9 @@ public:
     bool PutBytes(const uint8_t* bytes, uint16_t count);
     void ALIGN(uint16_t a);
     void PATCH(uint16_t offset, uint16_t value);
+    void PatchByte(uint16_t offset, uint8_t value) {
+        if (offset < Used()) bytes_[offset] = value;
+    }
     // Every operand of the chain gets the current end of the code.
     void CHAIN(uint16_t head);
 
@@ -51,6 +54,7 @@ public:
     // The statement starting at the context's current symbol gets a marker
     // before its first instruction.
     void SETSTMNT();
+    void SETSTMNT(uint16_t line, uint16_t column);
     void EMITSTMNT();
     // The offset of the instruction's first operand (behind it for none).
     uint16_t GEN(uint8_t opcode);

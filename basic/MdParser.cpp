@@ -4,6 +4,8 @@
 
 #include "basic/MdAppData.h"
 #include "basic/MdCodeGen.h"
+#include "basic/MdExpression.h"
+#include "basic/MdTokens.h"
 #include "basic/Mondrel.h"
 
 MDPARSER::MDPARSER(MONDREL* library, bool highlight) : library_(library), highlight_(highlight) {
@@ -31,7 +33,10 @@ MDPARSER::MDPARSER(MONDREL* library, bool highlight) : library_(library), highli
     app->compiler = this;
 }
 
-MDPARSER::~MDPARSER() { GETMDAPPDATA()->compiler = previous_; }
+MDPARSER::~MDPARSER() {
+    tokens.reset();
+    GETMDAPPDATA()->compiler = previous_;
+}
 
 MDPARSER* MDPARSER::GetActive() { return static_cast<MDPARSER*>(GETMDAPPDATA()->compiler); }
 
@@ -78,9 +83,8 @@ MDSYMDEF* MDPARSER::DEFINECONSTANT(const String& name, const String& value) {
 }
 
 MDSYMDEF* MDPARSER::DEFINECONSTANT(const String& name, double value, uint16_t type) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", value);
-    MDSYMDEF* constant = DEFINECONSTANT(name, String(buffer));
+    // Exactly: the scanner reads the text back in place of the name.
+    MDSYMDEF* constant = DEFINECONSTANT(name, MDEXPRESSION::NumberText(value));
     if (constant) constant->dataType = type;
     return constant;
 }

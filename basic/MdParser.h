@@ -5,13 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "basic/MdSymbols.h"
 #include "rtools/String.h"
 
 class MDCODEGEN;
+class MDIMAGE;
+class MDTOKENS;
 class MONDREL;
+
+// Compiles a module's source to its p-code image; null after any error (each
+// reported to the library with line and columns). Files of $INCLUDE lines
+// are read from the include folder only.
+std::unique_ptr<MDIMAGE> MdCompile(MONDREL* library, const String& source, const String& includeFolder = String());
 
 class MDPARSER {
 public:
@@ -82,6 +93,113 @@ public:
     uint16_t errorCount = 0;
     uint16_t firstError = 0;
     bool abort = false;
+
+    // --- The statement parser (MdStatements.cpp)
+    std::unique_ptr<MDTOKENS> tokens;
+    // Parses one statement; false when compiling stops, the input ended or
+    // a token closing the block being parsed was read (GetBlockEnd()).
+    bool PARSE();
+    // Parses statements until one of the tokens closes the block; answers
+    // that token, 0 (after error 966 naming the block's end) when the input
+    // ended first.
+    uint16_t PARSEBLOCK(std::initializer_list<uint16_t> ends);
+    // Consumes the token, else error 952 naming it.
+    bool TESTTOKEN(uint16_t token);
+    // The With symbol of the innermost With block, or null.
+    MDSYMDEF* withSymbol = nullptr;
+    bool optionExplicit = false;
+    // Depth of nested expressions, limited so that deep nesting is an error
+    // and no overflow of the stack.
+    uint16_t expressionDepth = 0;
+    // Calls of the module's procedures met before their definition: checked
+    // against the signature at the end, and given their omitted optional
+    // arguments there.
+    struct FORWARDCALL {
+        MDSYMDEF* procedure;
+        uint16_t argcAt;  // the ARGC or ARGC0 instruction
+        uint16_t callAt;  // the CALL instruction
+        uint16_t given;
+        uint16_t line, column;
+    };
+    std::vector<FORWARDCALL> forwardCalls;
+    // Names found outside the module, by their upper-case text.
+    std::unordered_map<std::string, MDSYMDEF*> outsideNames;
+
+private:
+    struct EXITBLOCK {
+        uint16_t token;  // Sub, Function, Do, For; 0 for With
+        uint16_t chain;  // Exit jumps waiting for the block's end
+        MDSYMDEF* with;  // the With symbol outside the block
+    };
+    // The declarations of module-level arrays and objects: their code runs
+    // once, when the module's first procedure is called.
+    struct MODULEDIM {
+        MDSYMDEF* symbol;
+        std::vector<std::pair<int16_t, int16_t>> bounds;
+        uint16_t className;  // 0xFFFF: no object to create
+    };
+    bool ParseStatement();
+    void SkipStatement();
+    bool AtStatementEnd();
+    void PUSHBLOCK(uint16_t token, MDSYMDEF* with);
+    void POPBLOCK();
+    uint16_t InnermostEnd() const;
+    bool ParseChannel(bool forced);
+    bool ParseLabel(String& name);
+    void DoAssignOrCall();
+    void DoLet(bool set);
+    void DoConst();
+    void DoDefType();
+    void DoOption();
+    void DoDim(uint16_t keyword);
+    void DoReDim();
+    void DoErase();
+    void DoStatic();
+    void DoType();
+    void DoDeclare();
+    void DoProcedure(uint16_t keyword, bool isStatic, bool isPrivate);
+    MDSYMDEF* ParseHeader(bool isFunction, bool declare, bool& duplicate);
+    bool ParseAsClause(MDSYMDEF& symbol, uint16_t suffix, bool procedureResult);
+    void DoEnd();
+    void DoIf();
+    void IfLine(uint16_t falseJump);
+    void DoDo();
+    void DoWhile();
+    void DoFor();
+    void DoWith();
+    void DoExit();
+    void DoGoto(uint8_t opcode);
+    void DoReturn();
+    void DoOn();
+    void DoResume();
+    void DoPrint();
+    void DoWrite();
+    void DoInput();
+    void DoLineInput();
+    void DoOpen();
+    void DoClose();
+    void DoName();
+    void DoSelect();
+    void DoCall();
+    void DoError();
+    void DoStray(uint16_t token);
+    void EmitModuleInit();
+    void ResolveForwardCalls();
+    void EmitModuleDim(const MODULEDIM& dim);
+    std::vector<EXITBLOCK> exitBlocks_;
+    // The tokens ending the block being parsed (the first one names it),
+    // and those of the blocks around it.
+    std::vector<uint16_t> ends_;
+    std::vector<std::vector<uint16_t>> outerEnds_;
+    std::vector<MODULEDIM> moduleDims_;
+    // Every procedure calls the module's initialisation first.
+    uint16_t initChain_ = 0;
+    uint16_t blockEnd_ = 0;
+    uint16_t caseCount_ = 0;
+    bool blockEnded_ = false;
+    // Next i, j: the next loop out ends with this statement too.
+    bool pendingNext_ = false;
+    friend std::unique_ptr<MDIMAGE> MdCompile(MONDREL*, const String&, const String&);
 
 private:
     MONDREL* library_;

@@ -12,6 +12,7 @@
 #include "basic/MdImage.h"
 #include "basic/MdIoSystem.h"
 #include "basic/MdModule.h"
+#include "basic/MdRtl.h"
 #include "basic/MdValue.h"
 #include "basic/Mondrel.h"
 
@@ -201,10 +202,19 @@ void MDRUNTIME::HandleError() {
     const bool fatal = fatal_;
     fatal_ = false;
     stack_.clear();
+    pendingError_ = 0;
+    if (!trapping_ && !fatal) {
+        // On Error Resume Next: Err tells of the error, the program goes on
+        // with the next statement (the failed one has lost its stack).
+        instance_.errorCode = code;
+        instance_.errorLine = instance_.line;
+        uint16_t line = 0, column = 0;
+        const int32_t next = module_ ? module_->FINDNEXTSTMNT(pc_, line, column) : -1;
+        if (next >= 0) pc_ = uint32_t(next);
+        return;
+    }
     if (inHandler_) ResetErrorHandling();
     inHandler_ = true;
-    pendingError_ = 0;
-    if (!trapping_ && !fatal) return;
     instance_.errorCode = code;
     instance_.errorLine = instance_.line;
     errorPosition_ = pc_;
@@ -706,6 +716,18 @@ void MDRUNTIME::OpCREATE(uint16_t a, uint16_t b) {
     PUSH(v);
 }
 
+namespace {
+
+// FIND is no virtual member of the object model: the library and its
+// run-time library make their members on demand in FIND of their own.
+MDXVARIABLE* FindMember(MDXOBJECT& object, const String& name, uint16_t kind) {
+    if (auto* rtl = dynamic_cast<MDRTL*>(&object)) return rtl->FIND(name, kind);
+    if (auto* library = dynamic_cast<MONDREL*>(&object)) return library->FIND(name, kind);
+    return object.FIND(name, kind);
+}
+
+}  // namespace
+
 void MDRUNTIME::OpGET(uint16_t a, uint16_t b) {
     MDXREF<MDXVARIABLE> target = POP();
     MDXOBJECT* object = dynamic_cast<MDXOBJECT*>(target.get());
@@ -716,7 +738,7 @@ void MDRUNTIME::OpGET(uint16_t a, uint16_t b) {
         PUSH(new MDXVARIABLE);
         return;
     }
-    MDXREF<MDXVARIABLE> member(object->FIND(image_->GETSTRING(a), b));
+    MDXREF<MDXVARIABLE> member(FindMember(*object, image_->GETSTRING(a), b));
     MDXREF<MDXARRAY> list = args_.empty() ? MDXREF<MDXARRAY>() : args_.back().array;
     if (!args_.empty()) PopArgs();
     if (!member) {
@@ -744,7 +766,7 @@ void MDRUNTIME::OpPUT(uint16_t a, uint16_t b) {
         SETERROR(MDERR_NOOBJECT);
         return;
     }
-    MDXREF<MDXVARIABLE> member(object->FIND(image_->GETSTRING(a), b));
+    MDXREF<MDXVARIABLE> member(FindMember(*object, image_->GETSTRING(a), b));
     if (!member) {
         SETERROR(MDERR_NOMEMBER);
         return;

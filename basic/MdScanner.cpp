@@ -392,6 +392,14 @@ bool MDSCANNER::ISLABEL() {
     return false;
 }
 
+bool MDSCANNER::NAMEDFOLLOWS() const {
+    if (nested_) return nested_->NAMEDFOLLOWS();
+    if (!haveLine_) return false;
+    size_t i = pos_;
+    while (i < line_.size() && (line_[i] == ' ' || line_[i] == '\t')) ++i;
+    return i + 1 < line_.size() && line_[i] == ':' && line_[i + 1] == '=';
+}
+
 void MDSCANNER::ENTERPAREN() {
     if (context_->bracketDepth++ == 0) savedColumn_ = context_->startColumn;
 }

@@ -24,6 +24,8 @@ public:
     bool NEXTSYM();
     // True (and the ':' consumed) when a ':' directly follows the symbol.
     bool ISLABEL();
+    // True when ":=" follows the symbol read last (a named argument).
+    bool NAMEDFOLLOWS() const;
     void ENTERPAREN();
     void LEAVEPAREN();
     // A compile error with the error text at the current symbol.

@@ -4,6 +4,9 @@
 
 #include "basic/MdCodeGen.h"
 #include "basic/MdParser.h"
+#include "basic/MdRtl.h"
+#include "basic/Mondrel.h"
+#include "plxcore/MdxObject.h"
 
 namespace {
 
@@ -131,6 +134,84 @@ MDSYMDEF* MDSYMPOOL::FINDBYNUMBER(uint16_t number) const {
             if (s->procedureId == 0 || s->procedureId == pool->procedureId_) return s;
         }
     }
+    return nullptr;
+}
+
+MDSYMDEF* MDSYMPOOL::FINDHERE(const String& name) const {
+    for (auto it = symbols_.rbegin(); it != symbols_.rend(); ++it) {
+        const MDSYMDEF& s = **it;
+        if ((s.procedureId == 0 || s.procedureId == procedureId_) && s.name.EqualsIgnoreCase(name)) return it->get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// FIND is no virtual member of the object model: the library and its
+// run-time library object make their members on demand in their own FIND.
+MDXVARIABLE* FindMember(MDXVARIABLE* owner, const String& name, uint16_t classType) {
+    if (auto* library = dynamic_cast<MONDREL*>(owner)) return library->FIND(name, classType);
+    if (auto* rtl = dynamic_cast<MDRTL*>(owner)) return rtl->FIND(name, classType);
+    if (auto* object = dynamic_cast<MDXOBJECT*>(owner)) return object->FIND(name, classType);
+    return nullptr;
+}
+
+}  // namespace
+
+MDSYMDEF* MDSYMPOOL::FINDOUTSIDE(const String& name, uint16_t classType) {
+    MDPARSER* context = MDPARSER::GetActive();
+    if (!context || !context->outsidePool) return nullptr;
+    MDXREF<MDXVARIABLE> found;
+    if (outsideLink_)
+        found = MDXREF<MDXVARIABLE>(FindMember(outsideLink_.get(), name, classType));
+    else if (context->GetLibrary())
+        found = MDXREF<MDXVARIABLE>(context->GetLibrary()->FIND(name, classType));
+    if (!found) return nullptr;
+    MDSYMPOOL& outside = *context->outsidePool;
+    const uint16_t kind = found->GetClassType();
+    if (kind == MDXCLASS_METHOD || kind == MDXCLASS_PROPERTY) {
+        const auto* owner = dynamic_cast<const MDXOBJECT*>(outsideLink_.get());
+        MDSYMDEF* type = outside.OBJECTTYPE(owner ? owner->GetClassName() : String("MDRTL"));
+        if (!type) return nullptr;
+        MDSYMDEF* member = type->members->ADD(name, MDSYM_PROCEDURE);
+        if (!member) return nullptr;
+        const uint16_t t = found->IsFixed() ? found->GETTYPE() : uint16_t(MDXVARIANT);
+        member->dataType = t == MDXEMPTY ? uint16_t(MDXVARIANT) : t;
+        (*member->parameters)[0]->dataType = member->dataType;
+        uint16_t params = 0;
+        if (MDXINFO* info = found->GetInfo()) {
+            for (uint16_t i = 0; i < info->GetParamCount(); ++i) {
+                const MDXINFO::Param* p = info->GetParam(i);
+                if (MDSYMDEF* param = member->parameters->ADD(p->name, MDSYM_VARIABLE)) {
+                    param->dataType = p->dataType;
+                    if (p->flags & MDXFLAG_PARAMOPTIONAL) param->flags |= MDSYMF_OPTIONAL;
+                    ++params;
+                }
+            }
+        }
+        // A member that tells nothing of its parameters is called unchecked.
+        member->procedureFlags = uint8_t(MDPROCF_PUBLIC | (params ? MDPROCF_SIGNATURE : 0));
+        member->flags |= MDSYMF_DEFINED;
+        member->outsideLink = found;
+        member->outsideClass = kind;
+        return member;
+    }
+    if (kind == MDXCLASS_OBJECT) {
+        const auto* object = dynamic_cast<const MDXOBJECT*>(found.get());
+        const String cls = object ? object->GetClassName() : String("Object");
+        MDSYMDEF* type = outside.ADD(cls, MDSYM_OBJECTTYPE);
+        MDSYMDEF* variable = outside.ADD(name, MDSYM_VARIABLE);
+        if (!type || !variable) return nullptr;
+        type->className = cls;
+        type->dataType = MDXOBJECTTYPE;
+        type->members->SetOutsideLink(found.get());
+        variable->dataType = MDXOBJECTTYPE;
+        variable->typeSymbol = type;
+        variable->outsideLink = found;
+        variable->outsideClass = kind;
+        return variable;
+    }
+    context->CERROR(423, name, context->startColumn);
     return nullptr;
 }
 

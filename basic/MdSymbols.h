@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "plxcore/MdxBase.h"
+#include "plxcore/MdxVariable.h"
 #include "rtools/String.h"
 
 class MDSTRINGPOOL {
@@ -76,6 +78,10 @@ struct MDSYMDEF {
     String className;
     // Label: the procedure it belongs to.
     MDSYMDEF* ownerProcedure = nullptr;
+    // The method, property or object outside the module this symbol stands
+    // for, and its class code (1 when unknown).
+    MDXREF<MDXVARIABLE> outsideLink;
+    uint16_t outsideClass = 1;
 
     // 0 counts as 1; 1 gives any kind but a procedure the DefXXX type of
     // its first letter (a procedure without type is a Sub).
@@ -101,6 +107,16 @@ public:
     MDSYMDEF* FIND(const String& name) const;
     MDSYMDEF* FINDBYSTRING(uint16_t nameNumber) const;
     MDSYMDEF* FINDBYNUMBER(uint16_t number) const;
+    // Only among this pool's own symbols.
+    MDSYMDEF* FINDHERE(const String& name) const;
+    // A name found outside the module: asked of the pool's outside link, or
+    // of the library when the pool has none. A method or property becomes a
+    // procedure symbol in the member pool of an object type of the outside
+    // pool, an object a variable of type Object there; another kind is error
+    // 423. Null when nothing has the name.
+    MDSYMDEF* FINDOUTSIDE(const String& name, uint16_t classType);
+    MDXVARIABLE* GetOutsideLink() const { return outsideLink_.get(); }
+    void SetOutsideLink(MDXVARIABLE* link) { outsideLink_ = MDXREF<MDXVARIABLE>(link); }
 
     // Error 963 (text: the name) for every label here that was used but
     // never defined.
@@ -133,6 +149,7 @@ private:
     MDSYMPOOL* parent_;
     MDSYMPOOL* procedureParent_ = nullptr;
     MDSYMDEF* owner_ = nullptr;
+    MDXREF<MDXVARIABLE> outsideLink_;
     uint16_t scope_;
     uint16_t procedureId_ = 0;
     std::vector<std::unique_ptr<MDSYMDEF>> symbols_;

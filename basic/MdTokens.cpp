@@ -182,6 +182,16 @@ uint16_t MDTOKENS::PEEK() {
     return t;
 }
 
+void MDTOKENS::PeekPosition(uint16_t& line, uint16_t& column) const {
+    if (queue_.empty()) {
+        line = GetContext().line;
+        column = GetContext().startColumn;
+        return;
+    }
+    line = queue_.front().second.line;
+    column = queue_.front().second.startColumn;
+}
+
 void MDTOKENS::PUSH(uint16_t token) {
     if (!queue_.empty()) {
         ERROR(kErrInternal, String("PUSH"));

@@ -145,6 +145,8 @@ public:
     // A second token put back is internal error 51.
     void PUSH(uint16_t token);
     uint16_t GetToken() const { return token_; }
+    // The line and start column of the token that PEEK holds.
+    void PeekPosition(uint16_t& line, uint16_t& column) const;
     // True once the input is read to its end and nothing waits.
     bool AtEndOfInput() const { return endOfInput_ && queue_.empty(); }
     // The text of a token for error messages.

@@ -107,9 +107,11 @@ bool MONDREL::DISASSEMBLE(MDMODULE* module, String& text) {
 bool MONDREL::COMPILE(MDMODULE* module) {
     if (!module) return false;
     module->CLEAR();
-    // The compiler is not part of the interpreter yet.
-    CERROR(MDERR_NOTAVAILABLE, String(), 0, 0, 0);
-    return false;
+    std::unique_ptr<MDIMAGE> image = MdCompile(this, module->GetSource());
+    if (!image) return false;
+    image->SetName(module->GetName());
+    image->SetComment(module->GetComment());
+    return module->SETIMAGE(std::move(image));
 }
 
 void MONDREL::HIGHLIGHT(const String& line, MDTEXTPORTIONS& portions) {

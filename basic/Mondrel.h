@@ -76,7 +76,8 @@ public:
     MDMODULE* FINDMODULE(const String& name) const;
     // The module's listing; false when it is empty.
     bool DISASSEMBLE(MDMODULE* module, String& text);
-    // Without the compiler a module gets no image: false, error 73 reported.
+    // Compiles the module's source into its image; false after errors
+    // (each reported through CERROR), the module then keeps no image.
     bool COMPILE(MDMODULE* module);
     bool LOADOLDMODULES(ObStream& stream);
     // Appends the highlight portions of a source line for the editor.

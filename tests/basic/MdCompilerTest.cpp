@@ -1,0 +1,315 @@
+// The BASIC compiler end to end: module source -> image -> run, with the
+// printed output, and the compile errors with their line and columns.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "MdTestRun.h"
+#include "basic/MdDisassembler.h"
+#include "basic/MdParser.h"
+
+namespace {
+
+// Compiles the source as a module of its own library and runs a procedure.
+class MdCompiled : public MdTestRun {
+public:
+    // False with the compile error in errors.
+    bool Compile(const std::string& source) {
+        module_ = Library().MAKEMODULE(String("Modul1"), String(source.c_str()));
+        return Library().COMPILE(module_);
+    }
+    // The console text, or "!code line" of a compile error, plus " #code"
+    // for a run-time error.
+    std::string Output(const std::string& source, const char* method = "Main") {
+        if (!Compile(source)) return "!" + std::to_string(errors.code) + " " + std::to_string(errors.line);
+        std::string out = Call(method);
+        if (errors.code) out += " #" + std::to_string(errors.code);
+        return out;
+    }
+    std::string Listing() {
+        String text;
+        Library().DISASSEMBLE(module_, text);
+        return text.GetStr();
+    }
+
+private:
+    MDMODULE* module_ = nullptr;
+};
+
+std::string Main(const std::string& body) { return "Sub Main\n" + body + "\nEnd Sub\n"; }
+
+// bwbasic (the Debian package) runs the rows marked so with the same
+// output; DIALECT notes where this dialect differs on purpose.
+struct PROGRAM {
+    const char* name;
+    const char* body;   // the body of Sub Main
+    const char* after;  // further procedures of the module
+    const char* output;
+    bool bwbasic;
+};
+
+const PROGRAM kPrograms[] = {
+    {"precedence", "Print 10 - 2 - 3; 2 ^ 3 ^ 2; 7 Mod 3 * 2; -2 ^ 2", "", " 5 64 1 4\n", true},
+    {"division", "Print 7 \\ 2; 1 / 4; 2 ^ -1; -7 Mod 3", "", " 3 0.25 0.5 -1\n", false},
+    {"logic", "Print -1 Imp 0; 0 Imp 0; 5 And 3; 5 Or 3; 5 Xor 3; Not 0; 5 Eqv 3", "", " 0 -1 1 7 6 -1 -7\n", false},
+    {"comparisonsOfVariables", "a = 1: b = 2\nPrint a = 1 And b = 2; a > b", "", "TrueFalse\n", false},
+    {"texts", "s$ = \"Hallo\"\nPrint Len(s$); Mid$(s$, 2, 3); Left$(s$, 2)", "", " 5allHa\n", true},
+    // InStr with and without its optional start.
+    {"optionalLeadingArgument", "s = \"Hallo\"\nPrint UCase$(s); InStr(s, \"l\"); InStr(4, s, \"l\")", "",
+     "HALLO 3 4\n", false},
+    // DIALECT: the item before ',' is padded to 14 characters; bwbasic
+    // moves to the next zone of 14 columns.
+    {"printSeparators", "Print \"a\"; \"b\", \"c\"\nPrint \"x\";\nPrint", "", "ab             c\nx\n", false},
+    {"blockIf",
+     "For i = 1 To 4\nIf i = 1 Then\nPrint \"eins\"\nElseIf i = 2 Then\nPrint \"zwei\"\nElse\nPrint \"sonst\"\nEnd If\nNext i",
+     "", "eins\nzwei\nsonst\nsonst\n", true},
+    {"lineIf", "x = 5\nIf x > 3 Then Print \"gross\" Else Print \"klein\"", "", "gross\n", true},
+    {"lineIfWithStatements", "x = 5\nIf x < 3 Then Print \"a\": Print \"b\" Else Print \"c\": Print \"d\"", "", "c\nd\n", false},
+    {"elseIfInLineForm", "For i = 3 To 4\nIf i = 1 Then\nElseIf i < 4 Then Print \"drei\" Else Print \"vier\"\nEnd If\nNext", "",
+     "drei\nvier\n", false},
+    {"forLoops",
+     "For i = 10 To 1 Step -3\nPrint i;\nNext\nPrint\nFor i = 1 To 3\nFor j = 1 To 3\nIf j = 2 Then Exit For\nPrint i * 10 + j;\nNext j\nNext i\nPrint",
+     "", " 10 7 4 1\n 11 21 31\n", true},
+    {"nextWithTwoVariables", "For i = 1 To 2\nFor j = 1 To 2\nPrint i; j;\nNext j, i", "", " 1 1 1 2 2 1 2 2", false},
+    {"exitForFromDo", "For i = 1 To 3\nDo While True\nExit For\nLoop\nPrint \"nie\"\nNext\nPrint i", "", " 1\n", false},
+    {"doAndWhileLoops",
+     "n = 0\nDo While n < 3\nn = n + 1\nLoop\nDo\nn = n + 10\nLoop Until n > 30\nPrint n\nk = 0\nWhile k < 5\nk = k + 1\nWend\nPrint k",
+     "", " 33\n 5\n", true},
+    {"doUntilAndExitDo", "k = 0\nDo Until k >= 5\nk = k + 1\nIf k = 3 Then Exit Do\nLoop\nPrint k", "", " 3\n", false},
+    {"selectCase",
+     "For i = 0 To 6\nSelect Case i\nCase 0\nPrint \"null \";\nCase 1, 2\nPrint \"klein \";\nCase 3 To 4\nPrint \"mittel \";\n"
+     "Case Is > 5\nPrint \"gross \";\nCase Else\nPrint \"sonst \";\nEnd Select\nNext",
+     "", "null klein klein mittel mittel sonst gross ", false},
+    {"selectCaseOfTexts", "s = \"b\"\nSelect Case s\nCase \"a\": Print \"A\"\nCase \"b\", \"c\": Print \"B\"\nEnd Select", "",
+     "B\n", false},
+    {"nestedSelect",
+     "For i = 1 To 2\nSelect Case i\nCase 1\nSelect Case i * 10\nCase 10: Print \"zehn\";\nEnd Select\nCase 2: Print \"zwei\";\nEnd Select\nNext",
+     "", "zehnzwei", false},
+    {"gosubAndOnGoto",
+     "GoSub hier\nPrint \"zurueck\"\nx = 2\nOn x GoTo eins, zwei\neins: Print \"eins\"\nzwei: Print \"zwei\"\n"
+     "On 3 GoTo eins, zwei\nOn 2 GoSub eins, hier\nPrint \"ende\"\nExit Sub\nhier: Print \"hier\"\nReturn",
+     "", "hier\nzurueck\nzwei\nhier\nende\n", false},
+    {"lineNumbers", "GoTo 20\n10 Print \"zehn\"\nExit Sub\n20 Print \"zwanzig\"\nIf 1 Then 10", "", "zwanzig\nzehn\n", false},
+    {"procedures",
+     "Print Fakultaet(5); Doppelt(4)\nZeige \"a\", 3\nCall Zeige(\"b\", 1)\nx = 1\nErhoehe x\nPrint x\nNichts x\nPrint x",
+     "Function Fakultaet(n)\nIf n <= 1 Then Fakultaet = 1 Else Fakultaet = n * Fakultaet(n - 1)\nEnd Function\n"
+     "Function Doppelt%(ByVal n As Integer)\nDoppelt = n * 2\nEnd Function\n"
+     "Sub Zeige(t$, n)\nFor i = 1 To n: Print t$;: Next\nPrint\nEnd Sub\n"
+     "Sub Erhoehe(v)\nv = v + 1\nEnd Sub\nSub Nichts(ByVal v)\nv = v + 100\nEnd Sub\n",
+     " 120 8\naaa\nb\n 2\n 2\n", false},
+    {"recursiveFunction", "Print f(5); g(4)",
+     "Function f(n)\nIf n <= 1 Then\nf = 1\nElse\nf = n * f(n - 1)\nEnd If\nEnd Function\nFunction g(n)\ng = n * 2\nEnd Function\n",
+     " 120 8\n", false},
+    {"exitSub", "Teste\nPrint \"danach\"", "Sub Teste\nFor i = 1 To 3\nIf i = 2 Then Exit Sub\nPrint i;\nNext\nEnd Sub\n",
+     " 1danach\n", false},
+    // Omitted optional parameters are Empty, also in a call before the
+    // procedure's definition.
+    {"optionalParameters", "Print Teil(\"abc\"); Teil(\"abc\", 2)",
+     "Function Teil(s, Optional n)\nIf IsEmpty(n) Then Teil = s Else Teil = Left(s, n)\nEnd Function\n", "abcab\n", false},
+    {"namedArguments", "Print Teil(n:=1, s:=\"xyz\")", "Function Teil(s, n)\nTeil = Left(s, n)\nEnd Function\n", "x\n", false},
+    {"arrays", "Dim a(5)\nFor i = 0 To 5\na(i) = i * i\nNext\nPrint a(3); a(5)", "", " 9 25\n", true},
+    {"typedAndTwoDimensionalArrays",
+     "Dim a(5) As Integer, b(1 To 3, 1 To 2)\na(3) = 2.6\nb(2, 1) = \"x\"\nPrint a(3); a(4); b(2, 1)\nReDim c(2)\nc(1) = 7\nReDim Preserve c(4)\nPrint c(1)",
+     "", " 3 0x\n 7\n", false},
+    {"optionBase", "Dim a(3)\na(1) = 1\na(3) = 3\nPrint a(3)\nErase a\nPrint IsEmpty(a)", "", " 3\nTrue\n", false},
+    {"moduleArray", "", "Dim Tabelle(3)\nSub Main\nTabelle(2) = 5\nFuelle\nPrint Tabelle(2); Tabelle(3)\nEnd Sub\nSub Fuelle\nTabelle(3) = 9\nEnd Sub\n",
+     " 5 9\n", false},
+    {"moduleVariable", "", "Dim Zaehler\nSub Main\nZaehler = 4\nPlus\nPrint Zaehler\nEnd Sub\nSub Plus\nZaehler = Zaehler + 1\nEnd Sub\n",
+     " 5\n", false},
+    {"staticVariable", "For k = 1 To 3\nZaehle\nNext", "Sub Zaehle\nStatic n\nn = n + 1\nPrint n;\nEnd Sub\n", " 1 2 3", false},
+    {"staticArray", "Merke 1\nMerke 2", "Sub Merke(x)\nStatic a(2)\na(x) = x\nPrint a(1); a(2)\nEnd Sub\n", " 1\n 1 2\n", false},
+    {"onErrorGoTo", "On Error GoTo Fehler\nError 11\nPrint \"nie\"\nExit Sub\nFehler:\nPrint \"Fehler\"; Err\nResume Weiter\nWeiter:\nPrint \"weiter\"",
+     "", "Fehler 11\nweiter\n", false},
+    {"errorStatement", "Error 5", "", " #5", false},
+    {"onErrorResumeNext", "On Error Resume Next\ny = 0\nx = 1 / y\nPrint \"danach\"; Err\nx = 2 / y\nPrint \"weiter\"", "",
+     "danach 11\nweiter\n", false},
+    // Constants keep every digit; a constant stands for its value in later
+    // statements too.
+    {"constants", "Const Gross = 1234567, Pi = 3.14159265358979, Name$ = \"Tabrix\"\nConst Doppel = Gross * 2\nPrint Gross; Pi; Name$; Doppel",
+     "", " 1234567 3.14159265358979Tabrix 2469134\n", false},
+    {"defType", "", "DefInt I-N\nDefStr S\nSub Main\ni = 7 / 2\ns = 12\nPrint i; s; VarType(i); VarType(s)\nEnd Sub\n",
+     " 412 2 8\n", false},
+    {"integerOverflow", "Dim i As Integer\ni = 32767\ni = i + 1\nPrint \"nie\"", "", " #6", false},
+    {"fixedLengthString", "Dim s As String * 3\ns = \"abcdef\"\nPrint s; \"|\"\ns = \"x\"\nPrint s; \"|\"", "", "abc|\nx  |\n", false},
+    // The setters of the run-time library.
+    {"midAssigned", "s = \"abcdef\"\nMid(s, 2, 3) = \"XYZ\"\nPrint s", "", "aXYZef\n", false},
+    {"privateSub", "Hilfe", "Private Sub Hilfe\nPrint \"privat\"\nEnd Sub\n", "privat\n", false},
+    {"stopEndsTheProgram", "Teste\nPrint \"nie\"", "Sub Teste\nPrint \"a\"\nEnd\nEnd Sub\n", "a\n", false},
+    {"hexAndConcatenation", "b = \"x\"\nc = \"y\"\nPrint &HFF; &H10&; b &c", "", " 255 16xy\n", false},
+};
+
+class MdCompilerPrograms : public testing::TestWithParam<PROGRAM> {};
+
+std::string Source(const PROGRAM& p) { return *p.body ? Main(p.body) + p.after : std::string(p.after); }
+
+// What bwbasic prints for the program, without its banner and prompt; empty
+// when bwbasic is not installed.
+std::string Bwbasic(const PROGRAM& p) {
+    if (std::system("command -v bwbasic >/dev/null 2>&1") != 0) return std::string();
+    char dir[] = "/tmp/mdbwXXXXXX";
+    if (!mkdtemp(dir)) return std::string();
+    const std::string file = std::string(dir) + "/p.bas", out = std::string(dir) + "/out.txt";
+    std::ofstream(file) << p.body << "\nEND\n" << p.after;
+    const std::string command = "cd " + std::string(dir) + " && timeout 10 bwbasic p.bas </dev/null >out.txt 2>&1";
+    std::string text;
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream in(out);
+        std::string line;
+        for (int n = 0; std::getline(in, line); ++n)
+            if (n >= 4) text += line + "\n";
+        const std::string prompt = "bwBASIC: \n";
+        if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0)
+            text.erase(text.size() - prompt.size());
+    }
+    std::remove(file.c_str());
+    std::remove(out.c_str());
+    ::rmdir(dir);
+    return text;
+}
+
+TEST_P(MdCompilerPrograms, PrintWhatTheyShould) {
+    const PROGRAM& p = GetParam();
+    MdCompiled c;
+    EXPECT_EQ(c.Output(Source(p)), p.output) << c.Listing();
+    if (p.bwbasic) {
+        const std::string oracle = Bwbasic(p);
+        if (!oracle.empty()) {
+            EXPECT_EQ(oracle, p.output) << "bwbasic";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MdCompilerPrograms, testing::ValuesIn(kPrograms),
+                         [](const testing::TestParamInfo<PROGRAM>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// Compile errors: the first error's code, line and first column (columns
+// from 0), and no image.
+struct COMPILEERROR {
+    const char* name;
+    const char* source;
+    uint16_t code, line, column;
+};
+
+const COMPILEERROR kErrors[] = {
+    {"unexpectedToken", "Sub Main\n  x = 1 + )\nEnd Sub\n", 951, 2, 10},
+    {"subInsideSub", "Sub A\nSub B\nEnd Sub\nEnd Sub\n", 973, 2, 0},
+    {"printAtModuleLevel", "Print 1\n", 974, 1, 0},
+    {"labelAtModuleLevel", "Anfang:\nSub Main\nEnd Sub\n", 974, 1, 0},
+    {"twoComparisonsInARow", "Sub Main\nx = 1 < 2 < 3\nEnd Sub\n", 2, 2, 10},
+    {"textTimesNumber", "Sub Main\nx = \"a\" * 2\nEnd Sub\n", 13, 2, 10},
+    {"divisionByZero", "Sub Main\nx = 1 / 0\nEnd Sub\n", 11, 2, 8},
+    {"constantOverflow", "Sub Main\nx = 3000000000 And 1\nEnd Sub\n", 6, 2, 19},
+    {"blockNotClosed", "Sub Main\nFor i = 1 To 2\n", 966, 2, 14},
+    {"blockEndOfOuterBlock", "Sub Main\nFor i = 1 To 2\nEnd Sub\n", 966, 3, 0},
+    {"doLoopWithoutCondition", "Sub Main\nDo\nLoop\nEnd Sub\n", 952, 3, 0},
+    {"labelNeverDefined", "Sub Main\nGoTo Nirgends\nEnd Sub\n", 963, 3, 0},
+    {"labelDefinedTwice", "Sub A\nx: \nEnd Sub\nSub B\nx:\nEnd Sub\n", 959, 5, 0},
+    {"exitForOutsideFor", "Sub Main\nExit For\nEnd Sub\n", 952, 2, 5},
+    {"optionExplicit", "Option Explicit\nSub Main\nDim y\ny = x\nEnd Sub\n", 960, 4, 4},
+    {"wrongDimensions", "Sub Main\nDim a(2)\nPrint a(1, 1)\nEnd Sub\n", 975, 3, 6},
+    {"elseWithoutIf", "Sub Main\nElse\nEnd Sub\n", 972, 2, 0},
+    {"loopWithoutDo", "Sub Main\nLoop\nEnd Sub\n", 966, 2, 0},
+    {"bracketMissing", "Sub Main\nx = (((1)\nEnd Sub\n", 967, 2, 8},
+    {"tooManyArguments", "Sub Main\nPrint Eins(1, 2)\nEnd Sub\nFunction Eins(a)\nEnd Function\n", 969, 2, 6},
+    {"requiredArgumentMissing", "Function Zwei(a, b)\nEnd Function\nSub Main\nPrint Zwei(1)\nEnd Sub\n", 969, 4, 6},
+    {"constantTwice", "Const A = 1\nConst B = 2, C = 3, B = 4\n", 977, 2, 20},
+    {"declaredTwice", "Sub Main\nDim x\nDim x\nEnd Sub\n", 957, 3, 4},
+    {"procedureTwice", "Sub Main\nEnd Sub\nSub Main\nEnd Sub\n", 968, 3, 4},
+    {"optionBaseTwo", "Option Base 2\n", 952, 1, 12},
+    {"unknownOption", "Option Compare Text\n", 976, 1, 7},
+    {"notAssignable", "Sub Main\nLen(\"a\") = 2\nEnd Sub\n", 956, 2, 0},
+    {"setOnAVariant", "Sub Main\nDim v As Integer\nSet v = Nothing\nEnd Sub\n", 420, 3, 4},
+    {"typeNotOffered", "Type Punkt\nx As Integer\nEnd Type\n", 73, 1, 0},
+    {"openModeUnknown", "Sub Main\nOpen \"x\" For Lesen As #1\nEnd Sub\n", 2, 2, 13},
+    {"lineInputIntoANumber", "Sub Main\nDim n As Integer\nLine Input n\nEnd Sub\n", 13, 3, 11},
+    {"unknownStatement", "Sub Main\nCase 1\nEnd Sub\n", 954, 2, 0},
+    {"expressionTooDeep", nullptr, 16, 2, 4},
+};
+
+class MdCompilerErrors : public testing::TestWithParam<COMPILEERROR> {};
+
+TEST_P(MdCompilerErrors, AreReportedWithTheirPlace) {
+    const COMPILEERROR& e = GetParam();
+    MdCompiled c;
+    const std::string source =
+        e.source ? e.source : "Sub Main\nx = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\nEnd Sub\n";
+    EXPECT_FALSE(c.Compile(source));
+    EXPECT_TRUE(c.Library().IsCompileError());
+    EXPECT_EQ(c.errors.code, e.code) << c.errors.text;
+    EXPECT_EQ(c.errors.line, e.line);
+    EXPECT_EQ(c.errors.column1, e.column);
+    EXPECT_EQ(c.errors.reports, 1);
+    EXPECT_FALSE(c.Library().FINDMODULE(String("Modul1"))->GetImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MdCompilerErrors, testing::ValuesIn(kErrors),
+                         [](const testing::TestParamInfo<COMPILEERROR>& info) { return std::string(info.param.name); });
+
+// A host that hears of every error and lets the compile go on.
+struct MdAllErrors : MDERRORLINK {
+    std::vector<uint16_t> codes;
+    bool OnError(MONDREL& library) override {
+        codes.push_back(library.GetErrorCode());
+        return true;
+    }
+};
+
+TEST(MdCompiler, OneErrorPerStatementIsReportedAndAllAreCounted) {
+    BASICDLL dll;
+    MDXREF<MONDREL> library(new MONDREL);
+    MdAllErrors errors;
+    library->SetErrorLink(&errors);
+    // Two errors in the second statement, one in the fourth.
+    const String source("Sub Main\nx = 1 < 2 < 3 < 4\ny = 2\nz = \"a\" * 2\nEnd Sub\n");
+    EXPECT_FALSE(MdCompile(library.get(), source));
+    EXPECT_EQ(errors.codes, (std::vector<uint16_t>{2, 13}));
+}
+
+TEST(MdCompiler, WithoutAHostTheCompileStopsAtTheFirstError) {
+    BASICDLL dll;
+    MDXREF<MONDREL> library(new MONDREL);
+    EXPECT_FALSE(MdCompile(library.get(), String("Sub Main\nx = )\ny = )\nEnd Sub\n")));
+    EXPECT_EQ(library->GetErrorCode(), 951);
+    EXPECT_EQ(library->GetErrorLine(), 2);
+}
+
+TEST(MdCompiler, AnEmptySourceGivesAnImageWithoutCode) {
+    BASICDLL dll;
+    MDXREF<MONDREL> library(new MONDREL);
+    std::unique_ptr<MDIMAGE> image = MdCompile(library.get(), String());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->GetPublicCount(), 0);
+    EXPECT_EQ(image->GetCodeSize(), 0);
+    EXPECT_EQ(image->VERIFY(), 0);
+}
+
+// Constants: small integral ones are CONST, others NUMBER with every digit.
+TEST(MdCompiler, NumbersTakeTheirShortestInstruction) {
+    MdCompiled c;
+    ASSERT_TRUE(c.Compile(Main("a = 30000\nb = 40000\nc = -32768\nd = 1.5\ne = 0.1")));
+    const std::string listing = c.Listing();
+    for (const char* wanted : {"CONST\t30000", "NUMBER\t\"40000\"", "CONST\t-32768", "NUMBER\t\"1.5\"", "NUMBER\t\"0.1\""})
+        EXPECT_NE(listing.find(wanted), std::string::npos) << wanted << "\n" << listing;
+}
+
+TEST(MdCompiler, ProceduresArePublishedWithTheirLines) {
+    MdCompiled c;
+    ASSERT_TRUE(c.Compile("Sub Main\nEins\nEnd Sub\n\nFunction Eins%()\nEins = 1\nEnd Function\n"));
+    MDMODULE* module = c.Library().FINDMODULE(String("Modul1"));
+    ASSERT_TRUE(module && module->GetImage());
+    const MDIMAGE& image = *module->GetImage();
+    ASSERT_EQ(image.GetPublicCount(), 2);
+    uint16_t first = 0, last = 0;
+    ASSERT_TRUE(image.GetLineRange(1, first, last));
+    EXPECT_EQ(first, 5);
+    EXPECT_EQ(last, 7);
+    EXPECT_EQ(image.GetPublic(1)->dataType, 2);
+    EXPECT_EQ(module->GETFUNCTIONFORLINE(2)->GetName(), String("Main"));
+}
