@@ -416,6 +416,18 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
         case SID_OPEN_FUNCTION_PILOT:
             bEnabled = !TxGetFunctionAutopilot();
             break;
+        case TX_SID_DEFINE_PRINTAREA:
+        case TX_SID_ADD_PRINTAREA:
+        case TX_SID_DELETE_PRINTAREA: {
+            uint16_t c1, r1, t1, c2, r2, t2;
+            TxArea aArea;
+            const bool bSimple = rState.GetSimpleArea(c1, r1, t1, c2, r2, t2);
+            const bool bHasArea = TxGetPrintArea(rDoc, aArea);
+            bEnabled = n == TX_SID_DEFINE_PRINTAREA ? bSimple
+                       : n == TX_SID_ADD_PRINTAREA  ? bSimple && bHasArea
+                                                    : bHasArea;
+            break;
+        }
         case TX_SID_MERGE_ON:
             bEnabled = rView.HasMarkedArea();
             break;
@@ -442,6 +454,13 @@ void TxTabViewShell::ExecuteCell(PlxRequest& rRequest) {
     if (rRequest.GetSlot() == TX_SID_FORMAT_PAGE || rRequest.GetSlot() == TX_SID_EDIT_HEADER_FOOTER) {
         const uint16_t nPage = rRequest.GetSlot() == TX_SID_EDIT_HEADER_FOOTER ? TX_PAGEDLG_HEADER : 0;
         if (TxFormatPage(rDocShell_, pFunc_->GetTable(), GetDialogParent(), nPage)) rRequest.Done();
+        return;
+    }
+    if (rRequest.GetSlot() >= TX_SID_DEFINE_PRINTAREA && rRequest.GetSlot() <= TX_SID_DELETE_PRINTAREA) {
+        uint16_t c1, r1, t1, c2, r2, t2;
+        if (!pFunc_->GetViewState().GetSimpleArea(c1, r1, t1, c2, r2, t2)) return;
+        const auto eChange = TxPrintAreaChange(rRequest.GetSlot() - TX_SID_DEFINE_PRINTAREA);
+        if (TxSetPrintArea(rDocShell_, eChange, TxArea(t1, c1, r1, c2, r2))) rRequest.Done();
         return;
     }
     if (!TxExecuteFormatCellCommand(rRequest, *this)) TxExecuteCellCommand(rRequest, *pFunc_, GetDialogParent());

@@ -1,13 +1,16 @@
 // Printing a document: Datei > Drucken... (the print dialog, then the pages
 // on the printer or into a PDF file), the print of the page preview and the
-// page style dialog of Format > Seite....
+// page style dialog of Format > Seite... and the print area of Format >
+// Druckbereich.
 #pragma once
 
 #include <cstdint>
 
 #include "rtools/String.h"
 
+class TxArea;
 class TxDocShell;
+class TxDocument;
 class Window;
 
 // The print dialog, then the pages of the document. False when cancelled,
@@ -21,6 +24,20 @@ bool TxPrintDocument(TxDocShell& rShell, Window* pParent);
 bool TxFormatPage(TxDocShell& rShell, uint16_t nTab, Window* pParent, uint16_t nFirstPage = 0);
 // Format > Kopf- und Fußzeilen...: the same dialog on its header page.
 constexpr uint16_t TX_SID_EDIT_HEADER_FOOTER = 20235;
+
+// Format > Druckbereich: the print area of the document's page style
+// becomes the mark, grows to take in the mark as well, or goes; each an
+// undoable change of the style. False without a page style, or when there
+// is no print area to grow or remove.
+enum TxPrintAreaChange : uint16_t { TX_PRINTAREA_DEFINE, TX_PRINTAREA_ADD, TX_PRINTAREA_DELETE };
+bool TxSetPrintArea(TxDocShell& rShell, TxPrintAreaChange eChange, const TxArea& rMark);
+// The print area of the document's page style; false when none is set.
+bool TxGetPrintArea(const TxDocument& rDoc, TxArea& rArea);
+enum : uint16_t {
+    TX_SID_DEFINE_PRINTAREA = 26050,
+    TX_SID_ADD_PRINTAREA = 26051,
+    TX_SID_DELETE_PRINTAREA = 26052,
+};
 
 // Recomputes the automatic page breaks of every table, as the page style
 // gives them, and repaints the grids.

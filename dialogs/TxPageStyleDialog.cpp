@@ -157,18 +157,24 @@ bool TxPageFormatPage::FillItemSet(PlxItemSet& rOut) {
 // ---- header and footer
 
 TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
-    : TxPageDialogPage(pParent), bHeader_(bHeader), pDialog_(dynamic_cast<ModalDialog*>(pParent)),
-      aOn_(&aPage_, 1), aShared_(&aPage_, 2),
-      aAreaLabels_{FixedText(&aPage_, 3), FixedText(&aPage_, 4), FixedText(&aPage_, 5)},
+    : TxPageDialogPage(pParent), bHeader_(bHeader), pDialog_(dynamic_cast<ModalDialog*>(pParent)), aOn_(&aPage_, 1),
+      aShared_(&aPage_, 2), aRightPages_(&aPage_, 6, WB_GROUP),
+      aLeftPages_(&aPage_, 7), aAreaLabels_{FixedText(&aPage_, 3), FixedText(&aPage_, 4), FixedText(&aPage_, 5)},
       aAreas_{MultiLineEdit(&aPage_, 11), MultiLineEdit(&aPage_, 12), MultiLineEdit(&aPage_, 13)},
-      aFields_{PushButton(&aPage_, 22), PushButton(&aPage_, 23), PushButton(&aPage_, 24), PushButton(&aPage_, 25),
-               PushButton(&aPage_, 26), PushButton(&aPage_, 27)},
+      aFields_{PushButton(&aPage_, 22), PushButton(&aPage_, 23), PushButton(&aPage_, 24),
+               PushButton(&aPage_, 25), PushButton(&aPage_, 26), PushButton(&aPage_, 27)},
       aAreaFrame_(&aPage_, 29) {
     TakeTexts(RID_TX_HEADER_FOOTER_PAGE,
-              {&aOn_, &aShared_, &aAreaLabels_[0], &aAreaLabels_[1], &aAreaLabels_[2], &aFields_[0], &aFields_[1],
-               &aFields_[2], &aFields_[3], &aFields_[4], &aFields_[5], &aAreaFrame_});
+              {&aOn_, &aShared_, &aRightPages_, &aLeftPages_, &aAreaLabels_[0], &aAreaLabels_[1], &aAreaLabels_[2],
+               &aFields_[0], &aFields_[1], &aFields_[2], &aFields_[3], &aFields_[4], &aFields_[5], &aAreaFrame_});
     if (!bHeader_) aOn_.SetText(PageText(RID_TX_HEADER_FOOTER_PAGE, STR_FOOTER_ON));
     aOn_.SetClickHdl([this](CheckBox&) { EnableRule(); });
+    aShared_.SetClickHdl([this](CheckBox&) {
+        if (aShared_.IsChecked()) ShowSide(0);
+        EnableRule();
+    });
+    aRightPages_.SetClickHdl([this](RadioButton&) { ShowSide(0); });
+    aLeftPages_.SetClickHdl([this](RadioButton&) { ShowSide(1); });
     for (MultiLineEdit& r : aAreas_) {
         r.SetMinSizePixel(Size(120, 60));
         r.SetModifyHdl([this](MultiLineEdit& rEdit) { pTarget_ = &rEdit; });
@@ -193,15 +199,28 @@ TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
     for (int i = 0; i < 3; ++i) aAreas.Add(LayoutBox().Add(aAreaLabels_[i]).Add(aAreas_[i]));
     LayoutBox aButtons(LayoutBox::ROW);
     for (PushButton& r : aFields_) aButtons.Add(r);
+    LayoutBox aSides(LayoutBox::ROW);
+    aSides.Add(aRightPages_).Add(aLeftPages_).AddStretch();
     aPage_.SetLayout(LayoutBox()
                          .Add(aOn_)
                          .Add(aShared_)
+                         .Add(std::move(aSides))
                          .Add(aAreaFrame_, LayoutBox().Add(std::move(aAreas)).Add(std::move(aButtons))));
+}
+
+void TxHeaderFooterPage::ShowSide(int nSide) {
+    for (int i = 0; i < 3; ++i) aTexts_[nSide_][i] = aAreas_[i].GetText();
+    nSide_ = nSide;
+    for (int i = 0; i < 3; ++i) aAreas_[i].SetText(aTexts_[nSide_][i]);
+    (nSide_ ? aLeftPages_ : aRightPages_).Check();
+    pTarget_ = nullptr;
 }
 
 void TxHeaderFooterPage::EnableRule() {
     const bool bOn = aOn_.IsChecked();
     aShared_.Enable(bOn);
+    aRightPages_.Enable(bOn && !aShared_.IsChecked());
+    aLeftPages_.Enable(bOn && !aShared_.IsChecked());
     for (MultiLineEdit& r : aAreas_) r.Enable(bOn);
     for (PushButton& r : aFields_) r.Enable(bOn);
 }
@@ -217,20 +236,28 @@ void TxHeaderFooterPage::Reset(const PlxItemSet& rSet) {
     }
     aOn_.Check(bSavedOn_);
     aShared_.Check(bSavedShared_);
-    const auto* pContent = ItemOf<TxPageHFItem>(rSet, bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT);
+    const uint16_t aWhich[2] = {bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT,
+                                bHeader_ ? ATTR_PAGE_HEADERLEFT : ATTR_PAGE_FOOTERLEFT};
     EditEngine aEngine;
-    const EditTextObject* apParts[3] = {pContent ? pContent->GetLeftArea() : nullptr,
-                                        pContent ? pContent->GetCenterArea() : nullptr,
-                                        pContent ? pContent->GetRightArea() : nullptr};
-    for (int i = 0; i < 3; ++i) {
-        String aText;
-        if (apParts[i]) {
-            aEngine.SetText(*apParts[i]);
-            aText = aEngine.GetText();
+    for (int nSide = 0; nSide < 2; ++nSide) {
+        const auto* pContent =
+            rSet.GetItemState(aWhich[nSide]) == PLX_ITEM_SET ? ItemOf<TxPageHFItem>(rSet, aWhich[nSide]) : nullptr;
+        if (nSide == 1) bHadLeft_ = pContent != nullptr;
+        const EditTextObject* apParts[3] = {pContent ? pContent->GetLeftArea() : nullptr,
+                                            pContent ? pContent->GetCenterArea() : nullptr,
+                                            pContent ? pContent->GetRightArea() : nullptr};
+        for (int i = 0; i < 3; ++i) {
+            String aText = nSide == 1 && !pContent ? aTexts_[0][i] : String();
+            if (apParts[i]) {
+                aEngine.SetText(*apParts[i]);
+                aText = aEngine.GetText();
+            }
+            aTexts_[nSide][i] = aSavedTexts_[nSide][i] = aText;
         }
-        aAreas_[i].SetText(aText);
-        aSavedTexts_[i] = aText;
     }
+    nSide_ = 0;
+    for (int i = 0; i < 3; ++i) aAreas_[i].SetText(aTexts_[0][i]);
+    aRightPages_.Check();
     pTarget_ = nullptr;
     EnableRule();
 }
@@ -248,14 +275,19 @@ bool TxHeaderFooterPage::FillItemSet(PlxItemSet& rOut) {
             bPut = true;
         }
     }
-    bool bTexts = false;
-    for (int i = 0; i < 3; ++i) bTexts = bTexts || aAreas_[i].GetText() != aSavedTexts_[i];
-    if (bTexts) {
-        TxPageHFItem aItem(bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT);
+    for (int i = 0; i < 3; ++i) aTexts_[nSide_][i] = aAreas_[i].GetText();
+    for (int nSide = 0; nSide < 2; ++nSide) {
+        bool bTexts = false;
+        for (int i = 0; i < 3; ++i) bTexts = bTexts || aTexts_[nSide][i] != aSavedTexts_[nSide][i];
+        // Left pages of their own need their content even when unchanged.
+        if (nSide == 1 && !aShared_.IsChecked() && !bHadLeft_) bTexts = true;
+        if (!bTexts) continue;
+        TxPageHFItem aItem(nSide == 0 ? (bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT)
+                                      : (bHeader_ ? ATTR_PAGE_HEADERLEFT : ATTR_PAGE_FOOTERLEFT));
         EditEngine aEngine;
         std::unique_ptr<EditTextObject> apParts[3];
         for (int i = 0; i < 3; ++i) {
-            aEngine.SetText(aAreas_[i].GetText());
+            aEngine.SetText(aTexts_[nSide][i]);
             apParts[i] = aEngine.CreateTextObject();
         }
         aItem.SetLeftArea(apParts[0].get());

@@ -95,6 +95,9 @@ private:
 // (multi-line edits 11, 12, 13) and buttons 22..27 that add the fields page,
 // pages, date, time, title and table to the area last typed into or
 // focused (at its end). The areas and buttons are enabled while it is on.
+// Without the same content, radio buttons 6 (right pages, and every page
+// when they share) and 7 (left pages) choose which content the areas show;
+// left pages start from the right pages' texts.
 class TxHeaderFooterPage : public TxPageDialogPage {
 public:
     TxHeaderFooterPage(Window* pParent, bool bHeader);
@@ -106,12 +109,17 @@ public:
     CheckBox& GetShared() { return aShared_; }
     MultiLineEdit& GetArea(int i) { return aAreas_[i]; }
     PushButton& GetFieldButton(int i) { return aFields_[i]; }
+    RadioButton& GetRightPages() { return aRightPages_; }
+    RadioButton& GetLeftPages() { return aLeftPages_; }
 
 private:
     void EnableRule();
+    // Keeps the areas' texts for the side shown and shows those of the other.
+    void ShowSide(int nSide);
     bool bHeader_;
     ModalDialog* pDialog_;
     CheckBox aOn_, aShared_;
+    RadioButton aRightPages_, aLeftPages_;
     FixedText aAreaLabels_[3];
     MultiLineEdit aAreas_[3];
     PushButton aFields_[6];
@@ -119,7 +127,10 @@ private:
     MultiLineEdit* pTarget_ = nullptr;
     const PlxItemSet* pResetSet_ = nullptr;
     bool bSavedOn_ = false, bSavedShared_ = true;
-    String aSavedTexts_[3];
+    bool bHadLeft_ = false;  // the set held left pages' content
+    int nSide_ = 0;          // 0 right pages, 1 left pages
+    String aTexts_[2][3];
+    String aSavedTexts_[2][3];
 };
 
 // Check boxes 10..14 (grid, headers, notes, charts, objects: bytes 1, 2, 0,

@@ -32,7 +32,7 @@ TEST(TxFrameResourceTest, EveryCommandIsASlot) {
     std::set<uint16_t> aSlots;
     int nMenus = 0;
     CollectMenu(aRes, PLX_RID_MENUBAR, aSlots, nMenus);
-    EXPECT_EQ(nMenus, 23);  // the bar, its 9 menus and 13 sub-menus
+    EXPECT_EQ(nMenus, 24);  // the bar, its 9 menus and 14 sub-menus
     for (uint16_t nBar : {25000, 25001}) CollectMenu(aRes, nBar, aSlots, nMenus);
     std::vector<AcceleratorEntry> aKeys;
     ASSERT_TRUE(ReadAcceleratorResource(aRes, PLX_RID_ACCELERATORS, aKeys));

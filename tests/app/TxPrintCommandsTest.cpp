@@ -7,19 +7,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
 #include "app/TxPreviewDialog.h"
 #include "app/TxPrintCommands.h"
-#include "core/TxTable.h"
-#include "dialogs/TxPageStyleDialog.h"
 #include "core/TxDocument.h"
+#include "core/TxPageItems.h"
+#include "core/TxStyleSheet.h"
+#include "core/TxTable.h"
+#include "dialogs/TxChartDialog.h"
+#include "dialogs/TxPageStyleDialog.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
+#include "plxapp/PlxUndoManager.h"
+#include "view/TxViewFunc.h"
+#include "view/print/TxPagePrinter.h"
 
 namespace {
 
@@ -158,6 +166,22 @@ TEST_F(PrintCommandsTest, PageStyleDialogChangesTheStyleAndTheBreaks) {
     aBoxes_.ExpectPrint(true, String(Path("halb.pdf").c_str()));
     ASSERT_TRUE(Print());
     EXPECT_NE(RunCommand("pdfinfo '" + Path("halb.pdf") + "'").find("Pages:           2\n"), std::string::npos);
+
+    // One undo step brings the scale and the grid's breaks back; redo again.
+    PlxUndoManager& rUndo = *rShell.GetUndoManager();
+    ASSERT_EQ(rUndo.GetUndoActionCount(), 1u);
+    EXPECT_EQ(rUndo.GetUndoActionComment(), String("Seitenvorlage \xe4ndern"));
+    ASSERT_TRUE(rUndo.Undo());
+    EXPECT_TRUE(rDoc.GetRowFlags(nFirstBreak, 0) & CR_PAGEBREAK);
+    EXPECT_EQ(TxPagePrinter(rDoc, nullptr, String()).GetTableScale(0), 100);
+    ASSERT_TRUE(rUndo.Redo());
+    EXPECT_FALSE(rDoc.GetRowFlags(nFirstBreak, 0) & CR_PAGEBREAK);
+    EXPECT_EQ(TxPagePrinter(rDoc, nullptr, String()).GetTableScale(0), 50);
+
+    // A dialog ended with OK but nothing changed records nothing.
+    aBoxes_.ExpectDialog(RID_TX_PAGE_DIALOG, RET_OK, [](ModalDialog&) {});
+    ASSERT_TRUE(TxFormatPage(rShell, 0, nullptr));
+    EXPECT_EQ(rUndo.GetUndoActionCount(), 1u);
 }
 
 }  // namespace
@@ -173,6 +197,126 @@ TEST_F(PrintCommandsTest, HeaderAndFooterCommandOpensTheHeaderPage) {
     EXPECT_FALSE(TxFormatPage(*aList_.GetCurrent(), 0, nullptr, TX_PAGEDLG_HEADER));
     EXPECT_EQ(nShown, TX_PAGEDLG_HEADER);
     EXPECT_FALSE(aList_.GetCurrent()->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// Format > Druckbereich in a document window: each step through the
+// dispatcher on the mark, the printer's first page following it, and every
+// step undone and redone.
+TEST(TxPrintAreaCommandsTest, DefineAddAndDeleteFollowTheMarkWithUndo) {
+    TxTestWindow w;
+    PlxDispatcher& rDisp = w.aApp.GetDispatcher();
+    PlxUndoManager& rUndo = *w.aDocShell.GetUndoManager();
+    auto mark = [&](uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2) {
+        w.Doc().ResetMark();
+        w.State().SetCurX(c1);
+        w.State().SetCurY(r1);
+        if (c1 != c2 || r1 != r2) w.Doc().SetMarkArea(c1, r1, 0, c2, r2, 0);
+    };
+    auto area = [&]() {
+        TxArea a;
+        if (!TxGetPrintArea(w.Doc(), a)) return std::string("keiner");
+        return std::to_string(a.nTab) + ":" + std::to_string(a.nCol1) + "," + std::to_string(a.nRow1) + "-" +
+               std::to_string(a.nCol2) + "," + std::to_string(a.nRow2);
+    };
+    auto firstPage = [&]() {
+        TxPagePrinter aPages(w.Doc(), nullptr, String());
+        TxPageCells c;
+        if (!aPages.GetPageCells(0, c)) return std::string("-");
+        return std::to_string(c.nCol1) + "," + std::to_string(c.nRow1) + "-" + std::to_string(c.nCol2) + "," +
+               std::to_string(c.nRow2);
+    };
+    rUndo.Clear();
+    EXPECT_TRUE(rDisp.QueryState(TX_SID_DEFINE_PRINTAREA).IsEnabled());
+    EXPECT_FALSE(rDisp.QueryState(TX_SID_ADD_PRINTAREA).IsEnabled());
+    EXPECT_FALSE(rDisp.QueryState(TX_SID_DELETE_PRINTAREA).IsEnabled());
+    EXPECT_EQ(firstPage(), "0,0-3,4");  // the used area
+
+    const struct {
+        const char* pName;
+        uint16_t nSlot;
+        uint16_t c1, r1, c2, r2;
+        const char* pArea;
+        const char* pFirstPage;
+        const char* pComment;
+    } aSteps[] = {
+        {"define B2:C4", TX_SID_DEFINE_PRINTAREA, 1, 1, 2, 3, "0:1,1-2,3", "1,1-2,3", "Druckbereich festlegen"},
+        {"add E6", TX_SID_ADD_PRINTAREA, 4, 5, 4, 5, "0:1,1-4,5", "1,1-4,5", "Druckbereich erweitern"},
+        {"add A1:B1", TX_SID_ADD_PRINTAREA, 0, 0, 1, 0, "0:0,0-4,5", "0,0-4,5", "Druckbereich erweitern"},
+        {"define the cursor cell D3", TX_SID_DEFINE_PRINTAREA, 3, 2, 3, 2, "0:3,2-3,2", "3,2-3,2",
+         "Druckbereich festlegen"},
+        {"delete", TX_SID_DELETE_PRINTAREA, 0, 0, 0, 0, "keiner", "0,0-3,4", "Druckbereich aufheben"},
+    };
+    std::vector<std::string> aAreas = {area()};
+    for (const auto& s : aSteps) {
+        SCOPED_TRACE(s.pName);
+        mark(s.c1, s.r1, s.c2, s.r2);
+        ASSERT_TRUE(rDisp.Execute(s.nSlot, PLX_CALL_SYNCHRON).bDone);
+        EXPECT_EQ(area(), s.pArea);
+        EXPECT_EQ(firstPage(), s.pFirstPage);
+        EXPECT_EQ(rUndo.GetUndoActionComment(), String(s.pComment));
+        EXPECT_TRUE(w.aDocShell.IsModified());
+        aAreas.push_back(area());
+    }
+    EXPECT_FALSE(rDisp.QueryState(TX_SID_DELETE_PRINTAREA).IsEnabled());
+    EXPECT_FALSE(rDisp.Execute(TX_SID_DELETE_PRINTAREA, PLX_CALL_SYNCHRON).bDone);  // nothing to remove
+    ASSERT_EQ(rUndo.GetUndoActionCount(), std::size(aSteps));
+    for (size_t i = std::size(aSteps); i > 0; --i) {
+        ASSERT_TRUE(rUndo.Undo());
+        EXPECT_EQ(area(), aAreas[i - 1]) << i;
+    }
+    for (size_t i = 1; i <= std::size(aSteps); ++i) {
+        ASSERT_TRUE(rUndo.Redo());
+        EXPECT_EQ(area(), aAreas[i]) << i;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint16_t TX_TEST_SID_INSERT_CHART = 10140;
+
+// A chart made over marked cells is printed (Datei > Drucken...) into the PDF file as a picture
+// beside the cells (pdfimages lists it), and left out when the page style
+// says charts are not printed. TX_PRINT_CHART_PNG names a picture of the
+// page to look at.
+TEST(TxPrintChartTest, AChartIsPrintedWithTheCellsUnlessTheStyleLeavesChartsOut) {
+    TxTestWindow w;
+    char aTemplate[] = "/tmp/txprintchart-test-XXXXXX";
+    ASSERT_NE(mkdtemp(aTemplate), nullptr);
+    const std::string aDir = aTemplate;
+    w.pShell->GetViewFunc()->SetMarkArea(0, 0, 0, 1, 4, 0);
+    w.State().SetCurX(5);  // the chart goes to F3, right of the cells
+    w.State().SetCurY(2);
+    w.aBoxes.ExpectDialog(RID_TX_CHART_DIALOG, RET_OK, [](ModalDialog& r) {
+        dynamic_cast<TxChartDialog&>(r).GetTitleField().SetText(String("Ums\xe4tze"));
+    });
+    ASSERT_TRUE(w.aApp.GetDispatcher().Execute(TX_TEST_SID_INSERT_CHART, PLX_CALL_SYNCHRON).bDone);
+    auto print = [&](const std::string& rName) {
+        w.aBoxes.ExpectPrint(true, String((aDir + "/" + rName).c_str()));
+        EXPECT_TRUE(TxPrintDocument(w.aDocShell, nullptr));
+        return RunCommand("pdfimages -list '" + aDir + "/" + rName + "' 2>&1");
+    };
+    const std::string aWith = print("mit.pdf");
+    EXPECT_NE(aWith.find(" image "), std::string::npos) << aWith;
+    EXPECT_NE(RunCommand("pdftotext -layout '" + aDir + "/mit.pdf' -").find("30"), std::string::npos);
+    if (const char* p = std::getenv("TX_PRINT_CHART_PNG"))
+        RunCommand("pdftoppm -png -r 60 -singlefile '" + aDir + "/mit.pdf' '" + p + "'");
+
+    TxPageTableParam aTable;
+    aTable.aOptions[PAGEOPT_CHARTS] = 0;
+    TxDocument& rDoc = w.Doc();
+    rDoc.GetStyleSheetPool()
+        ->Find(rDoc.GetPageStyle(), TX_STYLE_PAGE)
+        ->GetItemSet()
+        .Put(TxPageTableItem(ATTR_PAGE_TABLE, &aTable));
+    const std::string aWithout = print("ohne.pdf");
+    EXPECT_EQ(aWithout.find(" image "), std::string::npos) << aWithout;
+    fs::remove_all(aDir);
 }
 
 }  // namespace

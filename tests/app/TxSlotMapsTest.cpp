@@ -22,7 +22,7 @@ protected:
 
 TEST_F(TxSlotMapsTest, TableViewShellRecords) {
     const PlxInterface& r = Interface(TXIF_TABVIEWSHELL);
-    ASSERT_EQ(r.GetSlotCount(), 205);
+    ASSERT_EQ(r.GetSlotCount(), 208);
     uint16_t nNamed = 0, nMembers = 0, n10128 = 0;
     std::map<std::string, int> aNames;
     for (uint16_t i = 0; i < r.GetSlotCount(); ++i) {
@@ -40,7 +40,7 @@ TEST_F(TxSlotMapsTest, TableViewShellRecords) {
         }
         if (s.nSlotId == 10128) ++n10128;
     }
-    EXPECT_EQ(nNamed, 184);
+    EXPECT_EQ(nNamed, 187);
     EXPECT_EQ(nMembers, 21);
     EXPECT_EQ(n10128, 2);  // member 11 of ChooseControls and member 0 of InsertDraw
     for (const char* p : {"Repaint", "AlignTop", "ApplyStyle"}) EXPECT_EQ(aNames[p], 2) << p;
@@ -135,9 +135,12 @@ TEST_F(TxSlotMapsTest, SmallInterfaces) {
     EXPECT_EQ(aUuids.size(), 8u);
     // Resources attached by the interfaces.
     const auto& rRes = Interface(TXIF_TABVIEWSHELL).GetResources();
-    ASSERT_EQ(rRes.size(), 5u);
+    ASSERT_EQ(rRes.size(), 6u);
     EXPECT_EQ(rRes[0].eKind, PlxInterfaceResource::OBJECT_BAR);
     EXPECT_EQ(rRes[0].nId, 25001);
+    EXPECT_EQ(rRes[5].eKind, PlxInterfaceResource::OBJECT_BAR);
+    EXPECT_EQ(rRes[5].nId, 25002);
+    EXPECT_EQ(rRes[5].nPosition, 2);
     EXPECT_EQ(rRes[1].nId, 20100);
     EXPECT_EQ(rRes[1].nPosition, 363);
     ASSERT_EQ(Interface(TXIF_APPLICATION).GetResources().size(), 1u);

@@ -189,3 +189,57 @@ TEST(TxPageStyleDialogTest, HeaderPageEditsTheAreasWithTheirFields) {
     EXPECT_FALSE(rFooter.GetArea(0).IsEnabled());
     EXPECT_FALSE(rFooter.GetFieldButton(0).IsEnabled());
 }
+
+// Left pages of their own: the areas show the left pages' content (at first
+// the right pages' texts), each side keeps what was typed, and OK writes
+// the left pages' item; shared content leaves the choice disabled.
+TEST(TxPageStyleDialogTest, HeaderPageEditsLeftPagesApart) {
+    PageStyleFixture f;
+    TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+    auto& rHeader = *static_cast<TxHeaderFooterPage*>(aDlg.GetTabPage(TX_PAGEDLG_HEADER));
+    EXPECT_TRUE(rHeader.GetShared().IsChecked());
+    EXPECT_FALSE(rHeader.GetLeftPages().IsEnabled());
+    ASSERT_EQ(RunScripted(aDlg, RET_OK,
+                          [&](ModalDialog&) {
+                              rHeader.GetShared().Click();
+                              EXPECT_TRUE(rHeader.GetLeftPages().IsEnabled());
+                              rHeader.GetLeftPages().Click();
+                              EXPECT_EQ(rHeader.GetArea(1).GetText(), String("#TABELLE#"));
+                              rHeader.GetArea(2).SetText(String("Links "));
+                              rHeader.GetArea(2).GrabFocus();
+                              rHeader.GetFieldButton(0).Click();  // the page number
+                              rHeader.GetRightPages().Click();
+                              EXPECT_EQ(rHeader.GetArea(2).GetText(), String());
+                              rHeader.GetLeftPages().Click();
+                              EXPECT_EQ(rHeader.GetArea(2).GetText(), String("Links #SEITE#"));
+                              if (const char* p = std::getenv("TABRIX_DIALOG_PICTURES")) {
+                                  aDlg.GetTabControl().SetCurPageId(TX_PAGEDLG_HEADER);
+                                  SaveWindowImage(aDlg, String((std::string(p) + "/page-header-left.png").c_str()));
+                              }
+                          }),
+              RET_OK);
+    const PlxItemSet& rOut = *aDlg.GetOutputSet();
+    EXPECT_EQ(rOut.GetItemState(ATTR_PAGE_HEADERRIGHT, false), PLX_ITEM_DEFAULT);  // the right pages unchanged
+    ASSERT_EQ(rOut.GetItemState(ATTR_PAGE_HEADERLEFT, false), PLX_ITEM_SET);
+    const auto& rLeft = static_cast<const TxPageHFItem&>(rOut.Get(ATTR_PAGE_HEADERLEFT));
+    EditEngine aEngine;
+    aEngine.SetText(*rLeft.GetCenterArea());
+    EXPECT_EQ(aEngine.GetText(), String("#TABELLE#"));
+    aEngine.SetText(*rLeft.GetRightArea());
+    EXPECT_EQ(aEngine.GetText(), String("Links #SEITE#"));
+
+    // Opened again on the changed style, the left pages show their own.
+    f.pSet->Put(rOut);
+    TxPageStyleDialog aAgain(nullptr, *f.pSet, f.aDoc, 0, String());
+    auto& rAgain = *static_cast<TxHeaderFooterPage*>(aAgain.GetTabPage(TX_PAGEDLG_HEADER));
+    EXPECT_FALSE(rAgain.GetShared().IsChecked());
+    EXPECT_TRUE(rAgain.GetRightPages().IsChecked());
+    EXPECT_EQ(rAgain.GetArea(2).GetText(), String());
+    rAgain.GetLeftPages().Click();
+    EXPECT_EQ(rAgain.GetArea(2).GetText(), String("Links #SEITE#"));
+    // Shared again: the right pages are shown and the choice is off.
+    rAgain.GetShared().Click();
+    EXPECT_TRUE(rAgain.GetRightPages().IsChecked());
+    EXPECT_FALSE(rAgain.GetLeftPages().IsEnabled());
+    EXPECT_EQ(rAgain.GetArea(2).GetText(), String());
+}

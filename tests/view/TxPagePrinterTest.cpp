@@ -6,6 +6,8 @@
 // header or footer, so the body is 9000 x 14000 twips: 9 columns of 1000 and
 // 56 rows of 250 at 100 %.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,11 +17,17 @@
 #include "core/TxCell.h"
 #include "core/TxColumn.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "core/TxPageItems.h"
 #include "core/TxStyleSheet.h"
 #include "core/TxTable.h"
+#include "data/TxChartRange.h"
+#include "drawmodel/DrawModel.h"
+#include "obgui/Graphic.h"
 #include "obgui/RecordingDevice.h"
+#include "obitems/BoxItem.h"
+#include "obitems/BrushItem.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
 #include "plxcore/PlxIntItem.h"
@@ -27,6 +35,7 @@
 #include "plxcore/PlxSetItem.h"
 #include "textengine/EditEngine.h"
 #include "textengine/EditTextObject.h"
+#include "view/draw/TxDrawView.h"
 #include "view/print/TxPagePrinter.h"
 
 namespace {
@@ -336,4 +345,222 @@ TEST(TxPagePrinter, EmbeddedBlockWithEverythingHiddenPaintsNothing) {
     pDoc->ShowColumn(0, 0, true);
     for (uint16_t r = 0; r <= 4; ++r) pDoc->ShowRow(r, 0, false);
     EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(), 0, 0, 0, 3, 4));
+}
+
+namespace {
+
+// The sizes each embedded object's picture was asked for, by name.
+std::vector<std::pair<std::string, Size>>& PictureCalls() {
+    static std::vector<std::pair<std::string, Size>> a;
+    return a;
+}
+
+Graphic RecordPicture(const DrawObject& rObj, const TxDocument*, const Size& rPixels) {
+    PictureCalls().emplace_back(rObj.GetPersistName().ToUtf8(), rPixels);
+    return Graphic();  // a frame stands for it
+}
+
+// Twips of the cells to drawing units.
+Rectangle DrawRect(int32_t nLeft, int32_t nTop, int32_t nRight, int32_t nBottom) {
+    auto u = [](int32_t n) { return int32_t(std::lround(n * TXDRAW_TWIPS_TO_UNITS)); };
+    return Rectangle(u(nLeft), u(nTop), u(nRight), u(nBottom));
+}
+
+// Entries of the display list that begin with the text and hold the part.
+size_t CountEntries(const RecordingDevice& rDev, const std::string& rStart, const std::string& rPart) {
+    return size_t(std::count_if(rDev.GetList().begin(), rDev.GetList().end(), [&](const std::string& s) {
+        return s.rfind(rStart, 0) == 0 && s.find(rPart) != std::string::npos;
+    }));
+}
+
+// A colour as the display list writes it.
+std::string Hex(const Color& rColor) {
+    char a[8];
+    std::snprintf(a, sizeof a, "%06X", unsigned(rColor.GetRGB()));
+    return a;
+}
+
+}  // namespace
+
+// Drawing objects on the printed page: behind and in front of the cells,
+// clipped to the block they lie on, each kind as the table options say; at
+// 1440 pixels per inch a twip is a pixel, so the page's body starts at the
+// margin, (1000, 1000).
+TEST(TxPagePrinter, DrawingObjectsAndChartsArePrintedAsTheOptionsSay) {
+    TxInstallChartList();
+    const TxObjectPictureFn fnBefore = TxSetObjectPictureFn(RecordPicture);
+    auto pDoc = MakeDocument(4, 5);
+    TxDrawPage& rPage = *pDoc->GetDrawLayer()->GetPage(0);
+    auto pFront = std::make_unique<DrawObject>(DRAWOBJ_RECT, DrawRect(1000, 250, 3000, 750));
+    rPage.InsertObject(std::move(pFront));
+    rPage.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, DrawRect(0, 0, 500, 200), TXLAYER_BACK));
+    auto pChart = std::make_unique<DrawObject>(DRAWOBJ_OLE, DrawRect(1000, 1000, 2440, 1240));
+    pChart->SetPersistName(String("Diagramm 1"));
+    rPage.InsertObject(std::move(pChart));
+    auto* pList = dynamic_cast<TxChartList*>(pDoc->GetChartCollection());
+    ASSERT_NE(pList, nullptr);
+    ASSERT_TRUE(pList->InsertRange(new TxChartRange(pDoc.get(), 0, 0, 0, 1, 4, String("Diagramm 1"))));
+    auto pObject = std::make_unique<DrawObject>(DRAWOBJ_OLE, DrawRect(2000, 0, 2999, 249));
+    pObject->SetPersistName(String("Objekt 1"));
+    rPage.InsertObject(std::move(pObject));
+
+    const struct {
+        const char* pName;
+        uint8_t bCharts, bObjects;
+        std::vector<std::string> aPictures;
+    } aRows[] = {
+        {"all", 1, 1, {"Diagramm 1", "Objekt 1"}},
+        {"no charts", 0, 1, {"Objekt 1"}},
+        {"no embedded objects", 1, 0, {"Diagramm 1"}},
+        {"drawings only", 0, 0, {}},
+    };
+    for (const auto& r : aRows) {
+        SCOPED_TRACE(r.pName);
+        TxPageTableParam aTable;
+        aTable.aOptions[PAGEOPT_CHARTS] = r.bCharts;
+        aTable.aOptions[PAGEOPT_OBJECTS] = r.bObjects;
+        SetTableParam(*pDoc, aTable);
+        RecordingDevice aDev(1440);
+        TxPagePrinter aPrinter(*pDoc, &aDev, String());
+        PictureCalls().clear();
+        ASSERT_EQ(aPrinter.Print(0, 0), 1);
+        std::vector<std::string> aNames;
+        for (const auto& [name, size] : PictureCalls()) aNames.push_back(name);
+        EXPECT_EQ(aNames, r.aPictures);
+        // Drawings always: the front rectangle over B2:C3 and the back one
+        // at A1, both clipped to the page's cells A1:D5.
+        const std::string aClip = "clip=1000,1000,4999,2249";
+        EXPECT_EQ(CountEntries(aDev, "Rect 2000,1250 4000,1750", aClip), 1u);
+        EXPECT_EQ(CountEntries(aDev, "Rect 1000,1000 1500,1200", aClip), 1u);
+        // The back object comes before the cells' texts, the front one after.
+        const auto& rList = aDev.GetList();
+        const auto itBack = std::find_if(rList.begin(), rList.end(), [](const std::string& s) {
+            return s.rfind("Rect 1000,1000 1500,1200", 0) == 0;
+        });
+        const auto itText =
+            std::find_if(rList.begin(), rList.end(), [](const std::string& s) { return s.rfind("Text ", 0) == 0; });
+        const auto itFront = std::find_if(rList.begin(), rList.end(),
+                                          [](const std::string& s) { return s.rfind("Rect 2000,1250", 0) == 0; });
+        EXPECT_LT(itBack, itText);
+        EXPECT_LT(itText, itFront);
+    }
+    // The chart's picture is made at the screen's size of its rectangle:
+    // 1440 x 240 twips are 96 x 16 screen pixels.
+    PictureCalls().clear();
+    SetTableParam(*pDoc, TxPageTableParam());
+    RecordingDevice aDev(1440);
+    TxPagePrinter(*pDoc, &aDev, String()).Print(0, 0);
+    ASSERT_FALSE(PictureCalls().empty());
+    EXPECT_EQ(PictureCalls()[0].second, Size(96, 16));
+    TxSetObjectPictureFn(fnBefore);
+}
+
+// An object beyond the used cells makes the pages reach it, and on a page
+// of its own it is printed there.
+TEST(TxPagePrinter, ObjectsOnLaterPagesArePrintedThere) {
+    auto pDoc = MakeDocument(1, 1);
+    // Column K (10 columns of 1000 twips to its left): the second column strip.
+    pDoc->GetDrawLayer()->GetPage(0)->InsertObject(
+        std::make_unique<DrawObject>(DRAWOBJ_RECT, DrawRect(10000, 0, 10500, 200)));
+    RecordingDevice aDev(1440);
+    TxPagePrinter aPrinter(*pDoc, &aDev, String());
+    ASSERT_EQ(aPrinter.GetTotalPages(), 2);
+    aPrinter.Print(0, 0);
+    EXPECT_EQ(CountEntries(aDev, "Rect ", "clip="), 0u);
+    aDev.Clear();
+    aPrinter.Print(1, 1);
+    TxPageCells c;
+    ASSERT_TRUE(aPrinter.GetPageCells(1, c));
+    EXPECT_EQ(c.nCol1, 9);  // J..K on the second page: K begins 1000 twips in
+    EXPECT_EQ(CountEntries(aDev, "Rect 2000,1000 2500,1200", "clip="), 1u);
+}
+
+// The page's background lies under the cells and its border around them;
+// a header's background and border frame the header's area. At 1440 pixels
+// per inch the body starts at (1000, 1000); A1:D5 end at (4999, 2249).
+TEST(TxPagePrinter, PageAndHeaderBackgroundAndBorderArePrinted) {
+    auto pDoc = MakeDocument(4, 5);
+    PlxItemSet& rSet = PageSet(*pDoc);
+    rSet.Put(BrushItem(ATTR_BACKGROUND, Color(COL_YELLOW)));
+    BoxItem aBox(ATTR_BORDER);
+    const BorderLine aLine(Color(COL_RED), 20);
+    for (BoxLine e : {BOX_LINE_TOP, BOX_LINE_BOTTOM, BOX_LINE_LEFT, BOX_LINE_RIGHT}) aBox.SetLine(&aLine, e);
+    rSet.Put(aBox);
+    RecordingDevice aDev(1440);
+    {
+        TxPagePrinter aPrinter(*pDoc, &aDev, String());
+        ASSERT_EQ(aPrinter.Print(0, 0), 1);
+    }
+    const std::string aYellow = Hex(Color(COL_YELLOW)), aRed = Hex(Color(COL_RED));
+    EXPECT_EQ(CountEntries(aDev, "Rect 1000,1000 4999,2249 pen=none brush=" + aYellow, ""), 1u);
+    const auto& rList = aDev.GetList();
+    const auto itBack = std::find_if(rList.begin(), rList.end(), [&](const std::string& s) {
+        return s.find("brush=" + aYellow) != std::string::npos;
+    });
+    const auto itText =
+        std::find_if(rList.begin(), rList.end(), [](const std::string& s) { return s.rfind("Text ", 0) == 0; });
+    EXPECT_LT(itBack, itText);
+    // The red border after the cells: lines of 20 twips on the area's
+    // edges, as a cell's border lies on its grid lines.
+    std::vector<std::string> aRedLines;
+    for (auto it = itText; it != rList.end(); ++it)
+        if (it->find(aRed) != std::string::npos) aRedLines.push_back(*it);
+    const std::string aBrush = " pen=none brush=" + aRed;
+    EXPECT_EQ(aRedLines,
+              std::vector<std::string>({"Rect 990,990 5009,1009" + aBrush, "Rect 990,2240 5009,2259" + aBrush,
+                                        "Rect 990,990 1009,2259" + aBrush, "Rect 4990,990 5009,2259" + aBrush}));
+    EXPECT_EQ(CountEntries(aDev, "", aRed), 4u);
+
+    // Without a line the box is no border, and a transparent brush no
+    // background: neither colour is printed.
+    rSet.Put(BoxItem(ATTR_BORDER));
+    rSet.Put(BrushItem(ATTR_BACKGROUND));
+    aDev.Clear();
+    TxPagePrinter(*pDoc, &aDev, String()).Print(0, 0);
+    EXPECT_EQ(CountEntries(aDev, "", aYellow), 0u);
+    EXPECT_EQ(CountEntries(aDev, "", aRed), 0u);
+
+    // A header with a background of its own: its area is filled.
+    SetHeaderFooterOn(*pDoc, true, true);
+    std::unique_ptr<PlxItemSet> pHF(
+        static_cast<const PlxSetItem&>(rSet.Get(ATTR_PAGE_HEADERSET)).GetItemSet().Clone(true));
+    pHF->Put(BrushItem(ATTR_BACKGROUND, Color(COL_LIGHTGREEN)));
+    rSet.Put(PlxSetItem(ATTR_PAGE_HEADERSET, pHF.release()));
+    aDev.Clear();
+    TxPagePrinter(*pDoc, &aDev, String()).Print(0, 0);
+    EXPECT_EQ(CountEntries(aDev, "", Hex(Color(COL_LIGHTGREEN))), 1u);
+}
+
+// A header whose left pages have content of their own: the second page (a
+// left page) shows it, the first the right pages' content; with shared
+// content every page shows the right pages'.
+TEST(TxPagePrinter, LeftPagesTakeTheirOwnHeader) {
+    auto pDoc = MakeDocument(10, 100);
+    SetHeaderFooterOn(*pDoc, true, true);
+    EditEngine aEngine;
+    for (uint16_t nWhich : {ATTR_PAGE_HEADERRIGHT, ATTR_PAGE_HEADERLEFT}) {
+        TxPageHFItem aItem(nWhich);
+        aEngine.SetText(String(nWhich == ATTR_PAGE_HEADERLEFT ? "LINKS #SEITE#" : "RECHTS #SEITE#"));
+        aItem.SetCenterArea(aEngine.CreateTextObject().get());
+        PageSet(*pDoc).Put(aItem);
+    }
+    auto share = [&](bool b) {
+        PlxItemSet& rSet = PageSet(*pDoc);
+        std::unique_ptr<PlxItemSet> pHF(
+            static_cast<const PlxSetItem&>(rSet.Get(ATTR_PAGE_HEADERSET)).GetItemSet().Clone(true));
+        pHF->Put(PlxBoolItem(ATTR_PAGE_SHARED, b));
+        rSet.Put(PlxSetItem(ATTR_PAGE_HEADERSET, pHF.release()));
+    };
+    const struct {
+        bool bShared;
+        int32_t nPage;
+        const char* pText;
+    } aRows[] = {{false, 0, "RECHTS 1"}, {false, 1, "LINKS 2"}, {false, 2, "RECHTS 3"}, {true, 1, "RECHTS 2"}};
+    for (const auto& r : aRows) {
+        share(r.bShared);
+        RecordingDevice aDev;
+        TxPagePrinter aPrinter(*pDoc, &aDev, String());
+        ASSERT_EQ(aPrinter.Print(r.nPage, r.nPage), 1);
+        EXPECT_TRUE(HasText(aDev, r.pText)) << r.pText;
+    }
 }

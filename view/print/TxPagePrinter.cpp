@@ -14,6 +14,8 @@
 #include "core/TxStyleSheet.h"
 #include "core/TxTable.h"
 #include "obgui/OutputDevice.h"
+#include "obitems/BoxItem.h"
+#include "obitems/BrushItem.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
 #include "plxcore/PlxIntItem.h"
@@ -23,6 +25,7 @@
 #include "rtools/LocaleSettings.h"
 #include "rtools/ResourceManager.h"
 #include "textengine/EditEngine.h"
+#include "view/draw/TxDrawView.h"
 
 namespace {
 
@@ -34,6 +37,17 @@ template <class T>
 const T* ItemOf(const PlxItemSet& rSet, uint16_t nWhich) {
     const PlxPoolItem& r = rSet.Get(nWhich);
     return r.IsA(T::StaticType()) ? static_cast<const T*>(&r) : nullptr;
+}
+
+// A border that draws a line, and a background that covers.
+const PlxPoolItem* BorderOf(const PlxItemSet& rSet) {
+    const auto* p = ItemOf<BoxItem>(rSet, ATTR_BORDER);
+    return p && (p->GetTop() || p->GetBottom() || p->GetLeft() || p->GetRight()) ? p : nullptr;
+}
+
+const PlxPoolItem* BackgroundOf(const PlxItemSet& rSet) {
+    const auto* p = ItemOf<BrushItem>(rSet, ATTR_BACKGROUND);
+    return p && !p->IsTransparent() ? p : nullptr;
 }
 
 bool BoolOf(const PlxItemSet& rSet, uint16_t nWhich, bool bDefault) {
@@ -73,6 +87,8 @@ void TxPagePrinter::ReadHF(uint16_t nSetWhich, bool bHeader, TxPageHFRecord& rRe
     }
     const auto* pSize = ItemOf<SizeItem>(rSet, ATTR_PAGE_SIZE);
     rRecord.nHeight = rRecord.bOn && pSize ? pSize->GetHeight() : 0;
+    rRecord.pBorder = BorderOf(rSet);
+    rRecord.pBackground = BackgroundOf(rSet);
 }
 
 void TxPagePrinter::ReadStyle() {
@@ -94,6 +110,8 @@ void TxPagePrinter::ReadStyle() {
     }
     if (const auto* pSize = ItemOf<SizeItem>(rSet, ATTR_PAGE_SIZE))
         aPaper_ = Size(pSize->GetWidth(), pSize->GetHeight());
+    pPageBorder_ = BorderOf(rSet);
+    pPageBackground_ = BackgroundOf(rSet);
     ReadHF(ATTR_PAGE_HEADERSET, true, aHeader_);
     ReadHF(ATTR_PAGE_FOOTERSET, false, aFooter_);
     if (const auto* pTable = ItemOf<TxPageTableItem>(rSet, ATTR_PAGE_TABLE)) aTableParam_ = pTable->GetParam();

@@ -29,7 +29,10 @@ class EditEngine;
 class EditTextObject;
 class OutputDevice;
 class PlxItemSet;
+class PlxPoolItem;
 class TxDocument;
+class TxDrawMapping;
+class TxDrawView;
 
 // One header or footer as the page style sets it.
 struct TxPageHFRecord {
@@ -41,6 +44,8 @@ struct TxPageHFRecord {
     uint16_t nLeft = 0, nRight = 0;
     const TxPageHFItem* pLeftContent = nullptr;
     const TxPageHFItem* pRightContent = nullptr;
+    const PlxPoolItem* pBorder = nullptr;      // a box with a line, or null
+    const PlxPoolItem* pBackground = nullptr;  // a brush not transparent, or null
 };
 
 // One page of cells: the table and the body's columns and rows (repeated
@@ -146,6 +151,13 @@ private:
                            uint16_t nScale);
     int32_t DynamicHeight(const TxPageHFRecord& rRecord, uint16_t nScale, int32_t nPageForFields);
     EditEngine& Engine();
+    // Border and background of an area (device pixels) as a cell with them
+    // looks; either may be null.
+    void PaintAreaFrame(const Rectangle& rPixels, const PlxPoolItem* pBorder, const PlxPoolItem* pBackground);
+    // The objects of the table's drawing layer of the kinds (1 drawings, 2
+    // embedded objects, 4 charts), clipped to the block's pixels.
+    void PaintDrawLayer(uint8_t nLayer, uint16_t nKinds, uint16_t nTab, const TxDrawMapping& rMap,
+                        const Rectangle& rClip);
     void StartPage(bool& rFirst);
 
     TxDocument& rDoc_;
@@ -158,6 +170,8 @@ private:
     uint16_t nNumType_ = 4;
     uint16_t nUsage_ = 0;
     Size aPaper_;
+    const PlxPoolItem* pPageBorder_ = nullptr;
+    const PlxPoolItem* pPageBackground_ = nullptr;
     TxPageHFRecord aHeader_, aFooter_;
     TxPageTableParam aTableParam_;
     TxPageAreaParam aAreaParam_;
@@ -168,6 +182,7 @@ private:
     std::vector<TxAddress> aNotes_;
     String aFields_[FIELD_COUNT];
     std::unique_ptr<EditEngine> pEngine_;
+    std::unique_ptr<TxDrawView> pDrawView_;  // paints the objects, made on first use
     double fXFactor_ = 0, fYFactor_ = 0;
     uint16_t nNoteScale_ = 100;
     int32_t nNoteSkip_ = 0;

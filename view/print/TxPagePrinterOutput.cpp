@@ -8,12 +8,17 @@
 #include "core/TxCell.h"
 #include "core/TxCellPattern.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "core/TxTable.h"
+#include "data/TxChartRange.h"
 #include "obgui/OutputDevice.h"
+#include "obitems/BrushItem.h"
 #include "obitems/FontItem.h"
 #include "textengine/EditEngine.h"
 #include "textengine/EditTextObject.h"
+#include "view/TxUndo.h"
+#include "view/draw/TxDrawView.h"
 #include "view/paint/TxOutputInfo.h"
 #include "view/paint/TxOutputPainter.h"
 #include "view/print/TxPagePrinter.h"
@@ -32,7 +37,76 @@ String ColumnName(uint16_t nCol) {
     return String(s.c_str());
 }
 
+// Kinds of drawing objects the page style prints.
+enum : uint16_t { KIND_DRAWING = 1, KIND_OBJECT = 2, KIND_CHART = 4, KIND_ALL = 7 };
+
+// A chart is an embedded object that a chart range of the document names.
+uint16_t KindOf(const DrawObject& rObj, const TxChartList* pCharts) {
+    if (rObj.GetInventor() != DRAW_INVENTOR || rObj.GetKind() != DRAWOBJ_OLE) return KIND_DRAWING;
+    return pCharts && pCharts->FindName(rObj.GetPersistName()) ? KIND_CHART : KIND_OBJECT;
+}
+
+void PaintKinds(const TxDrawView& rView, OutputDevice& rDev, const TxDrawMapping& rMap, const DrawObject& rObj,
+                uint16_t nKinds, const TxChartList* pCharts, const Rectangle& rClip) {
+    if (rObj.IsGroup()) {
+        for (uint16_t i = 0; i < rObj.GetMemberCount(); ++i)
+            PaintKinds(rView, rDev, rMap, *rObj.GetMember(i), nKinds, pCharts, rClip);
+        return;
+    }
+    if (!(KindOf(rObj, pCharts) & nKinds)) return;
+    // Objects of other pages are passed by (a line's width may reach out).
+    const Rectangle b = rObj.GetBoundRect();
+    const Point a = rMap.ToPixel(b.TopLeft()), z = rMap.ToPixel(b.BottomRight());
+    const int32_t nReach = rMap.LengthToPixel(rObj.GetAttr().lineWidth) + 2;
+    if (z.x + nReach < rClip.Left() || a.x - nReach > rClip.Right() || z.y + nReach < rClip.Top() ||
+        a.y - nReach > rClip.Bottom())
+        return;
+    rView.PaintObject(rDev, rMap, rObj);
+}
+
 }  // namespace
+
+void TxPagePrinter::PaintDrawLayer(uint8_t nLayer, uint16_t nKinds, uint16_t nTab, const TxDrawMapping& rMap,
+                                   const Rectangle& rClip) {
+    const TxDrawLayer* pLayer = rDoc_.GetDrawLayer();
+    const TxDrawPage* pPage = pLayer ? pLayer->GetPage(nTab) : nullptr;
+    if (!pPage || pPage->GetObjectCount() == 0 || !nKinds) return;
+    if (!pDrawView_) pDrawView_ = std::make_unique<TxDrawView>(&rDoc_);
+    const auto* pCharts = dynamic_cast<const TxChartList*>(rDoc_.GetChartCollection());
+    pDev_->SetClipRect(rClip);
+    DrawObjectIterator it(pPage, DRAWITER_PAGE);
+    while (const DrawObject* p = it.Next())
+        if (p->GetLayer() == nLayer) PaintKinds(*pDrawView_, *pDev_, rMap, *p, nKinds, pCharts, rClip);
+    pDev_->ResetClipRect();
+}
+
+void TxPagePrinter::PaintAreaFrame(const Rectangle& rPixels, const PlxPoolItem* pBorder,
+                                   const PlxPoolItem* pBackground) {
+    if ((!pBorder && !pBackground) || rPixels.GetWidth() <= 0 || rPixels.GetHeight() <= 0 || fXFactor_ <= 0 ||
+        fYFactor_ <= 0)
+        return;
+    // One cell of a scratch document over the document's pool, as large as
+    // the area: the border and background look exactly like a cell's.
+    std::unique_ptr<TxDocument> pScratch = TxMakeUndoDocument(rDoc_, 0, 0, true, true);
+    if (pBorder) pScratch->ApplyAttr(0, 0, 0, *pBorder);
+    if (pBackground) pScratch->ApplyAttr(0, 0, 0, *pBackground);
+    auto twips = [](int32_t nPixels, double f) {
+        return uint16_t(std::clamp<double>(std::ceil(nPixels / f), 1, 65535));
+    };
+    pScratch->SetColWidth(0, 0, twips(rPixels.GetWidth(), fXFactor_));
+    pScratch->SetRowHeight(0, 0, twips(rPixels.GetHeight(), fYFactor_));
+    TxOutputInfo aInfo;
+    TxFillInfo(aInfo, *pScratch, 0, 0, 0, 0, 0, fXFactor_, fYFactor_);
+    // Exactly the area: the cell's entry (after the column before it) and row.
+    for (TxRowInfo& rRow : aInfo.aRows) {
+        if (rRow.nRow == 0) rRow.nHeight = uint16_t(std::min<int32_t>(rPixels.GetHeight(), 65535));
+        if (rRow.aCells.size() > 1) rRow.aCells[1].nWidth = uint16_t(std::min<int32_t>(rPixels.GetWidth(), 65535));
+    }
+    pDev_->SetMapMode(MapMode(MAP_PIXEL));
+    TxOutputPainter aPainter(*pDev_, true, aInfo, *pScratch, rPixels.Left(), rPixels.Top(), 100);
+    if (pBackground) aPainter.DrawBackground();
+    if (pBorder) aPainter.DrawFrame();
+}
 
 EditEngine& TxPagePrinter::Engine() {
     if (!pEngine_) {
@@ -118,8 +192,16 @@ void TxPagePrinter::PrintHeaderFooter(int32_t nPage, const TxPageHFRecord& rReco
     const EditTextObject* aParts[3] = {pContent->GetLeftArea(), pContent->GetCenterArea(), pContent->GetRightArea()};
     const uint16_t aAdjust[3] = {EE_ADJUST_LEFT, EE_ADJUST_CENTER, EE_ADJUST_RIGHT};
     const Fraction aScale(int32_t(nScale) * nZoom_, 10000);
-    pDev_->SetMapMode(MapMode(MAP_TWIP, Point(int32_t(-aOffset_.x / fXFactor_ + 0.5), int32_t(-aOffset_.y / fYFactor_ + 0.5)),
-                              aScale, aScale));
+    const MapMode aTextMode(MAP_TWIP,
+                            Point(int32_t(-aOffset_.x / fXFactor_ + 0.5), int32_t(-aOffset_.y / fYFactor_ + 0.5)),
+                            aScale, aScale);
+    if (rRecord.pBorder || rRecord.pBackground) {
+        pDev_->SetMapMode(aTextMode);
+        const Rectangle aArea =
+            pDev_->LogicToPixelRect(Rectangle(nX1, nY, nX2, nY + std::max<int32_t>(nHeight, 1) - 1));
+        PaintAreaFrame(aArea, rRecord.pBorder, rRecord.pBackground);
+    }
+    pDev_->SetMapMode(aTextMode);
     for (int i = 0; i < 3; ++i) {
         if (!aParts[i]) continue;
         rEngine.SetDefaultItem(EditAdjustItem(EE_PARA_JUST, aAdjust[i]));
@@ -205,6 +287,13 @@ void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const T
 
     rDev.SetMapMode(MapMode(MAP_PIXEL));
 
+    // The page background under the cells (and the headers).
+    if (pPageBackground_) {
+        rDev.SetPen(Pen(PEN_NULL));
+        rDev.SetFillInBrush(Brush(static_cast<const BrushItem*>(pPageBackground_)->GetColor()));
+        rDev.DrawRect(Rectangle(nAreaX, nAreaY, nBodyRight - 1, nBodyBottom - 1));
+    }
+
     if (bHeaders) {
         rDev.SetPen(Pen(Color(COL_BLACK)));
         rDev.SetFillInBrush(Brush(BRUSH_NULL));
@@ -241,6 +330,9 @@ void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const T
         rowHeads(nRow1, rCells.nRow2, nBodyY);
     }
 
+    // Drawings always, embedded objects and charts as the options say.
+    const uint16_t nKinds = KIND_DRAWING | (aTableParam_.aOptions[PAGEOPT_OBJECTS] ? KIND_OBJECT : 0) |
+                            (aTableParam_.aOptions[PAGEOPT_CHARTS] ? KIND_CHART : 0);
     auto block = [&](uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2, int32_t x, int32_t y) {
         TxOutputInfo aInfo;
         TxFillInfo(aInfo, rDoc_, c1, r1, c2, r2, nTab, fXFactor_, fYFactor_);
@@ -257,12 +349,18 @@ void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const T
                 }
             }
         TxOutputPainter aPainter(rDev, true, aInfo, rDoc_, x, y, uint16_t(std::max(1, nScale * nZoom_ / 100)));
+        // The drawing objects behind and in front of the cells, each block
+        // clipped to its cells; pictures as the screen would make them.
+        const TxDrawMapping aMap(rDoc_, nTab, c1, r1, fXFactor_, fYFactor_, Point(x, y),
+                                 std::min(1.0, 96.0 / std::max(1, rDev.GetDPIX())));
+        const Rectangle aClip(x, y, x + aPainter.GetTotalWidth() - 1, y + aPainter.GetTotalHeight() - 1);
+        PaintDrawLayer(TXLAYER_BACK, nKinds, nTab, aMap, aClip);
         aPainter.DrawBackground();
         if (aTableParam_.aOptions[PAGEOPT_GRID]) aPainter.DrawGrid();
         aPainter.DrawFrame();
         aPainter.DrawStrings();
-        // Drawing objects over the cells: the draw layer's output is not yet
-        // hooked into the printed page.
+        PaintDrawLayer(TXLAYER_FRONT, nKinds, nTab, aMap, aClip);
+        PaintDrawLayer(TXLAYER_INTERN, KIND_ALL, nTab, aMap, aClip);
     };
     if (bPrintRepCols && bPrintRepRows) block(nRepeatCol1_, nRepeatRow1_, nRepeatCol2_, nRepeatRow2_, nCellX, nCellY);
     if (bPrintRepCols) block(nRepeatCol1_, nRow1, nRepeatCol2_, rCells.nRow2, nCellX, nBodyY);
@@ -274,6 +372,8 @@ void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const T
         rDev.SetFillInBrush(Brush(BRUSH_NULL));
         rDev.DrawRect(Rectangle(nAreaX - 1, nAreaY - 1, nBodyRight - 1, nBodyBottom - 1));
     }
+    // The page border around all of it.
+    if (pPageBorder_) PaintAreaFrame(Rectangle(nAreaX, nAreaY, nBodyRight - 1, nBodyBottom - 1), pPageBorder_, nullptr);
 }
 
 size_t TxPagePrinter::NotesOnPage(size_t nFirst, int32_t nPage, bool bPrint) {
