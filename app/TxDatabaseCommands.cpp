@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/TxApplication.h"
+#include "app/TxDatabaseImport.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
 #include "app/TxRefDialogs.h"
@@ -200,6 +201,8 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_DEFINE_DBNAME:
     case TX_SID_AUTOFILTER:
     case TX_SID_UNFILTER:
+    case TX_SID_IMPORT_DATA:
+    case TX_SID_REIMPORT_DATA:
         return true;
     default:
         return false;
@@ -247,6 +250,11 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
             QueryWithArgs(rRequest, rView);
         else
             UnFilterCommand(rRequest, rView);
+        return true;
+    case TX_SID_IMPORT_DATA:
+    case TX_SID_REIMPORT_DATA:
+        if (nSlot == TX_SID_IMPORT_DATA ? TxImportDataCommand(rView, pParent) : TxReImportDataCommand(rView, pParent))
+            rRequest.Done();
         return true;
     default:
         return false;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include "app/TxDatabaseImport.h"
 #include "app/TxShells.h"
 #include "app/TxSlotMaps.h"
 #include "core/TxGlobal.h"
@@ -58,6 +59,9 @@ TxDocShell::TxDocShell(uint16_t nCreationMode) : nCreationMode_(nCreationMode), 
 }
 
 TxDocShell::~TxDocShell() {
+    // The query documents of its database imports close first, then their
+    // connections; nothing is sent back into a document that goes.
+    TxCloseAllDatabaseImports(*this);
     // The views hear the shell die while the document is still whole.
     BroadcastDying();
     HandsOff();
@@ -170,12 +174,14 @@ void TxDocShellState(PlxItemSet& rSet, PlxShell& rShell) {
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (n == TX_SID_STAT_MODIFIED)
             rSet.Put(PlxStringItem(n, rDoc.IsModified() ? String("*") : String()));
-        else
+        else if (n != TX_SID_KOV_QRY_UPDATE)  // the back channel of the database front end
             rSet.DisableItem(n);
     }
 }
 
-void TxDocShellExec(PlxRequest&, PlxShell&) {}
+void TxDocShellExec(PlxRequest& rRequest, PlxShell& rShell) {
+    if (rRequest.GetSlot() == TX_SID_KOV_QRY_UPDATE) TxExecuteQueryUpdate(rRequest, static_cast<TxDocShell&>(rShell));
+}
 
 // ---- undo, printer, messages
 

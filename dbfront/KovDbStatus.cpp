@@ -73,7 +73,7 @@ KovDbStatusDialog::KovDbStatusDialog(Window* pParent, const KovDbStatus& rStatus
     aDetailsButton_.SetText(GetResText(11));
     aDetails_ = bTexts ? rDetail.GetDetails() : String();
     aDetailsButton_.SetClickHdl([this](PushButton&) { KovDbStatusDetailsDialog(this, aDetails_).Execute(); });
-    SetLayout(LayoutBox().Add(aFrame_, std::move(aForm)).Add(LayoutBox(LayoutBox::ROW).Add(aDetailsButton_)));
+    SetLayout(LayoutBox().Add(aFrame_, std::move(aForm)).Add(LayoutBox(LayoutBox::ROW).Add(aDetailsButton_).AddStretch()));
 }
 
 String KovDbStatusDialog::GetShownText(uint16_t nId) const {

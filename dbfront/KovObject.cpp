@@ -4,6 +4,9 @@
 #include "dbfront/KovDbStatus.h"
 #include "dbfront/KovQueryDocSh.h"
 #include "dbfront/KovResources.h"
+#include "dbfront/KovSourceDialog.h"
+#include "dbfront/KovSqlWindow.h"
+#include "obgui/Application.h"
 #include "obgui/MessageBox.h"
 #include "plxapp/PlxApplication.h"
 #include "vrnconn/VrnConnection.h"
@@ -17,11 +20,18 @@ Window* AppWindow() {
 
 KovObject::KovObject() {
     if (PlxApplication* pApp = PlxApplication::Get()) KovQueryDocSh::RegisterInterface(*pApp);
+    fnOpenView_ = [](KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc, uint16_t) {
+        auto pWindow = std::make_unique<KovSqlWindow>(rObject, nId, rDoc);
+        pWindow->Show();
+        return std::unique_ptr<KovQueryView>(std::move(pWindow));
+    };
+    fnChooseSource_ = KovChooseDataSource;
 }
 
 KovObject::~KovObject() {
     // Documents still open go with the front end, their callers forgotten
     // first: nothing is sent into a program that is ending.
+    *pAlive_ = false;
     for (uint32_t nId = 1; nId <= aShells_.size(); ++nId) DestroyQuerySh(nId);
     FreeKovResManager();
 }
@@ -35,34 +45,40 @@ uint32_t KovObject::CreateQuerySh(VrnConnection* pConnection, PlxDispatcher* pCa
     pDoc->SetSendPermissions(uint16_t(nOptions & 3));
     pDoc->SetRowSelection((nOptions & KOV_OPTION_ROW_SELECTION) != 0);
     KovQueryDocSh& rDoc = *pDoc;
-    aShells_.push_back(std::move(pDoc));
+    aShells_.push_back({nullptr, std::move(pDoc)});
     uint16_t nViewId = KovQueryDocSh::GetViewId(nViewMode);
     if (nViewId == 0) nViewId = KovQueryDocSh::GetViewId(KOV_VIEW_SIMPLE);
-    if (fnOpenView_) fnOpenView_(*this, nId, rDoc, nViewId);
+    if (fnOpenView_) aShells_.back().pView = fnOpenView_(*this, nId, rDoc, nViewId);
     return nId;
 }
 
 KovQueryDocSh* KovObject::GetQuerySh(uint32_t nId) const {
-    return nId >= 1 && nId <= aShells_.size() ? aShells_[nId - 1].get() : nullptr;
+    return nId >= 1 && nId <= aShells_.size() ? aShells_[nId - 1].pDoc.get() : nullptr;
 }
 
-void KovObject::DestroyQuerySh(uint32_t nId) {
+void KovObject::Close(uint32_t nId, bool bAsk) {
     KovQueryDocSh* pDoc = GetQuerySh(nId);
     if (!pDoc) return;
-    pDoc->ForgetCaller();
+    // The caller that closes it is told nothing more.
+    if (!bAsk) pDoc->ForgetCaller();
     pDoc->PrepareClose();
     pDoc->Close();
-    // The entry is vacant before the document goes, so that nothing reached
-    // from its destruction finds it.
-    std::unique_ptr<KovQueryDocSh> pGone = std::move(aShells_[nId - 1]);
+    // The entry is vacant before the window and the document go, so that
+    // nothing reached from their destruction finds them; the window first.
+    Entry aGone = std::move(aShells_[nId - 1]);
+    aShells_[nId - 1] = Entry();
+    aGone.pView.reset();
 }
 
-void KovObject::CloseQuerySh(uint32_t nId) {
-    KovQueryDocSh* pDoc = GetQuerySh(nId);
-    if (!pDoc) return;
-    pDoc->PrepareClose();
-    pDoc->Close();
-    std::unique_ptr<KovQueryDocSh> pGone = std::move(aShells_[nId - 1]);
+void KovObject::DestroyQuerySh(uint32_t nId) { Close(nId, false); }
+
+void KovObject::CloseQuerySh(uint32_t nId) { Close(nId, true); }
+
+void KovObject::PostCloseQuerySh(uint32_t nId) {
+    std::weak_ptr<bool> pAlive = pAlive_;
+    Application::PostUserEvent([this, pAlive, nId] {
+        if (auto p = pAlive.lock(); p && *p) CloseQuerySh(nId);
+    });
 }
 
 uint32_t KovObject::CreateTableSh(VrnConnection*, PlxDispatcher*, const String&, uint16_t, uint8_t) {

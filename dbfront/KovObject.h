@@ -35,11 +35,19 @@ enum KovQueryOption : uint32_t {
 
 enum KovQueryOptionType : uint16_t { KOV_QUERY_OPTION_NONE = 0 };
 
+// A window that shows a query document; it goes before its document.
+class KovQueryView {
+public:
+    virtual ~KovQueryView() = default;
+};
+
 class KovObject {
 public:
-    // Shows a query document in a window of its view (the SQL text view,
-    // mode 9, for the spreadsheet); installed by whoever brings the views.
-    using ViewOpener = std::function<void(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc, uint16_t nViewId)>;
+    // Makes the window that shows a query document in the view of the id
+    // (118 the SQL text for the spreadsheet); null for none. The default
+    // makes the query window (KovSqlWindow) and shows it.
+    using ViewOpener = std::function<std::unique_ptr<KovQueryView>(KovObject& rObject, uint32_t nId,
+                                                                   KovQueryDocSh& rDoc, uint16_t nViewId)>;
     // Runs the choice of a data source: the name chosen, empty when
     // cancelled; rPreselect is the name to offer first.
     using SourceChooser = std::function<String(Window* pParent, const String& rPreselect)>;
@@ -61,6 +69,8 @@ public:
     void DestroyQuerySh(uint32_t nId);
     // The user closes the query: the send question, then the document goes.
     void CloseQuerySh(uint32_t nId);
+    // The same from the message loop (for the query's own window).
+    void PostCloseQuerySh(uint32_t nId);
     // The live document of an id this object issued, else null.
     KovQueryDocSh* GetQuerySh(uint32_t nId) const;
     uint32_t GetQueryShCount() const { return uint32_t(aShells_.size()); }
@@ -92,7 +102,14 @@ public:
     void SetSourceChooser(SourceChooser fn) { fnChooseSource_ = std::move(fn); }
 
 private:
-    std::vector<std::unique_ptr<KovQueryDocSh>> aShells_;  // null: vacant
+    struct Entry {
+        std::unique_ptr<KovQueryView> pView;  // goes first
+        std::unique_ptr<KovQueryDocSh> pDoc;  // null: vacant
+    };
+    void Close(uint32_t nId, bool bAsk);
+
+    std::vector<Entry> aShells_;
+    std::shared_ptr<bool> pAlive_ = std::make_shared<bool>(true);
     std::unique_ptr<VrnConnection> pAdrConnection_;
     ViewOpener fnOpenView_;
     SourceChooser fnChooseSource_;

@@ -96,7 +96,8 @@ TEST(TxApplicationTest, StartUpAndShutDownOrder) {
 TEST(TxApplicationTest, InterfacesAreRegisteredOnceAndFoundById) {
     TxApplication aApp;
     aApp.Init();
-    EXPECT_EQ(aApp.GetInterfaceOrder(), (std::vector<uint16_t>{256, 257, 258, 263, 261, 262, 260, 264, 259}));
+    // The database front end's entry object adds its query document (116).
+    EXPECT_EQ(aApp.GetInterfaceOrder(), (std::vector<uint16_t>{256, 257, 258, 263, 261, 262, 260, 264, 259, 116}));
     const struct {
         uint16_t nId;
         const char* pName;
@@ -106,7 +107,7 @@ TEST(TxApplicationTest, InterfacesAreRegisteredOnceAndFoundById) {
     } aRows[] = {
         {256, "TxApplication", 25131, &PlxApplication::GetApplicationInterface(), 1},
         {257, "TxDocShell", 25132, &PlxApplication::GetObjectShellInterface(), 6},
-        {258, "TxTabViewShell", 25133, &PlxApplication::GetViewShellInterface(), 208},
+        {258, "TxTabViewShell", 25133, &PlxApplication::GetViewShellInterface(), 205},
         {259, "TxTabPopShell", 0, nullptr, 1},
         {260, "TxEditShell", 25134, nullptr, 12},
         {261, "TxDrawShell", 25135, nullptr, 33},
@@ -126,12 +127,12 @@ TEST(TxApplicationTest, InterfacesAreRegisteredOnceAndFoundById) {
         EXPECT_EQ(p->GetHeader() == nullptr, r.nId == 259) << r.pName;
         nTotal += p->GetSlotCount();
     }
-    EXPECT_EQ(nTotal, 277u);
+    EXPECT_EQ(nTotal, 274u);
     EXPECT_EQ(TxTabViewShell::GetStaticInterface(), aApp.GetInterfaceById(258));
     EXPECT_EQ(TxApplication::GetStaticInterface(), aApp.GetInterfaceById(256));
     // Registering again changes nothing.
     TxTabViewShell::RegisterInterface(aApp);
-    EXPECT_EQ(aApp.GetInterfaceOrder().size(), 9u);
+    EXPECT_EQ(aApp.GetInterfaceOrder().size(), 10u);
     // The message pool is the application's item pool.
     EXPECT_EQ(aApp.GetPool(), aApp.GetMessagePool());
     EXPECT_TRUE(aApp.GetKovObject());

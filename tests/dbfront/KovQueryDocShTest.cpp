@@ -13,8 +13,10 @@
 #include "dbfront/KovDbStatus.h"
 #include "dbfront/KovObject.h"
 #include "dbfront/KovQueryDocSh.h"
+#include "dbfront/KovSqlWindow.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxDispatcher.h"
+#include "plxcore/PlxHint.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
@@ -344,6 +346,38 @@ TEST_F(KovQueryTest, QueryFileCommands) {
         aOther.Execute(KOV_SID_SAVE_QUERY);
     }
     (void)!std::system(("rm -rf '" + aDir + "'").c_str());
+}
+
+TEST_F(KovQueryTest, QueryWindowChecksAndSends) {
+    KovObject aObject;
+    aObject.SetViewOpener({});
+    const uint32_t nId = aObject.CreateQuerySh(pConnection.get(), &aCaller.aDispatcher, String("Abfrage1"), KOV_VIEW_SQL,
+                                               1, "SELECT * FROM DEPT", 0, KOV_OPTION_SEND);
+    KovQueryDocSh& rDoc = *aObject.GetQuerySh(nId);
+    KovSqlWindow aWindow(aObject, nId, rDoc);
+    EXPECT_EQ(aWindow.GetEdit().GetText(), String("SELECT * FROM DEPT"));
+    EXPECT_TRUE(aWindow.GetSendButton().IsEnabled());
+    aWindow.SetSizePixel(Size(560, 300));
+    if (const char* p = std::getenv("KOV_WINDOW_PNG")) SaveWindowImage(aWindow, String(p));
+    // A typed text is checked before it is sent.
+    aWindow.GetEdit().Type(String("SELECT LOC FROM DEPT"));
+    aWindow.GetSendButton().Click();
+    ASSERT_EQ(aCaller.aReceived.size(), 1u);
+    EXPECT_EQ(aCaller.aReceived[0].aSql, String("SELECT LOC FROM DEPT"));
+    // A wrong one shows its status and sends nothing.
+    aWindow.GetEdit().Type(String("SELECT LOC FROM NIRGENDS"));
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_KOV_STATUS_DIALOG, RET_OK, [](ModalDialog& r) {
+            if (const char* p = std::getenv("KOV_STATUS_PNG")) SaveWindowImage(r, String(p));
+        });
+        aWindow.GetSendButton().Click();
+    }
+    EXPECT_EQ(aCaller.aReceived.size(), 1u);
+    // A loaded query file shows in the window (hint 16).
+    rDoc.SetSql(String("SELECT 2"));
+    rDoc.Broadcast(PlxIdHint(KOV_HINT_SQL_CHANGED));
+    EXPECT_EQ(aWindow.GetEdit().GetText(), String("SELECT 2"));
 }
 
 // ---- the status and its dialogs
