@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/TxObjectCommands.h"
+#include "app/TxPivotCommands.h"
 #include "app/TxControlBrowser.h"
 #include "app/TxControllers.h"
 #include "app/TxDocShell.h"
@@ -121,6 +122,8 @@ void TxApplication::Init() {
     TxInstallObjectKinds();
     pGuiService_.reset(new (std::nothrow) TxLibraryObject("gui service"));
     pPool_ = Make<TxMessagePool>("TxMessagePool");
+    // A pivot table asks before it writes over cells that are not empty.
+    TxInstallPivotOverwriteQuery();
     SetPool(pPool_.get());
 
     TxApplication::RegisterInterface(*this);

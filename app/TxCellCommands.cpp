@@ -25,6 +25,7 @@
 #include "dialogs/TxMetricInputDialog.h"
 #include "dialogs/TxNoteEditDialog.h"
 #include "plxapp/PlxShell.h"
+#include "plxcore/PlxItemPool.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
@@ -392,7 +393,10 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (TxIsFormatCellSlot(n)) continue;  // TxGetFormatCellState
         if (TxGetTableCommandState(n, rSet, rView)) continue;
-        bool bEnabled = IsBuilt(n);
+        // A slot with an item of the application pool is asked under its
+        // which-id ("Solve", "Consolidate").
+        const PlxItemPool* pPool = rSet.GetPool();
+        bool bEnabled = IsBuilt(n) || (pPool && pPool->GetSlotId(n) != n && IsBuilt(pPool->GetSlotId(n)));
         if (bool bClip = false, bOn = TxIsClipboardCommandEnabled(n, rView, bClip); bClip) bEnabled = bOn;
         switch (n) {
         case TX_SID_INPUTLINE_STATUS:

@@ -6,6 +6,7 @@
 #include "app/TxDatabaseImport.h"
 #include "app/TxMessageItems.h"
 #include "app/TxMessagePool.h"
+#include "app/TxPivotCommands.h"
 #include "app/TxRefDialogs.h"
 #include "core/TxDatabaseRange.h"
 #include "core/TxDocument.h"
@@ -205,7 +206,7 @@ bool IsBuilt(uint16_t nSlot) {
     case TX_SID_REIMPORT_DATA:
         return true;
     default:
-        return false;
+        return TxIsPivotCommand(nSlot);
     }
 }
 
@@ -257,7 +258,7 @@ bool TxExecuteDatabaseCommand(PlxRequest& rRequest, TxViewFunc& rView, Window* p
             rRequest.Done();
         return true;
     default:
-        return false;
+        return TxExecutePivotCommand(rRequest, rView, pParent);
     }
 }
 

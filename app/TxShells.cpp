@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/TxDatabaseCommands.h"
+#include "app/TxPivotCommands.h"
 #include "app/TxEditShellCommands.h"
 #include "app/TxDrawCommands.h"
 #include "app/TxFormatCommands.h"
@@ -188,7 +189,16 @@ void TxPreviewShell::RegisterInterface(PlxApplication& rApp) {
 void TxPreviewShell::InitInterface(PlxInterface&) {}
 
 void TxPivotShell::RegisterInterface(PlxApplication& rApp) {
-    const TxSlotFuncs aFuncs[] = {NOT_AVAILABLE};
+    // Aktualisieren and Löschen act on the view shell's view; other slots do
+    // nothing, and the request is not reported done.
+    const TxSlotFuncs aFuncs[] = {{[](PlxRequest& rReq, PlxShell&) {
+                                       const uint16_t n = rReq.GetSlot();
+                                       if (n != TX_SID_RECALC_PIVOT && n != TX_SID_DELETE_PIVOT) return;
+                                       auto* pShell = dynamic_cast<TxTabViewShell*>(PlxApplication::Get()->GetViewShell());
+                                       if (TxViewFunc* p = pShell ? pShell->GetViewFunc() : nullptr)
+                                           TxExecutePivotCommand(rReq, *p, pShell->GetDialogParent());
+                                   },
+                                   StateNothing}};
     TxRegisterInterface(rApp, TXIF_PIVOTSHELL, aFuncs, std::size(aFuncs), InitInterface);
 }
 void TxPivotShell::InitInterface(PlxInterface& r) { r.RegisterPopupMenu(25021); }

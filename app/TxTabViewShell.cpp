@@ -8,6 +8,7 @@
 #include "app/TxCellCommands.h"
 #include "app/TxDocShell.h"
 #include "app/TxMessageItems.h"
+#include "app/TxPivotCommands.h"
 #include "core/TxCell.h"
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -177,6 +178,10 @@ void TxTabViewShell::SetDrawShellKeepText(bool bOn) {
     }
     if (pSubShell_ && (pSubShell_ == pDrawShell_.get() || pSubShell_ == pDrawTextShell_.get())) return;
     SetSubShell(pDrawShell_.get());
+}
+
+bool TxTabViewShell::EditPivotFilter(const TxDocument& rDoc, uint16_t nTab, TxQueryParams& rFilter) {
+    return TxRunPivotFilterDialog(GetDialogParent(), rDoc, nTab, rFilter);
 }
 
 void TxTabViewShell::SetPivotShell(bool bOn) {

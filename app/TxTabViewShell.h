@@ -126,6 +126,7 @@ public:
     // On: the draw shell, unless it or the text object bar is current.
     void SetDrawShellKeepText(bool bOn);
     void SetPivotShell(bool bOn) override;
+    bool EditPivotFilter(const TxDocument& rDoc, uint16_t nTab, TxQueryParams& rFilter) override;
     void SetTabPopShell();
     // Only when the edit shell is the current sub-shell.
     void RemoveEditShell();

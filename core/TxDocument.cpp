@@ -634,6 +634,10 @@ void TxDocument::GetClipStart(uint16_t& col, uint16_t& row) const {
 // ---------------------------------------------------------------------------
 // Reference update
 
+namespace {
+TxReferenceListener* gReferenceListener = nullptr;
+}  // namespace
+
 void TxDocument::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2,
                                  uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz,
                                  TxDocument* undoDoc) {
@@ -657,4 +661,7 @@ void TxDocument::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, ui
             embedEnd_ = TxAddress(c2, r2, t2);
         }
     }
+    if (gReferenceListener) gReferenceListener->ReferenceUpdated(*this, mode, col1, row1, tab1, col2, row2, tab2, dx, dy, dz);
 }
+
+void TxSetReferenceListener(TxReferenceListener* listener) { gReferenceListener = listener; }

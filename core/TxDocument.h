@@ -104,6 +104,18 @@ struct TxDataListHooks {
 void SetDataListHooks(const TxDataListHooks& hooks);
 const TxDataListHooks& GetDataListHooks();
 
+// Told after every reference update of a document (the arguments of
+// TxDocument::UpdateReference), so that a record the program keeps outside
+// the document follows its cells. The program installs one; null removes it.
+class TxDocument;
+class TxReferenceListener {
+public:
+    virtual ~TxReferenceListener() = default;
+    virtual void ReferenceUpdated(const TxDocument& doc, uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1,
+                                  uint16_t col2, uint16_t row2, uint16_t tab2, int16_t dx, int16_t dy, int16_t dz) = 0;
+};
+void TxSetReferenceListener(TxReferenceListener* listener);
+
 // The program-wide area that scenario copies have filled (its corners in
 // order); set is false until the first copy. It only grows during a run.
 void AddScenarioArea(uint16_t col1, uint16_t row1, uint16_t col2, uint16_t row2);

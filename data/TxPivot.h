@@ -20,11 +20,15 @@
 // with a single data field it takes no title row or column.
 //
 // Stream record (Store, Load):
-//   u8 has header; u16 x5 source first column, first row, last column, last
-//   row, table; u16 x5 output column, row, end column, end row, table; then
-//   for the row, column and data fields each: u16 count n (<= 8), n x (u16
-//   column, u16 mask, u16 count). The filter and the two other flags are not
-//   stored.
+//   u8 header flags (0x01 has header, 0x02 the filter follows the fields);
+//   u16 x5 source first column, first row, last column, last row, table;
+//   u16 x5 output column, row, end column, end row, table; then for the row,
+//   column and data fields each: u16 count n (<= 8), n x (u16 column, u16
+//   mask, u16 count); with 0x02 then u8 x5 ignore empty rows, repeat items,
+//   case, regular expressions, duplicates, u16 entry count n (<= 8), n x (u16
+//   field, u8 operator, u8 by string, String text, double value, u8
+//   connector). Records of older files (without 0x02) load with an empty
+//   filter and both options off.
 #pragma once
 
 #include <cstdint>
@@ -141,6 +145,11 @@ public:
     bool IsAtDestination(uint16_t col, uint16_t row, uint16_t tab) const;
     bool GetRowFieldAt(uint16_t col, uint16_t row, uint16_t tab, uint16_t& field) const;
     bool GetColFieldAt(uint16_t col, uint16_t row, uint16_t tab, uint16_t& field) const;
+    // The first cell of the results: the row field buttons stand in the row
+    // above it from the output's first column on, the column field buttons
+    // in the output's third row from its column on.
+    uint16_t GetDataCol() const { return dataCol_; }
+    uint16_t GetDataRow() const { return dataRow_; }
 
     // Load answers false, with the stream's error set and the pivot's
     // layout unchanged, for a damaged record.

@@ -45,14 +45,59 @@ bool FieldsFit(const TxPivotField* fields, uint16_t count, uint16_t col1, uint16
     return true;
 }
 
+// The header byte's bit that says the filter and the two options follow
+// the fields (files before it hold 0 or 1 and load with an empty filter).
+constexpr uint8_t kHeaderOn = 0x01;
+constexpr uint8_t kHeaderFilter = 0x02;
+
+void WriteFilter(ObStream& stream, const TxQueryParams& q, bool ignoreEmpty, bool repeatItems) {
+    stream << uint8_t(ignoreEmpty) << uint8_t(repeatItems) << uint8_t(q.bCaseSens) << uint8_t(q.bRegExp)
+           << uint8_t(q.bDuplicate);
+    const uint16_t n = q.GetEntryCount();
+    stream << n;
+    for (uint16_t i = 0; i < n; ++i) {
+        const TxQueryEntry& e = q.aEntry[i];
+        stream << e.nField << uint8_t(e.nOp) << uint8_t(e.bQueryByString);
+        stream << e.aStr << e.fVal << uint8_t(e.nConnect);
+    }
+}
+
+bool ReadFlag(ObStream& stream, bool& flag) {
+    uint8_t b = 0;
+    stream >> b;
+    flag = b != 0;
+    return b <= 1;
+}
+
+bool ReadFilter(ObStream& stream, TxQueryParams& q, bool& ignoreEmpty, bool& repeatItems) {
+    bool ok = ReadFlag(stream, ignoreEmpty) && ReadFlag(stream, repeatItems) && ReadFlag(stream, q.bCaseSens) &&
+              ReadFlag(stream, q.bRegExp) && ReadFlag(stream, q.bDuplicate);
+    uint16_t n = 0;
+    stream >> n;
+    ok = ok && StreamOk(stream) && n <= TX_MAXQUERY;
+    for (uint16_t i = 0; ok && i < n; ++i) {
+        TxQueryEntry& e = q.aEntry[i];
+        uint8_t op = 0, connect = 0;
+        stream >> e.nField >> op;
+        ok = ReadFlag(stream, e.bQueryByString);
+        stream >> e.aStr >> e.fVal >> connect;
+        ok = ok && StreamOk(stream) && e.nField <= TX_MAXCOL && op <= TX_QUERY_NOT_EMPTY && connect <= TX_QUERY_OR;
+        e.nOp = op;
+        e.nConnect = connect;
+        e.bDoQuery = true;
+    }
+    return ok && StreamOk(stream);
+}
+
 }  // namespace
 
 bool TxPivot::Store(ObStream& stream) const {
-    stream << uint8_t(hasHeader_ ? 1 : 0) << srcCol1_ << srcRow1_ << srcCol2_ << srcRow2_ << srcTab_;
+    stream << uint8_t((hasHeader_ ? kHeaderOn : 0) | kHeaderFilter) << srcCol1_ << srcRow1_ << srcCol2_ << srcRow2_ << srcTab_;
     stream << outCol_ << outRow_ << outEndCol_ << outEndRow_ << outTab_;
     WriteFields(stream, rowFields_, rowCount_);
     WriteFields(stream, colFields_, colCount_);
     WriteFields(stream, dataFields_, dataCount_);
+    WriteFilter(stream, query_, ignoreEmpty_, repeatItems_);
     return StreamOk(stream);
 }
 
@@ -66,8 +111,11 @@ bool TxPivot::Load(ObStream& stream) {
     uint16_t rowCount = 0, colCount = 0, dataCount = 0;
     bool ok = StreamOk(stream) && ReadFields(stream, rows, rowCount) && ReadFields(stream, cols, colCount) &&
               ReadFields(stream, data, dataCount);
+    TxQueryParams filter;
+    bool ignoreEmpty = false, repeatItems = false;
+    if (ok && (header & kHeaderFilter)) ok = ReadFilter(stream, filter, ignoreEmpty, repeatItems);
     // Source: first column, first row, last column, last row, table.
-    ok = ok && header <= 1 && src[0] <= src[2] && src[2] <= TX_MAXCOL && src[1] <= src[3] && src[3] <= TX_MAXROW &&
+    ok = ok && header <= (kHeaderOn | kHeaderFilter) && src[0] <= src[2] && src[2] <= TX_MAXCOL && src[1] <= src[3] && src[3] <= TX_MAXROW &&
          src[4] <= TX_MAXTAB;
     ok =
         ok && out[0] <= out[2] && out[2] <= TX_MAXCOL && out[1] <= out[3] && out[3] <= TX_MAXROW && out[4] <= TX_MAXTAB;
@@ -79,9 +127,10 @@ bool TxPivot::Load(ObStream& stream) {
         if (StreamOk(stream)) stream.SetError(ERRCODE_IO_WRONGFORMAT);
         return false;
     }
-    query_ = TxQueryParams();
-    ignoreEmpty_ = repeatItems_ = false;
-    SetHasHeader(header == 1);
+    query_ = filter;
+    ignoreEmpty_ = ignoreEmpty;
+    repeatItems_ = repeatItems;
+    SetHasHeader(header & kHeaderOn);
     SetSourceArea(src[0], src[1], src[2], src[3], src[4]);
     SetDestination(out[0], out[1], out[4]);
     SetRowFields(rows, rowCount);

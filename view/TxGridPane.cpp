@@ -156,6 +156,7 @@ void TxGridPane::PaintCells(OutputDevice& rDev, const Rectangle& rRect) {
     aPainter.SetSyntax(rViewState_.GetOptionFlag2());
     aPainter.SetShowFormulas(rViewState_.GetOptionFlag(TXVF_FORMULAS));
     aPainter.SetHideZero(!rViewState_.GetOptionFlag(TXVF_ZERO));
+    aPainter.SetGridColor(rViewState_.GetViewOptions().GetGridColor());
     aPainter.DrawClear();
     aPainter.DrawBackground();
     // The drawing objects behind the cells, then those in front of them.
@@ -391,6 +392,8 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
             OpenFilterList(c, r);
             return;
         }
+        // A pivot table's filter and field buttons.
+        if (PivotButtonDown(c, r, rEvt)) return;
     }
     // On the fill handle the drag mode becomes 1; the grid client then
     // tracks the fill target instead of marking.
@@ -407,6 +410,10 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
 void TxGridPane::MouseMove(const MouseEvent& rEvt) {
     TxViewInput* pInput = rTabView_.GetInput();
     if (bEditHasMouse_ || (pInput && pInput->IsRefDialogBusy())) return;
+    if (bPivotDrag_) {
+        PivotDragTrack(rEvt, true);
+        return;
+    }
     if (TxDrawTool* pTool = rTabView_.IsRefInput() ? nullptr : rTabView_.GetDrawTool();
         pTool && (bDrawHasMouse_ || (rEvt.nButtons & MOUSE_BUTTONS) == 0)) {
         pTool->SetWindow(this);
@@ -422,6 +429,10 @@ void TxGridPane::MouseMove(const MouseEvent& rEvt) {
 void TxGridPane::MouseButtonUp(const MouseEvent& rEvt) {
     TxViewInput* pInput = rTabView_.GetInput();
     if (pInput && pInput->IsRefDialogBusy()) return;
+    if (bPivotDrag_) {
+        PivotDragTrack(rEvt, false);
+        return;
+    }
     if (bDrawHasMouse_) {
         bDrawHasMouse_ = false;
         if (TxDrawTool* pTool = rTabView_.GetDrawTool()) {

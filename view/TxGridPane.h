@@ -86,6 +86,11 @@ private:
     void InvalidateCursor();
 
     void FilterSelected();
+    // A pivot table's buttons (view/TxGridPanePivot.cpp): the filter button
+    // opens its filter, a field button starts a drag that moves the field
+    // within or between the row and column lists, or out of the pivot.
+    bool PivotButtonDown(uint16_t nCol, uint16_t nRow, const MouseEvent& rEvt);
+    void PivotDragTrack(const MouseEvent& rEvt, bool bTracking);
     void DrawFilterButtons(OutputDevice& rDev, uint16_t c1, uint16_t r1, uint16_t c2, uint16_t r2);
 
     TxViewState& rViewState_;
@@ -100,6 +105,13 @@ private:
     bool bEditHasMouse_ = false;
     // A press went to the drawing tool: its moves and release go there too.
     bool bDrawHasMouse_ = false;
+    // The pivot field drag: the field (its column, TX_PIVOT_DATAFIELD for
+    // the data field), whether it came from the column list, the pressed
+    // cell and the pivot's output start that finds the pivot again.
+    bool bPivotDrag_ = false;
+    bool bPivotFromCols_ = false;
+    uint16_t nPivotField_ = 0, nPivotPressCol_ = 0;
+    uint16_t aPivotAt_[3] = {};
     // Shows the drop frame over the area, or takes it away (bShow false).
     void ShowDropFeedback(bool bShow, uint16_t c1 = 0, uint16_t r1 = 0, uint16_t c2 = 0, uint16_t r2 = 0);
     bool bDropShown_ = false;

@@ -27,6 +27,7 @@ struct TxTabViewDrawDeleter {
     void operator()(TxTabViewDraw* p) const;
 };
 class TxGridPane;
+class TxQueryParams;
 class TxGridSelectClient;
 class TxViewFunc;
 class EditView;
@@ -61,6 +62,11 @@ public:
     // The pivot sub-shell on (the cursor lies in a pivot table's output) or
     // off; called on every cursor store.
     virtual void SetPivotShell(bool /*bOn*/) {}
+    // The filter button of a pivot table: its filter dialog over the
+    // source's table; true with rFilter changed when the user chose OK.
+    virtual bool EditPivotFilter(const TxDocument& /*rDoc*/, uint16_t /*nTab*/, TxQueryParams& /*rFilter*/) {
+        return false;
+    }
     // Ends the in-place activation of an embedded object of this view.
     virtual void EndInPlace() {}
     // Clicks and marking pick references: a formula is being typed or a

@@ -40,6 +40,9 @@ class TxDocShellInterface;
 class TxDocument;
 class TxNote;
 class TxOutlineTable;
+class TxPivot;
+class TxPivotParams;
+class TxConsolidateParams;
 class TxQueryParams;
 class TxSolveParams;
 class TxSortParams;
@@ -68,6 +71,12 @@ constexpr uint16_t TXMSG_SUBTOTALS_DELETE_QUERY = 41;
 constexpr uint16_t TXMSG_SUBTOTALS_FAILED = 42;
 constexpr uint16_t TXMSG_OUTLINE_NOT_MADE = 46;
 constexpr uint16_t TXMSG_OUTLINE_NOT_REMOVED = 47;
+constexpr uint16_t TXMSG_PIVOT_EMPTY = 142;
+constexpr uint16_t TXMSG_NO_PIVOT = 82;
+constexpr uint16_t TXMSG_PIVOT_DATA_STAYS = 83;
+constexpr uint16_t TXMSG_PIVOT_OVER_SOURCE = 84;
+constexpr uint16_t TXMSG_PIVOT_TOO_LARGE = 85;
+constexpr uint16_t TXMSG_CONSOLIDATE_TOO_LARGE = 87;
 // The first entry of a filter button's list; the most entries it lists.
 constexpr const char* TX_FILTER_ALL_TEXT = "(alle)";
 constexpr uint16_t TX_FILTER_MAXENTRIES = 16384;
@@ -287,6 +296,30 @@ public:
     // the ranges of the removed areas lose their filter buttons.
     void SetDatabaseRanges(const TxDatabaseRangeList& rList, const std::vector<TxArea>& rRemoved);
 
+    // ---- pivot tables and consolidation (view/TxViewFuncPivot.cpp); no
+    // undo step (the outputs are rebuilt from their sources).
+    // A pivot over the source area (null: the database range at the mark or
+    // cursor) at the parameters' output (table TX_PIVOT_NEWTABLE: a new
+    // table behind the source's); it replaces the pivot already there, and
+    // an empty layout deletes that one. False when refused.
+    bool MakePivot(const TxPivotParams& rParams, const TxArea* pSource = nullptr);
+    TxPivot* GetPivotAtCursor() const;
+    // The pivot at the cursor rebuilt from its source; deleted with its
+    // output.
+    bool RecalcPivot();
+    bool DeletePivot();
+    bool DeletePivotOutput(TxPivot& rPivot);
+    // The pivot replaced by pNew (same place or not), or left as it was
+    // when pNew cannot be written; rOld is deleted on success.
+    bool ReplacePivotOutput(TxPivot& rOld, std::unique_ptr<TxPivot> pNew);
+    bool SetPivotFilter(TxPivot& rPivot, const TxQueryParams& rFilter);
+    // A row or column field (nField its column, TX_PIVOT_DATAFIELD the data
+    // field) moved to position nPos of the column or row list, or removed;
+    // a pivot left without a row or column field is deleted.
+    bool MovePivotField(TxPivot& rPivot, uint16_t nField, bool bFromCols, bool bRemove, bool bToCols, uint16_t nPos);
+    // The consolidation written at its destination, whose table is shown.
+    void Consolidate(const TxConsolidateParams& rParams);
+
     // ---- outlines (view/TxViewFuncOutline.cpp); bColumns chooses the
     // column or the row groups.
     // A group over the marked columns (rows); false for several areas or
@@ -365,6 +398,7 @@ private:
     // After a change of the tables: undo forgotten, the view on table nShow,
     // everything repainted, the document modified.
     void TablesChanged(uint16_t nShow, bool bBroadcast);
+    bool WritePivot(TxPivot& rPivot);
     void ShowPositions(bool bColumns, uint16_t nFirst, uint16_t nLast, bool bShow);
     std::unique_ptr<TxDocument> OutlineUndoDocument() const;
     void RecordOutlineUndo(uint16_t nKind, bool bColumns, uint16_t nLevel, uint16_t nEntry,

@@ -1,0 +1,24 @@
+// The named ranges of a document whose expression is an area, for the lists
+// of named areas in the pivot and consolidation dialogs.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "core/TxDocument.h"
+#include "core/TxNamedRange.h"
+#include "rtools/String.h"
+
+// Name and expression text of each, in the list's order.
+inline std::vector<std::pair<String, String>> TxCollectNamedAreas(const TxDocument& rDoc) {
+    std::vector<std::pair<String, String>> a;
+    if (const TxNamedRangeList* pList = rDoc.GetRangeName())
+        for (uint16_t i = 0; i < pList->GetCount(); ++i) {
+            const auto* p = static_cast<const TxNamedRange*>(pList->At(i));
+            if (!p || !(p->GetType() & TXNAME_AREA)) continue;
+            String aSymbol;
+            p->GetSymbol(aSymbol);
+            a.emplace_back(p->GetName(), aSymbol);
+        }
+    return a;
+}

@@ -1,0 +1,541 @@
+// Pivot tables from the window: the layout dialog beside the table with its
+// field buttons dragged by the mouse, the function dialog of a field, the
+// output position; the pivot in the grid with its filter and field buttons,
+// Aktualisieren and Löschen; the question before covering other cells.
+// Consolidation with its dialog, and the trace arrows of Extras > Detektiv.
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/TxAnalysisCommands.h"
+#include "app/TxApplication.h"
+#include "app/TxDocShell.h"
+#include "app/TxPivotCommands.h"
+#include "app/TxTabViewShell.h"
+#include "core/TxCell.h"
+#include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
+#include "data/TxPivot.h"
+#include "dialogs/data/TxConsolidateDialog.h"
+#include "dialogs/data/TxPivotDialog.h"
+#include "obgui/Application.h"
+#include "obgui/Controls.h"
+#include "obgui/DialogSeam.h"
+#include "view/TxGridPane.h"
+#include "view/TxViewFunc.h"
+#include "view/TxViewState.h"
+
+namespace {
+
+template <class T>
+T& Ctl(ModalDialog& r, uint16_t nId) {
+    T* p = FindControl<T>(r, nId);
+    if (!p) {
+        ADD_FAILURE() << "no control " << nId;
+        std::abort();
+    }
+    return *p;
+}
+
+// A1:C21 of table 0: "Region", "Produkt", "Umsatz" and 20 rows: the regions
+// Nord, Süd, West in turn, the products A and B in runs of three, the
+// amounts 10 (i + 1) + i mod 4.
+struct PivotWindow {
+    ScriptedDialogs aBoxes;
+    TxApplication aApp;
+    std::unique_ptr<TxDocShell> pDoc;
+    std::unique_ptr<TxTabViewShell> pView;
+
+    PivotWindow() {
+        aApp.Init();
+        pDoc = std::make_unique<TxDocShell>();
+        pDoc->InitNew();
+        TxDocument& rDoc = Doc();
+        rDoc.MakeTable(1);
+        rDoc.MakeTable(2);
+        rDoc.SetString(0, 0, 0, String("Region"));
+        rDoc.SetString(1, 0, 0, String("Produkt"));
+        rDoc.SetString(2, 0, 0, String("Umsatz"));
+        const char* aRegions[] = {"Nord", "Süd", "West"};
+        for (uint16_t i = 0; i < 20; ++i) {
+            rDoc.SetString(0, uint16_t(i + 1), 0, String::FromUtf8(aRegions[i % 3]));
+            rDoc.SetString(1, uint16_t(i + 1), 0, String((i / 3) % 2 ? "B" : "A"));
+            rDoc.SetValue(2, uint16_t(i + 1), 0, 10 * (i + 1) + i % 4);
+        }
+        rDoc.SetTableSelected(0, true);
+        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
+        pView->GetWindow().SetSizePixel(Size(800, 600));
+        pView->Resize();
+        PlxDispatcher& rDisp = aApp.GetDispatcher();
+        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
+        pView->SetActive(true);
+        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
+    }
+    ~PivotWindow() {
+        pView->SetActive(false);
+        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
+        pView.reset();
+        pDoc.reset();
+        aApp.Exit();
+    }
+    TxDocument& Doc() { return *pDoc->GetDocument(); }
+    TxViewState& State() { return pView->GetView().GetViewState(); }
+    TxViewFunc& Func() { return *pView->GetViewFunc(); }
+    TxPivotList& Pivots() { return *dynamic_cast<TxPivotList*>(Doc().GetPivotCollection()); }
+    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
+    void Cursor(uint16_t c, uint16_t r) {
+        State().SetCurX(c);
+        State().SetCurY(r);
+    }
+    std::string Text(uint16_t c, uint16_t r, uint16_t t = 0) {
+        String a;
+        Doc().GetString(c, r, t, a);
+        return a.ToUtf8();
+    }
+    TxPivotDialog& Open() {
+        Cursor(1, 5);
+        EXPECT_TRUE(Run(TX_SID_OPEN_PIVOT).bDone);
+        TxPivotDialog* p = TxGetPivotDialog();
+        if (!p) std::abort();
+        return *p;
+    }
+    // The cell of the output area whose text is rText (first by rows).
+    bool Find(const std::string& rText, uint16_t& c, uint16_t& r, uint16_t nTab = 0) {
+        for (r = 0; r < 80; ++r)
+            for (c = 0; c < 12; ++c)
+                if (Text(c, r, nTab) == rText && r > 21) return true;
+        return false;
+    }
+};
+
+// A press on a button of one area and the release over another (or over a
+// point of the layout outside every area).
+void Drag(TxPivotDialog& d, TxPivotArea eFrom, uint16_t nSlot, TxPivotArea eTo, uint16_t nToSlot) {
+    TxPivotFieldWindow& rFrom = d.GetArea(eFrom);
+    TxPivotFieldWindow& rTo = d.GetArea(eTo);
+    MouseEvent e;
+    e.aPos = rFrom.GetSlotCenter(nSlot);
+    e.nButtons = MOUSE_LEFT;
+    rFrom.MouseButtonDown(e);
+    const Point p = rTo.GetSlotCenter(nToSlot);
+    e.aPos = Point(rTo.GetPosPixel().x + p.x - rFrom.GetPosPixel().x, rTo.GetPosPixel().y + p.y - rFrom.GetPosPixel().y);
+    e.nButtons = 0;
+    rFrom.MouseButtonUp(e);
+}
+
+void DragOut(TxPivotDialog& d, TxPivotArea eFrom, uint16_t nSlot) {
+    TxPivotFieldWindow& rFrom = d.GetArea(eFrom);
+    MouseEvent e;
+    e.aPos = rFrom.GetSlotCenter(nSlot);
+    e.nButtons = MOUSE_LEFT;
+    rFrom.MouseButtonDown(e);
+    e.aPos = Point(-rFrom.GetPosPixel().x + 2, -rFrom.GetPosPixel().y + 2);  // the layout's top left corner
+    e.nButtons = 0;
+    rFrom.MouseButtonUp(e);
+}
+
+std::vector<uint16_t> Columns(const TxPivotDialog& d, TxPivotArea e) {
+    std::vector<uint16_t> a;
+    for (const TxPivotField& r : d.GetEntries(e)) a.push_back(r.nCol);
+    return a;
+}
+
+// Region down, Produkt across, the sum of Umsatz; OK.
+void MakeRegionByProduct(PivotWindow& w) {
+    TxPivotDialog& d = w.Open();
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_ROW, 0);
+    Drag(d, PIVOT_AREA_SELECT, 1, PIVOT_AREA_COL, 0);
+    Drag(d, PIVOT_AREA_SELECT, 2, PIVOT_AREA_DATA, 0);
+    Ctl<OKButton>(d, 100).Click();
+}
+
+}  // namespace
+
+TEST(TxPivotCommandsTest, APivotFromTheDialogSumsTheRegionsByProduct) {
+    PivotWindow w;
+    TxPivotDialog& d = w.Open();
+    // One button per source column; the output two rows below the data.
+    EXPECT_EQ(d.GetArea(PIVOT_AREA_SELECT).GetButtonCount(), 3);
+    EXPECT_EQ(d.GetArea(PIVOT_AREA_SELECT).GetButtonText(0).ToUtf8(), "Region");
+    EXPECT_EQ(Ctl<Edit>(d, 1).GetText().ToUtf8(), "$Tabelle1.$A$23");
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_ROW, 0);
+    Drag(d, PIVOT_AREA_SELECT, 1, PIVOT_AREA_COL, 0);
+    Drag(d, PIVOT_AREA_SELECT, 2, PIVOT_AREA_DATA, 0);
+    // Umsatz holds numbers only: its default function is the sum.
+    EXPECT_EQ(d.GetArea(PIVOT_AREA_DATA).GetButtonText(0).ToUtf8(), "Summe - Umsatz");
+    Ctl<OKButton>(d, 100).Click();
+    EXPECT_EQ(TxGetPivotDialog(), nullptr);
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+
+    // The sums by hand: Nord A 10+72+130+192, Süd A 21+83+141+203, West A
+    // 32+90+152, Nord B 43+101+163, Süd B 50+112+170, West B 61+123+181.
+    const struct {
+        const char *pRow, *pCol;
+        double f;
+    } aCells[] = {{"Nord", "A", 404}, {"Süd", "A", 448}, {"West", "A", 274},
+                  {"Nord", "B", 307}, {"Süd", "B", 332}, {"West", "B", 365}};
+    for (const auto& r : aCells) {
+        SCOPED_TRACE(std::string(r.pRow) + " " + r.pCol);
+        uint16_t c1, r1, c2, r2;
+        ASSERT_TRUE(w.Find(r.pRow, c1, r1));
+        ASSERT_TRUE(w.Find(r.pCol, c2, r2));
+        EXPECT_EQ(w.Doc().GetValue(c2, r1, 0), r.f);
+    }
+    uint16_t c, r;
+    ASSERT_TRUE(w.Find("Filter", c, r));
+    EXPECT_EQ(c, 0);
+    EXPECT_EQ(r, 22);
+}
+
+TEST(TxPivotCommandsTest, TheLayoutDialogMovesRefusesAndRemovesFields) {
+    PivotWindow w;
+    TxPivotDialog& d = w.Open();
+    // Into the column area while in the row area: it leaves the row area.
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_ROW, 0);
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_COL, 0);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_ROW), std::vector<uint16_t>{});
+    EXPECT_EQ(Columns(d, PIVOT_AREA_COL), std::vector<uint16_t>{0});
+    // A second copy in one area is ignored.
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_COL, 1);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_COL), std::vector<uint16_t>{0});
+    // Produkt before Region in the column area, then moved behind it.
+    Drag(d, PIVOT_AREA_SELECT, 1, PIVOT_AREA_COL, 0);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_COL), (std::vector<uint16_t>{1, 0}));
+    Drag(d, PIVOT_AREA_COL, 0, PIVOT_AREA_COL, 1);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_COL), (std::vector<uint16_t>{0, 1}));
+    EXPECT_EQ(d.GetArea(PIVOT_AREA_COL).GetButtonText(1).ToUtf8(), "Produkt");
+    // Region (text) as a data field from the selection counts; moved from
+    // the column area into the data area it sums.
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_DATA, 0);
+    EXPECT_EQ(d.GetArea(PIVOT_AREA_DATA).GetButtonText(0).ToUtf8(), "Anzahl - Region");
+    EXPECT_EQ(d.GetEntries(PIVOT_AREA_DATA)[0].nFuncMask, TX_PIVOT_FUNC_COUNT);
+    DragOut(d, PIVOT_AREA_DATA, 0);
+    Drag(d, PIVOT_AREA_COL, 1, PIVOT_AREA_DATA, 0);
+    EXPECT_EQ(d.GetArea(PIVOT_AREA_DATA).GetButtonText(0).ToUtf8(), "Summe - Produkt");
+    EXPECT_EQ(Columns(d, PIVOT_AREA_COL), std::vector<uint16_t>{0});
+    // Out of the layout, and onto the selection area: gone from its area.
+    DragOut(d, PIVOT_AREA_COL, 0);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_COL), std::vector<uint16_t>{});
+    Drag(d, PIVOT_AREA_DATA, 0, PIVOT_AREA_SELECT, 2);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_DATA), std::vector<uint16_t>{});
+    Ctl<CancelButton>(d, 102).Click();
+    EXPECT_EQ(w.Pivots().GetCount(), 0);
+}
+
+TEST(TxPivotCommandsTest, AnEighthRowFieldIsRefusedWithItsMessage) {
+    PivotWindow w;
+    // Ten source columns.
+    for (uint16_t c = 3; c < 10; ++c) {
+        w.Doc().SetString(c, 0, 0, String("F").AppendNumber(uint32_t(c)));
+        for (uint16_t r = 1; r <= 20; ++r) w.Doc().SetValue(c, r, 0, r);
+    }
+    TxPivotDialog& d = w.Open();
+    for (uint16_t i = 0; i < 7; ++i) Drag(d, PIVOT_AREA_SELECT, i, PIVOT_AREA_ROW, 7);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_ROW).size(), 7u);
+    w.aBoxes.ExpectBox(BOX_ERROR, String::FromUtf8("höchstens sieben Zeilenfelder"), RET_OK);
+    Drag(d, PIVOT_AREA_SELECT, 7, PIVOT_AREA_ROW, 7);
+    EXPECT_EQ(Columns(d, PIVOT_AREA_ROW).size(), 7u);
+    // OK: seven row fields and the data field, nothing cut off.
+    Drag(d, PIVOT_AREA_SELECT, 8, PIVOT_AREA_DATA, 0);
+    Drag(d, PIVOT_AREA_SELECT, 9, PIVOT_AREA_DATA, 1);
+    d.SetOkHdl({});
+    Ctl<OKButton>(d, 100).Click();
+    const TxPivotParams& r = d.GetResult();
+    ASSERT_EQ(r.nRowCount, 8);
+    EXPECT_EQ(r.aRowArr[7].nCol, TX_PIVOT_DATAFIELD);
+    EXPECT_EQ(r.nDataCount, 2);
+}
+
+TEST(TxPivotCommandsTest, TheFunctionDialogSetsADataFieldsFunctions) {
+    PivotWindow w;
+    TxPivotDialog& d = w.Open();
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_ROW, 0);
+    Drag(d, PIVOT_AREA_SELECT, 2, PIVOT_AREA_DATA, 0);
+    // A double click: the data field's list alone; average and maximum.
+    w.aBoxes.ExpectDialog(RID_TX_PIVOT_FUNC_DIALOG, RET_OK, [](ModalDialog& r) {
+        EXPECT_FALSE(Ctl<RadioButton>(r, 1).IsVisible());
+        ListBox& rList = Ctl<ListBox>(r, 1);
+        EXPECT_TRUE(rList.IsChecked(0));
+        rList.ClickCheck(0);
+        rList.ClickCheck(2);
+        rList.ClickCheck(3);
+    });
+    TxPivotFieldWindow& rData = d.GetArea(PIVOT_AREA_DATA);
+    MouseEvent e;
+    e.aPos = rData.GetSlotCenter(0);
+    e.nButtons = MOUSE_LEFT;
+    e.nClicks = 2;
+    rData.MouseButtonDown(e);
+    EXPECT_EQ(d.GetEntries(PIVOT_AREA_DATA)[0].nFuncMask, TX_PIVOT_FUNC_AVERAGE | TX_PIVOT_FUNC_MAX);
+    EXPECT_EQ(rData.GetButtonText(0).ToUtf8(), "Ergebnis - Umsatz");
+    // A row field: none, automatic or a chosen set.
+    w.aBoxes.ExpectDialog(RID_TX_PIVOT_FUNC_DIALOG, RET_OK, [](ModalDialog& r) {
+        EXPECT_TRUE(Ctl<RadioButton>(r, 1).IsChecked());
+        EXPECT_FALSE(Ctl<ListBox>(r, 1).IsEnabled());
+        Ctl<RadioButton>(r, 2).Click();
+    });
+    TxPivotFieldWindow& rRow = d.GetArea(PIVOT_AREA_ROW);
+    e.aPos = rRow.GetSlotCenter(0);
+    rRow.MouseButtonDown(e);
+    EXPECT_EQ(d.GetEntries(PIVOT_AREA_ROW)[0].nFuncMask, TX_PIVOT_FUNC_AUTO);
+    Ctl<CancelButton>(d, 102).Click();
+}
+
+TEST(TxPivotCommandsTest, AnOutputThatIsNoReferenceKeepsTheDialogOpen) {
+    PivotWindow w;
+    TxPivotDialog& d = w.Open();
+    Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_ROW, 0);
+    Drag(d, PIVOT_AREA_SELECT, 2, PIVOT_AREA_DATA, 0);
+    Ctl<Edit>(d, 1).Type(String("hier"));
+    w.aBoxes.ExpectBox(BOX_ERROR, String::FromUtf8("Ungültige Bereichsangabe"), RET_OK);
+    Ctl<OKButton>(d, 100).Click();
+    EXPECT_EQ(TxGetPivotDialog(), &d);
+    EXPECT_EQ(w.Pivots().GetCount(), 0);
+    // A cell picked in the table, then a new table.
+    w.aApp.SetReference(4, 2, 0, 4, 2, 0, &w.Doc(), false);
+    EXPECT_EQ(Ctl<Edit>(d, 1).GetText().ToUtf8(), "$Tabelle1.$E$3");
+    Ctl<ListBox>(d, 1).Select(1);
+    Ctl<OKButton>(d, 100).Click();
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+    String aName;
+    w.Doc().GetTableName(1, aName);
+    EXPECT_EQ(aName.ToUtf8(), "Pivot_Tabelle1_1");
+    EXPECT_EQ(w.State().GetTableNo(), 1);
+    EXPECT_EQ(w.Text(0, 0, 1), "Filter");
+}
+
+TEST(TxPivotCommandsTest, APivotOverOtherCellsAsksFirst) {
+    PivotWindow w;
+    w.Doc().SetString(0, 25, 0, String("bleibt"));
+    w.aBoxes.ExpectBox(BOX_QUERY, String("nicht leer"), RET_NO);
+    MakeRegionByProduct(w);
+    EXPECT_EQ(w.Pivots().GetCount(), 0);
+    EXPECT_EQ(w.Text(0, 25), "bleibt");
+    EXPECT_EQ(w.Text(0, 22), "");
+    w.aBoxes.ExpectBox(BOX_QUERY, String("nicht leer"), RET_YES);
+    MakeRegionByProduct(w);
+    EXPECT_EQ(w.Pivots().GetCount(), 1);
+    EXPECT_EQ(w.Text(0, 22), "Filter");
+}
+
+TEST(TxPivotCommandsTest, RecalcAndDeleteThroughThePivotShell) {
+    PivotWindow w;
+    MakeRegionByProduct(w);
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+    uint16_t c1, r1, c2, r2;
+    ASSERT_TRUE(w.Find("Nord", c1, r1));
+    ASSERT_TRUE(w.Find("A", c2, r2));
+    // The cursor in the output: the pivot shell takes Aktualisieren.
+    w.Doc().SetValue(2, 1, 0, 1010);  // Nord A: 10 becomes 1010
+    w.pView->GetView().SetCursorPos(c2, r1, true);
+    EXPECT_EQ(w.pView->GetSubShell(), w.pView->GetPivotShell());
+    w.Run(TX_SID_RECALC_PIVOT);
+    EXPECT_EQ(w.Doc().GetValue(c2, r1, 0), 1404);
+    EXPECT_EQ(w.Pivots().GetCount(), 1);
+    w.pView->GetView().SetCursorPos(c2, r1, true);
+    w.Run(TX_SID_DELETE_PIVOT);
+    EXPECT_EQ(w.Pivots().GetCount(), 0);
+    EXPECT_EQ(w.Text(0, 22), "");
+    EXPECT_EQ(w.Text(c1, r1), "");
+}
+
+TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
+    PivotWindow w;
+    MakeRegionByProduct(w);
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+    TxPivot* p = w.Pivots().GetPivot(0);
+    TxGridPane* pPane = w.pView->GetView().GetActivePane();
+    auto At = [&](uint16_t c, uint16_t r) {
+        const Point q = w.State().CellToPixel(c, r, w.State().GetActivePane());
+        return Point(q.x + 3, q.y + 3);
+    };
+    // The column field Produkt dropped on the row list, behind Region.
+    uint16_t nDataCol = p->GetDataCol(), nDataRow = p->GetDataRow(), c, r;
+    uint16_t f = 0;
+    ASSERT_TRUE(p->GetColFieldAt(nDataCol, 24, 0, f));
+    EXPECT_EQ(f, 1);
+    MouseEvent e;
+    e.nButtons = MOUSE_LEFT;
+    e.aPos = At(nDataCol, 24);
+    pPane->MouseButtonDown(e);
+    e.nButtons = 0;
+    const int32_t nWidth = w.State().CellToPixel(1, 0, 2).x - w.State().CellToPixel(0, 0, 2).x;
+    e.aPos = Point(At(0, uint16_t(nDataRow - 1)).x + nWidth - 6, At(0, uint16_t(nDataRow - 1)).y);
+    pPane->MouseButtonUp(e);
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+    p = w.Pivots().GetPivot(0);
+    // The row fields without the data field, which stands last.
+    auto Rows = [&] {
+        TxPivotField aRows[TX_PIVOT_MAXFIELD];
+        uint16_t nRows = 0;
+        w.Pivots().GetPivot(0)->GetRowFields(aRows, nRows);
+        std::vector<uint16_t> a;
+        for (uint16_t i = 0; i < nRows; ++i)
+            if (aRows[i].nCol != TX_PIVOT_DATAFIELD) a.push_back(aRows[i].nCol);
+        return a;
+    };
+    EXPECT_EQ(Rows(), (std::vector<uint16_t>{0, 1}));
+    // Region dragged out of the output: Produkt stays as the only field.
+    nDataRow = p->GetDataRow();
+    e.nButtons = MOUSE_LEFT;
+    e.aPos = At(0, uint16_t(nDataRow - 1));
+    pPane->MouseButtonDown(e);
+    e.nButtons = 0;
+    e.aPos = At(8, 2);
+    pPane->MouseButtonUp(e);
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+    p = w.Pivots().GetPivot(0);
+    EXPECT_EQ(Rows(), std::vector<uint16_t>{1});
+    ASSERT_TRUE(w.Find("B", c, r));
+    EXPECT_EQ(w.Doc().GetValue(uint16_t(c + 1), r, 0), 1004);
+    // The last field out: the whole output goes.
+    e.nButtons = MOUSE_LEFT;
+    e.aPos = At(0, uint16_t(p->GetDataRow() - 1));
+    pPane->MouseButtonDown(e);
+    e.nButtons = 0;
+    e.aPos = At(8, 2);
+    pPane->MouseButtonUp(e);
+    EXPECT_EQ(w.Pivots().GetCount(), 0);
+    EXPECT_EQ(w.Text(0, 22), "");
+}
+
+TEST(TxPivotCommandsTest, TheFilterButtonFiltersThePivotAndCancelLeavesIt) {
+    PivotWindow w;
+    MakeRegionByProduct(w);
+    TxGridPane* pPane = w.pView->GetView().GetActivePane();
+    const Point q = w.State().CellToPixel(0, 22, w.State().GetActivePane());
+    MouseEvent e;
+    e.nButtons = MOUSE_LEFT;
+    e.aPos = Point(q.x + 3, q.y + 3);
+    w.aBoxes.ExpectDialog(25633, RET_CANCEL);
+    pPane->MouseButtonDown(e);
+    e.nButtons = 0;
+    pPane->MouseButtonUp(e);
+    uint16_t c, r;
+    ASSERT_TRUE(w.Find("West", c, r));
+    // Only the rows of product B: West is still there, the A column not.
+    TxQueryParams aFilter;
+    aFilter.aEntry[0].bDoQuery = true;
+    aFilter.aEntry[0].nField = 1;
+    aFilter.aEntry[0].bQueryByString = true;
+    aFilter.aEntry[0].aStr = String("B");
+    ASSERT_TRUE(w.Func().SetPivotFilter(*w.Pivots().GetPivot(0), aFilter));
+    ASSERT_TRUE(w.Find("West", c, r));
+    uint16_t cA, rA;
+    EXPECT_FALSE(w.Find("A", cA, rA));
+    EXPECT_EQ(w.Pivots().GetPivot(0)->GetQueryParam().GetEntryCount(), 1);
+}
+
+namespace {
+
+// Three tables of sales by month (rows) and product (columns), each with
+// its labels in the top row and left column, the products in another order
+// on the third.
+void FillSales(TxDocument& rDoc) {
+    for (uint16_t t = 0; t < 3; ++t) {
+        const bool bSwapped = t == 2;
+        rDoc.SetString(1, 0, t, String(bSwapped ? "B" : "A"));
+        rDoc.SetString(2, 0, t, String(bSwapped ? "A" : "B"));
+        rDoc.SetString(0, 1, t, String("Jan"));
+        rDoc.SetString(0, 2, t, String("Feb"));
+        for (uint16_t r = 1; r <= 2; ++r)
+            for (uint16_t c = 1; c <= 2; ++c) {
+                // A is 10 times the table number plus the month, B 100 times.
+                const bool bA = (c == 1) != bSwapped;
+                rDoc.SetValue(c, r, t, (bA ? 10 : 100) * (t + 1) + r);
+            }
+    }
+}
+
+}  // namespace
+
+TEST(TxPivotCommandsTest, ConsolidationByLabelsOverThreeTablesFromTheDialog) {
+    PivotWindow w;
+    TxDocument& rDoc = w.Doc();
+    for (uint16_t r = 0; r <= 21; ++r)
+        for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String());
+    FillSales(rDoc);
+    w.Cursor(5, 0);
+    ASSERT_TRUE(w.Run(TX_SID_OPEN_CONSOLIDATE).bDone);
+    TxConsolidateDialog* p = TxGetConsolidateDialog();
+    ASSERT_NE(p, nullptr);
+    TxConsolidateDialog& d = *p;
+    EXPECT_EQ(Ctl<Edit>(d, 4).GetText().ToUtf8(), "$Tabelle1.$F$1");
+    // A range picked over the three tables: one area per table.
+    w.aApp.SetReference(0, 0, 0, 2, 2, 2, &rDoc, false);
+    Ctl<PushButton>(d, 5).Click();
+    ListBox& rAreas = Ctl<ListBox>(d, 2);
+    ASSERT_EQ(rAreas.GetEntryCount(), 3);
+    EXPECT_EQ(rAreas.GetEntry(2).ToUtf8(), "$Tabelle3.$A$1:$C$3");
+    // The same area again: said and listed once.
+    Ctl<Edit>(d, 3).Type(String("$Tabelle2.$A$1:$C$3"));
+    w.aBoxes.ExpectBox(BOX_ERROR, String("bereits"), RET_OK);
+    Ctl<PushButton>(d, 5).Click();
+    EXPECT_EQ(rAreas.GetEntryCount(), 3);
+    // No area: the message, and the focus back.
+    Ctl<Edit>(d, 3).Type(String("Quatsch"));
+    w.aBoxes.ExpectBox(BOX_ERROR, String::FromUtf8("Ungültige Bereichsangabe"), RET_OK);
+    Ctl<PushButton>(d, 5).Click();
+    Ctl<CheckBox>(d, 1).Check(true);
+    Ctl<CheckBox>(d, 2).Check(true);
+    EXPECT_EQ(Ctl<ListBox>(d, 1).GetSelectEntryPos(), 0);  // the sum
+    Ctl<OKButton>(d, 100).Click();
+    EXPECT_EQ(TxGetConsolidateDialog(), nullptr);
+    ASSERT_NE(w.aApp.GetConsolidateParams(), nullptr);
+    EXPECT_EQ(w.aApp.GetConsolidateParams()->GetAreaCount(), 3);
+    // A: 11+21+31 in January, B: 101+201+301.
+    EXPECT_EQ(w.Text(6, 0), "A");
+    EXPECT_EQ(w.Text(7, 0), "B");
+    EXPECT_EQ(w.Text(5, 1), "Jan");
+    EXPECT_EQ(rDoc.GetValue(6, 1, 0), 63);
+    EXPECT_EQ(rDoc.GetValue(7, 1, 0), 603);
+    EXPECT_EQ(rDoc.GetValue(6, 2, 0), 66);
+    EXPECT_EQ(rDoc.GetValue(7, 2, 0), 606);
+
+    // The next opening proposes this run; rows inserted above the sources
+    // move its areas.
+    ASSERT_TRUE(rDoc.InsertRow(0, 0, TX_MAXCOL, 2, 0, 2));
+    ASSERT_TRUE(w.Run(TX_SID_OPEN_CONSOLIDATE).bDone);
+    ASSERT_NE(TxGetConsolidateDialog(), nullptr);
+    ListBox& rAgain = Ctl<ListBox>(*TxGetConsolidateDialog(), 2);
+    ASSERT_EQ(rAgain.GetEntryCount(), 3);
+    EXPECT_EQ(rAgain.GetEntry(1).ToUtf8(), "$Tabelle2.$A$3:$C$5");
+    EXPECT_TRUE(Ctl<CheckBox>(*TxGetConsolidateDialog(), 2).IsChecked());
+    Ctl<CancelButton>(*TxGetConsolidateDialog(), 102).Click();
+}
+
+TEST(TxPivotCommandsTest, ConsolidationWithoutAreasOnlyCloses) {
+    PivotWindow w;
+    ASSERT_TRUE(w.Run(TX_SID_OPEN_CONSOLIDATE).bDone);
+    // Opened again while open: the same dialog.
+    w.Run(TX_SID_OPEN_CONSOLIDATE);
+    TxConsolidateDialog* p = TxGetConsolidateDialog();
+    ASSERT_NE(p, nullptr);
+    Ctl<OKButton>(*p, 100).Click();
+    EXPECT_EQ(TxGetConsolidateDialog(), nullptr);
+    EXPECT_EQ(w.aApp.GetConsolidateParams(), nullptr);
+}
+
+TEST(TxPivotCommandsTest, TheDetectiveMenuDrawsAndRemovesTraceArrows) {
+    PivotWindow w;
+    TxDocument& rDoc = w.Doc();
+    rDoc.SetString(5, 0, 0, String("=C2+C3"));
+    auto Objects = [&] {
+        const TxDrawPage* pPage = rDoc.GetDrawLayer() ? rDoc.GetDrawLayer()->GetPage(0) : nullptr;
+        return pPage ? pPage->GetObjectCount() : 0u;
+    };
+    w.Cursor(5, 0);
+    EXPECT_TRUE(w.Run(TX_SID_TRACE_PRED).bDone);
+    EXPECT_GT(Objects(), 0);
+    EXPECT_TRUE(w.pDoc->IsModified());
+    EXPECT_TRUE(w.Run(TX_SID_REMOVE_TRACES).bDone);
+    EXPECT_EQ(Objects(), 0);
+    // Nothing to trace from an empty cell: a beep.
+    const uint32_t nBeeps = Sound::GetBeepCount();
+    w.Cursor(9, 9);
+    EXPECT_FALSE(w.Run(TX_SID_TRACE_PRED).bDone);
+    EXPECT_EQ(Sound::GetBeepCount(), nBeeps + 1);
+}
