@@ -107,7 +107,7 @@ TEST(TxApplicationTest, InterfacesAreRegisteredOnceAndFoundById) {
     } aRows[] = {
         {256, "TxApplication", 25131, &PlxApplication::GetApplicationInterface(), 1},
         {257, "TxDocShell", 25132, &PlxApplication::GetObjectShellInterface(), 6},
-        {258, "TxTabViewShell", 25133, &PlxApplication::GetViewShellInterface(), 205},
+        {258, "TxTabViewShell", 25133, &PlxApplication::GetViewShellInterface(), 208},
         {259, "TxTabPopShell", 0, nullptr, 1},
         {260, "TxEditShell", 25134, nullptr, 12},
         {261, "TxDrawShell", 25135, nullptr, 33},
@@ -127,7 +127,7 @@ TEST(TxApplicationTest, InterfacesAreRegisteredOnceAndFoundById) {
         EXPECT_EQ(p->GetHeader() == nullptr, r.nId == 259) << r.pName;
         nTotal += p->GetSlotCount();
     }
-    EXPECT_EQ(nTotal, 274u);
+    EXPECT_EQ(nTotal, 277u);
     EXPECT_EQ(TxTabViewShell::GetStaticInterface(), aApp.GetInterfaceById(258));
     EXPECT_EQ(TxApplication::GetStaticInterface(), aApp.GetInterfaceById(256));
     // Registering again changes nothing.
