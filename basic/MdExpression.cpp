@@ -364,7 +364,7 @@ MDSYMDEF* PARSER::Lookup(const String& name, uint16_t suffix, uint16_t next, boo
     MDSYMDEF* proc = P.currentProcedure;
     // Inside a function its name is the result variable, but with arguments
     // (and always in a Sub) the procedure itself.
-    if (s && proc && s == (*proc->parameters)[0] && (withArgs || proc->GETTYPE() == 1)) s = proc;
+    if (s && proc && s == (*proc->parameters)[0]) s = withArgs || !P.resultVariable ? proc : P.resultVariable;
     if (!s) {
         const std::string key = Folded(name);
         auto it = P.outsideNames.find(key);

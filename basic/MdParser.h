@@ -108,6 +108,8 @@ public:
     // The With symbol of the innermost With block, or null.
     MDSYMDEF* withSymbol = nullptr;
     bool optionExplicit = false;
+    // The local that holds the result of the function being compiled.
+    MDSYMDEF* resultVariable = nullptr;
     // Depth of nested expressions, limited so that deep nesting is an error
     // and no overflow of the stack.
     uint16_t expressionDepth = 0;

@@ -907,11 +907,27 @@ void MDPARSER::DoProcedure(uint16_t keyword, bool isStatic, bool isPrivate) {
     declarationPool = isStatic ? modulePool.get() : proc->locals.get();
     proc->DEFINE();
     initChain_ = codegen->GEN(MD_GOSUB, initChain_);
+    // A function computes its result in a local of its own and hands it
+    // over at the end: reading the result itself would run the function
+    // again.
+    resultVariable = nullptr;
+    if (isFunction) {
+        String hidden("@");
+        hidden += proc->name;
+        resultVariable = proc->locals->ADD(hidden, MDSYM_VARIABLE);
+        if (resultVariable) resultVariable->dataType = proc->GETTYPE();
+    }
     PUSHBLOCK(keyword, nullptr);
     PARSEBLOCK({isFunction ? uint16_t(MDTK_ENDFUNCTION) : uint16_t(MDTK_ENDSUB)});
     proc->lastLine = line;
     if (!abort) proc->labels->CHECKLABELS();
     POPBLOCK();
+    if (resultVariable) {
+        const uint16_t type = resultVariable->GETTYPE();
+        codegen->GEN(MD_LOAD, MdVarRef(resultVariable->scope, resultVariable->number), type);
+        codegen->GEN(MD_STORE, MdVarRef(MDSCOPE_PARAM, 0), type);
+        resultVariable = nullptr;
+    }
     codegen->GEN(MD_LEAVE);
     declarationPool = modulePool.get();
     modulePool->SetProcedureId(0);
@@ -1524,7 +1540,9 @@ void MDPARSER::DoOpen() {
 }
 
 void MDPARSER::DoClose() {
+    dateLiterals = false;
     if (AtStatementEnd()) {
+        dateLiterals = true;
         codegen->GEN(MD_CLOSE, 0);
         return;
     }

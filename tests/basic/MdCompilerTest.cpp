@@ -105,6 +105,10 @@ const PROGRAM kPrograms[] = {
     {"recursiveFunction", "Print f(5); g(4)",
      "Function f(n)\nIf n <= 1 Then\nf = 1\nElse\nf = n * f(n - 1)\nEnd If\nEnd Function\nFunction g(n)\ng = n * 2\nEnd Function\n",
      " 120 8\n", false},
+    // Inside a function its name is the result, read and written.
+    {"functionResultRead", "Print Summe(4)",
+     "Function Summe(n)\nSumme = 0\nFor i = 1 To n\nSumme = Summe + i\nIf Summe > 5 Then Exit Function\nNext\nEnd Function\n",
+     " 6\n", false},
     {"exitSub", "Teste\nPrint \"danach\"", "Sub Teste\nFor i = 1 To 3\nIf i = 2 Then Exit Sub\nPrint i;\nNext\nEnd Sub\n",
      " 1danach\n", false},
     // Omitted optional parameters are Empty, also in a call before the
@@ -186,6 +190,20 @@ TEST_P(MdCompilerPrograms, PrintWhatTheyShould) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MdCompilerPrograms, testing::ValuesIn(kPrograms),
                          [](const testing::TestParamInfo<PROGRAM>& info) { return std::string(info.param.name); });
+
+TEST(MdCompiler, FilesAreWrittenAppendedAndRead) {
+    char dir[] = "/tmp/mdfilesXXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string file = std::string(dir) + "/daten.txt";
+    MdCompiled c;
+    const std::string body = "Open \"" + file + "\" For Output As #1\nPrint #1, \"eins\"; 2\nWrite #1, \"x\", 3\nClose #1\n" +
+                             "Open \"" + file + "\" For Append As 1\nPrint #1, \"drei\"\nClose\n" +
+                             "Open \"" + file + "\" For Input As #2\nDo While Not EOF(2)\nLine Input #2, z$\nPrint z$; \"|\";\nLoop\n" +
+                             "Close #2\nPrint \"ende\"";
+    EXPECT_EQ(c.Output(Main(body)), "eins 2|\"x\",3|drei|ende\n") << c.Listing();
+    std::remove(file.c_str());
+    ::rmdir(dir);
+}
 
 }  // namespace
 
