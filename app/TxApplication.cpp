@@ -5,6 +5,7 @@
 #include "app/TxObjectCommands.h"
 #include "app/TxPivotCommands.h"
 #include "app/TxControlBrowser.h"
+#include "app/TxAppOptions.h"
 #include "app/TxControllers.h"
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
@@ -20,6 +21,7 @@
 #include "obgui/Application.h"
 #include "obgui/MessageBox.h"
 #include "obgui/StatusBar.h"
+#include "plxapp/PlxSlotItems.h"
 #include "rtools/Date.h"
 #include "rtools/LocaleSettings.h"
 #include "rtools/ResourceManager.h"
@@ -158,13 +160,17 @@ void TxApplication::Init() {
         RegisterController({PlxControllerRecord::TOOLBOX, n, aCtl});
     TxScenarioController::RegisterControl(*this, 20378);
     TxInsertDrawController::RegisterControl(*this, 10244);
-    RegisterController({PlxControllerRecord::TOOLBOX, 10144, String("formide")});
+    // The form library's controller of the form controls is the drawing one.
+    RegisterController({PlxControllerRecord::TOOLBOX, 10144, String("formide"), PlxEnumSlotItem::StaticType(),
+                        TxDrawToolBoxControl::Create});
     TxAlignPopupController::RegisterControl(*this, 0);
     RegisterController({PlxControllerRecord::STATUSBAR, 0, aCtl});
 
     pBasicIde_.reset(new (std::nothrow) TxLibraryObject("BASIC IDE"));
     // The program-wide autoformats, "Standard" first, then the file's; a file
     // that cannot be read is said once and the built-in entry is used.
+    // Extras > Optionen's general options.
+    TxLoadGeneralOptions();
     if (TxAutoFormat* pAutoFormat = TxInstallAutoFormat()) {
         TxLogLifecycle("make", "autoformat");
         const String aMessage = pAutoFormat->GetLoadMessage();

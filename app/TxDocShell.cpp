@@ -1,4 +1,6 @@
 #include "app/TxDocShell.h"
+
+#include "app/TxAppOptions.h"
 #include "app/TxObjectCommands.h"
 
 #include <algorithm>
@@ -210,6 +212,8 @@ PlxUndoManager* TxDocShell::GetUndoManager() {
         });
         nSavedPos_ = pUndoManager_->GetPosition();
         bSavedPosKept_ = !IsModified();
+        // Extras > Optionen... > Allgemein.
+        pUndoManager_->SetMaxUndoActionCount(TxGetGeneralOptions().nUndoSteps);
     }
     return pUndoManager_.get();
 }

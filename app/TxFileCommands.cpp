@@ -1,5 +1,7 @@
 #include "app/TxFileCommands.h"
 
+#include "app/TxAppOptions.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
@@ -42,6 +44,7 @@ std::vector<const PlxFilter*> DialogFilters(bool bSave) {
 FileDialogRequest MakeRequest(bool bSave, const std::vector<const PlxFilter*>& rFilters) {
     FileDialogRequest r;
     r.bSave = bSave;
+    r.aDirectory = TxGetGeneralOptions().aDocumentFolder;
     r.aTitle = bSave ? String("Speichern unter")
                      : String(
                            "\xD6"

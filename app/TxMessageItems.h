@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/TxViewOptions.h"
+#include "core/TxViewOptions.h"
 #include "core/TxAddress.h"
 #include "core/TxParams.h"
 #include "core/TxUserList.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/TxAppOptions.h"
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
 #include "app/TxStatusField.h"
@@ -19,6 +20,7 @@
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
 #include "plxapp/PlxShell.h"
+#include "plxapp/PlxSlotItems.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
@@ -145,6 +147,7 @@ constexpr uint16_t STR_SCENARIO_MARK_QUERY = 119;
 constexpr uint16_t STR_SCENARIO_NO_MARK = 120;
 constexpr uint16_t STR_SCENARIO_TABLE_NO_MARK = 136;
 constexpr uint16_t STR_SCENARIO = 138;
+constexpr uint16_t STR_OPTIONS_NOT_STORED = 361;
 
 // Extras > Szenarien...: on a normal table a new scenario of the marked
 // cells, named by the dialog; on a scenario table the marked cells become
@@ -198,19 +201,19 @@ bool SelectScenario(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
     return rView.UseScenario(aDialog.GetSelectEntry());
 }
 
-// Extras > Optionen...: the view options of this window and the program's
-// user lists; what changed is taken over, the window laid out and painted
-// anew.
+// Extras > Optionen...: the program's general options, the view options of
+// this window and the program's user lists; what changed is taken over, the
+// window laid out and painted anew.
 bool RunOptions(TxViewFunc& rView, Window* pParent) {
     TxViewState& rState = rView.GetViewState();
-    TxOptionsDialog::Flags aFlags;
-    for (uint16_t i = 0; i < TX_VIEW_FLAG_COUNT; ++i) aFlags[i] = rState.GetOptionFlag(i);
     const TxUserListSet* pLists = GetUserListSet();
     const TxUserListSet aDefault;
-    TxOptionsDialog aDialog(pParent, aFlags, pLists ? *pLists : aDefault);
+    TxOptionsDialog aDialog(pParent, TxGetGeneralOptions(), rState.GetViewOptions(), pLists ? *pLists : aDefault);
     if (aDialog.Execute() != DIALOG_OK) return false;
+    if (aDialog.IsGeneralChanged() && !TxSetGeneralOptions(aDialog.GetGeneralOptions()))
+        ErrorBox(pParent, WB_OK, GetStringResource(STR_OPTIONS_NOT_STORED)).Execute();
     if (aDialog.IsViewChanged()) {
-        for (uint16_t i = 0; i < TX_VIEW_FLAG_COUNT; ++i) rState.SetOptionFlag(i, aDialog.GetViewFlags()[i]);
+        rState.SetViewOptions(aDialog.GetViewOptions());
         if (TxTabView* pView = rState.GetTabView()) pView->RepeatLayout();
         RepaintAll(rView);
     }
@@ -359,9 +362,26 @@ bool TxGetTableCommandState(uint16_t nSlot, PlxItemSet& rSet, TxViewFunc& rView)
     case TX_SID_OPTIONS:
     case TX_SID_SCENARIO_MANAGER:
         return true;
-    case TX_SID_SELECT_SCENARIO:
-        if (rView.GetScenarioNames().empty()) rSet.DisableItem(nSlot);
+    case TX_SID_SELECT_SCENARIO: {
+        // A scenario table offers its comment; another table the names and
+        // comments of the scenario tables that follow it.
+        std::vector<String> aList;
+        aList.reserve(16);
+        String aText;
+        if (rDoc.IsScenario(nTab)) {
+            rDoc.GetScenarioComment(nTab, aText);
+            aList.push_back(aText);
+        } else {
+            for (uint16_t t = uint16_t(nTab + 1); t < rDoc.GetTableCount() && rDoc.IsScenario(t); ++t) {
+                rDoc.GetTableName(t, aText);
+                aList.push_back(aText);
+                rDoc.GetScenarioComment(t, aText);
+                aList.push_back(aText);
+            }
+        }
+        rSet.Put(PlxStringListItem(nSlot, std::move(aList)));
         return true;
+    }
     default:
         return false;
     }

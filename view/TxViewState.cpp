@@ -24,7 +24,7 @@ TxViewState::TxViewState(TxDocument* pDoc, TxTabView* pTabView, const TxViewStat
 }
 
 TxViewState::TxViewState(const TxViewState& r)
-    : pDoc_(r.pDoc_), pTabView_(r.pTabView_), nTable_(r.nTable_), nZoom_(r.nZoom_), aFlags_(r.aFlags_),
+    : pDoc_(r.pDoc_), pTabView_(r.pTabView_), nTable_(r.nTable_), nZoom_(r.nZoom_), aOptions_(r.aOptions_),
       aVisSize_(r.aVisSize_), aDrawMapMode_(r.aDrawMapMode_) {
     for (size_t i = 0; i < apTabs_.size(); ++i)
         if (r.apTabs_[i]) apTabs_[i] = std::make_unique<TxViewTableData>(*r.apTabs_[i]);
@@ -34,16 +34,10 @@ TxViewState::TxViewState(const TxViewState& r)
 TxViewState::~TxViewState() = default;
 
 void TxViewState::MakeDefaultFlags() {
-    aFlags_.fill(0);
-    aFlags_[TXVF_ZERO] = 1;
-    aFlags_[TXVF_SYNTAX] = 0;
-    aFlags_[TXVF_NOTES] = 1;
-    aFlags_[TXVF_SCROLLBARS] = 1;
-    aFlags_[TXVF_KEEP] = 1;
-    aFlags_[TXVF_TABBAR] = 1;
-    aFlags_[TXVF_OUTLINE] = 1;
-    aFlags_[TXVF_HEADERS] = 1;
-    aFlags_[TXVF_GRID] = 1;
+    aOptions_ = TxViewOptions();
+    for (uint16_t n : {TXVF_ZERO, TXVF_NOTES, TXVF_SCROLLBARS, TXVF_KEEP, TXVF_TABBAR, TXVF_OUTLINE, TXVF_HEADERS,
+                       TXVF_GRID})
+        aOptions_.SetFlag(n, true);
 }
 
 void TxViewState::AssignFrom(const TxViewState* p) {
@@ -52,7 +46,7 @@ void TxViewState::AssignFrom(const TxViewState* p) {
     nTable_ = p->nTable_;
     nZoom_ = p->nZoom_;
     aDrawMapMode_ = p->aDrawMapMode_;
-    aFlags_ = p->aFlags_;
+    aOptions_ = p->aOptions_;
     for (size_t i = 0; i < apTabs_.size(); ++i)
         apTabs_[i] = p->apTabs_[i] ? std::make_unique<TxViewTableData>(*p->apTabs_[i]) : nullptr;
     ValidateTable();

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/TxViewOptions.h"
 #include "obgui/OutputDevice.h"
 #include "rtools/Rectangle.h"
 
@@ -102,10 +103,11 @@ public:
     void SetVSplitPos(int32_t n) { pCur_->nVSplitPos = n; }
     const TxViewTableData* GetTableData(uint16_t nTab) const { return nTab <= 255 ? apTabs_[nTab].get() : nullptr; }
 
-    bool GetOptionFlag(uint16_t n) const { return n < aFlags_.size() && aFlags_[n]; }
-    void SetOptionFlag(uint16_t n, bool b) {
-        if (n < aFlags_.size()) aFlags_[n] = b;
-    }
+    // The window's view options (owned).
+    const TxViewOptions& GetViewOptions() const { return aOptions_; }
+    void SetViewOptions(const TxViewOptions& r) { aOptions_ = r; }
+    bool GetOptionFlag(uint16_t n) const { return aOptions_.GetFlag(n); }
+    void SetOptionFlag(uint16_t n, bool b) { aOptions_.SetFlag(n, b); }
     bool HasGridLines() const { return GetOptionFlag(TXVF_GRID); }
     bool HasHeaders() const { return GetOptionFlag(TXVF_HEADERS); }
     bool HasTabBar() const { return GetOptionFlag(TXVF_TABBAR); }
@@ -221,7 +223,7 @@ private:
     std::array<uint16_t, 3> aRefCur_{};
     uint8_t nDragMode_ = 0;
     std::array<uint16_t, 4> aDragArea_{};
-    std::array<uint8_t, 10> aFlags_{};
+    TxViewOptions aOptions_;
     mutable Size aVisSize_ = Size(302, 85);
     MapMode aDrawMapMode_ = MapMode(MAP_100TH_MM);
 };

@@ -2,6 +2,7 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QKeySequence>
 #include <QtGui/QShortcut>
 #include <QtWidgets/QMainWindow>
@@ -101,6 +102,7 @@ struct FrameWindow::Controls {
     std::map<uint16_t, bool> aEnabled;
     std::map<uint16_t, bool> aChecked;
     std::vector<QToolBar*> aToolBars;
+    std::multimap<uint16_t, QAction*> aToolBarActions;  // slot -> tool-box buttons
     std::vector<QShortcut*> aShortcuts;
     std::map<uint16_t, String> aKeyTexts;  // slot -> shortcut text of its menu entries
     std::vector<QMenu*> aSubMenus;         // parents before their children
@@ -203,14 +205,38 @@ bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, u
     for (const MenuEntry& e : aEntries) {
         if (e.eKind == MENU_SEPARATOR)
             pBar->addSeparator();
-        else if (e.eKind == MENU_COMMAND) {
+        else if (e.eKind == MENU_COMMAND && pClient_ && pClient_->HasSlotPopup(e.nId)) {
+            auto* p = new QAction(ToQ(e.aText).remove('~') + QString::fromUtf8(" \u25BE"), pBar);
+            const uint16_t nSlot = e.nId;
+            const bool bColumn = nPosition == 2;
+            QObject::connect(p, &QAction::triggered, [this, pBar, p, nSlot, bColumn] {
+                if (!pClient_ || !IsSlotEnabled(nSlot)) return;
+                // Below a button of a row, right of one of a column.
+                QWidget* pButton = pBar->widgetForAction(p);
+                const QPoint aCorner = bColumn ? QPoint(pButton ? pButton->width() : 0, 0)
+                                               : QPoint(0, pButton ? pButton->height() : 0);
+                const QPoint a = pButton ? pButton->mapToGlobal(aCorner) : QCursor::pos();
+                pClient_->OpenSlotPopup(nSlot, Point(a.x(), a.y()), bColumn ? 0 : 1);
+            });
+            p->setEnabled(IsSlotEnabled(nSlot));
+            pControls_->aActions.emplace(nSlot, p);
+            pControls_->aToolBarActions.emplace(nSlot, p);
+            pBar->addAction(p);
+        } else if (e.eKind == MENU_COMMAND) {
             QAction* p = pControls_->MakeAction(pBar, *this, pClient_, e.nId, ToQ(e.aText).remove('~'));
+            pControls_->aToolBarActions.emplace(e.nId, p);
             pBar->addAction(p);
         }
     }
-    // Position 0 is the first row, position 1 the row below it.
-    if (nPosition > 0 && !pControls_->aToolBars.empty()) pControls_->pFrame->addToolBarBreak();
-    pControls_->pFrame->addToolBar(Qt::TopToolBarArea, pBar);
+    // Position 0 is the first row, position 1 the row below it, position 2
+    // a column at the left.
+    if (nPosition == 2) {
+        pBar->setOrientation(Qt::Vertical);
+        pControls_->pFrame->addToolBar(Qt::LeftToolBarArea, pBar);
+    } else {
+        if (nPosition > 0 && !pControls_->aToolBars.empty()) pControls_->pFrame->addToolBarBreak();
+        pControls_->pFrame->addToolBar(Qt::TopToolBarArea, pBar);
+    }
     pControls_->aToolBars.push_back(pBar);
     return true;
 }
@@ -333,9 +359,11 @@ bool FrameWindow::HasToolBox(uint16_t nResId) const {
     return false;
 }
 
-bool FrameWindow::ChooseSlot(uint16_t nSlot) {
-    if (!IsSlotEnabled(nSlot) || !pClient_) return false;
-    pClient_->ExecuteSlot(nSlot);
+bool FrameWindow::ClickToolBoxButton(uint16_t nSlot) {
+    if (!IsSlotEnabled(nSlot)) return false;
+    const auto it = pControls_->aToolBarActions.find(nSlot);
+    if (it == pControls_->aToolBarActions.end()) return false;
+    it->second->trigger();
     return true;
 }
 

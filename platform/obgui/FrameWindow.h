@@ -26,6 +26,12 @@ public:
     virtual void ExecuteSlot(uint16_t nSlot) = 0;
     virtual void UpdateSlots() = 0;
     virtual bool QueryClose() = 0;
+    // A tool-box button of the slot opens a pop-up beside itself instead of
+    // running the slot; OpenSlotPopup gets the button's bottom left corner
+    // (its right top corner in a column; screen pixels) and the arrangement
+    // of its tool box (1: a row at the top, 0: a column at the left).
+    virtual bool HasSlotPopup(uint16_t /*nSlot*/) const { return false; }
+    virtual void OpenSlotPopup(uint16_t /*nSlot*/, const Point& /*rScreenPos*/, uint16_t /*nAlign*/) {}
 };
 
 class FrameWindow : public Window {
@@ -35,6 +41,8 @@ public:
 
     // False when a resource is missing or malformed (then nothing is added).
     bool SetMenuBar(const ResourceManager& rManager, uint16_t nResId);
+    // Position 0: the first row under the menu bar, 1: the row below it,
+    // 2: a column at the left.
     bool AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition);
     bool SetAccelerators(const ResourceManager& rManager, uint16_t nResId);
     // Takes the client window (not owned) into the middle of the frame.
@@ -59,6 +67,9 @@ public:
     bool HasToolBox(uint16_t nResId) const;
     // As if the user chose the slot: runs it when it is enabled, else answers false.
     bool ChooseSlot(uint16_t nSlot);
+    // As if the user clicked the slot's tool-box button: runs the slot or
+    // opens its pop-up; false when no enabled button shows the slot.
+    bool ClickToolBoxButton(uint16_t nSlot);
 
     void Maximize();
     // Closes the window after QueryClose agreed (false when it refused).

@@ -296,6 +296,8 @@ bool PlxApplication::StartFrame() {
 void PlxApplication::EndFrame() {
     // Also run by the destructor, which for the program's static object runs
     // after the GUI library's own statics are gone: nothing to do then.
+    ClosePopupWindow();
+    aToolBoxControls_.clear();
     if (!pFrame_) return;
     pClock_.reset();
     if (pProgress_) PlxProgress::SetDisplay(nullptr);
@@ -442,6 +444,53 @@ uint16_t PlxApplication::ExecutePopup(uint16_t nResId, Window* pWindow, const Po
     const uint16_t nSlot = aMenu.Execute(pWindow, rPos);
     if (nSlot) ExecuteSlot(nSlot);
     return nSlot;
+}
+
+const PlxControllerRecord* PlxApplication::FindToolBoxController(uint16_t nSlot) const {
+    PlxType pType = nullptr;
+    for (uint16_t nId : aInterfaceOrder_)
+        if (const PlxInterface* p = GetInterfaceById(nId))
+            if (const PlxSlot* pSlot = p->GetSlot(nSlot)) {
+                pType = pSlot->pType;
+                break;
+            }
+    for (const PlxControllerRecord& r : aControllers_) {
+        if (r.eKind != PlxControllerRecord::TOOLBOX || !r.fnCreate) continue;
+        if (r.nSlot == nSlot || (r.nSlot == 0 && r.pItemType && r.pItemType == pType)) return &r;
+    }
+    return nullptr;
+}
+
+bool PlxApplication::HasSlotPopup(uint16_t nSlot) const { return FindToolBoxController(nSlot) != nullptr; }
+
+void PlxApplication::OpenSlotPopup(uint16_t nSlot, const Point& rScreenPos, uint16_t nAlign) {
+    ClosePopupWindow();
+    const PlxControllerRecord* pRecord = FindToolBoxController(nSlot);
+    if (!pRecord) return;
+    std::unique_ptr<PlxToolBoxControl>& rControl = aToolBoxControls_[nSlot];
+    if (!rControl) rControl = pRecord->fnCreate(nSlot);
+    if (!rControl) return;
+    PlxToolBoxItem aItem;
+    aItem.aScreenPos = rScreenPos;
+    aItem.nAlign = nAlign;
+    pPopup_ = rControl->CreatePopupWindow(aItem);
+    if (!pPopup_) return;
+    // A closed pop-up goes from the message loop: it may close from inside
+    // one of its own handlers.
+    pPopup_->SetCloseHdl([this](PopupWindow& rClosed) {
+        const std::weak_ptr<bool> xAlive = pAlive_;
+        PopupWindow* pClosed = &rClosed;
+        Application::PostUserEvent([this, xAlive, pClosed] {
+            if (!xAlive.expired() && pPopup_.get() == pClosed && !pPopup_->IsInPopupMode()) pPopup_.reset();
+        });
+    });
+}
+
+void PlxApplication::ClosePopupWindow() {
+    if (!pPopup_) return;
+    pPopup_->SetCloseHdl(nullptr);
+    pPopup_->EndPopupMode();
+    pPopup_.reset();
 }
 
 void PlxApplication::UpdateSlots() {

@@ -22,6 +22,7 @@
 #include "plxapp/PlxDispatcher.h"
 #include "plxapp/PlxObjectShell.h"
 #include "plxapp/PlxShell.h"
+#include "plxapp/PlxToolBoxControl.h"
 #include "plxcore/PlxBroadcaster.h"
 #include "rtools/String.h"
 
@@ -60,11 +61,15 @@ struct PlxViewFactoryRecord {
     String aName;
 };
 
-// A tool-box or status-bar controller registered by slot id (0: none).
+// A tool-box or status-bar controller registered by slot id (0: every slot
+// whose item type is pItemType). fnCreate makes the controller of a button;
+// a record without one stands for a controller of another library.
 struct PlxControllerRecord {
     enum Kind : uint8_t { TOOLBOX, STATUSBAR } eKind;
     uint16_t nSlot;
     String aLibrary;  // who supplies it ("ctlkit", "tabrix3", "formide")
+    PlxType pItemType = nullptr;
+    std::unique_ptr<PlxToolBoxControl> (*fnCreate)(uint16_t nSlot) = nullptr;
 };
 
 class PlxApplication : public PlxShell, public PlxBroadcaster, public FrameClient {
@@ -129,6 +134,12 @@ public:
 
     void RegisterController(const PlxControllerRecord& rRecord) { aControllers_.push_back(rRecord); }
     const std::vector<PlxControllerRecord>& GetControllers() const { return aControllers_; }
+    // The record whose controller serves the tool-box button of the slot,
+    // or null.
+    const PlxControllerRecord* FindToolBoxController(uint16_t nSlot) const;
+    // The pop-up open at a tool-box button (null: none), and closing it.
+    PlxPopupWindow* GetPopupWindow() const { return pPopup_.get(); }
+    void ClosePopupWindow();
 
     PlxDispatcher& GetDispatcher() { return aDispatcher_; }
     PlxBindings& GetBindings() { return aBindings_; }
@@ -179,6 +190,8 @@ public:
     void ExecuteSlot(uint16_t nSlot) override;
     void UpdateSlots() override;
     bool QueryClose() override;
+    bool HasSlotPopup(uint16_t nSlot) const override;
+    void OpenSlotPopup(uint16_t nSlot, const Point& rScreenPos, uint16_t nAlign) override;
 
 private:
     // The object bars of the shell's interfaces that the frame lacks yet,
@@ -198,6 +211,9 @@ private:
     std::vector<std::unique_ptr<PlxObjectFactory>> aFactories_;
     std::vector<PlxViewFactoryRecord> aViewFactories_;
     std::vector<PlxControllerRecord> aControllers_;
+    std::map<uint16_t, std::unique_ptr<PlxToolBoxControl>> aToolBoxControls_;  // by slot, made on first use
+    std::unique_ptr<PlxPopupWindow> pPopup_;
+    std::shared_ptr<bool> pAlive_ = std::make_shared<bool>(true);  // for posted events
     std::unique_ptr<FrameWindow> pFrame_;
     std::unique_ptr<StatusBar> pStatusBar_;
     std::unique_ptr<FrameState> pFrameState_;

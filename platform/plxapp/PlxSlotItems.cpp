@@ -13,3 +13,12 @@ PlxPoolItem* PlxStyleItem::Clone(PlxItemPool*) const { return new PlxStyleItem(*
 PLX_IMPL_TYPEINFO(PlxEnumSlotItem, PlxUInt16Item)
 
 PlxPoolItem* PlxEnumSlotItem::Clone(PlxItemPool*) const { return new PlxEnumSlotItem(*this); }
+
+PLX_IMPL_TYPEINFO(PlxStringListItem, PlxPoolItem)
+
+bool PlxStringListItem::operator==(const PlxPoolItem& rItem) const {
+    return rItem.Type() == Type() && rItem.Which() == Which() &&
+           static_cast<const PlxStringListItem&>(rItem).aList_ == aList_;
+}
+
+PlxPoolItem* PlxStringListItem::Clone(PlxItemPool*) const { return new PlxStringListItem(*this); }

@@ -2,10 +2,12 @@
 //
 // PlxStyleItem: the name and family of the current style (family 2 cell
 // styles, 8 page styles). PlxEnumSlotItem: the state of an enumerated slot,
-// the slot id of its current member (0: none).
+// the slot id of its current member (0: none). PlxStringListItem: a list of
+// texts (the state of a slot that offers choices).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxPoolItem.h"
@@ -32,4 +34,17 @@ class PlxEnumSlotItem : public PlxUInt16Item {
 public:
     explicit PlxEnumSlotItem(uint16_t nWhich = 0, uint16_t nCurrentSlot = 0) : PlxUInt16Item(nWhich, nCurrentSlot) {}
     PlxPoolItem* Clone(PlxItemPool* pPool = nullptr) const override;
+};
+
+class PlxStringListItem : public PlxPoolItem {
+    PLX_TYPEINFO()
+public:
+    explicit PlxStringListItem(uint16_t nWhich = 0, std::vector<String> aList = {})
+        : PlxPoolItem(nWhich), aList_(std::move(aList)) {}
+    const std::vector<String>& GetList() const { return aList_; }
+    bool operator==(const PlxPoolItem& rItem) const override;
+    PlxPoolItem* Clone(PlxItemPool* pPool = nullptr) const override;
+
+private:
+    std::vector<String> aList_;
 };

@@ -33,7 +33,8 @@ TEST(TxFrameResourceTest, EveryCommandIsASlot) {
     int nMenus = 0;
     CollectMenu(aRes, PLX_RID_MENUBAR, aSlots, nMenus);
     EXPECT_EQ(nMenus, 24);  // the bar, its 9 menus and 14 sub-menus
-    for (uint16_t nBar : {25000, 25001}) CollectMenu(aRes, nBar, aSlots, nMenus);
+    // The tool bars and the tool boxes of the drawing buttons' pop-ups.
+    for (uint16_t nBar : {25000, 25001, 25002, 10102, 10146, 10131}) CollectMenu(aRes, nBar, aSlots, nMenus);
     std::vector<AcceleratorEntry> aKeys;
     ASSERT_TRUE(ReadAcceleratorResource(aRes, PLX_RID_ACCELERATORS, aKeys));
     for (const AcceleratorEntry& e : aKeys) aSlots.insert(e.nSlot);

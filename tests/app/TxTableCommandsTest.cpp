@@ -9,11 +9,13 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/TxAppOptions.h"
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
@@ -541,6 +543,50 @@ TEST(TxTableCommands, OptionsChangeTheViewAndTheLists) {
     EXPECT_EQ(rLists.GetList(rLists.GetCount() - 1)->GetString(), String("Nord,S\xFC"
                                                                          "d,Ost"));
     SetUserListSet(&aOld);
+    w.NoBoxesLeft();
+}
+
+// Extras > Optionen...: the grid colour paints the lines anew; the general
+// pages sign new notes with the user's name, keep that many undo steps and
+// are stored for the next start.
+TEST(TxTableCommands, OptionsGridColourAndGeneralPages) {
+    TableWindow w;
+    const TxGeneralOptions aOld = TxGetGeneralOptions();
+    auto GridPens = [&w] {
+        RecordingDevice aDev;
+        aDev.SetOutputSizePixel(Size(300, 100));
+        w.pView->GetView().HideCursors();
+        w.pView->GetView().GetActivePane()->PaintCells(aDev, Rectangle(0, 0, 299, 99));
+        std::set<std::string> a;
+        for (const std::string& s : aDev.GetList())
+            if (s.rfind("Line", 0) == 0) a.insert(s.substr(s.find(" pen=") + 5, 6));
+        return a;
+    };
+    EXPECT_EQ(GridPens(), std::set<std::string>{"C0C0C0"});
+    w.aBoxes.ExpectDialog(RID_TX_OPTIONS_DIALOG, RET_OK, [](ModalDialog& r) {
+        Ctl<ListBox>(r, 1).Select(2);  // Grün
+        Ctl<NumericField>(r, 43).Type(String("3"));
+        Ctl<Edit>(r, 52).Type(String("Erika"));
+        Ctl<Edit>(r, 53).Type(String("Mustermann"));
+    });
+    EXPECT_TRUE(w.Run(TX_SID_OPTIONS).bDone);
+    EXPECT_EQ(GridPens(), std::set<std::string>{"008000"});
+    EXPECT_EQ(w.State().GetViewOptions().GetGridColorName().ToUtf8(), "Grün");
+    EXPECT_EQ(TxGetNoteAuthor().ToUtf8(), "Erika Mustermann");
+    EXPECT_EQ(w.pDoc->GetUndoManager()->GetMaxUndoActionCount(), 3);
+    for (int i = 0; i < 5; ++i) w.View().EnterData(uint16_t(i), 5, 0, String("1"));
+    EXPECT_EQ(w.pDoc->GetUndoManager()->GetUndoActionCount(), 3u);
+    // Read back as the next start reads them; a damaged line keeps the default.
+    TxLoadGeneralOptions();
+    EXPECT_EQ(TxGetGeneralOptions().nUndoSteps, 3);
+    EXPECT_EQ(TxGetGeneralOptions().aUserData[2].ToUtf8(), "Mustermann");
+    {
+        std::ofstream aOut(TxGetOptionsFileName().ToUtf8(), std::ios::app);
+        aOut << "RueckgaengigSchritte=999\nUnbekannt=1\n";
+    }
+    TxLoadGeneralOptions();
+    EXPECT_EQ(TxGetGeneralOptions().nUndoSteps, 3);
+    TxSetGeneralOptions(aOld);
     w.NoBoxesLeft();
 }
 

@@ -177,7 +177,7 @@ void TxOutputPainter::DrawBackground() {
 void TxOutputPainter::DrawGrid() {
     const int32_t nPX = OnePixelX();
     const int32_t nPY = OnePixelY();
-    const Pen aGridPen(bPrinting_ ? Color(COL_BLACK) : Color(COL_LIGHTGRAY));
+    const Pen aGridPen(bPrinting_ ? Color(COL_BLACK) : aGridColor_);
     const Pen aAutoPen(Color(COL_BLACK), 0, PEN_DOT);
     const Pen aManualPen(Color(COL_BLACK), 0, PEN_DASH);
     auto PenFor = [&](uint8_t nFlags) -> const Pen& {

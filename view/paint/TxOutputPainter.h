@@ -39,6 +39,8 @@ public:
     // Formula cells show their formula text; zero values show nothing.
     void SetShowFormulas(bool b) { bFormulas_ = b; }
     void SetHideZero(bool b) { bHideZero_ = b; }
+    // The colour of the grid lines on the screen (printed ones are black).
+    void SetGridColor(const Color& r) { aGridColor_ = r; }
 
     void FindChangedRows();
     void DrawClear();
@@ -77,6 +79,7 @@ private:
     bool bPrinting_;
     uint16_t nZoom_;
     bool bEditCell_ = false;
+    Color aGridColor_ = Color(COL_LIGHTGRAY);
     uint16_t nEditCol_ = 0, nEditRow_ = 0;
     bool bMetafile_ = false;
     bool bChangedOnly_ = false;
