@@ -121,6 +121,7 @@ const PROGRAM kPrograms[] = {
      "Dim a(5) As Integer, b(1 To 3, 1 To 2)\na(3) = 2.6\nb(2, 1) = \"x\"\nPrint a(3); a(4); b(2, 1)\nReDim c(2)\nc(1) = 7\nReDim Preserve c(4)\nPrint c(1)",
      "", " 3 0x\n 7\n", false},
     {"optionBase", "Dim a(3)\na(1) = 1\na(3) = 3\nPrint a(3)\nErase a\nPrint IsEmpty(a)", "", " 3\nTrue\n", false},
+    {"optionBaseOne", "", "Option Base 1\nSub Main\nDim a(3), b(0 To 2)\nPrint LBound(a); UBound(a); LBound(b)\nEnd Sub\n", " 1 3 0\n", false},
     {"moduleArray", "", "Dim Tabelle(3)\nSub Main\nTabelle(2) = 5\nFuelle\nPrint Tabelle(2); Tabelle(3)\nEnd Sub\nSub Fuelle\nTabelle(3) = 9\nEnd Sub\n",
      " 5 9\n", false},
     {"moduleVariable", "", "Dim Zaehler\nSub Main\nZaehler = 4\nPlus\nPrint Zaehler\nEnd Sub\nSub Plus\nZaehler = Zaehler + 1\nEnd Sub\n",
