@@ -30,7 +30,7 @@ uint16_t TxConsolidateDialog::PosOfCode(uint16_t nCode) {
 TxConsolidateDialog::TxConsolidateDialog(Window* pParent, TxDocument& rDoc, uint16_t nTab,
                                          const TxConsolidateParams& rParams)
     : TxModalDialog(pParent, RID_TX_CONSOLIDATE_DIALOG), rDoc_(rDoc), nTab_(nTab), aParams_(rParams),
-      aFuncText_(this, 11), aAreasText_(this, 12), aSourceText_(this, 13), aDestText_(this, 14), aFunctions_(this, 1),
+      aFuncText_(this, 11), aAreasText_(this, 12), aSourceText_(this, 13), aDestText_(this, 14), aFunctions_(this, 1, WB_DROPDOWN),
       aAreas_(this, 2), aSourceNames_(this, 3, WB_DROPDOWN), aDestNames_(this, 4, WB_DROPDOWN), aSource_(this, 3),
       aDest_(this, 4), aAdd_(this, 5), aRemove_(this, 6), aOptionsFrame_(this, 10), aByRow_(this, 1),
       aByCol_(this, 2), aLinks_(this, 3), pRefEdit_(&aSource_) {
@@ -53,7 +53,7 @@ TxConsolidateDialog::TxConsolidateDialog(Window* pParent, TxDocument& rDoc, uint
     }
     aNamed_ = TxCollectNamedAreas(rDoc_);
     for (ListBox* p : {&aSourceNames_, &aDestNames_}) {
-        p->InsertEntry(GetStringResource(TXSTR_NO_NAME));
+        p->InsertEntry(TxProgramString(TXSTR_NO_NAME));
         for (const auto& r : aNamed_) p->InsertEntry(r.first);
         p->SelectEntryPos(0);
         p->SetSelectHdl([this](ListBox& r) { ListSelected(r); });

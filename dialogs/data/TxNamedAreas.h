@@ -1,5 +1,6 @@
 // The named ranges of a document whose expression is an area, for the lists
-// of named areas in the pivot and consolidation dialogs.
+// of named areas in the pivot and consolidation dialogs, and the program's
+// own strings those lists begin with.
 #pragma once
 
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "core/TxDocument.h"
 #include "core/TxNamedRange.h"
+#include "rtools/ResourceManager.h"
 #include "rtools/String.h"
 
 // Name and expression text of each, in the list's order.
@@ -21,4 +23,10 @@ inline std::vector<std::pair<String, String>> TxCollectNamedAreas(const TxDocume
             a.emplace_back(p->GetName(), aSymbol);
         }
     return a;
+}
+
+// A string resource of the program ([strings] of resources/tabrix3).
+inline String TxProgramString(uint16_t nId) {
+    static const ResourceManager aRes(String("tabrix3"));
+    return aRes.GetString(nId);
 }

@@ -122,7 +122,7 @@ void TxPivotFieldWindow::Paint(const Rectangle&) {
     const Color aFace(COL_BUTTONFACE);
     if (eKind_ == PIVOT_AREA_SELECT) {
         SetPen(Pen(PEN_NULL));
-        SetFillInBrush(Brush(aFace));
+        SetFillInBrush(Brush(Color(COL_WHITE)));
         DrawRect(Rectangle(Point(0, 0), s));
     } else {
         // The area: a white box with its caption in the middle.
@@ -214,8 +214,8 @@ TxPivotDialog::TxPivotDialog(Window* pParent, TxDocument& rDoc, uint16_t nTab, c
 
     // The output: the named areas, the position, the options.
     aNamed_ = TxCollectNamedAreas(rDoc_);
-    aOutputList_.InsertEntry(GetStringResource(TXSTR_NO_NAME));
-    aOutputList_.InsertEntry(GetStringResource(TXSTR_NEW_TABLE));
+    aOutputList_.InsertEntry(TxProgramString(TXSTR_NO_NAME));
+    aOutputList_.InsertEntry(TxProgramString(TXSTR_NEW_TABLE));
     for (const auto& r : aNamed_) aOutputList_.InsertEntry(r.first);
     aOutputList_.SetSelectHdl([this](ListBox&) { OutputSelected(); });
     aOutput_.SetModifyHdl([this](Edit&) { OutputModified(); });

@@ -492,12 +492,16 @@ void Le16(Bytes& b, uint16_t v) {
 TEST_F(TxPivotTest, RecordBytes) {
     TxPivot& p = Make({F(0, TX_PIVOT_FUNC_SUM)}, {F(2), kData}, {F(3, TX_PIVOT_FUNC_SUM | TX_PIVOT_FUNC_COUNT)});
     ASSERT_TRUE(p.CollectData());
-    Bytes want = {1};
+    Bytes want = {3};                                          // header, the filter follows
     for (uint16_t v : {0, 0, 3, 6, 0}) Le16(want, v);          // source
     for (uint16_t v : {0, 10, 6, 17, 0}) Le16(want, v);        // output and its end
     for (uint16_t v : {1, 0, 1, 1}) Le16(want, v);             // row fields
     for (uint16_t v : {2, 2, 0, 0, 256, 0, 0}) Le16(want, v);  // column fields
     for (uint16_t v : {2, 3, 1, 0, 3, 2, 0}) Le16(want, v);    // data fields, one per function
+    // Options and filter: ignore empty, repeat, case, regular expressions,
+    // duplicates; no entry.
+    for (uint8_t v : {0, 0, 0, 0, 1}) want.push_back(v);
+    Le16(want, 0);
     EXPECT_EQ(Stored(p), want);
 }
 
@@ -527,19 +531,14 @@ TEST_F(TxPivotTest, ListRoundTripThroughTheDocument) {
     auto* back = static_cast<TxPivotList*>(loaded.GetPivotCollection());
     ASSERT_EQ(back->GetCount(), 1);
     TxPivot* p = back->GetPivot(0);
-    // The same record, but the output's end: collected again after the load
-    // without the filter, the output holds both regions.
-    Bytes loadedRecord = Stored(*p), want = record;
-    ASSERT_EQ(loadedRecord.size(), want.size());
-    EXPECT_EQ(loadedRecord[17], 17);
-    loadedRecord[17] = want[17] = 0;
-    EXPECT_EQ(loadedRecord, want);
-    // Filter and the two flags not stored; the extent is valid after the load.
-    EXPECT_FALSE(p->GetQueryParam().aEntry[0].bDoQuery);
-    EXPECT_FALSE(p->GetIgnoreEmptyRows());
+    // The same record: filter and options are stored, so the output
+    // collected again after the load has the extent it had.
+    EXPECT_EQ(Stored(*p), record);
+    EXPECT_TRUE(p->GetQueryParam().aEntry[0].bDoQuery);
+    EXPECT_STREQ(p->GetQueryParam().aEntry[0].aStr.GetStr(), "Nord");
+    EXPECT_TRUE(p->GetIgnoreEmptyRows());
     EXPECT_TRUE(p->GetHasHeader());
     EXPECT_STREQ(p->GetDataTitle(0).GetStr(), "Umsatz");
-    EXPECT_EQ(loaded.GetPivotAtCursor(1, 14, 0), p);
     EXPECT_EQ(loaded.GetPivotAtCursor(1, 9, 0), nullptr);
 }
 
@@ -572,6 +571,9 @@ TEST_F(TxPivotTest, DamagedRecordsFailTheLoad) {
         {"OutputTablePastLast", 20, 0x01},
         {"RowFieldCountNine", 21, 9},
         {"FieldOutsideSource", 23, 9},  // row field column 9
+        // The filter behind the fields: an option byte 2, nine entries.
+        {"OptionByte", record.size() - 3, 2},
+        {"NineFilterEntries", record.size() - 2, 9},
     };
     for (const Case& c : cases) {
         Bytes bytes;
@@ -616,11 +618,25 @@ TEST_F(TxPivotTest, RecordsStoreAsLoaded) {
         {"TwoDataFunctionsAcross", {1, 0, 0, 0}, {1, 256, 0, 0}, {2, 1, 1, 0, 1, 2, 0}},
     };
     for (const Case& c : cases) {
+        // Written as files before the filter was stored: read, then stored
+        // with the empty filter appended.
         Bytes record = {1};
         for (uint16_t v : {0, 0, 2, 4, 0}) Le16(record, v);  // source A1:C5
         for (uint16_t v : {5, 0, 5, 0, 0}) Le16(record, v);  // output F1
         for (const auto* list : {&c.rows, &c.cols, &c.data})
             for (uint16_t v : *list) Le16(record, v);
+        {
+            Bytes old;
+            Le16(old, 1);
+            old.insert(old.end(), record.begin(), record.end());
+            record[0] = 3;
+            for (uint8_t v : {0, 0, 0, 0, 1}) record.push_back(v);
+            Le16(record, 0);
+            TxPivotList list(&doc);
+            MemoryStream stream(old.data(), uint32_t(old.size()));
+            ASSERT_TRUE(list.Load(doc, stream)) << c.name;
+            EXPECT_EQ(Stored(*list.GetPivot(0)), record) << c.name << " from the older record";
+        }
         Bytes bytes;
         Le16(bytes, 1);
         bytes.insert(bytes.end(), record.begin(), record.end());

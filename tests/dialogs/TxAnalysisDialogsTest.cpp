@@ -12,6 +12,8 @@
 #include "data/TxAutoFormat.h"
 #include "dialogs/TxAutoFormatDialog.h"
 #include "dialogs/TxSearchDialog.h"
+#include "dialogs/data/TxConsolidateDialog.h"
+#include "dialogs/data/TxPivotDialog.h"
 #include "dialogs/data/TxSolveDialog.h"
 #include "obgui/Controls.h"
 #include "obgui/Timer.h"
@@ -67,4 +69,33 @@ TEST(TxAnalysisDialogsTest, TheDialogsShow) {
     aList.GetData(0)->SetFlag(TXAF_FLAG_NUMFORMAT, true);
     TxAutoFormatDialog aAutoFormat(nullptr, aList, nullptr);
     Picture(aAutoFormat, "autoformat.png");
+}
+
+TEST(TxAnalysisDialogsTest, ThePivotAndConsolidationDialogsShow) {
+    TxDocument aDoc;
+    aDoc.MakeTable(0);
+    aDoc.MakeTable(1);
+    TxPivotParams aParams;
+    std::vector<TxPivotFieldLabel> aLabels;
+    const char* aNames[] = {"Region", "Produkt", "Monat", "Umsatz", "Menge"};
+    for (uint16_t i = 0; i < 5; ++i) aLabels.push_back(TxPivotFieldLabel{String(aNames[i]), i, uint8_t(i >= 3), 0});
+    aParams.SetLabels(aLabels);
+    const TxPivotField aCols[] = {{1, 0, 0}}, aRows[] = {{0, 0, 0}, {TX_PIVOT_DATAFIELD, 0, 0}},
+                       aData[] = {{3, TX_PIVOT_FUNC_SUM, 0}, {4, TX_PIVOT_FUNC_AVERAGE, 0}};
+    aParams.SetFields(aCols, aRows, aData, 1, 2, 2);
+    aParams.nCol = 0;
+    aParams.nRow = 22;
+    TxPivotDialog aPivot(nullptr, aDoc, 0, aParams);
+    Picture(aPivot, "pivot.png");
+    TxPivotFuncDialog aFunc(nullptr, true, String("Region"), TX_PIVOT_FUNC_SUM | TX_PIVOT_FUNC_MAX);
+    Picture(aFunc, "pivotfunc.png");
+    TxPivotFuncDialog aDataFunc(nullptr, false, String("Umsatz"), TX_PIVOT_FUNC_SUM);
+    Picture(aDataFunc, "pivotdatafunc.png");
+
+    TxConsolidateParams aSum;
+    aSum.SetAreas(std::vector<TxArea>{TxArea(0, 0, 0, 2, 4), TxArea(1, 0, 0, 2, 4)});
+    aSum.nCol = 5;
+    aSum.bByCol = true;
+    TxConsolidateDialog aConsolidate(nullptr, aDoc, 0, aSum);
+    Picture(aConsolidate, "consolidate.png");
 }
