@@ -50,6 +50,8 @@ private:
             pKept->SetCellType(aChoice.GetCellType());
             pKept->SetCaseSensitive(aChoice.IsCaseSensitive());
             pKept->SetRegExp(aChoice.IsRegExp());
+            pKept->SetBackward(aChoice.IsBackward());
+            pKept->SetRowDirection(aChoice.IsRowDirection());
             pKept->SetCommand(nCommand);
         }
         if (TxViewFunc* pView = TxViewFunc::GetViewFor(&rShell_))

@@ -36,7 +36,7 @@ TxSearchDialog::TxSearchDialog(Window* pParent, const SearchItem& rItem)
     : TxModalDialog(pParent, RID_TX_SEARCH_DIALOG), aSearchFrame_(this, 10), aReplaceFrame_(this, 12),
       aWhereFrame_(this, 14), aSearch_(this, 11), aReplace_(this, 13), aFormulas_(this, 15), aValues_(this, 16),
       aNotes_(this, 17), aWhole_(this, 18), aCase_(this, 19), aRegExp_(this, 20), aAllTables_(this, 21),
-      aReplaceOne_(this, 22), aReplaceAll_(this, 23) {
+      aBackward_(this, 25), aByRows_(this, 26), aReplaceOne_(this, 22), aReplaceAll_(this, 23), aFindAll_(this, 24) {
     aSearch_.SetText(rItem.GetSearchString());
     aReplace_.SetText(rItem.GetReplaceString());
     RadioButton* aWhere[] = {&aFormulas_, &aValues_, &aNotes_};
@@ -50,9 +50,12 @@ TxSearchDialog::TxSearchDialog(Window* pParent, const SearchItem& rItem)
     }
     aCase_.Check(rItem.IsCaseSensitive());
     aRegExp_.Check(rItem.IsRegExp());
+    aBackward_.Check(rItem.IsBackward());
+    aByRows_.Check(rItem.IsRowDirection());
     aOk_.SetClickHdl([this](PushButton&) { Run(SEARCH_CMD_FIND); });
     aReplaceOne_.SetClickHdl([this](PushButton&) { Run(SEARCH_CMD_REPLACE); });
     aReplaceAll_.SetClickHdl([this](PushButton&) { Run(SEARCH_CMD_REPLACE_ALL); });
+    aFindAll_.SetClickHdl([this](PushButton&) { Run(SEARCH_CMD_FIND_ALL); });
     aCancel_.SetClickHdl([this](PushButton&) {
         if (fnClose_)
             fnClose_();
@@ -64,8 +67,9 @@ TxSearchDialog::TxSearchDialog(Window* pParent, const SearchItem& rItem)
                 .Add(aReplaceFrame_, LayoutBox().Add(aReplace_))
                 .Add(LayoutBox(LayoutBox::ROW)
                          .Add(aWhereFrame_, LayoutBox().Add(aFormulas_).Add(aValues_).Add(aNotes_))
-                         .Add(LayoutBox().Add(aWhole_).Add(aCase_).Add(aRegExp_).Add(aAllTables_)))
-                .Add(LayoutBox(LayoutBox::ROW).Add(aReplaceOne_).Add(aReplaceAll_).AddStretch()));
+                         .Add(LayoutBox().Add(aWhole_).Add(aCase_).Add(aRegExp_).Add(aAllTables_))
+                         .Add(LayoutBox().Add(aBackward_).Add(aByRows_).AddStretch()))
+                .Add(LayoutBox(LayoutBox::ROW).Add(aFindAll_).Add(aReplaceOne_).Add(aReplaceAll_).AddStretch()));
     aOk_.SetText(GetDialogString(STR_FIND));
     aCancel_.SetText(GetDialogString(STR_CLOSE));
     aSearch_.GrabFocus();
@@ -80,6 +84,8 @@ SearchItem TxSearchDialog::GetChoice(uint16_t nCommand) const {
     aItem.SetCellType(aValues_.IsChecked() ? SEARCH_IN_VALUE : aNotes_.IsChecked() ? SEARCH_IN_NOTE : SEARCH_IN_FORMULA);
     aItem.SetCaseSensitive(aCase_.IsChecked());
     aItem.SetRegExp(aRegExp_.IsChecked());
+    aItem.SetBackward(aBackward_.IsChecked());
+    aItem.SetRowDirection(aByRows_.IsChecked());
     return aItem;
 }
 

@@ -1,14 +1,16 @@
 // Bearbeiten > Suchen & Ersetzen...: the search text and the replace text,
 // where to look (formulas, values or notes), whole cells only, case,
-// regular expressions, every table; Suchen (the OK button) finds the next
-// cell, Ersetzen replaces in it and Alle ersetzen in every cell that
+// regular expressions, every table, backwards, row by row; Suchen (the OK
+// button) finds the next cell, Alle suchen marks every cell that matches,
+// Ersetzen replaces in the next cell and Alle ersetzen in every cell that
 // matches. The dialog stays open beside the table: each button hands the
 // search options to the run handler, Schließen to the close handler.
 //
 // Control ids: group boxes 10, 12 and 14; edits 11 (search text) and 13
 // (replace text); radio buttons 15 (formulas), 16 (values), 17 (notes);
 // check boxes 18 (whole cells), 19 (case), 20 (regular expressions), 21
-// (all tables); push buttons 22 (Ersetzen) and 23 (Alle ersetzen).
+// (all tables), 25 (backwards), 26 (by rows); push buttons 22 (Ersetzen),
+// 23 (Alle ersetzen) and 24 (Alle suchen).
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,6 @@ private:
     GroupBox aSearchFrame_, aReplaceFrame_, aWhereFrame_;
     Edit aSearch_, aReplace_;
     RadioButton aFormulas_, aValues_, aNotes_;
-    CheckBox aWhole_, aCase_, aRegExp_, aAllTables_;
-    PushButton aReplaceOne_, aReplaceAll_;
+    CheckBox aWhole_, aCase_, aRegExp_, aAllTables_, aBackward_, aByRows_;
+    PushButton aReplaceOne_, aReplaceAll_, aFindAll_;
 };

@@ -149,6 +149,45 @@ TEST(TxAnalysisCommandsTest, SuchenFindsTheNextCellByTheChosenOptions) {
     }
 }
 
+TEST(TxAnalysisCommandsTest, SuchenBackwardsByRowsAndAlleSuchen) {
+    const struct {
+        const char* pName;
+        uint16_t nCol, nRow;  // the cursor
+        bool bBackward, bByRows;
+        const char* pFound;
+    } aCases[] = {
+        {"down the columns", 0, 0, false, false, "0:0,1"},
+        {"along the rows", 0, 0, false, true, "0:1,0"},
+        {"backwards", 0, 2, true, false, "0:0,1"},
+        {"backwards along the rows", 0, 1, true, true, "0:1,0"},
+    };
+    for (const auto& c : aCases) {
+        SCOPED_TRACE(c.pName);
+        SearchWindow w;
+        w.Doc().SetString(1, 0, 0, String("Apfelsaft"));
+        w.Cursor(c.nCol, c.nRow);
+        TxSearchDialog& r = w.Open();
+        Ctl<Edit>(r, 11).Type(String("apfel"));
+        Ctl<CheckBox>(r, 25).Check(c.bBackward);
+        Ctl<CheckBox>(r, 26).Check(c.bByRows);
+        Ctl<PushButton>(r, 100).Click();
+        EXPECT_EQ(w.Cursor(), c.pFound);
+    }
+    // Alle suchen marks every cell that matches and moves nothing.
+    SearchWindow w;
+    w.Doc().SetString(1, 0, 0, String("Apfelsaft"));
+    w.Cursor(3, 3);
+    TxSearchDialog& r = w.Open();
+    Ctl<Edit>(r, 11).Type(String("apfel"));
+    Ctl<PushButton>(r, 24).Click();
+    EXPECT_EQ(w.Cursor(), "0:3,3");
+    EXPECT_TRUE(w.Doc().IsCellMarked(0, 0, 0));
+    EXPECT_TRUE(w.Doc().IsCellMarked(0, 1, 0));
+    EXPECT_TRUE(w.Doc().IsCellMarked(1, 0, 0));
+    EXPECT_FALSE(w.Doc().IsCellMarked(0, 3, 0));
+    EXPECT_EQ(w.Undo().GetUndoActionCount(), 0);
+}
+
 TEST(TxAnalysisCommandsTest, ReplaceAllChangesEveryMatchAndUndoesAsOne) {
     SearchWindow w;
     TxSearchDialog& r = w.Open();
