@@ -157,10 +157,11 @@ bool TxPageFormatPage::FillItemSet(PlxItemSet& rOut) {
 // ---- header and footer
 
 TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
-    : TxPageDialogPage(pParent), bHeader_(bHeader), pDialog_(dynamic_cast<ModalDialog*>(pParent)), aOn_(&aPage_, 1),
-      aShared_(&aPage_, 2), aRightPages_(&aPage_, 6, WB_GROUP),
+    : TxPageDialogPage(pParent), bHeader_(bHeader), aOn_(&aPage_, 1), aShared_(&aPage_, 2),
+      aRightPages_(&aPage_, 6, WB_GROUP),
       aLeftPages_(&aPage_, 7), aAreaLabels_{FixedText(&aPage_, 3), FixedText(&aPage_, 4), FixedText(&aPage_, 5)},
-      aAreas_{MultiLineEdit(&aPage_, 11), MultiLineEdit(&aPage_, 12), MultiLineEdit(&aPage_, 13)},
+      aAreas_{TxHeaderFooterArea(&aPage_, EE_ADJUST_LEFT), TxHeaderFooterArea(&aPage_, EE_ADJUST_CENTER),
+              TxHeaderFooterArea(&aPage_, EE_ADJUST_RIGHT)},
       aFields_{PushButton(&aPage_, 22), PushButton(&aPage_, 23), PushButton(&aPage_, 24),
                PushButton(&aPage_, 25), PushButton(&aPage_, 26), PushButton(&aPage_, 27)},
       aAreaFrame_(&aPage_, 29) {
@@ -175,32 +176,26 @@ TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
     });
     aRightPages_.SetClickHdl([this](RadioButton&) { ShowSide(0); });
     aLeftPages_.SetClickHdl([this](RadioButton&) { ShowSide(1); });
-    for (MultiLineEdit& r : aAreas_) {
-        r.SetMinSizePixel(Size(120, 60));
-        r.SetModifyHdl([this](MultiLineEdit& rEdit) { pTarget_ = &rEdit; });
-    }
-    // The field markers: delimiter, field name, delimiter.
+    // The field markers: delimiter, field name, delimiter; a button puts
+    // its field at the caret of the area of this page that last had the
+    // focus, and nothing before any had it.
     const ResourceManager& rRes = Resources();
     const String aDelim = rRes.GetListString(RID_PROGRAM_STRINGS, STR_FIELD_DELIMITER);
     for (int i = 0; i < 6; ++i) {
         const String aField = aDelim + rRes.GetListString(RID_PROGRAM_STRINGS, uint16_t(STR_FIELD_PAGE + i)) + aDelim;
         aFields_[i].SetClickHdl([this, aField](PushButton&) {
-            MultiLineEdit* pArea = pTarget_;
-            if (pDialog_)
-                for (MultiLineEdit& r : aAreas_)
-                    if (pDialog_->GetFocusControl() == &r) pArea = &r;
-            if (!pArea) pArea = &aAreas_[0];
-            pArea->SetText(pArea->GetText() + aField);
-            pTarget_ = pArea;
+            TxHeaderFooterArea* pArea = TxHeaderFooterArea::GetLastFocused();
+            if (pArea != &aAreas_[0] && pArea != &aAreas_[1] && pArea != &aAreas_[2]) return;
+            pArea->InsertText(aField);
             pArea->GrabFocus();
         });
     }
+    LayoutBox aSides(LayoutBox::ROW);
+    aSides.Add(aRightPages_).Add(aLeftPages_).AddStretch();
     LayoutBox aAreas(LayoutBox::ROW);
     for (int i = 0; i < 3; ++i) aAreas.Add(LayoutBox().Add(aAreaLabels_[i]).Add(aAreas_[i]));
     LayoutBox aButtons(LayoutBox::ROW);
     for (PushButton& r : aFields_) aButtons.Add(r);
-    LayoutBox aSides(LayoutBox::ROW);
-    aSides.Add(aRightPages_).Add(aLeftPages_).AddStretch();
     aPage_.SetLayout(LayoutBox()
                          .Add(aOn_)
                          .Add(aShared_)
@@ -208,12 +203,13 @@ TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
                          .Add(aAreaFrame_, LayoutBox().Add(std::move(aAreas)).Add(std::move(aButtons))));
 }
 
+TxHeaderFooterPage::~TxHeaderFooterPage() = default;
+
 void TxHeaderFooterPage::ShowSide(int nSide) {
-    for (int i = 0; i < 3; ++i) aTexts_[nSide_][i] = aAreas_[i].GetText();
+    for (int i = 0; i < 3; ++i) aContents_[nSide_][i] = aAreas_[i].CreateTextObject();
     nSide_ = nSide;
-    for (int i = 0; i < 3; ++i) aAreas_[i].SetText(aTexts_[nSide_][i]);
+    for (int i = 0; i < 3; ++i) aAreas_[i].SetTextObject(aContents_[nSide_][i].get());
     (nSide_ ? aLeftPages_ : aRightPages_).Check();
-    pTarget_ = nullptr;
 }
 
 void TxHeaderFooterPage::EnableRule() {
@@ -221,7 +217,10 @@ void TxHeaderFooterPage::EnableRule() {
     aShared_.Enable(bOn);
     aRightPages_.Enable(bOn && !aShared_.IsChecked());
     aLeftPages_.Enable(bOn && !aShared_.IsChecked());
-    for (MultiLineEdit& r : aAreas_) r.Enable(bOn);
+    for (TxHeaderFooterArea& r : aAreas_) {
+        r.Enable(bOn);
+        r.Invalidate();
+    }
     for (PushButton& r : aFields_) r.Enable(bOn);
 }
 
@@ -238,7 +237,6 @@ void TxHeaderFooterPage::Reset(const PlxItemSet& rSet) {
     aShared_.Check(bSavedShared_);
     const uint16_t aWhich[2] = {bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT,
                                 bHeader_ ? ATTR_PAGE_HEADERLEFT : ATTR_PAGE_FOOTERLEFT};
-    EditEngine aEngine;
     for (int nSide = 0; nSide < 2; ++nSide) {
         const auto* pContent =
             rSet.GetItemState(aWhich[nSide]) == PLX_ITEM_SET ? ItemOf<TxPageHFItem>(rSet, aWhich[nSide]) : nullptr;
@@ -247,18 +245,15 @@ void TxHeaderFooterPage::Reset(const PlxItemSet& rSet) {
                                             pContent ? pContent->GetCenterArea() : nullptr,
                                             pContent ? pContent->GetRightArea() : nullptr};
         for (int i = 0; i < 3; ++i) {
-            String aText = nSide == 1 && !pContent ? aTexts_[0][i] : String();
-            if (apParts[i]) {
-                aEngine.SetText(*apParts[i]);
-                aText = aEngine.GetText();
-            }
-            aTexts_[nSide][i] = aSavedTexts_[nSide][i] = aText;
+            // Left pages without content of their own start from the right pages'.
+            const EditTextObject* pFrom = nSide == 1 && !pContent ? aContents_[0][i].get() : apParts[i];
+            aContents_[nSide][i] = std::make_unique<EditTextObject>(pFrom ? *pFrom : EditTextObject());
+            aSaved_[nSide][i] = std::make_unique<EditTextObject>(*aContents_[nSide][i]);
         }
     }
     nSide_ = 0;
-    for (int i = 0; i < 3; ++i) aAreas_[i].SetText(aTexts_[0][i]);
+    for (int i = 0; i < 3; ++i) aAreas_[i].SetTextObject(aContents_[0][i].get());
     aRightPages_.Check();
-    pTarget_ = nullptr;
     EnableRule();
 }
 
@@ -275,24 +270,18 @@ bool TxHeaderFooterPage::FillItemSet(PlxItemSet& rOut) {
             bPut = true;
         }
     }
-    for (int i = 0; i < 3; ++i) aTexts_[nSide_][i] = aAreas_[i].GetText();
+    for (int i = 0; i < 3; ++i) aContents_[nSide_][i] = aAreas_[i].CreateTextObject();
     for (int nSide = 0; nSide < 2; ++nSide) {
-        bool bTexts = false;
-        for (int i = 0; i < 3; ++i) bTexts = bTexts || aTexts_[nSide][i] != aSavedTexts_[nSide][i];
+        bool bChanged = false;
+        for (int i = 0; i < 3; ++i) bChanged = bChanged || !(*aContents_[nSide][i] == *aSaved_[nSide][i]);
         // Left pages of their own need their content even when unchanged.
-        if (nSide == 1 && !aShared_.IsChecked() && !bHadLeft_) bTexts = true;
-        if (!bTexts) continue;
+        if (nSide == 1 && !aShared_.IsChecked() && !bHadLeft_) bChanged = true;
+        if (!bChanged) continue;
         TxPageHFItem aItem(nSide == 0 ? (bHeader_ ? ATTR_PAGE_HEADERRIGHT : ATTR_PAGE_FOOTERRIGHT)
                                       : (bHeader_ ? ATTR_PAGE_HEADERLEFT : ATTR_PAGE_FOOTERLEFT));
-        EditEngine aEngine;
-        std::unique_ptr<EditTextObject> apParts[3];
-        for (int i = 0; i < 3; ++i) {
-            aEngine.SetText(aTexts_[nSide][i]);
-            apParts[i] = aEngine.CreateTextObject();
-        }
-        aItem.SetLeftArea(apParts[0].get());
-        aItem.SetCenterArea(apParts[1].get());
-        aItem.SetRightArea(apParts[2].get());
+        aItem.SetLeftArea(aContents_[nSide][0].get());
+        aItem.SetCenterArea(aContents_[nSide][1].get());
+        aItem.SetRightArea(aContents_[nSide][2].get());
         rOut.Put(aItem);
         bPut = true;
     }

@@ -11,8 +11,10 @@
 #include <memory>
 #include <vector>
 
+#include "dialogs/TxHeaderFooterArea.h"
 #include "dialogs/TxModalDialog.h"
 
+class EditTextObject;
 class PlxItemSet;
 class TxDocument;
 
@@ -91,23 +93,24 @@ private:
 };
 
 // The header or the footer: switched on (check box 1), the same content on
-// left and right pages (2), the texts of the left, centre and right areas
-// (multi-line edits 11, 12, 13) and buttons 22..27 that add the fields page,
-// pages, date, time, title and table to the area last typed into or
-// focused (at its end). The areas and buttons are enabled while it is on.
-// Without the same content, radio buttons 6 (right pages, and every page
-// when they share) and 7 (left pages) choose which content the areas show;
-// left pages start from the right pages' texts.
+// left and right pages (2), the three area editors (left, centre, right; the
+// text with its attributes, standing as printed) and buttons 22..27 that put
+// the fields page, pages, date, time, title and table at the caret of the
+// area that last had the focus. The areas and buttons are enabled while it
+// is on. Without the same content, radio buttons 6 (right pages, and every
+// page when they share) and 7 (left pages) choose which content the areas
+// show; left pages start from the right pages' texts.
 class TxHeaderFooterPage : public TxPageDialogPage {
 public:
     TxHeaderFooterPage(Window* pParent, bool bHeader);
+    ~TxHeaderFooterPage() override;
     void Reset(const PlxItemSet& rSet) override;
     bool Check(TxModalDialog&) override { return true; }
     bool FillItemSet(PlxItemSet& rOut) override;
 
     CheckBox& GetOn() { return aOn_; }
     CheckBox& GetShared() { return aShared_; }
-    MultiLineEdit& GetArea(int i) { return aAreas_[i]; }
+    TxHeaderFooterArea& GetArea(int i) { return aAreas_[i]; }
     PushButton& GetFieldButton(int i) { return aFields_[i]; }
     RadioButton& GetRightPages() { return aRightPages_; }
     RadioButton& GetLeftPages() { return aLeftPages_; }
@@ -117,20 +120,18 @@ private:
     // Keeps the areas' texts for the side shown and shows those of the other.
     void ShowSide(int nSide);
     bool bHeader_;
-    ModalDialog* pDialog_;
     CheckBox aOn_, aShared_;
     RadioButton aRightPages_, aLeftPages_;
     FixedText aAreaLabels_[3];
-    MultiLineEdit aAreas_[3];
+    TxHeaderFooterArea aAreas_[3];
     PushButton aFields_[6];
     GroupBox aAreaFrame_;
-    MultiLineEdit* pTarget_ = nullptr;
     const PlxItemSet* pResetSet_ = nullptr;
     bool bSavedOn_ = false, bSavedShared_ = true;
     bool bHadLeft_ = false;  // the set held left pages' content
     int nSide_ = 0;          // 0 right pages, 1 left pages
-    String aTexts_[2][3];
-    String aSavedTexts_[2][3];
+    std::unique_ptr<EditTextObject> aContents_[2][3];
+    std::unique_ptr<EditTextObject> aSaved_[2][3];
 };
 
 // Check boxes 10..14 (grid, headers, notes, charts, objects: bytes 1, 2, 0,

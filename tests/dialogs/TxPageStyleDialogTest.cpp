@@ -13,6 +13,7 @@
 #include "core/TxPageItems.h"
 #include "core/TxStyleSheet.h"
 #include "dialogs/TxPageStyleDialog.h"
+#include "obitems/FontItem.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
 #include "plxcore/PlxIntItem.h"
@@ -20,6 +21,7 @@
 #include "plxcore/PlxSetItem.h"
 #include "textengine/EditEngine.h"
 #include "textengine/EditTextObject.h"
+#include "textengine/EditView.h"
 
 namespace {
 
@@ -201,13 +203,16 @@ TEST(TxPageStyleDialogTest, HeaderPageEditsLeftPagesApart) {
     EXPECT_FALSE(rHeader.GetLeftPages().IsEnabled());
     ASSERT_EQ(RunScripted(aDlg, RET_OK,
                           [&](ModalDialog&) {
+                              // Before any area had the focus a field goes nowhere.
+                              rHeader.GetFieldButton(1).Click();
+                              for (int i = 0; i < 3; ++i)
+                                  EXPECT_EQ(rHeader.GetArea(i).GetText().Search(String("#SEITEN#")), STRING_NOTFOUND);
                               rHeader.GetShared().Click();
                               EXPECT_TRUE(rHeader.GetLeftPages().IsEnabled());
                               rHeader.GetLeftPages().Click();
                               EXPECT_EQ(rHeader.GetArea(1).GetText(), String("#TABELLE#"));
-                              rHeader.GetArea(2).SetText(String("Links "));
-                              rHeader.GetArea(2).GrabFocus();
-                              rHeader.GetFieldButton(0).Click();  // the page number
+                              rHeader.GetArea(2).Type(String("Links "));
+                              rHeader.GetFieldButton(0).Click();  // the page number, at the caret
                               rHeader.GetRightPages().Click();
                               EXPECT_EQ(rHeader.GetArea(2).GetText(), String());
                               rHeader.GetLeftPages().Click();
@@ -242,4 +247,45 @@ TEST(TxPageStyleDialogTest, HeaderPageEditsLeftPagesApart) {
     EXPECT_TRUE(rAgain.GetRightPages().IsChecked());
     EXPECT_FALSE(rAgain.GetLeftPages().IsEnabled());
     EXPECT_EQ(rAgain.GetArea(2).GetText(), String());
+}
+
+// The area editors keep what the text engine holds: a bold part of an area
+// stays bold when another area is edited, a field goes to the caret (not
+// the end), and Tab inserts nothing.
+TEST(TxPageStyleDialogTest, HeaderAreasKeepAttributesAndInsertAtTheCaret) {
+    PageStyleFixture f;
+    EditEngine aEngine;
+    aEngine.SetText(String("Fett und normal"));
+    PlxItemSet aBold(aEngine.GetEmptyItemSet());
+    aBold.Put(WeightItem(EE_CHAR_WEIGHT, WEIGHT_BOLD));
+    aEngine.QuickSetAttribs(aBold, 0, 0, 4);
+    TxPageHFItem aHeader(ATTR_PAGE_HEADERRIGHT);
+    aHeader.SetLeftArea(aEngine.CreateTextObject().get());
+    aEngine.SetText(String("Mitte"));
+    aHeader.SetCenterArea(aEngine.CreateTextObject().get());
+    f.pSet->Put(aHeader);
+    const std::unique_ptr<EditTextObject> pBoldText(aHeader.GetLeftArea()->Clone());
+
+    TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+    auto& rHeader = *static_cast<TxHeaderFooterPage*>(aDlg.GetTabPage(TX_PAGEDLG_HEADER));
+    ASSERT_EQ(RunScripted(aDlg, RET_OK,
+                          [&](ModalDialog&) {
+                              TxHeaderFooterArea& rCenter = rHeader.GetArea(1);
+                              EXPECT_EQ(rCenter.GetText(), String("Mitte"));
+                              // The caret after "Mi": a field and a text there.
+                              rCenter.GetEditView().SetSelection(ESelection(0, 2, 0, 2));
+                              rCenter.Type(String("<"));
+                              rHeader.GetFieldButton(4).Click();  // the title
+                              KeyEvent aTab;
+                              aTab.nCode = KEY_TAB;
+                              rCenter.KeyInput(aTab);
+                          }),
+              RET_OK);
+    const PlxItemSet& rOut = *aDlg.GetOutputSet();
+    ASSERT_EQ(rOut.GetItemState(ATTR_PAGE_HEADERRIGHT, false), PLX_ITEM_SET);
+    const auto& rItem = static_cast<const TxPageHFItem&>(rOut.Get(ATTR_PAGE_HEADERRIGHT));
+    aEngine.SetText(*rItem.GetCenterArea());
+    EXPECT_EQ(aEngine.GetText(), String("Mi<#TITEL#tte"));
+    ASSERT_NE(rItem.GetLeftArea(), nullptr);
+    EXPECT_TRUE(*rItem.GetLeftArea() == *pBoldText);
 }
