@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/TxDatabaseImport.h"
+#include "app/TxMacroCommands.h"
 #include "app/TxShells.h"
 #include "app/TxSlotMaps.h"
 #include "core/TxGlobal.h"
@@ -175,14 +176,15 @@ void TxDocShellState(PlxItemSet& rSet, PlxShell& rShell) {
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (n == TX_SID_STAT_MODIFIED)
-            rSet.Put(PlxStringItem(n, rDoc.IsModified() ? String("*") : String()));
-        else if (n != TX_SID_KOV_QRY_UPDATE)  // the back channel of the database front end
+            rSet.Put(PlxStringItem(n, rDoc.IsModified() ? String("*") : String(" ")));
+        else if (n != TX_SID_KOV_QRY_UPDATE && !TxIsMacroCommandEnabled(n))  // the back channel of the database front end
             rSet.DisableItem(n);
     }
 }
 
 void TxDocShellExec(PlxRequest& rRequest, PlxShell& rShell) {
     if (rRequest.GetSlot() == TX_SID_KOV_QRY_UPDATE) TxExecuteQueryUpdate(rRequest, static_cast<TxDocShell&>(rShell));
+    else TxExecuteMacroCommand(rRequest, static_cast<TxDocShell&>(rShell));
 }
 
 // ---- undo, printer, messages

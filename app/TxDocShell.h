@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "basic/MdBasicManager.h"
 #include "core/TxAddress.h"
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
@@ -214,6 +215,11 @@ public:
     // the document's life (app/TxDrawCommands.cpp).
     bool AskMacroConsent(Window* pParent);
 
+    // ---- the document's BASIC libraries (app/TxMacroCommands.cpp): read
+    // from its file on first use, written with it.
+    BASICMANAGER& GetBasicManager();
+    void SaveBasicLibraries(ObStorage& rStorage);
+
 private:
     bool LoadFromStorage(ObStorage& rStorage);
     void ShowError(const String& rText) const;
@@ -231,6 +237,7 @@ private:
     String aFileName_;        // the file the document came from or was saved to
     bool bUserTold_ = false;  // a conversion showed its own message
     uint8_t nMacroConsent_ = 0;  // 0 not asked yet, 1 refused, 2 agreed
+    std::unique_ptr<BASICMANAGER> pBasicManager_;
 };
 
 // Hint 20103 on the shell.

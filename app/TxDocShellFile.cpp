@@ -107,7 +107,7 @@ bool TxDocShell::LoadStyles(ObStorage& rStorage) {
     return StreamOk(pStyleStream_);
 }
 
-bool TxDocShell::Save(ObStorage&) {
+bool TxDocShell::Save(ObStorage& rStorage) {
     WaitGuard aWait;
     bool bOk = false;
     if (StreamOk(pStyleStream_) && pStyleStream_->SetSize(0)) {
@@ -121,6 +121,7 @@ bool TxDocShell::Save(ObStorage&) {
             bOk = aDocument_.Save(*pDocStream_) && StreamOk(pDocStream_);
         }
     }
+    if (bOk && nCreationMode_ != 3) SaveBasicLibraries(rStorage);
     if (bOk) SetDocumentModified(false);
     return bOk;
 }
@@ -134,6 +135,7 @@ bool TxDocShell::SaveAs(ObStorage& rStorage) {
         bOk = StreamOk(pStream) && pStream->SetSize(0) && aDocument_.Save(*pStream) && StreamOk(pStream);
     }
     pStream.reset();
+    if (bOk && nCreationMode_ != 3) SaveBasicLibraries(rStorage);
     if (bOk) SetDocumentModified(false);
     return bOk;
 }

@@ -242,7 +242,8 @@ TEST(TxDocShellTest, ModifiedFlagInvalidatesOnlyOnChange) {
     EXPECT_TRUE(aApp.GetBindings().IsDirty(TX_SID_STAT_MODIFIED));
     a = aApp.GetDispatcher().QueryState(TX_SID_STAT_MODIFIED);
     ASSERT_NE(a.pItem, nullptr);
-    EXPECT_EQ(static_cast<const PlxStringItem&>(*a.pItem).GetValue().ToUtf8(), "");
+    // A blank, not an empty text, while it is not.
+    EXPECT_EQ(static_cast<const PlxStringItem&>(*a.pItem).GetValue().ToUtf8(), " ");
     aApp.GetDispatcher().Pop(aShell);
     aApp.GetBindings().Unbind(aClient);
 }

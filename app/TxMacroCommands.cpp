@@ -1,0 +1,134 @@
+#include "app/TxMacroCommands.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "app/TxDocShell.h"
+#include "basic/MdBasicManager.h"
+#include "basic/MdModule.h"
+#include "basic/Mondrel.h"
+#include "formide/MacroChooser.h"
+#include "obgui/Application.h"
+#include "obgui/MessageBox.h"
+#include "obstore/ObStorage.h"
+#include "plxapp/PlxShell.h"
+
+namespace {
+
+constexpr uint16_t STR_MACRO_OUTSIDE = 26732;
+constexpr uint16_t STR_MACRO_ERROR = 26733;
+
+std::unique_ptr<BASICMANAGER>& AppManager() {
+    static std::unique_ptr<BASICMANAGER> pManager;
+    return pManager;
+}
+
+String AppLibraryFile() { return BASICMANAGER::UserLibraryFolder() + String("/tabrix.sbl"); }
+
+// Reports a run-time error of the macro in an error box: the text and the
+// line.
+class TxMacroErrorLink final : public MDERRORLINK {
+public:
+    explicit TxMacroErrorLink(Window* pParent) : pParent_(pParent) {}
+    bool OnError(MONDREL& rLibrary) override {
+        String aText = TxFileMessage(STR_MACRO_ERROR, rLibrary.GetErrorText());
+        aText.SearchAndReplaceAll(String("%2"), String::FromUtf8(std::to_string(rLibrary.GetErrorLine())));
+        ErrorBox(pParent_, WB_OK, aText).Execute();
+        return false;
+    }
+
+private:
+    Window* pParent_;
+};
+
+}  // namespace
+
+BASICMANAGER& TxGetAppBasicManager() {
+    std::unique_ptr<BASICMANAGER>& rp = AppManager();
+    if (!rp) {
+        const String aFile = AppLibraryFile();
+        std::error_code e;
+        if (std::filesystem::is_regular_file(aFile.ToUtf8(), e)) {
+            ObStorage aStorage(aFile, STREAM_READ);
+            rp = std::make_unique<BASICMANAGER>(aStorage);
+        } else {
+            ObStorage aStorage(aFile, STREAM_READWRITE);
+            rp = std::make_unique<BASICMANAGER>(aStorage);
+        }
+    }
+    return *rp;
+}
+
+bool TxStoreAppBasicManager() {
+    if (!AppManager()) return true;
+    std::error_code e;
+    std::filesystem::create_directories(BASICMANAGER::UserLibraryFolder().ToUtf8(), e);
+    ObStorage aStorage(AppLibraryFile(), STREAM_READWRITE | STREAM_TRUNC);
+    AppManager()->STORE(aStorage);
+    return aStorage.Commit();
+}
+
+void TxResetAppBasicManager() { AppManager().reset(); }
+
+bool TxRunMacro(TxDocShell& rShell, BASICMANAGER& rManager, const String& rLibrary, const String& rModule,
+                const String& rMethod, Window* pParent) {
+    MONDREL* pLib = rManager.GETLIB(rLibrary);
+    MDMODULE* pModule = pLib ? pLib->FINDMODULE(rModule) : nullptr;
+    // A module the editor changed runs with its latest source.
+    if (pModule && !pModule->GetImage() && !pModule->GetSource().IsEmpty()) pLib->COMPILE(pModule);
+    MDXREF<MDXVARIABLE> pMethod(pModule ? pModule->FIND(rMethod, MDXCLASS_METHOD) : nullptr);
+    if (!pMethod) return false;
+    if (&rManager != &TxGetAppBasicManager() && !rShell.AskMacroConsent(pParent)) return false;
+    TxMacroErrorLink aLink(pParent);
+    pLib->SetErrorLink(&aLink);
+    pMethod->GETINTEGER();
+    pLib->SetErrorLink(nullptr);
+    return true;
+}
+
+void TxExecuteMacroCommand(PlxRequest& rRequest, TxDocShell& rShell) {
+    if (rRequest.GetSlot() != TX_SID_MACRO_CHOOSER) return;
+    Window* pParent = Application::GetAppWindow();
+    MacroChooser aChooser(pParent, {{String("Tabrix"), &TxGetAppBasicManager()},
+                                    {rShell.GetTitle(), &rShell.GetBasicManager()}});
+    const bool bRun = aChooser.Execute() == 1;
+    if (aChooser.GetChangedManager() == &TxGetAppBasicManager()) TxStoreAppBasicManager();
+    else if (aChooser.GetChangedManager()) rShell.SetDocumentModified(true);
+    if (!bRun) return;
+    String aLibrary, aModule, aMethod;
+    BASICMANAGER* pManager = aChooser.GetSelection(aLibrary, aModule, aMethod);
+    if (!pManager || aChooser.GetMode() != MACRO_RUN) return;
+    TxRunMacro(rShell, *pManager, aLibrary, aModule, aMethod, pParent);
+    rRequest.Done();
+}
+
+bool TxIsMacroCommandEnabled(uint16_t nSlot) { return nSlot == TX_SID_MACRO_CHOOSER; }
+
+BASICMANAGER& TxDocShell::GetBasicManager() {
+    if (!pBasicManager_) {
+        if (pStorage_) {
+            pBasicManager_ = std::make_unique<BASICMANAGER>(*pStorage_);
+        } else {
+            ObStorage aEmpty(String(), STREAM_READWRITE);
+            pBasicManager_ = std::make_unique<BASICMANAGER>(aEmpty);
+        }
+        // A library list that points outside the document's folder and the
+        // user's library folder is neither read nor written.
+        const BASICERRORMANAGER& rErrors = pBasicManager_->GetErrors();
+        for (size_t i = 0; i < rErrors.Count(); ++i) {
+            if (rErrors.Get(i).reason == BASICERR_REASON_OUTSIDE) {
+                ShowError(TxFileMessage(STR_MACRO_OUTSIDE, rErrors.Get(i).text));
+                break;
+            }
+        }
+    }
+    return *pBasicManager_;
+}
+
+void TxDocShell::SaveBasicLibraries(ObStorage& rStorage) {
+    // Saved under a new name, the libraries come from the old file first.
+    if (!pBasicManager_ && pStorage_ && pStorage_.get() != &rStorage &&
+        pStorage_->IsContained(String("BasicManager")))
+        GetBasicManager();
+    if (pBasicManager_) pBasicManager_->STORE(rStorage);
+}

@@ -1,0 +1,163 @@
+// A document's BASIC libraries: saved with the document, opened again and
+// run through Extras > Makro... (the macro chooser), only after the user's
+// consent.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/TxDocShell.h"
+#include "app/TxMacroCommands.h"
+#include "basic/BasicDll.h"
+#include "basic/MdAssembler.h"
+#include "basic/MdBasicManager.h"
+#include "basic/MdModule.h"
+#include "basic/Mondrel.h"
+#include "formide/MacroChooser.h"
+#include "obgui/Application.h"
+#include "obgui/DialogSeam.h"
+#include "plxapp/PlxShell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TxMacroCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Application::Init());
+        char aName[] = "/tmp/tabrix-macros-XXXXXX";
+        ASSERT_NE(::mkdtemp(aName), nullptr);
+        aFolder_ = aName;
+        ::setenv("XDG_DATA_HOME", (aFolder_ + "/data").c_str(), 1);
+        TxResetAppBasicManager();
+    }
+    void TearDown() override {
+        TxResetAppBasicManager();
+        ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(aFolder_);
+    }
+    String File(const char* pName) const { return String::FromUtf8(aFolder_ + "/" + pName); }
+
+    // A module whose Main shows the text on the console.
+    static void AddMacro(MONDREL& rLib, const char* pModule, const char* pText) {
+        auto pImage = std::make_unique<MDIMAGE>();
+        String aError;
+        const std::string aProgram =
+            std::string(".public Main\nSTRING \"") + pText + "\"\nPRINT\nPRCHAR 10\nLEAVE\n.public Zweite\nLEAVE\n";
+        ASSERT_TRUE(MdAssemble(aProgram.c_str(), *pImage, aError)) << aError.GetStr();
+        MDMODULE* pMod = rLib.MAKEMODULE(String(pModule), pImage->GetSource());
+        ASSERT_TRUE(pMod->SETIMAGE(std::move(pImage)));
+    }
+    // A document with a macro, saved and opened again.
+    std::unique_ptr<TxDocShell> SavedAndOpened() {
+        {
+            TxDocShell aShell;
+            EXPECT_TRUE(aShell.InitNew());
+            AddMacro(*aShell.GetBasicManager().GETLIB(uint16_t(0)), "Auswertung", "gelaufen");
+            EXPECT_TRUE(aShell.SaveFileAs(File("m.txd")));
+        }
+        auto pShell = std::make_unique<TxDocShell>();
+        EXPECT_TRUE(pShell->OpenFile(File("m.txd")));
+        return pShell;
+    }
+    static void Choose(ModalDialog& rDialog, const char* pLibrary, const char* pMethod) {
+        auto* pLibs = FindControl<ListBox>(rDialog, MACRO_ID_LIBRARIES);
+        ASSERT_NE(pLibs, nullptr);
+        pLibs->Select(pLibs->GetEntryPos(String(pLibrary)));
+        auto* pMethods = FindControl<ListBox>(rDialog, MACRO_ID_METHODS);
+        ASSERT_NE(pMethods, nullptr);
+        pMethods->Select(pMethods->GetEntryPos(String(pMethod)));
+    }
+    static void Chooser(TxDocShell& rShell) {
+        PlxRequest aRequest(TX_SID_MACRO_CHOOSER, PLX_CALL_SYNCHRON, nullptr);
+        TxExecuteMacroCommand(aRequest, rShell);
+    }
+
+    BASICDLL aDll_;  // the interpreter's texts, as the application makes it
+    std::string aFolder_;
+};
+
+TEST_F(TxMacroCommandsTest, AMacroOfAnOpenedDocumentRunsFromTheChooser) {
+    std::unique_ptr<TxDocShell> pShell = SavedAndOpened();
+    ScriptedDialogs aScript;
+    aScript.ExpectDialog(RID_MACROCHOOSER, 1, [](ModalDialog& rDialog) {
+        auto* pLibs = FindControl<ListBox>(rDialog, MACRO_ID_LIBRARIES);
+        ASSERT_EQ(pLibs->GetEntryCount(), 2);
+        EXPECT_EQ(pLibs->GetEntry(0), "Tabrix: STANDARD");
+        EXPECT_EQ(pLibs->GetEntry(1), "m.txd: STANDARD");
+        // The document's library comes chosen, with its module and methods.
+        EXPECT_EQ(pLibs->GetSelectEntryPos(), 1);
+        EXPECT_EQ(FindControl<ListBox>(rDialog, MACRO_ID_MODULES)->GetSelectEntry(), "Auswertung");
+        EXPECT_EQ(FindControl<ListBox>(rDialog, MACRO_ID_METHODS)->GetEntryCount(), 2);
+        Choose(rDialog, "m.txd: STANDARD", "Main");
+    });
+    aScript.ExpectBox(BOX_QUERY, String("m.txd"), RET_YES);
+    aScript.ExpectBox(BOX_INFO, String("gelaufen"), RET_OK);
+    Chooser(*pShell);
+    EXPECT_EQ(aScript.GetPending(), 0u);
+
+    // The consent holds for the document: the second run asks no more.
+    ScriptedDialogs aAgain;
+    aAgain.ExpectDialog(RID_MACROCHOOSER, 1, [](ModalDialog& r) { Choose(r, "m.txd: STANDARD", "Main"); });
+    aAgain.ExpectBox(BOX_INFO, String("gelaufen"), RET_OK);
+    Chooser(*pShell);
+    EXPECT_EQ(aAgain.GetPending(), 0u);
+}
+
+TEST_F(TxMacroCommandsTest, NothingRunsWithoutConsentOrChoice) {
+    std::unique_ptr<TxDocShell> pShell = SavedAndOpened();
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_MACROCHOOSER, 0);  // Schließen
+        Chooser(*pShell);
+        EXPECT_EQ(aScript.GetPending(), 0u);
+    }
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_MACROCHOOSER, 1, [](ModalDialog& r) { Choose(r, "m.txd: STANDARD", "Main"); });
+        aScript.ExpectBox(BOX_QUERY, String("m.txd"), RET_NO);
+        Chooser(*pShell);
+        EXPECT_EQ(aScript.GetPending(), 0u);
+    }
+    // Refused once, the document's macros stay refused.
+    ScriptedDialogs aScript;
+    aScript.ExpectDialog(RID_MACROCHOOSER, 1, [](ModalDialog& r) { Choose(r, "m.txd: STANDARD", "Main"); });
+    Chooser(*pShell);
+    EXPECT_EQ(aScript.GetPending(), 0u);
+}
+
+// The user's own library runs without a question; a module deleted in the
+// chooser is gone from the library file.
+TEST_F(TxMacroCommandsTest, TheUsersLibrary) {
+    AddMacro(*TxGetAppBasicManager().GETLIB(uint16_t(0)), "Eigenes", "eigen");
+    AddMacro(*TxGetAppBasicManager().GETLIB(uint16_t(0)), "Weg", "weg");
+    ASSERT_TRUE(TxStoreAppBasicManager());
+    TxResetAppBasicManager();
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.InitNew());
+    ScriptedDialogs aScript;
+    aScript.ExpectDialog(RID_MACROCHOOSER, 1, [](ModalDialog& r) { Choose(r, "Tabrix: STANDARD", "Main"); });
+    aScript.ExpectBox(BOX_INFO, String("eigen"), RET_OK);
+    Chooser(aShell);
+    EXPECT_EQ(aScript.GetPending(), 0u);
+
+    aScript.ExpectDialog(RID_MACROCHOOSER, 0, [](ModalDialog& r) {
+        auto* pLibs = FindControl<ListBox>(r, MACRO_ID_LIBRARIES);
+        pLibs->Select(pLibs->GetEntryPos(String("Tabrix: STANDARD")));
+        auto* pModules = FindControl<ListBox>(r, MACRO_ID_MODULES);
+        pModules->Select(pModules->GetEntryPos(String("Weg")));
+        FindControl<PushButton>(r, MACRO_ID_DELETE)->Click();
+        EXPECT_EQ(pModules->GetEntryPos(String("Weg")), LISTBOX_ENTRY_NOTFOUND);
+    });
+    aScript.ExpectBox(BOX_QUERY, String("Weg"), RET_YES);
+    Chooser(aShell);
+    EXPECT_EQ(aScript.GetPending(), 0u);
+    TxResetAppBasicManager();
+    EXPECT_EQ(TxGetAppBasicManager().GETLIB(uint16_t(0))->FINDMODULE(String("Weg")), nullptr);
+    EXPECT_NE(TxGetAppBasicManager().GETLIB(uint16_t(0))->FINDMODULE(String("Eigenes")), nullptr);
+}
+
+}  // namespace
