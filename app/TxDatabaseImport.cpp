@@ -103,8 +103,11 @@ bool StartDatabaseQuery(TxDocShell& rShell, TxDatabaseRange& rRange, TxImportPar
         return false;
     }
     const String& rSql = aParams.aStatement;
+    // The query is named after its range; the unnamed range after the document.
+    const String aName =
+        rRange.GetName() == GetStringResource(TXMSG_DBRANGE_UNNAMED) ? rShell.GetTitle() : rRange.GetName();
     aParams.nQueryShellId =
-        pFront->CreateQuerySh(pConnection.get(), &TxGetQueryDispatcher(rShell), rRange.GetName(), KOV_VIEW_SQL, 1,
+        pFront->CreateQuerySh(pConnection.get(), &TxGetQueryDispatcher(rShell), aName, KOV_VIEW_SQL, 1,
                               rSql.IsEmpty() ? nullptr : rSql.GetStr(), aParams.nStatementOption, KOV_OPTION_SEND);
     aParams.pConnection = pConnection.get();
     GetLink(rShell).aConnections.push_back(std::move(pConnection));

@@ -26,10 +26,10 @@
 #include "dbfront/KovItems.h"
 #include "dbfront/KovQueryFile.h"
 #include "plxapp/PlxObjectShell.h"
+#include "plxcore/PlxItemPool.h"
 #include "rtools/String.h"
 
 class PlxDispatcher;
-class PlxItemPool;
 class PlxItemSet;
 class VrnConnection;
 class VrnColumnList;

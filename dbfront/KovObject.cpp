@@ -1,5 +1,7 @@
 #include "dbfront/KovObject.h"
 
+#include <algorithm>
+
 #include "dbfront/KovDatabaseList.h"
 #include "dbfront/KovDbStatus.h"
 #include "dbfront/KovQueryDocSh.h"
@@ -23,6 +25,14 @@ KovObject::KovObject() {
     fnOpenView_ = [](KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc, uint16_t) {
         auto pWindow = std::make_unique<KovSqlWindow>(rObject, nId, rDoc);
         pWindow->Show();
+        // At the frame's lower right, so that the cells that receive the
+        // result stay in sight.
+        if (Window* pFrame = AppWindow()) {
+            const Point aFrame = pFrame->GetPosPixel();
+            const Size aOuter = pFrame->GetSizePixel(), aInner = pWindow->GetSizePixel();
+            pWindow->SetPosPixel(Point(aFrame.x + std::max(0, aOuter.width - aInner.width - 16),
+                                       aFrame.y + std::max(0, aOuter.height - aInner.height - 40)));
+        }
         return std::unique_ptr<KovQueryView>(std::move(pWindow));
     };
     fnChooseSource_ = KovChooseDataSource;
