@@ -79,7 +79,12 @@ bool TxIsClipboardCommandEnabled(uint16_t nSlot, TxViewFunc&, bool& bIsClipSlot)
     case TX_SID_PASTE:
     case TX_SID_PASTECONTENTS:
         if (IsClipDocumentOnClipboard()) return true;
-        if (ObDataObjectRef x = ObClipboard::GetDataObject()) return x->HasFormat(OB_FORMAT_STRING) || x->HasFormat(OB_FORMAT_PRIVATE);
+        if (ObDataObjectRef x = ObClipboard::GetDataObject()) {
+            if (x->HasFormat(OB_FORMAT_STRING) || x->HasFormat(OB_FORMAT_PRIVATE)) return true;
+            // Drawing objects and pictures go to the drawing layer.
+            return nSlot == TX_SID_PASTE && (x->HasFormat(OB_FORMAT_DRAWING) || x->HasFormat(OB_FORMAT_BITMAP) ||
+                                             x->HasFormat(OB_FORMAT_GDIMETAFILE));
+        }
         return false;
     default:
         bIsClipSlot = false;

@@ -9,6 +9,7 @@
 #include "app/TxTabViewShell.h"
 #include "core/TxDrawLayer.h"
 #include "dialogs/TxDrawAttrDialog.h"
+#include "drawmodel/DrawAttrLists.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/MessageBox.h"
 #include "obitems/ColorItem.h"
@@ -17,6 +18,7 @@
 #include "plxapp/PlxSlotItems.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxStringItem.h"
 #include "view/draw/TxDrawTool.h"
 #include "view/draw/TxDrawView.h"
 
@@ -29,6 +31,10 @@ enum : uint16_t {
     SID_DRAW_CHANGEWIN = 20109,
     SID_FILL_STYLE = 10164,
     SID_FILL_COLOR = 10165,
+    SID_FILL_GRADIENT = 10166,
+    SID_FILL_HATCH = 10167,
+    SID_FILL_BITMAP = 10168,
+    SID_LINE_DASH = 10170,
     SID_LINE_STYLE = 10169,
     SID_LINE_WIDTH = 10171,
     SID_LINE_COLOR = 10172,
@@ -83,6 +89,54 @@ uint16_t ColorNumber(const Color& rColor) {
         }
     }
     return nBest;
+}
+
+// The list entry of the slot's attribute by name: the fill style or the
+// dashed line with it. False for a name the list does not hold.
+bool SetListEntry(DrawAttr& a, uint16_t nSlot, const String& rName) {
+    auto find = [&rName](const auto& rList, auto& rValue) {
+        for (const auto& e : rList)
+            if (rName == String(e.pName)) {
+                rValue = e.aValue;
+                return true;
+            }
+        return false;
+    };
+    switch (nSlot) {
+    case SID_FILL_GRADIENT:
+        if (!find(DrawGradientList(), a.gradient)) return false;
+        a.fillStyle = DRAWFILL_GRADIENT;
+        return true;
+    case SID_FILL_HATCH:
+        if (!find(DrawHatchList(), a.hatch)) return false;
+        a.fillStyle = DRAWFILL_HATCH;
+        return true;
+    case SID_FILL_BITMAP:
+        if (!find(DrawBitmapList(), a.bitmap)) return false;
+        a.fillStyle = DRAWFILL_BITMAP;
+        return true;
+    case SID_LINE_DASH:
+        if (!find(DrawDashList(), a.dash)) return false;
+        a.lineStyle = 2;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The name of the attribute's entry; empty for a value of none.
+String ListEntryName(const DrawAttr& a, uint16_t nSlot) {
+    auto name = [](const auto& rList, uint16_t n) { return n < rList.size() ? String(rList[n].pName) : String(); };
+    switch (nSlot) {
+    case SID_FILL_GRADIENT:
+        return name(DrawGradientList(), DrawFindGradient(a.gradient));
+    case SID_FILL_HATCH:
+        return name(DrawHatchList(), DrawFindHatch(a.hatch));
+    case SID_FILL_BITMAP:
+        return name(DrawBitmapList(), DrawFindBitmap(a.bitmap));
+    default:
+        return name(DrawDashList(), DrawFindDash(a.dash));
+    }
 }
 
 // The argument of a toggle: its value when given, else the negation of now.
@@ -208,7 +262,7 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
     case SID_LINE_WIDTH: {
         const auto* p = rReq.GetArgOf<PlxUInt16Item>(nSlot);
         if (!p) return;
-        if (nSlot == SID_FILL_STYLE) aAttr.fillStyle = p->GetValue() ? 1 : 0;
+        if (nSlot == SID_FILL_STYLE) aAttr.fillStyle = std::min<uint16_t>(p->GetValue(), DRAWFILL_BITMAP);
         if (nSlot == SID_LINE_STYLE) aAttr.lineStyle = p->GetValue() > 2 ? 1 : p->GetValue();
         if (nSlot == SID_LINE_WIDTH) aAttr.lineWidth = p->GetValue();
         pDraw->SetAttributes(aAttr);
@@ -294,20 +348,28 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
     }
     case SID_AREA: {
         // With objects marked for them, else for the next new objects.
-        TxDrawAreaDialog aDlg(pShell->GetDialogParent(), aAttr.fillStyle, aAttr.fillColor);
+        TxDrawAreaDialog aDlg(pShell->GetDialogParent(), aAttr);
         if (aDlg.Execute() != RET_OK) return;
-        aAttr.fillStyle = aDlg.GetFillStyle();
-        aAttr.fillColor = aDlg.GetColor();
+        aDlg.GetAttr(aAttr);
         pDraw->SetAttributes(aAttr);
         pDraw->InvalidateAttributeSlots();
         break;
     }
     case SID_LINE: {
-        TxDrawLineDialog aDlg(pShell->GetDialogParent(), aAttr.lineStyle, aAttr.lineColor, aAttr.lineWidth);
+        TxDrawLineDialog aDlg(pShell->GetDialogParent(), aAttr);
         if (aDlg.Execute() != RET_OK) return;
-        aAttr.lineStyle = aDlg.GetStyle();
-        aAttr.lineColor = aDlg.GetColor();
-        aAttr.lineWidth = aDlg.GetWidth();
+        aDlg.GetAttr(aAttr);
+        pDraw->SetAttributes(aAttr);
+        pDraw->InvalidateAttributeSlots();
+        break;
+    }
+    case SID_FILL_GRADIENT:
+    case SID_FILL_HATCH:
+    case SID_FILL_BITMAP:
+    case SID_LINE_DASH: {
+        // The entry of the list by its name; the fill or line takes it.
+        const auto* p = rReq.GetArgOf<PlxStringItem>(nSlot);
+        if (!p || !SetListEntry(aAttr, nSlot, p->GetValue())) return;
         pDraw->SetAttributes(aAttr);
         pDraw->InvalidateAttributeSlots();
         break;
@@ -350,6 +412,12 @@ void TxGetDrawShellState(PlxItemSet& rSet, PlxShell&) {
             break;
         case SID_FILL_COLOR:
             rSet.Put(ColorItem(n, Color(ColorName(a.fillColor))));
+            break;
+        case SID_FILL_GRADIENT:
+        case SID_FILL_HATCH:
+        case SID_FILL_BITMAP:
+        case SID_LINE_DASH:
+            rSet.Put(PlxStringItem(n, ListEntryName(a, n)));
             break;
         case SID_LINE_COLOR:
             rSet.Put(ColorItem(n, Color(ColorName(a.lineColor))));

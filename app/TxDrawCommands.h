@@ -7,8 +7,11 @@
 //
 // The draw shell and the text object bar act on the draw view of the
 // framework's current table view shell. The slots' arguments and states:
-//   10164 FillStyle, 10169 LineStyle, 10171 LineWidth   PlxUInt16Item
+//   10164 FillStyle (0..4), 10169 LineStyle, 10171 LineWidth   PlxUInt16Item
 //   10165 FillColor, 10172 LineColor                    ColorItem
+//   10166 FillGradient, 10167 FillHatch, 10168 FillBitmap, 10170 LineDash
+//                     PlxStringItem: the name of an entry of the drawing
+//                     model's list; the fill (the dashed line) takes it
 //   10015 FontHeight  FontHeightItem in twips (the objects keep drawing
 //                     units; both ways are rounded, so a height stays put)
 //   10009 Bold, 10008 Italic, 10014 Underline, 10012 Contour  PlxBoolItem:

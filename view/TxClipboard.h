@@ -38,14 +38,16 @@ struct TxPasteSpecial {
 
 // The drawing layer's part of paste and drop: a picture (format 2 PNG, 3
 // SVG) inserted as a graphic object, or drawing objects (format 11) with
-// the top left of their rectangle, at a point of the pane (pixels). Until
-// one is installed, pictures and objects are not pasted (the paste beeps).
+// the top left of their rectangle, at the top left of the cell or, for a
+// drop, at a point of the pane (pixels). Until one is installed, pictures
+// and objects are not pasted (the paste beeps).
 class TxClipboardDrawHook {
 public:
     virtual ~TxClipboardDrawHook() = default;
     virtual bool InsertGraphic(TxViewFunc& rView, uint32_t nFormat, const std::vector<uint8_t>& rBytes,
-                               const Point& rPos) = 0;
-    virtual bool InsertObjects(TxViewFunc& rView, const std::vector<uint8_t>& rBytes, const Point& rPos) = 0;
+                               uint16_t nCol, uint16_t nRow, const Point* pPixel) = 0;
+    virtual bool InsertObjects(TxViewFunc& rView, const std::vector<uint8_t>& rBytes, uint16_t nCol, uint16_t nRow,
+                               const Point* pPixel) = 0;
 };
 void TxSetClipboardDrawHook(TxClipboardDrawHook* pHook);
 

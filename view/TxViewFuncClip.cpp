@@ -250,9 +250,8 @@ bool TxViewFunc::PasteData(uint32_t nFormat, ObDataObject& rData, uint16_t nCol,
         if (!DrawHook()) return false;
         ObDataMedium aMedium(nFormat);
         if (!rData.GetData(aMedium)) return false;
-        Point aPos = pPoint ? *pPoint : rState_.CellToPixel(nCol, nRow, rState_.GetActivePane());
-        if (nFormat == OB_FORMAT_DRAWING) return DrawHook()->InsertObjects(*this, aMedium.aBytes, aPos);
-        return DrawHook()->InsertGraphic(*this, nFormat, aMedium.aBytes, aPos);
+        if (nFormat == OB_FORMAT_DRAWING) return DrawHook()->InsertObjects(*this, aMedium.aBytes, nCol, nRow, pPoint);
+        return DrawHook()->InsertGraphic(*this, nFormat, aMedium.aBytes, nCol, nRow, pPoint);
     }
     default:
         return false;

@@ -193,9 +193,33 @@ private:
     std::unique_ptr<DrawObject> held_;
 };
 
+// What a repeat of a step does to the objects marked then; the values a,
+// b: a move's offset, a turn's angle (1/100 degree), the drawing-order
+// change (0 to the top, 1 to the bottom, 2 one up, 3 one down), the layer,
+// the alignment's horizontal and vertical codes.
+enum DrawRepeatKind : uint16_t {
+    DRAWREPEAT_NONE,  // the step is not repeated
+    DRAWREPEAT_MOVE,
+    DRAWREPEAT_ROTATE,
+    DRAWREPEAT_ATTR,
+    DRAWREPEAT_DELETE,
+    DRAWREPEAT_ORDER,
+    DRAWREPEAT_LAYER,
+    DRAWREPEAT_ALIGN,
+    DRAWREPEAT_GROUP,
+    DRAWREPEAT_UNGROUP,
+};
+struct DrawRepeat {
+    uint16_t kind = DRAWREPEAT_NONE;
+    int32_t a = 0, b = 0;
+    DrawAttr attr;
+};
+
 // Owns its actions; Undo runs them last first, Redo first first.
 class DrawUndoGroup : public DrawUndoAction {
 public:
+    const DrawRepeat& GetRepeat() const { return repeat_; }
+    void SetRepeat(const DrawRepeat& r) { repeat_ = r; }
     void AddAction(std::unique_ptr<DrawUndoAction> action) { actions_.push_back(std::move(action)); }
     uint16_t GetActionCount() const { return uint16_t(actions_.size()); }
     DrawUndoAction* GetAction(uint16_t i) const { return actions_[i].get(); }
@@ -207,6 +231,7 @@ public:
 private:
     std::vector<std::unique_ptr<DrawUndoAction>> actions_;
     String comment_;
+    DrawRepeat repeat_;
 };
 
 // Groups the objects at the positions (ascending, at least two) into one

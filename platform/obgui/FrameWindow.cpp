@@ -359,6 +359,25 @@ bool FrameWindow::HasToolBox(uint16_t nResId) const {
     return false;
 }
 
+void FrameWindow::ShowToolBox(uint16_t nResId, bool bShow) {
+    const QString aName = QString("toolbox%1").arg(nResId);
+    for (QToolBar* p : pControls_->aToolBars)
+        if (p->objectName() == aName) p->setVisible(bShow);
+}
+
+bool FrameWindow::IsToolBoxShown(uint16_t nResId) const {
+    const QString aName = QString("toolbox%1").arg(nResId);
+    for (const QToolBar* p : pControls_->aToolBars)
+        if (p->objectName() == aName) return !p->isHidden();
+    return false;
+}
+
+bool FrameWindow::ChooseSlot(uint16_t nSlot) {
+    if (!IsSlotEnabled(nSlot) || !pClient_) return false;
+    pClient_->ExecuteSlot(nSlot);
+    return true;
+}
+
 bool FrameWindow::ClickToolBoxButton(uint16_t nSlot) {
     if (!IsSlotEnabled(nSlot)) return false;
     const auto it = pControls_->aToolBarActions.find(nSlot);

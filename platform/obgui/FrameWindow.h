@@ -65,6 +65,9 @@ public:
     std::vector<String> GetMenuEntryTexts(uint16_t nMenuPos) const;
     uint16_t GetToolBoxCount() const;
     bool HasToolBox(uint16_t nResId) const;
+    // A tool box hidden stays in its place for when it shows again.
+    void ShowToolBox(uint16_t nResId, bool bShow);
+    bool IsToolBoxShown(uint16_t nResId) const;
     // As if the user chose the slot: runs it when it is enabled, else answers false.
     bool ChooseSlot(uint16_t nSlot);
     // As if the user clicked the slot's tool-box button: runs the slot or

@@ -1,5 +1,7 @@
 #include "plxapp/PlxApplication.h"
 
+#include <algorithm>
+
 #include "obgui/Application.h"
 #include "obgui/PopupMenu.h"
 #include "obgui/StatusBar.h"
@@ -366,6 +368,7 @@ void PlxApplication::SetViewShell(PlxShell* pShell, PlxShell* pObjectShell) {
     if (pObjectShell_) aDispatcher_.Push(*pObjectShell_);
     if (pShell) aDispatcher_.Push(*pShell);
     if (pShell) AddObjectBars(*pShell);
+    ShowObjectBars();
     aBindings_.InvalidateAll();
 }
 
@@ -384,6 +387,34 @@ void PlxApplication::AddObjectBars(const PlxShell& rShell) {
         if (!aBindings_.IsBound(n)) aBindings_.Bind(n, *pFrameState_);
 }
 
+void PlxApplication::ShowObjectBars() {
+    if (!pFrame_ || !pFrameState_) return;
+    for (uint16_t n : aSubShellBars_) pFrame_->ShowToolBox(n, false);
+    std::vector<uint16_t> aTaken;  // positions of the sub-shell's bars
+    const PlxInterface* pSub = pSubShell_ ? pSubShell_->GetInterface() : nullptr;
+    const ResourceManager* pRes = Application::GetResManager();
+    if (!pRes) pRes = pFrameResources_.get();
+    bool bAdded = false;
+    for (const PlxInterfaceResource& r : pSub ? pSub->GetResources() : std::vector<PlxInterfaceResource>()) {
+        if (r.eKind != PlxInterfaceResource::OBJECT_BAR) continue;
+        if (!pFrame_->HasToolBox(r.nId)) {
+            if (!pRes || !pFrame_->AddToolBox(*pRes, r.nId, r.nPosition)) continue;
+            aSubShellBars_.push_back(r.nId);
+            bAdded = true;
+        }
+        pFrame_->ShowToolBox(r.nId, true);
+        aTaken.push_back(r.nPosition);
+    }
+    if (pViewShell_)
+        for (const PlxInterface* p = pViewShell_->GetInterface(); p; p = p->GetParent())
+            for (const PlxInterfaceResource& r : p->GetResources())
+                if (r.eKind == PlxInterfaceResource::OBJECT_BAR)
+                    pFrame_->ShowToolBox(r.nId, std::find(aTaken.begin(), aTaken.end(), r.nPosition) == aTaken.end());
+    if (bAdded)
+        for (uint16_t n : pFrame_->GetBoundSlots())
+            if (!aBindings_.IsBound(n)) aBindings_.Bind(n, *pFrameState_);
+}
+
 PlxShell* PlxApplication::GetViewShell() const {
     return pViewShell_ && aDispatcher_.IsActive(*pViewShell_) ? pViewShell_ : nullptr;
 }
@@ -395,6 +426,7 @@ void PlxApplication::SetSubShell(PlxShell* pShell) {
         pSubShell_ = pShell;
         aDispatcher_.PushAbove(*pShell, *pViewShell_);
     }
+    ShowObjectBars();
     aBindings_.InvalidateAll();
 }
 

@@ -197,6 +197,9 @@ private:
     // The object bars of the shell's interfaces that the frame lacks yet,
     // their buttons bound to show the slots' states.
     void AddObjectBars(const PlxShell& rShell);
+    // The current sub-shell's object bars show in the places of the view
+    // shell's bars of their positions; other sub-shells' bars are hidden.
+    void ShowObjectBars();
     class FrameState;
     class StatusState;
     class StatusProgress;
@@ -225,5 +228,6 @@ private:
     PlxShell* pViewShell_ = nullptr;
     PlxShell* pObjectShell_ = nullptr;
     PlxShell* pSubShell_ = nullptr;
+    std::vector<uint16_t> aSubShellBars_;  // the frame's bars of sub-shells
     uint16_t nBusy_ = 0;
 };

@@ -13,14 +13,17 @@
 #include "app/TxControlBrowser.h"
 #include "app/TxDrawCommands.h"
 #include "dialogs/TxDrawAttrDialog.h"
+#include "drawmodel/DrawAttrLists.h"
 #include "obgui/Controls.h"
 #include "core/TxDrawLayer.h"
 #include "obgui/DialogSeam.h"
+#include "obgui/FrameWindow.h"
 #include "obitems/FontItem.h"
 #include "plxapp/PlxApplication.h"
 #include "plxapp/PlxSlotItems.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
+#include "plxcore/PlxStringItem.h"
 #include "view/TxGridPane.h"
 #include "view/draw/TxDrawTool.h"
 #include "view/draw/TxDrawView.h"
@@ -165,6 +168,48 @@ TEST(TxDrawCommands, CutCopyAndPasteOfObjects) {
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }
 
+// Marked objects bring their object bar into the frame in the place of the
+// table view's, text written into an object the text bar; with nothing
+// marked the table view's bar is back.
+TEST(TxDrawCommands, TheObjectBarsOfDrawingObjects) {
+    DrawWindow w;
+    ASSERT_TRUE(w.aApp.StartFrame());
+    w.pShell->SetActive(false);
+    w.pShell->SetActive(true);
+    FrameWindow* pFrame = w.aApp.GetFrame();
+    ASSERT_TRUE(pFrame);
+    EXPECT_TRUE(pFrame->IsToolBoxShown(25001));
+    EXPECT_FALSE(pFrame->HasToolBox(20436));
+    DrawObject* p = w.Draw().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_TEXT, Rectangle(100, 100, 3000, 900)));
+    ASSERT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawShell());
+    ASSERT_TRUE(pFrame->HasToolBox(20436));
+    EXPECT_TRUE(pFrame->IsToolBoxShown(20436));
+    EXPECT_FALSE(pFrame->IsToolBoxShown(25001));
+    EXPECT_TRUE(pFrame->IsToolBoxShown(25000));
+    w.aApp.UpdateSlots();
+    EXPECT_TRUE(pFrame->IsSlotEnabled(20403));
+    pFrame->SetSizePixel(Size(900, 500));
+    SaveWindowImage(*pFrame, String::FromUtf8((std::filesystem::temp_directory_path() / "tabrix_draw_object_bar.png").string().c_str()));
+    // The bar's Fläche... opens the area dialog.
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_AREA_DIALOG, RET_CANCEL);
+    EXPECT_TRUE(pFrame->ClickToolBoxButton(10142));
+    ASSERT_TRUE(w.Draw().BegTextEdit(p));
+    w.pShell->DrawMarksChanged();
+    ASSERT_EQ(w.pShell->GetSubShell(), w.pShell->GetDrawTextShell());
+    EXPECT_TRUE(pFrame->IsToolBoxShown(25005));
+    EXPECT_FALSE(pFrame->IsToolBoxShown(20436));
+    EXPECT_FALSE(pFrame->IsToolBoxShown(25001));
+    w.Draw().EndTextEdit();
+    w.Draw().UnmarkAll();
+    w.pShell->DrawMarksChanged();
+    EXPECT_EQ(w.pShell->GetSubShell(), nullptr);
+    EXPECT_TRUE(pFrame->IsToolBoxShown(25001));
+    EXPECT_FALSE(pFrame->IsToolBoxShown(20436));
+    EXPECT_FALSE(pFrame->IsToolBoxShown(25005));
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    w.pShell->SetActive(false);
+}
+
 TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {
     DrawWindow w;
     // In draw mode: objects behind the cells can be marked there.
@@ -241,6 +286,53 @@ TEST(TxDrawCommands, LineAndAreaDialogs) {
     w.Run(10142);
     EXPECT_EQ(p->GetAttr().fillColor, 3);
     EXPECT_EQ(v.GetDefaultAttr().fillColor, COL_YELLOW);
+    EXPECT_EQ(w.aBoxes.GetPending(), 0u);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
+// Farbverlauf, Schraffur and Bitmuster in Fläche..., a dash in Linie...,
+// and the slots that take an entry of the lists by its name.
+TEST(TxDrawCommands, GradientsHatchesBitmapsAndDashes) {
+    DrawWindow w;
+    TxDrawView& v = w.Draw();
+    DrawObject* p = v.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(100, 100, 3000, 1500)));
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_AREA_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& d = dynamic_cast<TxDrawAreaDialog&>(r);
+        EXPECT_FALSE(d.GetEntryList().IsEnabled());
+        d.GetFillList().Select(DRAWFILL_GRADIENT);
+        ASSERT_EQ(d.GetEntryList().GetEntryCount(), DrawGradientList().size());
+        EXPECT_TRUE(d.GetEntryList().IsEnabled());
+        EXPECT_FALSE(d.GetColorList().IsEnabled());
+        d.GetEntryList().Select(3);
+        SaveWindowImage(r, String::FromUtf8((std::filesystem::temp_directory_path() / "tabrix_draw_gradient_dialog.png").string().c_str()));
+    });
+    w.Run(10142);
+    EXPECT_EQ(p->GetAttr().fillStyle, DRAWFILL_GRADIENT);
+    EXPECT_EQ(p->GetAttr().gradient, DrawGradientList()[3].aValue);
+    // A hatch of the list by name, one undo step; a name of none refuses.
+    const size_t nSteps = w.aDocShell.GetUndoManager()->GetUndoActionCount();
+    w.Run(10167, PlxStringItem(10167, String(DrawHatchList()[4].pName)));
+    EXPECT_EQ(p->GetAttr().fillStyle, DRAWFILL_HATCH);
+    EXPECT_EQ(p->GetAttr().hatch, DrawHatchList()[4].aValue);
+    EXPECT_EQ(w.aDocShell.GetUndoManager()->GetUndoActionCount(), nSteps + 1);
+    w.Run(10168, PlxStringItem(10168, String("Gibt es nicht")));
+    EXPECT_EQ(p->GetAttr().fillStyle, DRAWFILL_HATCH);
+    EXPECT_EQ(w.aDocShell.GetUndoManager()->GetUndoActionCount(), nSteps + 1);
+    const PlxStateAnswer aState = w.aApp.GetDispatcher().QueryState(10167);
+    const auto* pName = dynamic_cast<const PlxStringItem*>(aState.pItem.get());
+    ASSERT_TRUE(pName);
+    EXPECT_STREQ(pName->GetValue().GetStr(), DrawHatchList()[4].pName);
+    // The dash comes with Linie... when the line is dashed.
+    w.aBoxes.ExpectDialog(RID_TX_DRAW_LINE_DIALOG, RET_OK, [](ModalDialog& r) {
+        auto& d = dynamic_cast<TxDrawLineDialog&>(r);
+        EXPECT_FALSE(d.GetDashList().IsEnabled());
+        d.GetStyleList().Select(2);
+        EXPECT_TRUE(d.GetDashList().IsEnabled());
+        d.GetDashList().Select(5);
+    });
+    w.Run(10143);
+    EXPECT_EQ(p->GetAttr().lineStyle, 2);
+    EXPECT_EQ(p->GetAttr().dash, DrawDashList()[5].aValue);
     EXPECT_EQ(w.aBoxes.GetPending(), 0u);
     EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
 }

@@ -867,9 +867,6 @@ TEST(TxDrawTool, DoubleClickJumpsAlongATraceArrow) {
     }
 }
 
-// ---------------------------------------------------------------------------
-// The clipboard
-
 struct ClipFixture : Fixture {
     TxViewFunc aFunc{aView.GetViewState(), aShell};
     ClipFixture() { TxSetClipboardDrawHook(&TxGetDrawClipboardHook()); }
@@ -879,6 +876,89 @@ struct ClipFixture : Fixture {
     }
     void CursorTo(uint16_t c, uint16_t r) { aView.SetCursorPos(c, r, true); }
 };
+
+// ---------------------------------------------------------------------------
+// Repeat: the newest step again on the objects marked now, as a step of
+// its own that undo takes back.
+
+TEST(TxDrawView, RepeatOfDrawingSteps) {
+    struct Case {
+        const char* what;
+        std::function<void(TxDrawView&)> step;
+        std::function<void(const DrawPage&, const DrawObject&)> check;  // the second object after the repeat
+    } cases[] = {
+        {"move", [](TxDrawView& v) { v.MoveMarked(Size(100, 50)); },
+         [](const DrawPage&, const DrawObject& o) { EXPECT_EQ(o.GetRect(), Rectangle(3100, 1050, 3600, 1550)); }},
+        {"attributes",
+         [](TxDrawView& v) {
+             DrawAttr a = v.GetMarkedAttr();
+             a.fillStyle = DRAWFILL_HATCH;
+             a.hatch = DrawHatchList()[2].aValue;
+             v.SetAttributes(a);
+         },
+         [](const DrawPage&, const DrawObject& o) {
+             EXPECT_EQ(o.GetAttr().fillStyle, DRAWFILL_HATCH);
+             EXPECT_EQ(o.GetAttr().hatch, DrawHatchList()[2].aValue);
+         }},
+        {"turn", [](TxDrawView& v) { v.TransformMarked(v.GetMarkedRect(), 3000); },
+         [](const DrawPage&, const DrawObject& o) { EXPECT_EQ(o.GetRotation(), 3000); }},
+        {"to the top", [](TxDrawView& v) { v.PutMarkedToTop(); },
+         [](const DrawPage& p, const DrawObject& o) { EXPECT_EQ(p.GetObject(2), &o); }},
+        {"behind the cells", [](TxDrawView& v) { v.SetMarkedLayer(TXLAYER_BACK); },
+         [](const DrawPage&, const DrawObject& o) { EXPECT_EQ(o.GetLayer(), TXLAYER_BACK); }},
+        {"one up", [](TxDrawView& v) { v.MoveMarkedUp(); },
+         [](const DrawPage& p, const DrawObject& o) { EXPECT_EQ(p.GetObject(1), &o); }},
+        {"delete", [](TxDrawView& v) { v.DeleteMarked(); },
+         [](const DrawPage& p, const DrawObject&) { EXPECT_EQ(p.GetObjectCount(), 1); }},
+    };
+    for (const Case& c : cases) {
+        ClipFixture f;
+        f.aFunc.Activate();
+        f.Draw().SetLayerLocked(TXLAYER_BACK, false);
+        DrawObject* a = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(1000, 1000, 1500, 1500)));
+        DrawObject* b = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(3000, 1000, 3500, 1500)));
+        f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(0, 3000, 500, 3500)));
+        f.Draw().MarkObj(a);
+        c.step(f.Draw());
+        ASSERT_EQ(f.Undo().GetUndoActionCount(), 1u) << c.what;
+        // Nothing marked: nothing to repeat on.
+        f.Draw().UnmarkAll();
+        EXPECT_FALSE(f.Undo().CanRepeat()) << c.what;
+        f.Draw().MarkObj(b);
+        ASSERT_TRUE(f.Undo().CanRepeat()) << c.what;
+        const std::string aBefore = f.Bytes();
+        ASSERT_TRUE(f.Undo().Repeat()) << c.what;
+        c.check(f.Page(), *b);
+        EXPECT_EQ(f.Undo().GetUndoActionCount(), 2u) << c.what;
+        f.Undo().Undo();
+        EXPECT_EQ(f.Bytes(), aBefore) << c.what;
+    }
+}
+
+// A move with the mouse repeats as the same offset; inserting is no step
+// to repeat.
+TEST(TxDrawView, RepeatOfADragAndOfAnInsertion) {
+    ClipFixture f;
+    f.aFunc.Activate();
+    DrawObject* a = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(20, 20), f.ToDraw(60, 40))));
+    DrawObject* b = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(f.ToDraw(200, 100), f.ToDraw(240, 120))));
+    f.Choose(TXSLOT_DRAW_SELECT);
+    Send(f.Pane(), {{'d', 40, 30}, {'m', 50, 40}, {'m', 70, 62}, {'u', 70, 62}});
+    ASSERT_EQ(f.Draw().GetMarkList(), std::vector<DrawObject*>({a}));
+    const Rectangle aMoved = a->GetBoundRect();
+    f.Draw().UnmarkAll();
+    f.Draw().MarkObj(b);
+    const Rectangle aWas = b->GetBoundRect();
+    ASSERT_TRUE(f.Undo().Repeat());
+    EXPECT_EQ(b->GetBoundRect().Left() - aWas.Left(), aMoved.Left() - f.ToDraw(20, 20).x);
+    EXPECT_EQ(b->GetBoundRect().Top() - aWas.Top(), aMoved.Top() - f.ToDraw(20, 20).y);
+    f.Draw().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 100, 100)));
+    EXPECT_FALSE(f.Undo().CanRepeat());
+}
+
+// ---------------------------------------------------------------------------
+// The clipboard
+
 
 // Another program's data: the given format's bytes.
 class ForeignData : public ObDataObject {
@@ -923,7 +1003,7 @@ TEST(TxDrawClipboard, CopyAndPasteAtTheCursorAsOneStep) {
     const std::string aBefore = f.Bytes();
     f.aFunc.PasteFromClipboard();
     ASSERT_EQ(f.Page().GetObjectCount(), 4);
-    const Point aCell = f.ToDraw(128, 32);
+    const Point aCell = f.aView.GetCursorDrawPos();
     const int32_t dx = aCell.x - 1000, dy = aCell.y - 1000;
     EXPECT_EQ(f.Page().GetObject(2)->GetRect(), Rectangle(1000 + dx, 2000 + dy, 3000 + dx, 2500 + dy));
     EXPECT_EQ(f.Page().GetObject(3)->GetPoint(0), Point(1500 + dx, 1000 + dy));
@@ -977,7 +1057,7 @@ TEST(TxDrawClipboard, ForeignPicturesAndDamagedObjects) {
     ASSERT_EQ(f.Page().GetObjectCount(), 1);
     const DrawObject& g = *f.Page().GetObject(0);
     EXPECT_EQ(g.GetKind(), DRAWOBJ_GRAPHIC);
-    EXPECT_EQ(g.GetRect().TopLeft(), f.ToDraw(64, 16));
+    EXPECT_EQ(g.GetRect().TopLeft(), f.aView.GetCursorDrawPos());
     EXPECT_FALSE(g.GetData().empty());
 
     for (std::vector<uint8_t> aBytes : {std::vector<uint8_t>{1, 2, 3}, std::vector<uint8_t>{0x54, 0x58, 0x44, 0x4F, 4, 0, 1, 0, 2}}) {
@@ -989,6 +1069,12 @@ TEST(TxDrawClipboard, ForeignPicturesAndDamagedObjects) {
         EXPECT_EQ(f.Page().GetObjectCount(), 1);
     }
     EXPECT_EQ(f.Undo().GetUndoActionCount(), 1u);
+    // Objects dropped on the pane land at the point.
+    TxDrawClipboardData aDrop({&g}, &f.rDoc);
+    const Point aAt(200, 100);
+    ASSERT_TRUE(f.aFunc.PasteDropData(aDrop, 0, 0, &aAt));
+    ASSERT_EQ(f.Page().GetObjectCount(), 2);
+    EXPECT_EQ(f.Page().GetObject(1)->GetRect().TopLeft(), f.ToDraw(200, 100));
 }
 
 // The bitmap shows the objects as the pane paints them, from the top left

@@ -102,35 +102,48 @@ bool TxDrawClipboardData::GetData(ObDataMedium& rMedium) {
 
 namespace {
 
-TxDrawView* DrawViewOf(TxViewFunc& rView, Point& rPos) {
+// The draw view of the function's window and the place in drawing units:
+// the point (pane pixels) or the cell's top left corner.
+TxDrawView* DrawViewOf(TxViewFunc& rView, uint16_t nCol, uint16_t nRow, const Point* pPixel, Point& rPos) {
     TxViewState& rState = rView.GetViewState();
     TxTabView* pTabView = rState.GetTabView();
     TxDrawView* pDraw = pTabView ? pTabView->GetDrawView() : nullptr;
-    if (pDraw) rPos = TxDrawMapping(rState, rState.GetActivePane()).ToDraw(rPos);
+    if (!pDraw || !pDraw->GetPage()) return nullptr;
+    if (pPixel) {
+        rPos = TxDrawMapping(rState, rState.GetActivePane()).ToDraw(*pPixel);
+    } else {
+        const TxDocument& rDoc = rView.GetDocument();
+        const uint16_t nTab = rView.GetTable();
+        int64_t x = 0, y = 0;
+        for (uint16_t c = 0; c < nCol; ++c) x += rDoc.GetColWidth(c, nTab);
+        for (uint16_t r = 0; r < nRow; ++r) y += rDoc.GetRowHeight(r, nTab);
+        rPos = Point(int32_t(x * TXDRAW_TWIPS_TO_UNITS), int32_t(y * TXDRAW_TWIPS_TO_UNITS));
+    }
+    rPos = Point(std::max(0, rPos.x), std::max(0, rPos.y));
     return pDraw;
 }
 
 }  // namespace
 
-bool TxDrawClipboardHook::InsertGraphic(TxViewFunc& rView, uint32_t, const std::vector<uint8_t>& rBytes,
-                                        const Point& rPos) {
-    Point aPos = rPos;
-    TxDrawView* pDraw = DrawViewOf(rView, aPos);
-    if (!pDraw || !pDraw->GetPage()) return false;
+bool TxDrawClipboardHook::InsertGraphic(TxViewFunc& rView, uint32_t, const std::vector<uint8_t>& rBytes, uint16_t nCol,
+                                        uint16_t nRow, const Point* pPixel) {
+    Point aPos;
+    TxDrawView* pDraw = DrawViewOf(rView, nCol, nRow, pPixel, aPos);
+    if (!pDraw) return false;
     Graphic aGraphic;
     if (!aGraphic.ImportBytes(rBytes)) return false;
     const Size aSize = aGraphic.GetPrefSize();
-    aPos = Point(std::max(0, aPos.x), std::max(0, aPos.y));
     auto pObj = std::make_unique<DrawObject>(
         DRAWOBJ_GRAPHIC, Rectangle(aPos.x, aPos.y, aPos.x + aSize.width - 1, aPos.y + aSize.height - 1), TXLAYER_FRONT);
     pObj->SetData(aGraphic.GetBytes());
     return pDraw->InsertObject(std::move(pObj)) != nullptr;
 }
 
-bool TxDrawClipboardHook::InsertObjects(TxViewFunc& rView, const std::vector<uint8_t>& rBytes, const Point& rPos) {
-    Point aPos = rPos;
-    TxDrawView* pDraw = DrawViewOf(rView, aPos);
-    if (!pDraw || !pDraw->GetPage()) return false;
+bool TxDrawClipboardHook::InsertObjects(TxViewFunc& rView, const std::vector<uint8_t>& rBytes, uint16_t nCol,
+                                        uint16_t nRow, const Point* pPixel) {
+    Point aPos;
+    TxDrawView* pDraw = DrawViewOf(rView, nCol, nRow, pPixel, aPos);
+    if (!pDraw) return false;
     std::vector<std::unique_ptr<DrawObject>> aObjects;
     MemoryStream aStream(rBytes.data(), uint32_t(std::min<size_t>(rBytes.size(), UINT32_MAX)));
     if (!DrawReadObjects(aStream, aObjects)) {

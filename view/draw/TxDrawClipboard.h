@@ -54,8 +54,9 @@ std::string TxDrawObjectsSvg(const std::vector<const DrawObject*>& rObjects, con
 // The hook the program installs (TxSetClipboardDrawHook).
 class TxDrawClipboardHook : public TxClipboardDrawHook {
 public:
-    bool InsertGraphic(TxViewFunc& rView, uint32_t nFormat, const std::vector<uint8_t>& rBytes,
-                       const Point& rPos) override;
-    bool InsertObjects(TxViewFunc& rView, const std::vector<uint8_t>& rBytes, const Point& rPos) override;
+    bool InsertGraphic(TxViewFunc& rView, uint32_t nFormat, const std::vector<uint8_t>& rBytes, uint16_t nCol,
+                       uint16_t nRow, const Point* pPixel) override;
+    bool InsertObjects(TxViewFunc& rView, const std::vector<uint8_t>& rBytes, uint16_t nCol, uint16_t nRow,
+                       const Point* pPixel) override;
 };
 TxClipboardDrawHook& TxGetDrawClipboardHook();

@@ -5,6 +5,7 @@
 
 #include "core/TxDocShellLink.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawFill.h"
 #include "core/TxDrawLayer.h"
 #include "drawmodel/DrawAttrLists.h"
 #include "obgui/Clipboard.h"
@@ -97,9 +98,14 @@ String DrawString(uint16_t nId) {
     return aRes.GetString(nId);
 }
 
-std::unique_ptr<DrawUndoGroup> Named(uint16_t nId) {
+std::unique_ptr<DrawUndoGroup> Named(uint16_t nId, uint16_t nRepeat = DRAWREPEAT_NONE, int32_t a = 0, int32_t b = 0) {
     auto p = std::make_unique<DrawUndoGroup>();
     p->SetComment(DrawString(nId));
+    DrawRepeat r;
+    r.kind = nRepeat;
+    r.a = a;
+    r.b = b;
+    p->SetRepeat(r);
     return p;
 }
 
@@ -664,6 +670,7 @@ bool TxDrawView::EndAction() {
         eAction_ = TXDRAWACT_NONE;
         auto pGroup = Named(nId);
         bool bChanged = false;
+        DrawRepeat aRepeat;
         for (auto& pSaved : aDragSaved_) {
             // The saved action holds the start; swapping twice tells whether
             // the object changed.
@@ -675,8 +682,19 @@ bool TxDrawView::EndAction() {
             if (now.rect != before.rect || now.points != before.points || now.rotation != before.rotation ||
                 now.members.size() != before.members.size())
                 bChanged = true;
+            // A repeat moves or turns other objects as the first one went.
+            if (pGroup->GetActionCount() == 0 && nId == STR_DRAW_MOVE) {
+                const Rectangle b = p->GetBoundRect();
+                pSaved->Undo();
+                const Rectangle a = p->GetBoundRect();
+                pSaved->Redo();
+                aRepeat = {DRAWREPEAT_MOVE, b.Left() - a.Left(), b.Top() - a.Top(), {}};
+            } else if (pGroup->GetActionCount() == 0 && nId == STR_DRAW_ROTATE && !p->IsPolyObject() && !p->IsGroup()) {
+                aRepeat = {DRAWREPEAT_ROTATE, now.rotation - before.rotation, 0, {}};
+            }
             pGroup->AddAction(std::move(pSaved));
         }
+        pGroup->SetRepeat(aRepeat);
         aDragSaved_.clear();
         if (bChanged) Commit(std::move(pGroup));
         Repaint();
@@ -709,7 +727,10 @@ void TxDrawView::SetAttributes(const DrawAttr& rAttr) {
         aDefault_ = rAttr;
         return;
     }
-    auto pGroup = Named(STR_DRAW_ATTR);
+    auto pGroup = Named(STR_DRAW_ATTR, DRAWREPEAT_ATTR);
+    DrawRepeat aRepeat = pGroup->GetRepeat();
+    aRepeat.attr = rAttr;
+    pGroup->SetRepeat(aRepeat);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoAttr>(p));
         p->SetAttr(rAttr);
@@ -734,7 +755,8 @@ void TxDrawView::DeleteMarked(uint16_t nComment) {
     EndTextEdit();
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(nComment);
+    // A cut is not repeated (its objects would replace the clipboard's).
+    auto pGroup = Named(nComment, nComment == STR_DRAW_DELETE ? DRAWREPEAT_DELETE : DRAWREPEAT_NONE);
     std::vector<uint16_t> aPos = MarkedPositions();
     for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
         auto pAction = std::make_unique<DrawUndoInsert>(pPage, pPage->GetObject(*it), true);
@@ -747,7 +769,7 @@ void TxDrawView::DeleteMarked(uint16_t nComment) {
 
 void TxDrawView::SetMarkedLayer(uint8_t nLayer) {
     if (!AreObjectsMarked()) return;
-    auto pGroup = Named(STR_DRAW_LAYER);
+    auto pGroup = Named(STR_DRAW_LAYER, DRAWREPEAT_LAYER, nLayer);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoLayer>(p, p->GetLayer()));
         p->SetLayer(nLayer);
@@ -760,7 +782,7 @@ void TxDrawView::SetMarkedLayer(uint8_t nLayer) {
 void TxDrawView::AlignMarked(uint16_t nHor, uint16_t nVer) {
     if (!AreObjectsMarked() || (nHor == 0 && nVer == 0)) return;
     const Rectangle r = GetMarkedRect();
-    auto pGroup = Named(STR_DRAW_ALIGN);
+    auto pGroup = Named(STR_DRAW_ALIGN, DRAWREPEAT_ALIGN, nHor, nVer);
     for (DrawObject* p : aMarks_) {
         const Rectangle b = p->GetBoundRect();
         int32_t dx = 0, dy = 0;
@@ -780,7 +802,7 @@ void TxDrawView::AlignMarked(uint16_t nHor, uint16_t nVer) {
 void TxDrawView::PutMarkedToTop() {
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_ORDER);
+    auto pGroup = Named(STR_DRAW_ORDER, DRAWREPEAT_ORDER, 0);
     const uint16_t nLast = uint16_t(pPage->GetObjectCount() - 1);
     // In drawing order, each to the top: they keep their order among each other.
     const std::vector<uint16_t> aPos = MarkedPositions();
@@ -799,7 +821,7 @@ void TxDrawView::PutMarkedToTop() {
 void TxDrawView::PutMarkedToBottom() {
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_ORDER);
+    auto pGroup = Named(STR_DRAW_ORDER, DRAWREPEAT_ORDER, 1);
     const std::vector<uint16_t> aPos = MarkedPositions();
     std::vector<DrawObject*> aObjs;
     for (uint16_t n : aPos) aObjs.push_back(pPage->GetObject(n));
@@ -816,7 +838,7 @@ void TxDrawView::PutMarkedToBottom() {
 void TxDrawView::MoveMarkedUp() {
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_ORDER);
+    auto pGroup = Named(STR_DRAW_ORDER, DRAWREPEAT_ORDER, 2);
     const std::vector<uint16_t> aPos = MarkedPositions();
     for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
         const uint16_t n = *it;
@@ -830,7 +852,7 @@ void TxDrawView::MoveMarkedUp() {
 void TxDrawView::MoveMarkedDown() {
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_ORDER);
+    auto pGroup = Named(STR_DRAW_ORDER, DRAWREPEAT_ORDER, 3);
     for (uint16_t n : MarkedPositions()) {
         if (n == 0 || IsMarked(pPage->GetObject(uint16_t(n - 1)))) continue;
         pPage->MoveObject(n, uint16_t(n - 1));
@@ -842,7 +864,7 @@ void TxDrawView::MoveMarkedDown() {
 void TxDrawView::GroupMarked() {
     if (GetMarkList().size() < 2) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_GROUP);
+    auto pGroup = Named(STR_DRAW_GROUP, DRAWREPEAT_GROUP);
     DrawObject* g = DrawGroupObjects(*pPage, MarkedPositions(), pGroup.get());
     if (!g) return;
     aMarks_ = {g};
@@ -852,7 +874,7 @@ void TxDrawView::GroupMarked() {
 void TxDrawView::UngroupMarked() {
     if (!AreObjectsMarked()) return;
     TxDrawPage* pPage = GetPage();
-    auto pGroup = Named(STR_DRAW_UNGROUP);
+    auto pGroup = Named(STR_DRAW_UNGROUP, DRAWREPEAT_UNGROUP);
     std::vector<DrawObject*> aNew;
     const std::vector<uint16_t> aPos = MarkedPositions();
     for (auto it = aPos.rbegin(); it != aPos.rend(); ++it) {
@@ -872,7 +894,7 @@ void TxDrawView::UngroupMarked() {
 
 void TxDrawView::MoveMarked(const Size& rBy) {
     if (!AreObjectsMarked() || (rBy.width == 0 && rBy.height == 0)) return;
-    auto pGroup = Named(STR_DRAW_MOVE);
+    auto pGroup = Named(STR_DRAW_MOVE, DRAWREPEAT_MOVE, rBy.width, rBy.height);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoMove>(p, rBy));
         p->Move(rBy.width, rBy.height);
@@ -880,12 +902,59 @@ void TxDrawView::MoveMarked(const Size& rBy) {
     Commit(std::move(pGroup));
 }
 
+bool TxDrawView::CanRepeat(const DrawRepeat& r) const {
+    if (r.kind == DRAWREPEAT_NONE || IsAction() || IsTextEdit()) return false;
+    return GetMarkList().size() >= (r.kind == DRAWREPEAT_GROUP ? 2u : 1u);
+}
+
+bool TxDrawView::Repeat(const DrawRepeat& r) {
+    if (!CanRepeat(r)) return false;
+    switch (r.kind) {
+    case DRAWREPEAT_MOVE:
+        MoveMarked(Size(r.a, r.b));
+        break;
+    case DRAWREPEAT_ROTATE: {
+        const Rectangle m = GetMarkedRect();
+        TransformMarked(m, r.a);
+        break;
+    }
+    case DRAWREPEAT_ATTR:
+        SetAttributes(r.attr);
+        break;
+    case DRAWREPEAT_DELETE:
+        DeleteMarked();
+        break;
+    case DRAWREPEAT_ORDER:
+        if (r.a == 0) PutMarkedToTop();
+        if (r.a == 1) PutMarkedToBottom();
+        if (r.a == 2) MoveMarkedUp();
+        if (r.a == 3) MoveMarkedDown();
+        break;
+    case DRAWREPEAT_LAYER:
+        SetMarkedLayer(uint8_t(r.a));
+        break;
+    case DRAWREPEAT_ALIGN:
+        AlignMarked(uint16_t(r.a), uint16_t(r.b));
+        break;
+    case DRAWREPEAT_GROUP:
+        GroupMarked();
+        break;
+    case DRAWREPEAT_UNGROUP:
+        UngroupMarked();
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
 void TxDrawView::TransformMarked(const Rectangle& rTo, int32_t nAngle) {
     if (!AreObjectsMarked()) return;
     const Rectangle from = GetMarkedRect();
     Rectangle to = rTo;
     to.Justify();
-    auto pGroup = Named(nAngle ? STR_DRAW_ROTATE : STR_DRAW_RESIZE);
+    auto pGroup = Named(nAngle ? STR_DRAW_ROTATE : STR_DRAW_RESIZE, to == from && nAngle ? DRAWREPEAT_ROTATE : DRAWREPEAT_NONE,
+                        nAngle);
     const int32_t w = std::max(from.Right() - from.Left(), 1), h = std::max(from.Bottom() - from.Top(), 1);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoGeometry>(p));
@@ -1135,30 +1204,14 @@ void TxDrawView::PaintFill(OutputDevice& rDev, const TxDrawMapping& rMap, const 
     const int32_t nTurn = rObj.IsPolyObject() ? 0 : rObj.GetRotation() / 10;
     switch (a.fillStyle) {
     case DRAWFILL_GRADIENT: {
-        const DrawGradient& g = a.gradient;
-        Gradient aGradient;
-        aGradient.eStyle = GradientStyle(std::min<uint16_t>(g.style, GRADIENT_RECT));
-        aGradient.aStart = Color(ColorName(g.startColor));
-        aGradient.aEnd = Color(ColorName(g.endColor));
-        aGradient.nAngle = (g.angle + nTurn) % 3600;
-        aGradient.nBorder = g.border;
-        aGradient.nOfsX = g.centreX;
-        aGradient.nOfsY = g.centreY;
         Rectangle aBound = rRectPix;
         aBound.Justify();
-        rDev.DrawGradient(rPix, aBound, aGradient);
+        rDev.DrawGradient(rPix, aBound, TxGradientOf(a.gradient, nTurn));
         break;
     }
-    case DRAWFILL_HATCH: {
-        const DrawHatch& h = a.hatch;
-        Hatch aHatch;
-        aHatch.eStyle = HatchStyle(std::min<uint16_t>(h.style, HATCH_TRIPLE));
-        aHatch.aColor = Color(ColorName(h.color));
-        aHatch.nDistance = std::max(2, rMap.LengthToPixel(h.distance));
-        aHatch.nAngle = (h.angle + nTurn) % 3600;
-        rDev.DrawHatch(rPix, aHatch);
+    case DRAWFILL_HATCH:
+        rDev.DrawHatch(rPix, TxHatchOf(a.hatch, rMap.LengthToPixel(a.hatch.distance), nTurn));
         break;
-    }
     case DRAWFILL_BITMAP:
         rDev.DrawPattern(rPix, a.bitmap.bits, Color(ColorName(a.bitmap.foreColor)), Color(ColorName(a.bitmap.backColor)));
         break;
@@ -1248,6 +1301,6 @@ void TxDrawView::MarkListChanged() {
 
 void TxDrawView::InvalidateAttributeSlots() {
     if (!pTabView_ || !pTabView_->GetInput()) return;
-    for (uint16_t nSlot : {uint16_t(10164), uint16_t(10165), uint16_t(10169), uint16_t(10171), uint16_t(10172)})
+    for (uint16_t nSlot : {10164, 10165, 10166, 10167, 10168, 10169, 10170, 10171, 10172})
         pTabView_->GetInput()->InvalidateSlot(nSlot);
 }

@@ -179,6 +179,10 @@ public:
     // Position and size of the marked objects' rectangle, and a turn about
     // its centre (1/100 degree).
     void TransformMarked(const Rectangle& rTo, int32_t nAngle);
+    // Repeat of a step (its group's record) on the objects marked now, as
+    // a step of its own; false when it cannot be repeated here.
+    bool CanRepeat(const DrawRepeat& r) const;
+    bool Repeat(const DrawRepeat& r);
     // A form control's name, label and bound macro, one undo step.
     void SetControlTexts(DrawObject* pObj, const String& rName, const String& rLabel, const String& rMacro);
     // Inserts the object on the shown page, marked (undoable).

@@ -1,6 +1,8 @@
 // The undo step of a change to drawing objects: the drawing model's undo
 // group of the change. It keeps no view: the views of its document shell are
 // told to paint again, so that it outlives the draw view it was made in.
+// Repeat runs the step again on the objects marked in the shell's active
+// view, where the group says how.
 #pragma once
 
 #include <memory>
@@ -16,7 +18,11 @@ public:
     void Undo() override;
     void Redo() override;
     String GetComment() const override;
+    bool CanRepeat() const override;
     const DrawUndoGroup* GetGroup() const { return pGroup_.get(); }
+
+protected:
+    void RepeatOn(TxViewFunc& rView) override;
 
 private:
     void Refresh();
