@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 #include "basic/BasicDll.h"
 #include "basic/MdAppData.h"
@@ -106,3 +111,31 @@ private:
     BASICDLL dll_;
     MDXREF<MONDREL> library_;
 };
+
+// What bwbasic (the Debian package) prints for the program text, without
+// its banner and prompt; empty when bwbasic is not installed. The program
+// runs in a folder of its own, which it may write.
+inline std::string MdBwbasicOutput(const std::string& program) {
+    if (std::system("command -v bwbasic >/dev/null 2>&1") != 0) return std::string();
+    char dir[] = "/tmp/mdbwXXXXXX";
+    if (!::mkdtemp(dir)) return std::string();
+    const std::string file = std::string(dir) + "/p.bas";
+    std::ofstream(file) << program;
+    const std::string command =
+        "cd " + std::string(dir) + " && timeout 10 bwbasic p.bas </dev/null >out.txt 2>&1; cat out.txt; rm -rf " + dir;
+    std::string text, all;
+    if (FILE* f = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) all.append(buffer, n);
+        ::pclose(f);
+    }
+    // The banner is four lines; the prompt at the end goes.
+    size_t at = 0;
+    for (int i = 0; i < 4 && at != std::string::npos; ++i) at = all.find('\n', at) == std::string::npos ? std::string::npos : all.find('\n', at) + 1;
+    if (at != std::string::npos) text = all.substr(at);
+    const std::string prompt = "bwBASIC: ";
+    if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0)
+        text.erase(text.size() - prompt.size());
+    return text;
+}
