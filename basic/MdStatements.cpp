@@ -1569,6 +1569,9 @@ std::unique_ptr<MDIMAGE> MdCompile(MONDREL* library, const String& source, const
     MDPARSER context(library, false);
     context.includeFolder = includeFolder;
     context.tokens = std::make_unique<MDTOKENS>(source, &context);
+    // A long source takes a moment.
+    const bool busy = source.Len() > 2048;
+    if (busy) MdGetHost().SetBusy(true);
     while (context.PARSE()) {
     }
     std::unique_ptr<MDIMAGE> image;
@@ -1578,6 +1581,7 @@ std::unique_ptr<MDIMAGE> MdCompile(MONDREL* library, const String& source, const
         if (context.errorCount == 0) image = context.codegen->SAVE(context);
         if (image) image->SetSource(source);
     }
+    if (busy) MdGetHost().SetBusy(false);
     MDXBASE::RESETERROR();
     return image;
 }

@@ -206,6 +206,39 @@ TEST(MdCompiler, FilesAreWrittenAppendedAndRead) {
     ::rmdir(dir);
 }
 
+TEST(MdCompiler, ALongSourceShowsTheWaitPointer) {
+    struct Host : MdTestHost {
+        std::string busy;
+        void SetBusy(bool on) override { busy += on ? "+" : "-"; }
+    };
+    for (const auto& [length, shown] : {std::pair{2048, ""}, std::pair{2049, "+-"}}) {
+        MdCompiled c;
+        Host host;
+        MdSetHost(&host);
+        std::string source = "Sub Main\nEnd Sub\n";
+        source += "'" + std::string(size_t(length) - source.size() - 1, 'x');
+        EXPECT_TRUE(c.Compile(source));
+        EXPECT_EQ(host.busy, shown) << length;
+        MdSetHost(&c.host);
+    }
+}
+
+TEST(MdCompiler, InputReadsTheConsole) {
+    MdCompiled c;
+    c.host.input = {"21", "a, b"};
+    EXPECT_EQ(c.Output(Main("Input \"Zahl\"; n\nPrint n * 2\nInput x, y\nPrint y; x")), "Zahl 42\nba\n");
+}
+
+TEST(MdCompiler, ObjectsOutsideTheModuleAndTheirMembers) {
+    MdCompiled c;
+    MDMODULE* helper = c.Library().MAKEMODULE(String("Helfer"), String("Function Doppel(n)\nDoppel = n * 2\nEnd Function\n"));
+    ASSERT_TRUE(c.Library().COMPILE(helper));
+    EXPECT_EQ(c.Output(Main("Print Helfer.Doppel(21); Doppel(1)")), " 42 2\n") << c.Listing();
+    MdCompiled d;
+    EXPECT_EQ(d.Output(Main("Dim o As Object\nSet o = CreateObject(\"MondrelModule\")\nWith o\n.Wert = 5\nEnd With")), " #423")
+        << d.Listing();
+}
+
 }  // namespace
 
 // Compile errors: the first error's code, line and first column (columns
