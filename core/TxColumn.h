@@ -78,6 +78,10 @@ public:
     // Entry i (i < GetCount()).
     uint16_t GetEntryRow(uint16_t i) const { return rows_[i]; }
     TxCell* GetEntryCell(uint16_t i) const { return cells_[i]; }
+    // The entry arrays (GetCount () entries), valid until the column
+    // changes.
+    const uint16_t* GetEntryRows() const { return rows_; }
+    TxCell* const* GetEntryCells() const { return cells_; }
 
     // Found: index of the row's entry. Not found: where it would go.
     bool Search(uint16_t row, uint16_t& index) const;

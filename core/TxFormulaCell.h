@@ -165,6 +165,16 @@ public:
     int16_t GetRefState() const { return refState_; }
     uint16_t GetError() const { return error_; }
     bool GetDirty() const { return dirty_; }
+    // Neither dirty nor running: reading the cell computes nothing.
+    bool IsCurrent() const { return !(running_ | dirty_); }
+    // The common case of GetNumberResult without its tests: a current cell
+    // holding a number without an error gives its value; false (value
+    // untouched) for every other cell.
+    bool GetPlainNumber(double& value) const {
+        if ((running_ | dirty_) != 0 || !isValue_ || error_ != 0) return false;
+        value = value_;
+        return true;
+    }
     bool GetChanged() const { return changed_; }
     void SetChanged(bool changed) { changed_ = changed; }
     bool GetRunning() const { return running_; }

@@ -227,6 +227,8 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
 
 void TxFormulaInterpreter::Run() {
     const TxOpHandlerTable& table = TxGetOpHandlerTable();
+    // errno is the thread's; its place is looked up once for the loop.
+    const int& error = errno;
     for (;;) {
         if (uint32_t(codePos_) + 2 > codeLen_) {
             // The code ran out without its end opcode.
@@ -247,7 +249,7 @@ void TxFormulaInterpreter::Run() {
         // Opcodes that cannot raise one (their table row says so) are not
         // tested.
         if (!(TxGetOpCodeInfo(op).flags & TXOPF_NOFPFAULT)) {
-            const int e = errno;
+            const int e = error;
             if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) CheckFloatingPoint();
         }
         if (op > TXOP_END) {
@@ -604,10 +606,11 @@ double TxFormulaInterpreter::PopNumber() {
             if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
             if (cell->GetCellType() == CELLTYPE_NOTE) return 0.0;
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
-                TxFormulaCell* f = static_cast<TxFormulaCell*>(cell);
-                if (TxFormulaHoldsNumber(*f)) {
-                    double v = f->GetValue();
-                    SetError(f->GetErrorForReader());
+                // TxFormulaHoldsNumber, GetValue and GetErrorForReader in one.
+                double v;
+                uint16_t error;
+                if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(v, error)) {
+                    SetError(error);
                     return v;
                 }
             }

@@ -124,10 +124,15 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
             uint16_t i = 0;
             if (column->GetCount() == 0) continue;
             if (r1 > column->GetEntryRow(0)) column->Search(r1, i);
-            // The count is read again after each cell: computing a formula
-            // changes only that cell, but the entry array is the truth.
-            for (; i < column->GetCount() && column->GetEntryRow(i) <= r2; ++i) {
-                TxCell* cell = column->GetEntryCell(i);
+            // The entry array in locals: reading a formula that is neither
+            // dirty nor running computes nothing, so they change only where
+            // a formula was computed on the way (that changes only that
+            // cell, but the entry array is the truth).
+            uint32_t count = column->GetCount();
+            const uint16_t* rows = column->GetEntryRows();
+            TxCell* const* cells = column->GetEntryCells();
+            for (uint32_t k = i; k < count && rows[k] <= r2; ++k) {
+                TxCell* cell = cells[k];
                 const uint16_t type = cell->GetCellType();
                 if (type == CELLTYPE_VALUE) {
                     acc.Add(countAll ? 0.0 : static_cast<TxValueCell*>(cell)->GetValue());
@@ -138,9 +143,21 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
                     continue;
                 }
                 if (type != CELLTYPE_FORMULA) continue;
+                TxFormulaCell* formula = static_cast<TxFormulaCell*>(cell);
                 double v;
+                if (formula->GetPlainNumber(v)) {
+                    acc.Add(v);
+                    continue;
+                }
+                const bool computes = !formula->IsCurrent();
                 uint16_t error;
-                if (!static_cast<TxFormulaCell*>(cell)->GetNumberResult(v, error)) continue;
+                const bool number = formula->GetNumberResult(v, error);
+                if (computes) {
+                    count = column->GetCount();
+                    rows = column->GetEntryRows();
+                    cells = column->GetEntryCells();
+                }
+                if (!number) continue;
                 if (error != 0 && skipErrors) continue;
                 acc.Add(v);
                 if (error != 0) {

@@ -74,9 +74,16 @@ struct TxOperand {
     String text;
 };
 
+// A number operand: a matrix (a range made into one, or a matrix entry), or
+// a number.
+struct TxNumberOperand {
+    TxMatrix* matrix = nullptr;
+    double number = 0.0;
+};
+
 // A range or a matrix becomes a matrix; anything else a number. False when
 // an error is set.
-bool TakeNumberOperand(TxFormulaInterpreter& in, TxOperand& op) {
+bool TakeNumberOperand(TxFormulaInterpreter& in, TxNumberOperand& op) {
     uint8_t kind = in.GetTopType();
     if (kind == TXSTACK_DOUBLEREF || kind == TXSTACK_MATRIX) {
         uint16_t slot;
@@ -152,7 +159,7 @@ void ArithMatrixNumber(TxFormulaInterpreter& in, TxArith op, const TxMatrix& mat
 }
 
 void Arith(TxFormulaInterpreter& in, TxArith op) {
-    TxOperand right, left;
+    TxNumberOperand right, left;
     if (!TakeNumberOperand(in, right) || !TakeNumberOperand(in, left)) return;
     if (left.matrix && right.matrix)
         ArithMatrices(in, op, *left.matrix, *right.matrix);
