@@ -67,8 +67,12 @@ void TxGridPane::PivotDragTrack(const MouseEvent& rEvt, bool bTracking) {
         bPivotDrag_ = false;
         ReleaseMouse();
         SetPointerIfChanged(POINTER_ARROW);
+        ShowDropFeedback(false);
     }
-    if (!pPivot) return;
+    if (!pPivot) {
+        ShowDropFeedback(false);
+        return;
+    }
     uint16_t nCol = 0, nRow = 0;
     rViewState_.PixelToCell(rEvt.aPos.x, rEvt.aPos.y, nPane_, nCol, nRow);
     const Size aPane = GetOutputSizePixel();
@@ -78,15 +82,16 @@ void TxGridPane::PivotDragTrack(const MouseEvent& rEvt, bool bTracking) {
     pPivot->GetDestArea(c1, r1, c2, r2, t);
     const bool bInside = !bOutsidePane && t == rViewState_.GetTableNo() && nCol >= c1 && nCol <= c2 && nRow >= r1 &&
                          nRow <= r2;
-    if (bTracking) {
-        SetPointerIfChanged(bInside ? POINTER_MOVEDATA : POINTER_ARROW);
-        return;
-    }
     TxViewInput* pInput = rTabView_.GetInput();
     TxViewFunc* pFunc = pInput ? pInput->GetViewFunc() : nullptr;
-    if (!pFunc) return;
     if (!bInside) {
-        pFunc->MovePivotField(*pPivot, nPivotField_, bPivotFromCols_, true, false, 0);
+        // Out of the output: the field leaves the pivot on the drop.
+        if (bTracking) {
+            SetPointerIfChanged(POINTER_ARROW);
+            ShowDropFeedback(false);
+        } else if (pFunc) {
+            pFunc->MovePivotField(*pPivot, nPivotField_, bPivotFromCols_, true, false, 0);
+        }
         return;
     }
     // Left of the results the row list, else the column list; the half of
@@ -105,10 +110,23 @@ void TxGridPane::PivotDragTrack(const MouseEvent& rEvt, bool bTracking) {
     const bool bAfter = rEvt.aPos.x >= aCell.x + w / 2;
     uint16_t nPos = uint16_t(nCol - nStart) + (bAfter ? 1 : 0);
     if (nCol - nStart >= nCount) nPos = nCount;
+    bool bStays = false;
     if (bToCols == bPivotFromCols_) {
         uint16_t nOwn = 0;
         while (nOwn < nCount && aFields[nOwn].nCol != nPivotField_) ++nOwn;
-        if (nPos == nOwn || nPos == nOwn + 1) return;  // onto its own place
+        bStays = nPos == nOwn || nPos == nOwn + 1;  // onto its own place
     }
-    pFunc->MovePivotField(*pPivot, nPivotField_, bPivotFromCols_, false, bToCols, nPos);
+    if (bTracking) {
+        SetPointerIfChanged(POINTER_MOVEDATA);
+        // The two buttons on both sides of the place it would go to.
+        const uint16_t nButtons = bToCols ? uint16_t(r1 + 2) : uint16_t(pPivot->GetDataRow() - 1);
+        const uint16_t x1 = uint16_t(nStart + (nPos ? nPos - 1 : 0));
+        const uint16_t x2 = std::min<uint16_t>(uint16_t(nStart + std::max<uint16_t>(nPos, 1)), TX_MAXCOL);
+        if (bStays)
+            ShowDropFeedback(false);
+        else
+            ShowDropFeedback(true, x1, nButtons, x2, nButtons);
+        return;
+    }
+    if (!bStays && pFunc) pFunc->MovePivotField(*pPivot, nPivotField_, bPivotFromCols_, false, bToCols, nPos);
 }

@@ -332,7 +332,13 @@ TEST(TxPivotCommandsTest, RecalcAndDeleteThroughThePivotShell) {
     w.Doc().SetValue(2, 1, 0, 1010);  // Nord A: 10 becomes 1010
     w.pView->GetView().SetCursorPos(c2, r1, true);
     EXPECT_EQ(w.pView->GetSubShell(), w.pView->GetPivotShell());
-    w.Run(TX_SID_RECALC_PIVOT);
+    // Aktualisieren from the pivot's context menu.
+    w.aBoxes.ExpectPopup(25021, TX_SID_RECALC_PIVOT);
+    const Point q = w.State().CellToPixel(c2, r1, w.State().GetActivePane());
+    MouseEvent e;
+    e.aPos = Point(q.x + 3, q.y + 3);
+    e.nButtons = MOUSE_RIGHT;
+    w.pView->GetView().GetActivePane()->MouseButtonDown(e);
     EXPECT_EQ(w.Doc().GetValue(c2, r1, 0), 1404);
     EXPECT_EQ(w.Pivots().GetCount(), 1);
     w.pView->GetView().SetCursorPos(c2, r1, true);
@@ -361,10 +367,18 @@ TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
     e.nButtons = MOUSE_LEFT;
     e.aPos = At(nDataCol, 24);
     pPane->MouseButtonDown(e);
-    e.nButtons = 0;
     const int32_t nWidth = w.State().CellToPixel(1, 0, 2).x - w.State().CellToPixel(0, 0, 2).x;
     e.aPos = Point(At(0, uint16_t(nDataRow - 1)).x + nWidth - 6, At(0, uint16_t(nDataRow - 1)).y);
+    // While it moves, the frame stands over the buttons around its place.
+    pPane->MouseMove(e);
+    uint16_t f1, f2, f3, f4;
+    ASSERT_TRUE(pPane->GetDropFeedback(f1, f2, f3, f4));
+    EXPECT_EQ(f1, 0);
+    EXPECT_EQ(f3, 1);
+    EXPECT_EQ(f2, uint16_t(nDataRow - 1));
+    e.nButtons = 0;
     pPane->MouseButtonUp(e);
+    EXPECT_FALSE(pPane->GetDropFeedback(f1, f2, f3, f4));
     ASSERT_EQ(w.Pivots().GetCount(), 1);
     p = w.Pivots().GetPivot(0);
     // The row fields without the data field, which stands last.
