@@ -17,9 +17,11 @@ namespace {
 
 using NodePtr = std::unique_ptr<MDEXPRNODE>;
 
-// Nesting of brackets, unary operators and argument lists; deeper is error
-// 16 ("expression too complex") and never an overflow of the stack.
+// Nesting of brackets, unary operators and argument lists, and the
+// operators of one expression; more is error 16 ("expression too complex")
+// and never an overflow of the stack (the tree is walked recursively).
 constexpr uint16_t kMaxDepth = 100;
+constexpr uint16_t kMaxOperators = 1000;
 
 constexpr uint16_t kVariant = 12;
 constexpr uint16_t kObject = 9;
@@ -118,6 +120,17 @@ private:
         error = true;
         return n;
     }
+    // False (error 16 reported once) when the expression has too many
+    // operators already.
+    bool MoreOperators() {
+        if (P.expressionOperators < kMaxOperators) {
+            ++P.expressionOperators;
+            return true;
+        }
+        if (!tooDeep_) Error(16, String());
+        tooDeep_ = true;
+        return false;
+    }
     static NodePtr Binary(uint16_t op, NodePtr left, NodePtr right) {
         auto n = std::make_unique<MDEXPRNODE>(MDEX_OPERATOR);
         n->op = op;
@@ -150,7 +163,7 @@ NodePtr PARSER::Expression() {
     const uint16_t saved = mode_;
     mode_ = MDEXPRESSION::MODE_VALUE;
     NodePtr left = Comparison();
-    while (IsLogical(T.PEEK())) {
+    while (IsLogical(T.PEEK()) && MoreOperators()) {
         const uint16_t op = T.NEXT();
         left = Binary(op, std::move(left), Comparison());
     }
@@ -162,7 +175,7 @@ NodePtr PARSER::Expression() {
 NodePtr PARSER::Comparison() {
     NodePtr left = Additive();
     bool one = false;
-    while (IsComparison(T.PEEK())) {
+    while (IsComparison(T.PEEK()) && MoreOperators()) {
         const uint16_t op = T.NEXT();
         if (one) Error(2, String());
         one = true;
@@ -173,7 +186,7 @@ NodePtr PARSER::Comparison() {
 
 NodePtr PARSER::Additive() {
     NodePtr left = Modulo();
-    for (uint16_t t = T.PEEK(); t == MDTK_PLUS || t == MDTK_MINUS || t == MDTK_CONCAT; t = T.PEEK()) {
+    for (uint16_t t = T.PEEK(); (t == MDTK_PLUS || t == MDTK_MINUS || t == MDTK_CONCAT) && MoreOperators(); t = T.PEEK()) {
         T.NEXT();
         left = Binary(t, std::move(left), Modulo());
     }
@@ -182,7 +195,7 @@ NodePtr PARSER::Additive() {
 
 NodePtr PARSER::Modulo() {
     NodePtr left = IntDivision();
-    while (T.PEEK() == MDTK_MOD) {
+    while (T.PEEK() == MDTK_MOD && MoreOperators()) {
         T.NEXT();
         left = Binary(MDTK_MOD, std::move(left), IntDivision());
     }
@@ -191,7 +204,7 @@ NodePtr PARSER::Modulo() {
 
 NodePtr PARSER::IntDivision() {
     NodePtr left = Multiplicative();
-    while (T.PEEK() == MDTK_IDIV) {
+    while (T.PEEK() == MDTK_IDIV && MoreOperators()) {
         T.NEXT();
         left = Binary(MDTK_IDIV, std::move(left), Multiplicative());
     }
@@ -200,7 +213,7 @@ NodePtr PARSER::IntDivision() {
 
 NodePtr PARSER::Multiplicative() {
     NodePtr left = Power();
-    for (uint16_t t = T.PEEK(); t == MDTK_MUL || t == MDTK_DIV; t = T.PEEK()) {
+    for (uint16_t t = T.PEEK(); (t == MDTK_MUL || t == MDTK_DIV) && MoreOperators(); t = T.PEEK()) {
         T.NEXT();
         left = Binary(t, std::move(left), Power());
     }
@@ -209,7 +222,7 @@ NodePtr PARSER::Multiplicative() {
 
 NodePtr PARSER::Power() {
     NodePtr left = Unary();
-    while (T.PEEK() == MDTK_POW) {
+    while (T.PEEK() == MDTK_POW && MoreOperators()) {
         T.NEXT();
         left = Binary(MDTK_POW, std::move(left), Unary());
     }
@@ -219,7 +232,7 @@ NodePtr PARSER::Power() {
 NodePtr PARSER::Unary() {
     const uint16_t t = T.PEEK();
     if (t != MDTK_PLUS && t != MDTK_MINUS && t != MDTK_NOT) return Primary();
-    if (!Enter()) return Placeholder();
+    if (!MoreOperators() || !Enter()) return Placeholder();
     T.NEXT();
     NodePtr operand = Unary();
     Leave();
@@ -945,6 +958,9 @@ uint16_t MDEXPRNODE::DataType() const {
 // ---------------------------------------------------------------- expression
 
 MDEXPRESSION::MDEXPRESSION(MDPARSER& context, uint16_t mode) : context_(context) {
+    // The count is of the outermost expression, which holds the others.
+    const bool outermost = context.expressionDepth == 0;
+    if (outermost) context.expressionOperators = 0;
     PARSER parser(context, mode);
     if (mode == MODE_VALUE) {
         root_ = parser.Expression();

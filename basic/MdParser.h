@@ -113,6 +113,9 @@ public:
     // Depth of nested expressions, limited so that deep nesting is an error
     // and no overflow of the stack.
     uint16_t expressionDepth = 0;
+    uint16_t expressionOperators = 0;
+    // Depth of nested statements (blocks, line-form If), limited likewise.
+    uint16_t statementDepth = 0;
     // Calls of the module's procedures met before their definition: checked
     // against the signature at the end, and given their omitted optional
     // arguments there.
@@ -141,6 +144,7 @@ private:
         uint16_t className;  // 0xFFFF: no object to create
     };
     bool ParseStatement();
+    bool ParseOneStatement();
     void SkipStatement();
     bool AtStatementEnd();
     void PUSHBLOCK(uint16_t token, MDSYMDEF* with);

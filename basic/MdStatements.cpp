@@ -34,6 +34,7 @@
 namespace {
 
 constexpr uint16_t kVariant = 12;
+constexpr uint16_t kMaxStatementDepth = 200;
 
 bool IsStatementEnd(uint16_t t) { return t == MDTK_EOS || t == MDTK_EOL || t == MDTK_ELSE; }
 bool IsComparison(uint16_t t) {
@@ -104,6 +105,20 @@ bool MDPARSER::PARSE() {
 }
 
 bool MDPARSER::ParseStatement() {
+    // Blocks inside blocks, deeper than any program needs: error 16, and
+    // the compile ends (the blocks around cannot be closed any more).
+    if (statementDepth >= kMaxStatementDepth) {
+        tokens->ERROR(16, String());
+        abort = true;
+        return false;
+    }
+    ++statementDepth;
+    const bool goOn = ParseOneStatement();
+    --statementDepth;
+    return goOn;
+}
+
+bool MDPARSER::ParseOneStatement() {
     MDTOKENS& T = *tokens;
     if (pendingNext_) {
         pendingNext_ = false;

@@ -282,7 +282,6 @@ const COMPILEERROR kErrors[] = {
     {"openModeUnknown", "Sub Main\nOpen \"x\" For Lesen As #1\nEnd Sub\n", 2, 2, 13},
     {"lineInputIntoANumber", "Sub Main\nDim n As Integer\nLine Input n\nEnd Sub\n", 13, 3, 11},
     {"unknownStatement", "Sub Main\nCase 1\nEnd Sub\n", 954, 2, 0},
-    {"expressionTooDeep", nullptr, 16, 2, 4},
 };
 
 class MdCompilerErrors : public testing::TestWithParam<COMPILEERROR> {};
@@ -290,9 +289,7 @@ class MdCompilerErrors : public testing::TestWithParam<COMPILEERROR> {};
 TEST_P(MdCompilerErrors, AreReportedWithTheirPlace) {
     const COMPILEERROR& e = GetParam();
     MdCompiled c;
-    const std::string source =
-        e.source ? e.source : "Sub Main\nx = " + std::string(5000, '(') + "1" + std::string(5000, ')') + "\nEnd Sub\n";
-    EXPECT_FALSE(c.Compile(source));
+    EXPECT_FALSE(c.Compile(e.source));
     EXPECT_TRUE(c.Library().IsCompileError());
     EXPECT_EQ(c.errors.code, e.code) << c.errors.text;
     EXPECT_EQ(c.errors.line, e.line);
@@ -303,6 +300,33 @@ TEST_P(MdCompilerErrors, AreReportedWithTheirPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Table, MdCompilerErrors, testing::ValuesIn(kErrors),
                          [](const testing::TestParamInfo<COMPILEERROR>& info) { return std::string(info.param.name); });
+
+// Nesting and length beyond any program: error 16, never an overflow of
+// the stack.
+TEST(MdCompiler, TooDeepOrTooLongIsRefused) {
+    std::string repeated;
+    for (int i = 0; i < 3000; ++i) repeated += " + 1";
+    std::string unary(3000, '-');
+    std::string calls;
+    for (int i = 0; i < 3000; ++i) calls += "f(";
+    std::string blocks, lineIfs;
+    for (int i = 0; i < 3000; ++i) blocks += "If 1 Then\n";
+    for (int i = 0; i < 3000; ++i) lineIfs += "If 1 Then ";
+    const std::pair<std::string, uint16_t> rows[] = {
+        {"x = " + std::string(5000, '(') + "1" + std::string(5000, ')'), 2},
+        {"x = 1" + repeated, 2},
+        {"x = " + unary + "1", 2},
+        {"x = " + calls + "1", 2},
+        {blocks, 200},
+        {lineIfs + "x = 1", 2},
+    };
+    for (const auto& [body, line] : rows) {
+        MdCompiled c;
+        EXPECT_FALSE(c.Compile(Main(body)));
+        EXPECT_EQ(c.errors.code, 16) << body.substr(0, 40);
+        EXPECT_EQ(c.errors.line, line) << body.substr(0, 40);
+    }
+}
 
 // A host that hears of every error and lets the compile go on.
 struct MdAllErrors : MDERRORLINK {
