@@ -809,18 +809,22 @@ void GENERATOR::CheckArguments(const MDSYMDEF& s, const MDEXPRLIST* list) {
     const size_t count = params.Count() > 0 ? params.Count() - 1u : 0u;
     const size_t given = list ? list->items.size() : 0;
     bool wrong = given > count;
-    // With fewer arguments than parameters and an optional one among the
-    // leading parameters, the callee places the arguments itself.
+    // A member outside the module with an optional parameter among those
+    // given and fewer arguments than parameters places the arguments itself
+    // (InStr(s, t) is InStr(1, s, t)).
     bool placed = false;
-    for (size_t i = 1; i <= count && !wrong; ++i) {
+    if (s.outsideLink && given < count) {
+        for (size_t i = 1; i <= given; ++i)
+            if (params[uint16_t(i)]->flags & MDSYMF_OPTIONAL) placed = true;
+    }
+    for (size_t i = 1; i <= count && !wrong && !placed; ++i) {
         const MDSYMDEF& p = *params[uint16_t(i)];
         const bool optional = (p.flags & MDSYMF_OPTIONAL) != 0;
-        if (optional && given < count && i <= given) placed = true;
         if (i > given || !list->items[i - 1].node) {
             if (!optional) wrong = true;
             continue;
         }
-        if (!placed && !MdTypeFits(p, list->items[i - 1].node->DataType())) wrong = true;
+        if (!MdTypeFits(p, list->items[i - 1].node->DataType())) wrong = true;
     }
     if (wrong) Error(969, s.name);
 }

@@ -328,6 +328,37 @@ TEST(MdCompiler, TooDeepOrTooLongIsRefused) {
     }
 }
 
+// Arguments are checked against what a member outside the module tells of
+// its parameters; one with a leading optional parameter places fewer
+// arguments itself.
+TEST(MdCompiler, ArgumentsOfMembersOutsideTheModule) {
+    const std::pair<const char*, uint16_t> rows[] = {
+        {"Print Suche(\"abc\", \"b\")", 0},    // the optional start left out
+        {"Print Suche(2, \"abc\", \"b\")", 0},
+        {"Print Suche(, \"abc\", \"b\")", 0},  // omitted, and optional
+        {"Print Suche(\"abc\")", 0},           // placed by the member itself
+        {"Print Suche()", 969},
+        {"Print Suche(1, \"a\", \"b\", 4)", 969},
+        {"Print Teile(\"a\")", 969},  // no optional parameter: both needed
+        {"Print Teile(, \"a\")", 969},
+    };
+    for (const auto& [body, code] : rows) {
+        MdCompiled c;
+        for (const char* name : {"Suche", "Teile"}) {
+            MDXREF<MDXMETHOD> method(new MDXMETHOD(MDXINTEGER));
+            method->SetName(String(name));
+            MDXREF<MDXINFO> info(new MDXINFO);
+            if (std::string(name) == "Suche") info->AddParam(String("Start"), MDXLONG, MDXFLAG_PARAMOPTIONAL);
+            info->AddParam(String("Text"), MDXSTRING, 0);
+            info->AddParam(String("Teil"), MDXSTRING, 0);
+            method->SetInfo(info.get());
+            c.Library().Insert(method.get());
+        }
+        EXPECT_EQ(c.Compile(Main(body)), code == 0) << body;
+        EXPECT_EQ(c.errors.code, code) << body;
+    }
+}
+
 // A host that hears of every error and lets the compile go on.
 struct MdAllErrors : MDERRORLINK {
     std::vector<uint16_t> codes;
