@@ -23,6 +23,7 @@
 #include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "data/TxChartRange.h"
+#include "data/TxPivot.h"
 #include "numfmt/NumberFormatter.h"
 #include "obitems/FontItem.h"
 #include "formula/TxFormulaEngine.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     TxInstallFormulaEngine();
     // The chart ranges' list, as the program installs it.
     TxInstallChartList();
+    TxInstallPivotList();
     InitGlobals();
     ConsoleDialogs aDialogs;
     SetDialogHandler(&aDialogs);
