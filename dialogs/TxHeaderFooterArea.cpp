@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "obitems/FontItem.h"
+#include "plxcore/PlxItemSet.h"
 #include "textengine/EditEngine.h"
 #include "textengine/EditTextObject.h"
 #include "textengine/EditView.h"
@@ -79,13 +80,10 @@ void TxHeaderFooterArea::Changed() {
     if (fnModify_) fnModify_(*this);
 }
 
-void TxHeaderFooterArea::MouseButtonDown(const MouseEvent& rEvt) {
-    if (!HasFocus()) GrabFocus();
-    LastFocused() = this;
-    // The caret goes to the character boundary nearest the click.
+void TxHeaderFooterArea::HitTest(const Point& rPos, uint16_t& rPara, uint16_t& rIndex) {
     const Rectangle& rArea = pView_->GetOutputArea();
-    const int32_t x = rEvt.aPos.x - rArea.Left(), y = rEvt.aPos.y - rArea.Top();
-    uint16_t nPara = 0, nPos = 0;
+    const int32_t x = rPos.x - rArea.Left(), y = rPos.y - rArea.Top();
+    rPara = rIndex = 0;
     int64_t nBest = -1;
     for (uint16_t p = 0; p < pEngine_->GetParagraphCount(); ++p)
         for (uint16_t i = 0; i <= pEngine_->GetTextLen(p); ++i) {
@@ -95,12 +93,48 @@ void TxHeaderFooterArea::MouseButtonDown(const MouseEvent& rEvt) {
             const int64_t d = dy * 100000 + std::abs(r.Left() - x);
             if (nBest < 0 || d < nBest) {
                 nBest = d;
-                nPara = p;
-                nPos = i;
+                rPara = p;
+                rIndex = i;
             }
         }
-    pView_->SetSelection(ESelection(nPara, nPos, nPara, nPos));
+}
+
+void TxHeaderFooterArea::MouseButtonDown(const MouseEvent& rEvt) {
+    if (!HasFocus()) GrabFocus();
+    LastFocused() = this;
+    HitTest(rEvt.aPos, nAnchorPara_, nAnchorPos_);
+    pView_->SetSelection(ESelection(nAnchorPara_, nAnchorPos_, nAnchorPara_, nAnchorPos_));
     Invalidate();
+}
+
+void TxHeaderFooterArea::MouseMove(const MouseEvent& rEvt) {
+    if (!(rEvt.nButtons & MOUSE_LEFT)) return;
+    uint16_t nPara = 0, nPos = 0;
+    HitTest(rEvt.aPos, nPara, nPos);
+    pView_->SetSelection(ESelection(nAnchorPara_, nAnchorPos_, nPara, nPos));
+    Invalidate();
+}
+
+const PlxItemSet& TxHeaderFooterArea::GetEmptyItemSet() const { return pEngine_->GetEmptyItemSet(); }
+
+void TxHeaderFooterArea::GetAttributes(PlxItemSet& rSet) const {
+    const ESelection aSel = pView_->GetSelection().Ordered();
+    for (uint16_t w = EE_CHAR_START; w <= EE_CHAR_END; ++w) rSet.Put(pEngine_->GetDefaults().Get(w));
+    if (const std::vector<EditCharAttrib>* pAttribs = pEngine_->GetCharAttribs(aSel.nStartPara))
+        for (const EditCharAttrib& a : *pAttribs)
+            if (a.GetStart() <= aSel.nStartPos && aSel.nStartPos < a.GetEnd()) rSet.Put(a.GetItem());
+}
+
+void TxHeaderFooterArea::ApplyAttributes(const PlxItemSet& rSet) {
+    ESelection aSel = pView_->GetSelection().Ordered();
+    if (!aSel.HasRange()) {
+        const uint16_t nLast = uint16_t(pEngine_->GetParagraphCount() ? pEngine_->GetParagraphCount() - 1 : 0);
+        aSel = ESelection(0, 0, nLast, pEngine_->GetTextLen(nLast));
+    }
+    for (uint16_t p = aSel.nStartPara; p <= aSel.nEndPara; ++p)
+        pEngine_->QuickSetAttribs(rSet, p, p == aSel.nStartPara ? aSel.nStartPos : 0,
+                                  p == aSel.nEndPara ? aSel.nEndPos : pEngine_->GetTextLen(p));
+    Changed();
 }
 
 void TxHeaderFooterArea::KeyInput(const KeyEvent& rEvt) {
@@ -125,6 +159,19 @@ void TxHeaderFooterArea::Paint(const Rectangle&) {
     const Rectangle& rArea = pView_->GetOutputArea();
     SetClipRect(rArea);
     pEngine_->Draw(*this, rArea.TopLeft(), 0, true);
+    // The selection inverted, character by character of each line.
+    const ESelection aRange = pView_->GetSelection().Ordered();
+    for (uint16_t p = aRange.nStartPara; aRange.HasRange() && p <= aRange.nEndPara; ++p) {
+        const uint16_t a = p == aRange.nStartPara ? aRange.nStartPos : 0;
+        const uint16_t b = p == aRange.nEndPara ? aRange.nEndPos : pEngine_->GetTextLen(p);
+        for (uint16_t i = a; i < b; ++i) {
+            const Rectangle r1 = pEngine_->GetCaretRect(*this, p, i, true);
+            const Rectangle r2 = pEngine_->GetCaretRect(*this, p, uint16_t(i + 1), true);
+            const int32_t nRight = r2.Top() == r1.Top() ? r2.Left() : r1.Left() + 4;
+            Invert(Rectangle(rArea.Left() + r1.Left(), rArea.Top() + r1.Top(), rArea.Left() + nRight - 1,
+                             rArea.Top() + r1.Bottom()));
+        }
+    }
     if (pView_->IsCursorVisible()) {
         const ESelection aSel = pView_->GetSelection();
         const Rectangle r = pEngine_->GetCaretRect(*this, aSel.nEndPara, aSel.nEndPos, true);

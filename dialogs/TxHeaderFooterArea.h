@@ -14,6 +14,7 @@
 class EditEngine;
 class EditTextObject;
 class EditView;
+class PlxItemSet;
 
 class TxHeaderFooterArea : public Window {
 public:
@@ -38,8 +39,16 @@ public:
     // Runs after every change of the text.
     void SetModifyHdl(std::function<void(TxHeaderFooterArea&)> fn) { fnModify_ = std::move(fn); }
     EditView& GetEditView() const { return *pView_; }
+    // The character attributes at the start of the selection (the engine's
+    // which-ids; the defaults where the text sets none), and attributes
+    // given to the selection, or to the whole text when none is selected.
+    void GetAttributes(PlxItemSet& rSet) const;
+    void ApplyAttributes(const PlxItemSet& rSet);
+    // An empty set over the engine's which-ids.
+    const PlxItemSet& GetEmptyItemSet() const;
 
     void MouseButtonDown(const MouseEvent& rEvt) override;
+    void MouseMove(const MouseEvent& rEvt) override;
     void KeyInput(const KeyEvent& rEvt) override;
     void Paint(const Rectangle& rRect) override;
     void Resize() override;
@@ -48,7 +57,10 @@ public:
 
 private:
     void Changed();
+    // The character boundary nearest the point.
+    void HitTest(const Point& rPos, uint16_t& rPara, uint16_t& rIndex);
     std::unique_ptr<EditEngine> pEngine_;
     std::unique_ptr<EditView> pView_;
     std::function<void(TxHeaderFooterArea&)> fnModify_;
+    uint16_t nAnchorPara_ = 0, nAnchorPos_ = 0;  // where a drag began
 };

@@ -8,14 +8,17 @@
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
 #include "core/TxPageItems.h"
+#include "dialogs/TxCellAttrDialog.h"
+#include "dialogs/TxCellAttrPages.h"
+#include "obitems/FontItem.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxSetItem.h"
+#include "rtools/ResourceManager.h"
 #include "textengine/EditEngine.h"
 #include "textengine/EditTextObject.h"
-#include "rtools/ResourceManager.h"
 
 namespace {
 
@@ -156,18 +159,19 @@ bool TxPageFormatPage::FillItemSet(PlxItemSet& rOut) {
 
 // ---- header and footer
 
-TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
-    : TxPageDialogPage(pParent), bHeader_(bHeader), aOn_(&aPage_, 1), aShared_(&aPage_, 2),
+TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader, PlxItemPool* pCellPool)
+    : TxPageDialogPage(pParent), bHeader_(bHeader), pCellPool_(pCellPool), aOn_(&aPage_, 1), aShared_(&aPage_, 2),
       aRightPages_(&aPage_, 6, WB_GROUP),
       aLeftPages_(&aPage_, 7), aAreaLabels_{FixedText(&aPage_, 3), FixedText(&aPage_, 4), FixedText(&aPage_, 5)},
       aAreas_{TxHeaderFooterArea(&aPage_, EE_ADJUST_LEFT), TxHeaderFooterArea(&aPage_, EE_ADJUST_CENTER),
               TxHeaderFooterArea(&aPage_, EE_ADJUST_RIGHT)},
-      aFields_{PushButton(&aPage_, 22), PushButton(&aPage_, 23), PushButton(&aPage_, 24),
-               PushButton(&aPage_, 25), PushButton(&aPage_, 26), PushButton(&aPage_, 27)},
+      aCharacter_(&aPage_, 21), aFields_{PushButton(&aPage_, 22), PushButton(&aPage_, 23), PushButton(&aPage_, 24),
+                                         PushButton(&aPage_, 25), PushButton(&aPage_, 26), PushButton(&aPage_, 27)},
       aAreaFrame_(&aPage_, 29) {
-    TakeTexts(RID_TX_HEADER_FOOTER_PAGE,
-              {&aOn_, &aShared_, &aRightPages_, &aLeftPages_, &aAreaLabels_[0], &aAreaLabels_[1], &aAreaLabels_[2],
-               &aFields_[0], &aFields_[1], &aFields_[2], &aFields_[3], &aFields_[4], &aFields_[5], &aAreaFrame_});
+    TakeTexts(RID_TX_HEADER_FOOTER_PAGE, {&aOn_, &aShared_, &aRightPages_, &aLeftPages_, &aAreaLabels_[0],
+                                          &aAreaLabels_[1], &aAreaLabels_[2], &aCharacter_, &aFields_[0], &aFields_[1],
+                                          &aFields_[2], &aFields_[3], &aFields_[4], &aFields_[5], &aAreaFrame_});
+    aCharacter_.SetClickHdl([this](PushButton&) { EditCharacters(); });
     if (!bHeader_) aOn_.SetText(PageText(RID_TX_HEADER_FOOTER_PAGE, STR_FOOTER_ON));
     aOn_.SetClickHdl([this](CheckBox&) { EnableRule(); });
     aShared_.SetClickHdl([this](CheckBox&) {
@@ -195,6 +199,7 @@ TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
     LayoutBox aAreas(LayoutBox::ROW);
     for (int i = 0; i < 3; ++i) aAreas.Add(LayoutBox().Add(aAreaLabels_[i]).Add(aAreas_[i]));
     LayoutBox aButtons(LayoutBox::ROW);
+    aButtons.Add(aCharacter_);
     for (PushButton& r : aFields_) aButtons.Add(r);
     aPage_.SetLayout(LayoutBox()
                          .Add(aOn_)
@@ -204,6 +209,64 @@ TxHeaderFooterPage::TxHeaderFooterPage(Window* pParent, bool bHeader)
 }
 
 TxHeaderFooterPage::~TxHeaderFooterPage() = default;
+
+namespace {
+
+// The cell's font items and the text engine's, which the same items carry.
+constexpr uint16_t aFontWhich[][2] = {
+    {ATTR_FONT, EE_CHAR_FONT},
+    {ATTR_FONT_HEIGHT, EE_CHAR_FONTHEIGHT},
+    {ATTR_FONT_WEIGHT, EE_CHAR_WEIGHT},
+    {ATTR_FONT_POSTURE, EE_CHAR_ITALIC},
+    {ATTR_FONT_UNDERLINE, EE_CHAR_UNDERLINE},
+    {ATTR_FONT_CROSSEDOUT, EE_CHAR_STRIKEOUT},
+    {ATTR_FONT_CONTOUR, EE_CHAR_OUTLINE},
+    {ATTR_FONT_SHADOWED, EE_CHAR_SHADOW},
+    {ATTR_FONT_COLOR, EE_CHAR_COLOR},
+};
+
+// Copies the items set in rFrom into rTo under the other which-ids (column
+// 0 or 1 of the table is the source).
+void CopyFontItems(const PlxItemSet& rFrom, PlxItemSet& rTo, int nFrom) {
+    for (const auto& a : aFontWhich) {
+        const PlxPoolItem* p = rFrom.GetItem(a[nFrom]);
+        if (!p) continue;
+        std::unique_ptr<PlxPoolItem> pCopy(p->Clone());
+        pCopy->SetWhich(a[1 - nFrom]);
+        rTo.Put(*pCopy);
+    }
+}
+
+// The cell dialog's font page alone.
+class TxCharacterDialog : public TxAttrTabDialog {
+public:
+    TxCharacterDialog(Window* pParent, const PlxItemSet& rSet)
+        : TxAttrTabDialog(pParent, RID_TX_CHARACTER_DIALOG, rSet) {
+        AddPage(1, TxAttrPage::Text(STR_TAB_FONT), std::make_unique<TxFontPage>(this));
+        Finish();
+    }
+
+private:
+    static constexpr uint16_t STR_TAB_FONT = 1021;  // the cell dialog's tab text
+};
+
+}  // namespace
+
+void TxHeaderFooterPage::EditCharacters() {
+    TxHeaderFooterArea* pArea = TxHeaderFooterArea::GetLastFocused();
+    if (!pCellPool_ || (pArea != &aAreas_[0] && pArea != &aAreas_[1] && pArea != &aAreas_[2])) return;
+    PlxItemSet aText(pArea->GetEmptyItemSet());
+    pArea->GetAttributes(aText);
+    PlxItemSet aCell(*pCellPool_, ATTR_FONT, ATTR_FONT_COLOR);
+    CopyFontItems(aText, aCell, 1);
+    TxCharacterDialog aDialog(&aPage_, aCell);
+    if (aDialog.Execute() == RET_OK && aDialog.GetOutputSet() && aDialog.GetOutputSet()->Count()) {
+        PlxItemSet aChange(pArea->GetEmptyItemSet());
+        CopyFontItems(*aDialog.GetOutputSet(), aChange, 0);
+        pArea->ApplyAttributes(aChange);
+    }
+    pArea->GrabFocus();
+}
 
 void TxHeaderFooterPage::ShowSide(int nSide) {
     for (int i = 0; i < 3; ++i) aContents_[nSide_][i] = aAreas_[i].CreateTextObject();
@@ -532,8 +595,8 @@ TxPageStyleDialog::TxPageStyleDialog(Window* pParent, const PlxItemSet& rSet, Tx
     aOk_.SetClickHdl([this](PushButton&) { Ok(); });
     std::pair<uint16_t, std::unique_ptr<TxPageDialogPage>> aNew[] = {
         {TX_PAGEDLG_FORMAT, std::make_unique<TxPageFormatPage>(this)},
-        {TX_PAGEDLG_HEADER, std::make_unique<TxHeaderFooterPage>(this, true)},
-        {TX_PAGEDLG_FOOTER, std::make_unique<TxHeaderFooterPage>(this, false)},
+        {TX_PAGEDLG_HEADER, std::make_unique<TxHeaderFooterPage>(this, true, rDoc.GetPool())},
+        {TX_PAGEDLG_FOOTER, std::make_unique<TxHeaderFooterPage>(this, false, rDoc.GetPool())},
         {TX_PAGEDLG_TABLE, std::make_unique<TxPageTablePage>(this)},
         {TX_PAGEDLG_AREAS, std::make_unique<TxPrintAreasPage>(this, rDoc, nTab)}};
     const uint16_t aTabTexts[] = {STR_TAB_FORMAT, STR_TAB_HEADER, STR_TAB_FOOTER, STR_TAB_TABLE, STR_TAB_AREAS};

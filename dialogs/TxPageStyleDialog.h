@@ -15,6 +15,7 @@
 #include "dialogs/TxModalDialog.h"
 
 class EditTextObject;
+class PlxItemPool;
 class PlxItemSet;
 class TxDocument;
 
@@ -23,6 +24,8 @@ constexpr uint16_t RID_TX_PAGE_FORMAT_PAGE = 25643;
 constexpr uint16_t RID_TX_PAGE_TABLE_PAGE = 25644;
 constexpr uint16_t RID_TX_PRINT_AREAS_PAGE = 25645;
 constexpr uint16_t RID_TX_HEADER_FOOTER_PAGE = 25649;
+// The character attributes of a header's or footer's text.
+constexpr uint16_t RID_TX_CHARACTER_DIALOG = 25656;
 
 enum TxPageDialogPageId : uint16_t {
     TX_PAGEDLG_FORMAT = 1,
@@ -94,15 +97,18 @@ private:
 
 // The header or the footer: switched on (check box 1), the same content on
 // left and right pages (2), the three area editors (left, centre, right; the
-// text with its attributes, standing as printed) and buttons 22..27 that put
-// the fields page, pages, date, time, title and table at the caret of the
-// area that last had the focus. The areas and buttons are enabled while it
+// text with its attributes, standing as printed), button 21 for the
+// character attributes of the selection and buttons 22..27 that put the
+// fields page, pages, date, time, title and table at the caret of the area
+// that last had the focus. The areas and buttons are enabled while it
 // is on. Without the same content, radio buttons 6 (right pages, and every
 // page when they share) and 7 (left pages) choose which content the areas
 // show; left pages start from the right pages' texts.
 class TxHeaderFooterPage : public TxPageDialogPage {
 public:
-    TxHeaderFooterPage(Window* pParent, bool bHeader);
+    // pCellPool: the document's pool, whose font items the character
+    // dialog edits (null: no character dialog).
+    TxHeaderFooterPage(Window* pParent, bool bHeader, PlxItemPool* pCellPool = nullptr);
     ~TxHeaderFooterPage() override;
     void Reset(const PlxItemSet& rSet) override;
     bool Check(TxModalDialog&) override { return true; }
@@ -112,6 +118,7 @@ public:
     CheckBox& GetShared() { return aShared_; }
     TxHeaderFooterArea& GetArea(int i) { return aAreas_[i]; }
     PushButton& GetFieldButton(int i) { return aFields_[i]; }
+    PushButton& GetCharacterButton() { return aCharacter_; }
     RadioButton& GetRightPages() { return aRightPages_; }
     RadioButton& GetLeftPages() { return aLeftPages_; }
 
@@ -119,11 +126,16 @@ private:
     void EnableRule();
     // Keeps the areas' texts for the side shown and shows those of the other.
     void ShowSide(int nSide);
+    // The character dialog over the attributes of the focused area's
+    // selection, then applied to it.
+    void EditCharacters();
     bool bHeader_;
+    PlxItemPool* pCellPool_;
     CheckBox aOn_, aShared_;
     RadioButton aRightPages_, aLeftPages_;
     FixedText aAreaLabels_[3];
     TxHeaderFooterArea aAreas_[3];
+    PushButton aCharacter_;
     PushButton aFields_[6];
     GroupBox aAreaFrame_;
     const PlxItemSet* pResetSet_ = nullptr;

@@ -304,8 +304,14 @@ TEST(TxPrintChartTest, AChartIsPrintedWithTheCellsUnlessTheStyleLeavesChartsOut)
     const std::string aWith = print("mit.pdf");
     EXPECT_NE(aWith.find(" image "), std::string::npos) << aWith;
     EXPECT_NE(RunCommand("pdftotext -layout '" + aDir + "/mit.pdf' -").find("30"), std::string::npos);
-    if (const char* p = std::getenv("TX_PRINT_CHART_PNG"))
+    if (const char* p = std::getenv("TX_PRINT_CHART_PNG")) {
         RunCommand("pdftoppm -png -r 60 -singlefile '" + aDir + "/mit.pdf' '" + p + "'");
+        // The preview of the same page beside it.
+        w.aBoxes.ExpectDialog(RID_TX_PREVIEW, RET_CANCEL, [&](ModalDialog& r) {
+            SaveWindowImage(r, String((std::string(p) + "-preview.png").c_str()));
+        });
+        TxShowPreview(w.aDocShell, nullptr);
+    }
 
     TxPageTableParam aTable;
     aTable.aOptions[PAGEOPT_CHARTS] = 0;

@@ -289,3 +289,49 @@ TEST(TxPageStyleDialogTest, HeaderAreasKeepAttributesAndInsertAtTheCaret) {
     ASSERT_NE(rItem.GetLeftArea(), nullptr);
     EXPECT_TRUE(*rItem.GetLeftArea() == *pBoldText);
 }
+
+// Zeichen... edits the character attributes of the selection in the area
+// that last had the focus (the whole text when nothing is selected) in the
+// cell dialog's font page; before any area had the focus it opens nothing.
+TEST(TxPageStyleDialogTest, CharacterButtonSetsTheSelectionsAttributes) {
+    PageStyleFixture f;
+    TxPageStyleDialog aDlg(nullptr, *f.pSet, f.aDoc, 0, String());
+    auto& rHeader = *static_cast<TxHeaderFooterPage*>(aDlg.GetTabPage(TX_PAGEDLG_HEADER));
+    ScriptedDialogs aScript;
+    rHeader.GetCharacterButton().Click();  // no area had the focus: no dialog
+    TxHeaderFooterArea& rLeft = rHeader.GetArea(0);
+    rLeft.Type(String("Umsatz 2026"));
+    rLeft.GetEditView().SetSelection(ESelection(0, 0, 0, 6));
+    bool bShown = false;
+    aScript.ExpectDialog(RID_TX_CHARACTER_DIALOG, RET_OK, [&](ModalDialog& r) {
+        bShown = true;
+        EXPECT_EQ(Get<ListBox>(r, 33).GetSelectEntryPos(), 0);  // Standard
+        Get<ListBox>(r, 33).SelectEntryPos(2);                  // Fett
+    });
+    rHeader.GetCharacterButton().Click();
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(aScript.GetPending(), 0u);
+    const std::unique_ptr<EditTextObject> pText = rLeft.CreateTextObject();
+    EditEngine aEngine;
+    aEngine.SetText(*pText);
+    const std::vector<EditCharAttrib>* pAttribs = aEngine.GetCharAttribs(0);
+    ASSERT_NE(pAttribs, nullptr);
+    bool bBold = false;
+    for (const EditCharAttrib& a : *pAttribs)
+        if (a.Which() == EE_CHAR_WEIGHT) {
+            bBold = static_cast<const WeightItem&>(a.GetItem()).GetWeight() == WEIGHT_BOLD;
+            EXPECT_EQ(a.GetStart(), 0);
+            EXPECT_EQ(a.GetEnd(), 6);
+        }
+    EXPECT_TRUE(bBold);
+    if (const char* p = std::getenv("TABRIX_DIALOG_PICTURES")) {
+        aDlg.GetTabControl().SetCurPageId(TX_PAGEDLG_HEADER);
+        SaveWindowImage(aDlg, String((std::string(p) + "/page-header-bold.png").c_str()));
+    }
+    // Asked again inside the bold part, the page shows bold.
+    rLeft.GetEditView().SetSelection(ESelection(0, 2, 0, 2));
+    aScript.ExpectDialog(RID_TX_CHARACTER_DIALOG, RET_CANCEL,
+                         [](ModalDialog& r) { EXPECT_EQ(Get<ListBox>(r, 33).GetSelectEntryPos(), 2); });
+    rHeader.GetCharacterButton().Click();
+    EXPECT_TRUE(aScript.GetUnexpected().empty());
+}
