@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/TxDocShell.h"
 #include "basic/MdBasicManager.h"
 #include "basic/MdModule.h"
 #include "basic/Mondrel.h"
 #include "formide/MacroChooser.h"
+#include "formide/MacroEditor.h"
 #include "obgui/Application.h"
 #include "obgui/MessageBox.h"
 #include "obstore/ObStorage.h"
@@ -74,8 +76,13 @@ bool TxRunMacro(TxDocShell& rShell, BASICMANAGER& rManager, const String& rLibra
                 const String& rMethod, Window* pParent) {
     MONDREL* pLib = rManager.GETLIB(rLibrary);
     MDMODULE* pModule = pLib ? pLib->FINDMODULE(rModule) : nullptr;
-    // A module the editor changed runs with its latest source.
-    if (pModule && !pModule->GetImage() && !pModule->GetSource().IsEmpty()) pLib->COMPILE(pModule);
+    // A module kept without code is compiled first; its errors show.
+    if (pModule && !pModule->GetImage() && !pModule->GetSource().IsEmpty()) {
+        TxMacroErrorLink aLink(pParent);
+        pLib->SetErrorLink(&aLink);
+        pLib->COMPILE(pModule);
+        pLib->SetErrorLink(nullptr);
+    }
     MDXREF<MDXVARIABLE> pMethod(pModule ? pModule->FIND(rMethod, MDXCLASS_METHOD) : nullptr);
     if (!pMethod) return false;
     if (&rManager != &TxGetAppBasicManager() && !rShell.AskMacroConsent(pParent)) return false;
@@ -91,15 +98,34 @@ void TxExecuteMacroCommand(PlxRequest& rRequest, TxDocShell& rShell) {
     Window* pParent = Application::GetAppWindow();
     MacroChooser aChooser(pParent, {{String("Tabrix"), &TxGetAppBasicManager()},
                                     {rShell.GetTitle(), &rShell.GetBasicManager()}});
-    const bool bRun = aChooser.Execute() == 1;
-    if (aChooser.GetChangedManager() == &TxGetAppBasicManager()) TxStoreAppBasicManager();
-    else if (aChooser.GetChangedManager()) rShell.SetDocumentModified(true);
-    if (!bRun) return;
+    aChooser.EnableEditing(true);
+    const bool bChosen = aChooser.Execute() != 0 && aChooser.GetMode() != MACRO_NONE;
+    BASICMANAGER* pChanged = aChooser.GetChangedManager();
     String aLibrary, aModule, aMethod;
-    BASICMANAGER* pManager = aChooser.GetSelection(aLibrary, aModule, aMethod);
-    if (!pManager || aChooser.GetMode() != MACRO_RUN) return;
-    TxRunMacro(rShell, *pManager, aLibrary, aModule, aMethod, pParent);
-    rRequest.Done();
+    BASICMANAGER* pManager = bChosen ? aChooser.GetSelection(aLibrary, aModule, aMethod) : nullptr;
+    if (pManager && aChooser.GetMode() == MACRO_RUN) {
+        TxRunMacro(rShell, *pManager, aLibrary, aModule, aMethod, pParent);
+    } else if (pManager && (aChooser.GetMode() == MACRO_EDIT || aChooser.GetMode() == MACRO_NEW)) {
+        MONDREL* pLib = pManager->GETLIB(aLibrary);
+        MDXREF<MDMODULE> pModule(pLib ? pLib->FINDMODULE(aModule) : nullptr);
+        if (pLib && aChooser.GetMode() == MACRO_NEW) {
+            // A new module, "Modul1", "Modul2" ..., with a procedure of the
+            // name typed (Main without one).
+            String aName;
+            for (uint32_t n = 1; aName.IsEmpty() || pLib->FINDMODULE(aName); ++n)
+                aName = String::FromUtf8("Modul" + std::to_string(n));
+            const String aSub = aMethod.IsEmpty() ? String("Main") : aMethod;
+            pModule = pLib->MAKEMODULE(aName, String("Sub ") + aSub + String("\n\nEnd Sub\n"));
+            pChanged = pManager;
+        }
+        if (pLib && pModule) {
+            MacroEditor aEditor(pParent, *pLib, *pModule);
+            if (aEditor.Execute() == 1) pChanged = pManager;
+        }
+    }
+    if (pChanged == &TxGetAppBasicManager()) TxStoreAppBasicManager();
+    else if (pChanged) rShell.SetDocumentModified(true);
+    if (bChosen) rRequest.Done();
 }
 
 bool TxIsMacroCommandEnabled(uint16_t nSlot) { return nSlot == TX_SID_MACRO_CHOOSER; }

@@ -145,8 +145,8 @@ BASICMANAGER* MacroChooser::GetSelection(String& library, String& module, String
     if (!lib) return nullptr;
     library = lib->GetName();
     module = modules_.GetSelectEntry();
-    method = mode_ == MACRO_NEW ? name_.GetText() : methods_.GetSelectEntry();
-    if (mode_ == MACRO_RUN) method = name_.GetText();
+    const uint8_t mode = GetMode();
+    method = mode == MACRO_NEW || mode == MACRO_RUN ? name_.GetText() : methods_.GetSelectEntry();
     return entries_[pos].manager;
 }
 
@@ -155,7 +155,14 @@ void MacroChooser::End(uint8_t mode) {
     if (mode == MACRO_NEW && !CurrentLibrary()) return;
     if (mode == MACRO_EDIT && !CurrentModule()) return;
     mode_ = mode;
-    EndDialog(1);
+    EndDialog(mode == MACRO_RUN ? 1 : mode);
+}
+
+uint8_t MacroChooser::GetMode() const {
+    if (mode_ != MACRO_NONE) return mode_;
+    const int16_t n = GetResult();
+    if (n == 1) return MACRO_RUN;
+    return n == MACRO_EDIT || n == MACRO_NEW ? uint8_t(n) : uint8_t(MACRO_NONE);
 }
 
 void MacroChooser::DeleteModule() {

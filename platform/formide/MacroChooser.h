@@ -1,9 +1,10 @@
 // The macro chooser (Extras > Makro...): the libraries of the application
 // and of the document, the modules of the chosen library and the methods of
-// the chosen module. "Ausführen" ends it with the mode MACRO_RUN and the
-// chosen method, "Bearbeiten" with MACRO_EDIT, "Neu" with MACRO_NEW (the
-// library chosen, the module's name in the name field); "Löschen" removes
-// the chosen module after a query, "Schließen" ends it with 0.
+// the chosen module. "Ausführen" ends it with 1 (mode MACRO_RUN) and the
+// method of the name field, "Bearbeiten" with MACRO_EDIT (the chosen
+// module), "Neu" with MACRO_NEW (a new module of the chosen library, with a
+// procedure of the name typed); "Löschen" removes the chosen module after a
+// query, "Schließen" ends it with 0.
 #pragma once
 
 #include <cstdint>
@@ -48,7 +49,9 @@ public:
         UpdateButtons();
     }
 
-    uint8_t GetMode() const { return mode_; }
+    // MACRO_RUN when Execute answered 1; Bearbeiten and Neu end the dialog
+    // with their modes (2, 3) as its answer.
+    uint8_t GetMode() const;
     // The chosen library, module and method, and the manager that holds
     // them (null when nothing is chosen).
     BASICMANAGER* GetSelection(String& library, String& module, String& method) const;

@@ -16,6 +16,7 @@
 #include "basic/MdModule.h"
 #include "basic/Mondrel.h"
 #include "formide/MacroChooser.h"
+#include "formide/MacroEditor.h"
 #include "obgui/Application.h"
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxShell.h"
@@ -158,6 +159,41 @@ TEST_F(TxMacroCommandsTest, TheUsersLibrary) {
     TxResetAppBasicManager();
     EXPECT_EQ(TxGetAppBasicManager().GETLIB(uint16_t(0))->FINDMODULE(String("Weg")), nullptr);
     EXPECT_NE(TxGetAppBasicManager().GETLIB(uint16_t(0))->FINDMODULE(String("Eigenes")), nullptr);
+}
+
+// Neu makes a module in the document's library and opens the editor; what
+// is written there is compiled and runs from the chooser.
+TEST_F(TxMacroCommandsTest, AMacroWrittenInTheEditorRuns) {
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.InitNew());
+    ScriptedDialogs aScript;
+    aScript.ExpectDialog(RID_MACROCHOOSER, MACRO_NEW, [](ModalDialog& r) {
+        EXPECT_TRUE(FindControl<PushButton>(r, MACRO_ID_NEW)->IsEnabled());
+        FindControl<Edit>(r, MACRO_ID_NAME)->SetText(String("Rechne"));
+    });
+    aScript.ExpectDialog(RID_MACROEDITOR, 1, [](ModalDialog& r) {
+        auto* pSource = FindControl<MultiLineEdit>(r, MACROEDIT_ID_SOURCE);
+        EXPECT_EQ(pSource->GetText().ToUtf8(), "Sub Rechne\n\nEnd Sub\n");
+        // An error shows with its line and column; the text stays.
+        pSource->SetText(String("Sub Rechne\n  x = 1 + )\nEnd Sub\n"));
+        FindControl<PushButton>(r, MACROEDIT_ID_COMPILE)->Click();
+        EXPECT_EQ(static_cast<MacroEditor&>(r).GetStatus().ToUtf8().substr(0, 18), "Zeile 2, Spalte 11");
+        pSource->SetText(String("Sub Rechne\n  Print 6 * 7\nEnd Sub\n"));
+    });
+    Chooser(aShell);
+    EXPECT_EQ(aScript.GetPending(), 0u);
+    EXPECT_TRUE(aShell.IsModified());
+    MONDREL* pLib = aShell.GetBasicManager().GETLIB(uint16_t(0));
+    ASSERT_NE(pLib->FINDMODULE(String("Modul1")), nullptr);
+
+    aScript.ExpectDialog(RID_MACROCHOOSER, 1, [](ModalDialog& r) {
+        EXPECT_EQ(FindControl<ListBox>(r, MACRO_ID_MODULES)->GetSelectEntry(), "Modul1");
+        Choose(r, "Unbenannt1: STANDARD", "Rechne");
+    });
+    aScript.ExpectBox(BOX_QUERY, String(), RET_YES);
+    aScript.ExpectBox(BOX_INFO, String(" 42"), RET_OK);
+    Chooser(aShell);
+    EXPECT_EQ(aScript.GetPending(), 0u);
 }
 
 }  // namespace
