@@ -500,7 +500,9 @@ void MDRUNTIME::Dimension(uint16_t a, uint16_t b, bool preserve) {
     MDXREF<MDXARRAY> bounds = args_.back().array;
     PopArgs();
     const uint16_t type = uint16_t(b & ~MD_VAR_ARRAY);
-    MDXVARIABLE* v = Resolve(a, type, true, false);
+    // The element type is the new array's; the variable that holds an array
+    // (or not yet) is converted to nothing.
+    MDXVARIABLE* v = Resolve(a, MDXVARIANT, true, false);
     if (!v) return;
     MDXREF<MDXARRAY> array(new MDXARRAY(type));
     for (uint32_t i = 1; i + 1 < bounds->Count(); i += 2) {
