@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "secretstore/Keyring.h"
 #include "secretstore/SecretStore.h"
 
 namespace {
@@ -37,6 +38,9 @@ void RemoveValue(std::vector<std::pair<String, String>>& rEntries, const String&
     std::erase_if(rEntries, [&rName](const auto& r) { return r.first == rName; });
 }
 
+// The stored form of a password kept in the user's keyring.
+constexpr const char* IN_KEYRING = "keyring:";
+
 bool IsPasswordKey(const String& rEntry, uint16_t& rEq) {
     rEq = rEntry.Search('=');
     if (rEq == STRING_NOTFOUND) return false;
@@ -47,12 +51,14 @@ bool IsPasswordKey(const String& rEntry, uint16_t& rEq) {
 
 }  // namespace
 
+String KovDatabaseList::List() const { return String::FromUtf8(file_); }
+
 std::string KovDatabaseList::DefaultFile() { return ConfigFolder() + "/kovdb.ini"; }
 
 KovDatabaseList::KovDatabaseList() : file_(DefaultFile()), keyFile_(SecretStore::DefaultKeyFile()) {}
 
-KovDatabaseList::KovDatabaseList(std::string file, std::string keyFile)
-    : file_(std::move(file)), keyFile_(std::move(keyFile)) {}
+KovDatabaseList::KovDatabaseList(std::string file, std::string keyFile, bool useKeyring)
+    : file_(std::move(file)), keyFile_(std::move(keyFile)), useKeyring_(useKeyring) {}
 
 String KovDatabaseList::SplitPassword(const String& rArgs, String& rPassword) {
     rPassword = String();
@@ -149,7 +155,9 @@ String KovDatabaseList::GetArgs(const String& rName) const {
     const String* pStored = FindValue(a.aPasswords, rName);
     if (!pStored || pStored->IsEmpty()) return *p;  // none, or an old entry with "pwd" in the clear
     String aPassword;
-    if (!SecretStore(keyFile_).Reveal(*pStored, aPassword)) return *p;
+    const bool bRevealed = *pStored == String(IN_KEYRING) ? Keyring::Lookup(List(), rName, aPassword)
+                                                           : SecretStore(keyFile_).Reveal(*pStored, aPassword);
+    if (!bRevealed) return *p;
     String aPlain;
     String aArgs = SplitPassword(*p, aPlain);
     aArgs += "pwd=";
@@ -166,19 +174,28 @@ bool KovDatabaseList::SetArgs(const String& rName, const String& rArgs) {
     Contents a = Read();
     String aPassword;
     const String aArgs = SplitPassword(rArgs, aPassword);
+    const String* pOld = FindValue(a.aPasswords, rName);
+    const bool bWasInKeyring = pOld && *pOld == String(IN_KEYRING);
     if (aPassword.IsEmpty()) {
         RemoveValue(a.aPasswords, rName);
     } else {
-        String aStored;
-        if (!SecretStore(keyFile_).Protect(aPassword, aStored)) return false;
+        // The keyring when the session has one, else sealed with the key file.
+        String aStored(IN_KEYRING);
+        const String aLabel = String("Tabrix: ") + rName;
+        if (!useKeyring_ || !Keyring::IsAvailable() || !Keyring::Store(List(), rName, aLabel, aPassword)) {
+            if (!SecretStore(keyFile_).Protect(aPassword, aStored)) return false;
+            if (bWasInKeyring) Keyring::Clear(List(), rName);
+        }
         SetValue(a.aPasswords, rName, aStored);
     }
+    if (aPassword.IsEmpty() && bWasInKeyring) Keyring::Clear(List(), rName);
     SetValue(a.aDatabases, rName, aArgs);
     return Write(a);
 }
 
 bool KovDatabaseList::Remove(const String& rName) {
     Contents a = Read();
+    if (const String* p = FindValue(a.aPasswords, rName); p && *p == String(IN_KEYRING)) Keyring::Clear(List(), rName);
     RemoveValue(a.aDatabases, rName);
     RemoveValue(a.aPasswords, rName);
     return Write(a);

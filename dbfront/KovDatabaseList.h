@@ -8,8 +8,10 @@
 //   [Passwords]     name=the password in its stored form (SecretStore)
 //   [Settings]      Default=the name chosen last
 // A password ("pwd" of the connection string) is never written in the
-// clear: SetArgs takes it out and keeps it encrypted beside the entry, and
-// GetArgs puts it back. An older entry holding "pwd" in the clear is read as
+// clear: SetArgs takes it out and keeps it in the user's keyring when the
+// session has one (the entry's stored form is then "keyring:"), else sealed
+// with the user's key file beside the entry (SecretStore); GetArgs puts it
+// back. An older entry holding "pwd" in the clear is read as
 // it stands and stored protected at its next SetArgs. The file is written
 // anew into a temporary file and renamed over the old one.
 #pragma once
@@ -23,9 +25,10 @@
 
 class KovDatabaseList {
 public:
-    // The default configuration file, or another (tests).
+    // The default configuration file, or another (tests); the keyring is
+    // used when the session has one (useKeyring false: never).
     KovDatabaseList();
-    explicit KovDatabaseList(std::string file, std::string keyFile);
+    KovDatabaseList(std::string file, std::string keyFile, bool useKeyring = true);
 
     static std::string DefaultFile();
 
@@ -56,8 +59,11 @@ private:
         String aDefault;
     };
     Contents Read() const;
+    // The keyring items' "list" attribute: the file's name.
+    String List() const;
     bool Write(const Contents& rContents) const;
 
     std::string file_;
     std::string keyFile_;
+    bool useKeyring_ = true;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dbfront/KovDatabaseList.h"
+#include "secretstore/Keyring.h"
 #include "secretstore/SecretStore.h"
 
 namespace {
@@ -21,7 +22,9 @@ protected:
         dir = aTempl;
     }
     void TearDown() override { (void)!std::system(("rm -rf '" + dir + "'").c_str()); }
-    KovDatabaseList List() const { return KovDatabaseList(dir + "/cfg/kovdb.ini", dir + "/cfg/secret.key"); }
+    KovDatabaseList List(bool bKeyring = false) const {
+        return KovDatabaseList(dir + "/cfg/kovdb.ini", dir + "/cfg/secret.key", bKeyring);
+    }
     // Every byte of every file the list wrote.
     std::string AllFiles() const {
         std::string aAll;
@@ -108,6 +111,32 @@ TEST_F(KovDatabaseListTest, KeyOthersCanReadIsRefused) {
     aDamaged.Replace(uint16_t(aDamaged.Len() - 1), String(aDamaged[aDamaged.Len() - 1] == '0' ? "1" : "0"));
     EXPECT_FALSE(aOther.Reveal(aDamaged, aClear));
     EXPECT_FALSE(aOther.Reveal(String("sbox1:zz"), aClear));
+}
+
+}  // namespace
+
+namespace {
+
+// In the keyring of a session (keyring.sh runs this inside a session bus
+// with a throwaway GNOME Keyring): the password goes there, and nothing of
+// it, not even its sealed form or a key file, to disk.
+TEST_F(KovDatabaseListTest, PasswordsInTheKeyring) {
+    if (!std::getenv("TABRIX_KEYRING_TEST")) GTEST_SKIP() << "runs inside keyring.sh";
+    ASSERT_TRUE(Keyring::IsAvailable());
+    KovDatabaseList aList = List(true);
+    ASSERT_TRUE(aList.SetArgs(String("Firma"), String("typ=ODBC;dsn=Lager;pwd=ImSchrank;")));
+    EXPECT_EQ(AllFiles().find("ImSchrank"), std::string::npos);
+    EXPECT_NE(AllFiles().find("Firma=keyring:"), std::string::npos);
+    EXPECT_EQ(Mode("/cfg/secret.key"), 0u);  // no key file was needed
+    EXPECT_EQ(aList.GetArgs(String("Firma")), String("typ=ODBC;dsn=Lager;pwd=ImSchrank;"));
+    // Another list of the same name does not see it.
+    KovDatabaseList aOther(dir + "/cfg2/kovdb.ini", dir + "/cfg2/secret.key", true);
+    ASSERT_TRUE(aOther.SetArgs(String("Firma"), String("typ=ODBC;dsn=Lager;")));
+    EXPECT_EQ(aOther.GetArgs(String("Firma")), String("typ=ODBC;dsn=Lager;"));
+    // Removed, the keyring forgets it too.
+    ASSERT_TRUE(aList.Remove(String("Firma")));
+    String aSecret;
+    EXPECT_FALSE(Keyring::Lookup(String::FromUtf8(dir + "/cfg/kovdb.ini"), String("Firma"), aSecret));
 }
 
 }  // namespace
