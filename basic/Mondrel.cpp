@@ -107,7 +107,7 @@ bool MONDREL::DISASSEMBLE(MDMODULE* module, String& text) {
 bool MONDREL::COMPILE(MDMODULE* module) {
     if (!module) return false;
     module->CLEAR();
-    std::unique_ptr<MDIMAGE> image = MdCompile(this, module->GetSource());
+    std::unique_ptr<MDIMAGE> image = MdCompile(this, module->GetSource(), includeFolder_);
     if (!image) return false;
     image->SetName(module->GetName());
     image->SetComment(module->GetComment());

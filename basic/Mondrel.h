@@ -79,6 +79,10 @@ public:
     // Compiles the module's source into its image; false after errors
     // (each reported through CERROR), the module then keeps no image.
     bool COMPILE(MDMODULE* module);
+    // The folder $INCLUDE files of the modules are read from (the folder of
+    // the library's storage); empty: none is read.
+    const String& GetIncludeFolder() const { return includeFolder_; }
+    void SetIncludeFolder(const String& folder) { includeFolder_ = folder; }
     bool LOADOLDMODULES(ObStream& stream);
     // Appends the highlight portions of a source line for the editor.
     void HIGHLIGHT(const String& line, MDTEXTPORTIONS& portions);
@@ -130,6 +134,7 @@ private:
     MDERRORLINK* errorLink_ = nullptr;
     MDBREAKLINK* breakLink_ = nullptr;
     String errorText_;
+    String includeFolder_;
     uint16_t errorLine_ = 0;
     uint16_t errorColumn1_ = 0;
     uint16_t errorColumn2_ = 0;

@@ -363,6 +363,25 @@ TEST(MdCompiler, ArgumentsOfMembersOutsideTheModule) {
     }
 }
 
+// $INCLUDE reads only files of the library's folder.
+TEST(MdCompiler, IncludesComeFromTheLibraryFolderOnly) {
+    char dir[] = "/tmp/mdincXXXXXX";
+    ASSERT_TRUE(mkdtemp(dir));
+    const std::string file = std::string(dir) + "/teil.bas";
+    std::ofstream(file) << "Sub Teil\nPrint \"aus der Datei\"\nEnd Sub\n";
+    const std::string source = "' $INCLUDE: 'teil.bas'\nSub Main\nTeil\nEnd Sub\n";
+    MdCompiled c;
+    c.Library().SetIncludeFolder(String(dir));
+    EXPECT_EQ(c.Output(source), "aus der Datei\n");
+    MdCompiled outside;
+    outside.Library().SetIncludeFolder(String(dir));
+    EXPECT_EQ(outside.Output("' $INCLUDE: '../" + std::string(dir + 5) + "/teil.bas'\nSub Main\nEnd Sub\n"), "!53 1");
+    MdCompiled none;
+    EXPECT_EQ(none.Output(source), "!53 1");
+    std::remove(file.c_str());
+    ::rmdir(dir);
+}
+
 // A host that hears of every error and lets the compile go on.
 struct MdAllErrors : MDERRORLINK {
     std::vector<uint16_t> codes;
