@@ -2,7 +2,8 @@
 // pivot's filter; a field button dragged along its own button row moves the
 // field there, dragged into the other list's region (left of the results
 // for the row list, over them for the column list) moves it into that list,
-// and dropped outside the output removes it from the pivot.
+// and dropped outside the output removes it from the pivot. Moved past an
+// edge of the pane, the drag scrolls the table one cell a move.
 #include <algorithm>
 
 #include "core/TxAttrItems.h"
@@ -78,6 +79,12 @@ void TxGridPane::PivotDragTrack(const MouseEvent& rEvt, bool bTracking) {
     const Size aPane = GetOutputSizePixel();
     const bool bOutsidePane =
         rEvt.aPos.x < 0 || rEvt.aPos.y < 0 || rEvt.aPos.x >= aPane.width || rEvt.aPos.y >= aPane.height;
+    if (bTracking && bOutsidePane) {
+        // Past an edge of the pane the table comes along, a cell a move.
+        ShowDropFeedback(false);
+        rTabView_.ScrollCells(rEvt.aPos.x < 0 ? -1 : rEvt.aPos.x >= aPane.width ? 1 : 0,
+                              rEvt.aPos.y < 0 ? -1 : rEvt.aPos.y >= aPane.height ? 1 : 0);
+    }
     uint16_t c1, r1, c2, r2, t;
     pPivot->GetDestArea(c1, r1, c2, r2, t);
     const bool bInside = !bOutsidePane && t == rViewState_.GetTableNo() && nCol >= c1 && nCol <= c2 && nRow >= r1 &&

@@ -393,10 +393,15 @@ TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
     };
     EXPECT_EQ(Rows(), (std::vector<uint16_t>{0, 1}));
     // Region dragged out of the output: Produkt stays as the only field.
+    // Past the pane's right edge the table scrolls along.
     nDataRow = p->GetDataRow();
     e.nButtons = MOUSE_LEFT;
     e.aPos = At(0, uint16_t(nDataRow - 1));
     pPane->MouseButtonDown(e);
+    const uint16_t nFirst = w.State().GetFirstVisibleCol(w.State().GetActivePane() & 1);
+    e.aPos = Point(pPane->GetOutputSizePixel().width + 5, e.aPos.y);
+    pPane->MouseMove(e);
+    EXPECT_EQ(w.State().GetFirstVisibleCol(w.State().GetActivePane() & 1), nFirst + 1);
     e.nButtons = 0;
     e.aPos = At(8, 2);
     pPane->MouseButtonUp(e);
@@ -405,7 +410,8 @@ TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
     EXPECT_EQ(Rows(), std::vector<uint16_t>{1});
     ASSERT_TRUE(w.Find("B", c, r));
     EXPECT_EQ(w.Doc().GetValue(uint16_t(c + 1), r, 0), 1004);
-    // The last field out: the whole output goes.
+    // The last field out: the whole output goes (column A in sight again).
+    w.pView->GetView().ScrollCells(-1, 0);
     e.nButtons = MOUSE_LEFT;
     e.aPos = At(0, uint16_t(p->GetDataRow() - 1));
     pPane->MouseButtonDown(e);
