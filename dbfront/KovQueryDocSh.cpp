@@ -15,6 +15,7 @@
 #include "plxcore/PlxIntItem.h"
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxStringItem.h"
+#include "rtools/FilePath.h"
 #include "rtools/ObStream.h"
 #include "vrnconn/VrnConnection.h"
 #include "vrnconn/VrnCursor.h"
@@ -148,12 +149,11 @@ KovQueryDocSh::KovQueryDocSh(uint32_t nQueryId, VrnConnection* pConnection, PlxD
     if (!rSql.IsEmpty()) {
         SetSql(rSql);
     } else if (pConnection && !pConnection->GetTableName().IsEmpty()) {
-        // The table of the connection, its identifiers quoted by the driver.
-        String aSql("SELECT * FROM ");
-        if (!pConnection->GetQualifier().IsEmpty())
-            aSql += pConnection->QuoteIdentifier(pConnection->GetQualifier()) + String(".");
-        aSql += pConnection->QuoteIdentifier(pConnection->GetTableName());
-        SetSql(aSql);
+        // The table of the connection, its name quoted by the driver. The
+        // connection's qualifier is its data source (a name or a folder),
+        // not a schema of the database: put before the table it would name
+        // none.
+        SetSql(String("SELECT * FROM ") + pConnection->QuoteIdentifier(pConnection->GetTableName()));
     }
     if (!GetSql().IsEmpty()) RunQuery();
     SetTitle(rName);
@@ -292,7 +292,10 @@ void KovQueryDocSh::Execute(uint16_t nSlot) {
         const FileDialogAnswer aAnswer = GetDialogHandler().RunFileDialog(aRequest, AppWindow());
         if (!aAnswer.bOk) return;
         if (PlxApplication* pApp = PlxApplication::Get()) pApp->SetBusy(true);
-        const uint32_t nError = bSave ? SaveQuery(aAnswer.aPath) : LoadQuery(aAnswer.aPath);
+        String aPath = aAnswer.aPath;
+        // A name typed without an extension gets the query files' one.
+        if (bSave && FilePath(aPath).GetExtension().IsEmpty()) aPath += ".kvq";
+        const uint32_t nError = bSave ? SaveQuery(aPath) : LoadQuery(aPath);
         if (PlxApplication* pApp = PlxApplication::Get()) pApp->SetBusy(false);
         if (nError != ERRCODE_NONE)
             ErrorBox(AppWindow(), WB_OK, FileMessage(bSave ? TXT_SAVE_FAILED : TXT_LOAD_FAILED, nError)).Execute();

@@ -272,6 +272,55 @@ TEST_F(KovQueryTest, ResultCursorAndColumnFormats) {
     EXPECT_EQ(aDoc.GetCursor(), pCursor);
 }
 
+TEST_F(KovQueryTest, TableOfTheConnectionIsTheQuery) {
+    auto pTable = vrntest::Connect("table=DEPT;");
+    KovObject aObject;
+    aObject.SetViewOpener({});
+    const uint32_t nId = aObject.CreateQuerySh(pTable.get(), nullptr, String("T"), KOV_VIEW_SQL, 1, nullptr, 0, 0);
+    KovQueryDocSh& rDoc = *aObject.GetQuerySh(nId);
+    EXPECT_EQ(rDoc.GetSql(), String("SELECT * FROM ") + pTable->QuoteIdentifier(String("DEPT")));
+    EXPECT_TRUE(rDoc.IsRunOk());
+}
+
+TEST_F(KovQueryTest, ColumnTypesBecomeColumnFormats) {
+    // Type code, field type, numeric type (the default 3 where none is put),
+    // precision, scale; the length is 12 and the scale 2 for every column.
+    struct Row {
+        uint16_t nType, nField, nNumeric, nPrecision, nScale;
+    } aRows[] = {
+        {VRN_TYPE_VARCHAR, 0, 3, 0, 0},  {VRN_TYPE_LONGVARCHAR, 4, 3, 12, 2}, {VRN_TYPE_DECIMAL, 2, 3, 12, 2},
+        {VRN_TYPE_BIT, 6, 0, 1, 0},      {VRN_TYPE_TINYINT, 2, 0, 3, 0},      {VRN_TYPE_SMALLINT, 2, 1, 5, 0},
+        {VRN_TYPE_INTEGER, 2, 2, 10, 0}, {VRN_TYPE_BIGINT, 0, 3, 20, 0},      {VRN_TYPE_MONEY, 2, 4, 0, 0},
+        {VRN_TYPE_DOUBLE, 2, 3, 0, 0},   {VRN_TYPE_BINARY, 7, 3, 0, 0},       {VRN_TYPE_TIMESTAMP, 3, 3, 0, 0},
+        {VRN_TYPE_OTHER, 4, 3, 12, 2},   {VRN_TYPE_BOOLEAN, 6, 0, 1, 0},
+    };
+    KovQueryDocSh aDoc;
+    for (const Row& r : aRows) {
+        PlxItemSet aSet(aDoc.GetTablePool(), KOV_TABLE_WHICH_FIRST, KOV_TABLE_WHICH_LAST);
+        VrnColumn aColumn;
+        aColumn.name = String("C");
+        aColumn.type = r.nType;
+        aColumn.length = 12;
+        aColumn.scale = 2;
+        aColumn.flags = VRN_COLUMN_KEY | VRN_COLUMN_NULLABLE;
+        ASSERT_TRUE(aDoc.ConvertColumn(aColumn, aSet)) << r.nType;
+        auto Value = [&aSet](uint16_t w) { return static_cast<const PlxUInt16Item&>(aSet.Get(w)).GetValue(); };
+        EXPECT_EQ(Value(KOV_WHICH_FIELDTYPE), r.nField) << r.nType;
+        EXPECT_EQ(Value(KOV_WHICH_NUMERICTYPE), r.nNumeric) << r.nType;
+        EXPECT_EQ(Value(KOV_WHICH_PRECISION), r.nPrecision) << r.nType;
+        EXPECT_EQ(Value(KOV_WHICH_SCALE), r.nScale) << r.nType;
+        EXPECT_EQ(Value(KOV_WHICH_KEY), VRN_COLUMN_KEY) << r.nType;
+        EXPECT_EQ(Value(KOV_WHICH_NULLABLE), 1) << r.nType;
+    }
+    // A type code this system does not know is told once.
+    ScriptedDialogs aScript;
+    aScript.ExpectBox(BOX_ERROR, String("nicht unterstuetzer Datentyp: 1"), RET_OK);
+    PlxItemSet aSet(aDoc.GetTablePool(), KOV_TABLE_WHICH_FIRST, KOV_TABLE_WHICH_LAST);
+    VrnColumn aBad;
+    aBad.type = 1;
+    EXPECT_FALSE(aDoc.ConvertColumn(aBad, aSet));
+}
+
 TEST_F(KovQueryTest, StatementsThatChangeDataRunOnlyWhenConfirmed) {
     KovQueryDocSh aDoc(1, pConnection.get(), nullptr, String("Q"), KOV_VIEW_SQL, 1,
                        String("UPDATE EMP SET SAL = SAL WHERE 1 = 0"), true);
@@ -339,6 +388,13 @@ TEST_F(KovQueryTest, QueryFileCommands) {
         aOther.Execute(KOV_SID_LOAD_QUERY);
     }
     EXPECT_EQ(aOther.GetSql(), String("SELECT DNAME FROM DEPT"));
+    // A name typed without an extension is saved with the query files' one.
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectFile({true, String::FromUtf8(aDir + "/ohne"), 0});
+        aOther.Execute(KOV_SID_SAVE_QUERY);
+    }
+    EXPECT_EQ(access((aDir + "/ohne.kvq").c_str(), F_OK), 0);
     // A cancelled dialog does nothing.
     {
         ScriptedDialogs aScript;
