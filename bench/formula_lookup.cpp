@@ -2,12 +2,14 @@
 //   A  0, 2, 4, ... (sorted keys)        B  the key + 1
 //   C  the keys of A shuffled            D  the key + 1
 //   E  texts "abc", "abd", "xyz", "qabc" in turn
+//   F  the keys of A in descending order
 //   G:I  a database with the header row Art / Menge / Preis: Art cycles
 //        through four texts, Menge and Preis are numbers; K1:M2 criteria of
 //        three conditions on it.
 //
 // BM_VLookupSorted and BM_VLookupUnsorted run one compiled VVERWEIS formula
-// for 10,000 keys (its key cell changes before each run); the counter
+// for 10,000 keys (its key cell changes before each run), BM_MatchDescending
+// VERGLEICH of type -1 over F the same way; the counter
 // "s/formula" is the time of one lookup. BM_ReadKeyBaseline runs =Z1+1 the
 // same way: the part of that time that is no lookup. BM_CountIf* and BM_DSum run one
 // formula over 8192 cells or rows. Every benchmark checks its results and
@@ -60,6 +62,7 @@ struct Env {
             doc->SetValue(2, r, 0, shuffled[r]);
             doc->SetValue(3, r, 0, shuffled[r] + 1);
             doc->SetString(4, r, 0, String(texts[r % 4]));
+            doc->SetValue(5, r, 0, 2.0 * (kRows - 1 - r));
         }
         doc->SetString(6, 0, 0, String("Art"));
         doc->SetString(7, 0, 0, String("Menge"));
@@ -117,7 +120,11 @@ private:
     TxFormulaCode rpn_;
 };
 
-void Lookups(benchmark::State& state, const char* text, bool sorted) {
+// What the VVERWEIS formulas give for a key.
+double KeyPlusOne(double key) { return key + 1; }
+
+// expected: the result for a key.
+void Lookups(benchmark::State& state, const char* text, bool sorted, double (*expected)(double) = KeyPlusOne) {
     Env& env = GetEnv();
     Formula f(text);
     if (!f.Ok()) {
@@ -131,7 +138,7 @@ void Lookups(benchmark::State& state, const char* text, bool sorted) {
         for (double k : keys) {
             env.doc->SetValue(kKeyCol, 0, 0, k);
             double got = f.Run();
-            if (got != k + 1) {
+            if (got != expected(k)) {
                 state.SkipWithError(sorted ? "wrong sorted lookup" : "wrong lookup");
                 return;
             }
@@ -146,6 +153,10 @@ void Lookups(benchmark::State& state, const char* text, bool sorted) {
 void BM_ReadKeyBaseline(benchmark::State& state) { Lookups(state, "=Z1+1", true); }
 void BM_VLookupSorted(benchmark::State& state) { Lookups(state, "=VVERWEIS(Z1;A1:B8192;2)", true); }
 void BM_VLookupUnsorted(benchmark::State& state) { Lookups(state, "=VVERWEIS(Z1;C1:D8192;2;0)", false); }
+// The last of F's descending keys not below the key: row 8192 - key / 2.
+void BM_MatchDescending(benchmark::State& state) {
+    Lookups(state, "=VERGLEICH(Z1;F1:F8192;-1)", true, [](double key) { return kRows - key / 2; });
+}
 
 void OneFormula(benchmark::State& state, const char* text, double expected) {
     GetEnv();
@@ -183,6 +194,7 @@ void BM_DSum(benchmark::State& state) { OneFormula(state, "=DBSUMME(G1:I8192;\"M
 BENCHMARK(BM_ReadKeyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VLookupSorted)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VLookupUnsorted)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MatchDescending)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountIfText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountIfPattern)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DSum)->Unit(benchmark::kMicrosecond);

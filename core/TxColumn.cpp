@@ -145,7 +145,7 @@ bool TxColumn::InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell) {
 }
 
 void TxColumn::RemoveAt(uint16_t index) {
-    ascendingEnd_.clear();
+    runEnds_.clear();
     --count_;
     if (index < count_) {
         std::memmove(cells_ + index, cells_ + index + 1, (count_ - index) * sizeof(TxCell*));
@@ -209,7 +209,7 @@ void TxColumn::FreeAll() {
     count_ = 0;
     limit_ = 0;
     mayHoldFormulas_ = false;
-    ascendingEnd_.clear();
+    runEnds_.clear();
 }
 
 bool TxColumn::PutCellWithFormat(uint16_t row, TxCellPtr cell, uint32_t formatKey) {
@@ -402,26 +402,34 @@ void TxColumn::MovedFormula(TxFormulaCell& cell, uint16_t oldRow) {
                          int16_t(int32_t(cell.GetRow()) - int32_t(oldRow)), 0, nullptr);
 }
 
-uint16_t TxColumn::GetAscendingEnd(uint16_t i) const {
-    if (ascendingEnd_.size() != count_) {
-        ascendingEnd_.assign(count_, 0);
+uint16_t TxColumn::GetRunEnd(std::vector<uint16_t>& ends, bool ascending, uint16_t i) const {
+    if (ends.size() != count_) {
+        ends.assign(count_, 0);
         // From the last entry up: a value cell continues the run of the next
-        // entry when that is a value cell not below it.
+        // entry when that is a value cell not below it (not above it for a
+        // descending run).
         for (uint32_t k = count_; k-- > 0;) {
             const TxCell* cell = cells_[k];
             if (!cell || cell->GetCellType() != CELLTYPE_VALUE) {
-                ascendingEnd_[k] = uint16_t(k);
+                ends[k] = uint16_t(k);
                 continue;
             }
             const double v = static_cast<const TxValueCell*>(cell)->GetValue();
             const TxCell* next = k + 1 < count_ ? cells_[k + 1] : nullptr;
-            const bool continues =
-                next && next->GetCellType() == CELLTYPE_VALUE && static_cast<const TxValueCell*>(next)->GetValue() >= v;
-            ascendingEnd_[k] = continues ? ascendingEnd_[k + 1] : uint16_t(k + 1);
+            bool continues = next && next->GetCellType() == CELLTYPE_VALUE;
+            if (continues) {
+                const double w = static_cast<const TxValueCell*>(next)->GetValue();
+                continues = ascending ? w >= v : w <= v;
+            }
+            ends[k] = continues ? ends[k + 1] : uint16_t(k + 1);
         }
     }
-    return ascendingEnd_[i];
+    return ends[i];
 }
+
+uint16_t TxColumn::GetAscendingEnd(uint16_t i) const { return GetRunEnd(runEnds_.ascending, true, i); }
+
+uint16_t TxColumn::GetDescendingEnd(uint16_t i) const { return GetRunEnd(runEnds_.descending, false, i); }
 
 void TxColumn::MoveCell(uint16_t fromRow, uint16_t toRow) {
     if (fromRow == toRow) return;
@@ -443,7 +451,7 @@ void TxColumn::SwapCellRows(uint16_t row1, uint16_t row2) {
     bool has2 = Search(row2, i2);
     if (has1 && has2) {
         if (i1 == i2) return;
-        ascendingEnd_.clear();
+        runEnds_.clear();
         std::swap(cells_[i1], cells_[i2]);
         if (TxFormulaCell* f = AsFormula(cells_[i1])) {
             f->SetRow(row1);
@@ -463,7 +471,7 @@ void TxColumn::SwapCellRows(uint16_t row1, uint16_t row2) {
 void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCell*>& byRow) {
     const size_t n = order.size();
     if (count_ == 0 || n == 0) return;
-    ascendingEnd_.clear();
+    runEnds_.clear();
     const uint32_t last = uint32_t(first) + uint32_t(n) - 1;
     uint16_t lo = 0;
     Search(first, lo);
@@ -532,8 +540,8 @@ void TxColumn::Swap(TxColumn& other) {
     std::swap(rows_, other.rows_);
     std::swap(attr_, other.attr_);
     std::swap(mayHoldFormulas_, other.mayHoldFormulas_);
-    ascendingEnd_.clear();
-    other.ascendingEnd_.clear();
+    runEnds_.clear();
+    other.runEnds_.clear();
     // A formula cell's column names the column that holds it.
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(cells_[i])) f->SetCol(col_);
@@ -553,7 +561,7 @@ void TxColumn::MoveRowsFrom(uint16_t row1, uint16_t row2, TxColumn& source) {
         --last;
     }
     if (first > last || first >= source.count_) return;
-    source.ascendingEnd_.clear();
+    source.runEnds_.clear();
     for (uint16_t i = first; i <= last; ++i) PutCell(source.rows_[i], TxCellPtr(source.cells_[i]));
     uint16_t n = uint16_t(last - first + 1);
     uint16_t tail = uint16_t(source.count_ - last - 1);
@@ -573,7 +581,7 @@ void TxColumn::DeleteRange(uint16_t firstIndex, uint16_t lastIndex, uint16_t fla
     if (count_ == 0 || firstIndex >= count_) return;
     if (lastIndex >= count_) lastIndex = uint16_t(count_ - 1);
     if (firstIndex > lastIndex) return;
-    ascendingEnd_.clear();
+    runEnds_.clear();
     if ((flags & IDF_CONTENTS) == IDF_CONTENTS) {
         for (uint16_t i = firstIndex; i <= lastIndex; ++i) ::DeleteCell(cells_[i]);
         uint16_t n = uint16_t(lastIndex - firstIndex + 1);
@@ -732,7 +740,7 @@ void TxColumn::InsertRows(uint16_t row, uint16_t count) {
         RemoveAt(uint16_t(count_ - 1));
         ::DeleteCell(cell);
     }
-    ascendingEnd_.clear();
+    runEnds_.clear();
     for (; i < count_; ++i) rows_[i] = uint16_t(rows_[i] + count);
 }
 
@@ -743,7 +751,7 @@ void TxColumn::DeleteRows(uint16_t row, uint16_t count) {
     DeleteArea(row, uint16_t(row + count - 1), IDF_CONTENTS);
     uint16_t i;
     Search(row, i);
-    ascendingEnd_.clear();
+    runEnds_.clear();
     for (; i < count_; ++i) rows_[i] = uint16_t(rows_[i] - count);
 }
 

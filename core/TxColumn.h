@@ -133,9 +133,11 @@ public:
     // end is not (or end is GetCount ()). Worked out once for the whole
     // column and kept until the column's cells change.
     uint16_t GetAscendingEnd(uint16_t i) const;
+    // The same for the descending run: each value not above the one before.
+    uint16_t GetDescendingEnd(uint16_t i) const;
     // A value cell of the column got a new value in place (through its
-    // pointer): forgets what GetAscendingEnd kept.
-    void ValueChanged() const { ascendingEnd_.clear(); }
+    // pointer): forgets what GetAscendingEnd and GetDescendingEnd kept.
+    void ValueChanged() const { runEnds_.clear(); }
 
     // --- Moving cells
     void MoveCell(uint16_t fromRow, uint16_t toRow);
@@ -309,7 +311,7 @@ private:
     // Formula cell at row got here from another row or column: mode-2 update.
     void MovedFormula(TxFormulaCell& cell, uint16_t oldRow);
     void NoteCell(const TxCell* cell) {
-        ascendingEnd_.clear();
+        runEnds_.clear();
         if (cell && cell->GetCellType() == CELLTYPE_FORMULA) mayHoldFormulas_ = true;
     }
 
@@ -323,9 +325,18 @@ private:
     TxMarkRuns marks_;
     TxAttrRuns* attr_ = nullptr;
     TxCellDocument* doc_ = nullptr;
-    // Per entry the end of its ascending run; empty when not worked out
-    // since the last change of the cells.
-    mutable std::vector<uint16_t> ascendingEnd_;
+    // Per entry the end of its ascending and of its descending run; each
+    // empty when not worked out since the last change of the cells.
+    struct RunEnds {
+        std::vector<uint16_t> ascending;
+        std::vector<uint16_t> descending;
+        void clear() {
+            ascending.clear();
+            descending.clear();
+        }
+    };
+    uint16_t GetRunEnd(std::vector<uint16_t>& ends, bool ascending, uint16_t i) const;
+    mutable RunEnds runEnds_;
 };
 
 // The entries of the rows row1..row2 in order.

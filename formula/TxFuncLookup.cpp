@@ -253,25 +253,12 @@ Found SearchColumn(TxFormulaInterpreter& in, uint16_t tab, const TxQueryParams& 
     // A later match can only lie past entry hi, which does not match. Numbers
     // ordered in the search's direction from there on match no more: that
     // is told from the numbers alone, without the criterion. The column
-    // keeps its ascending runs, so the usual ascending case reads no cell.
+    // keeps its ascending and its descending runs, so the usual sorted case
+    // reads no cell past the hit.
     const uint16_t op = q.aEntry[0].nOp;
     bool ordered = !q.aEntry[0].bQueryByString && (op == TX_QUERY_LESS_EQUAL || op == TX_QUERY_GREATER_EQUAL);
-    bool walk = ordered;
-    if (ordered && op == TX_QUERY_LESS_EQUAL && hi < end) {
-        ordered = column->GetAscendingEnd(hi) >= end;
-        walk = false;
-    }
-    double before = 0;
-    for (uint16_t i = hi; walk && ordered && i < end; ++i) {
-        const TxCell* cell = column->GetEntryCell(i);
-        if (!cell || cell->GetCellType() != CELLTYPE_VALUE) {
-            ordered = false;
-            break;
-        }
-        const double v = static_cast<const TxValueCell*>(cell)->GetValue();
-        if (i > hi) ordered = op == TX_QUERY_LESS_EQUAL ? v >= before : v <= before;
-        before = v;
-    }
+    if (ordered && hi < end)
+        ordered = (op == TX_QUERY_LESS_EQUAL ? column->GetAscendingEnd(hi) : column->GetDescendingEnd(hi)) >= end;
     if (!ordered)
         for (uint16_t i = uint16_t(hi + 1); i < end; ++i)
             if (matcher.Match(column->GetEntryRow(i))) f.pos = column->GetEntryRow(i);

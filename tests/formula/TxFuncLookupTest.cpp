@@ -82,6 +82,8 @@ TEST_F(TxFuncLookupTest, MatchAndTableLookups) {
         {"match below the first", "=VERGLEICH(0;A1:A4;1)", Expect::Err(TXERR_BADVALUE), "502 [#N/A]"},
         {"match twice equal", "=VERGLEICH(5;D1:D5;0)", Expect::Err(TXERR_BADVALUE), "502 [2]"},
         {"match descending", "=VERGLEICH(4;D2:D3;-1)", Expect::Num(1), ""},
+        {"match descending run", "=VERGLEICH(4;D1:D3;-1)", Expect::Num(2), ""},
+        {"match descending, a later match", "=VERGLEICH(4;D1:D5;-1)", Expect::Num(5), "the last not below [2]"},
         {"match in a row", "=VERGLEICH(30;K1:N1;0)", Expect::Num(3), "formulajs"},
         {"match sorted in a row", "=VERGLEICH(35;K1:N1)", Expect::Num(3), "formulajs"},
         {"match a text", "=VERGLEICH(\"C\";C1:C5;0)", Expect::Num(3), "case [formulajs 3]"},
@@ -145,37 +147,46 @@ TEST_F(TxFuncLookupTest, Criteria) {
 
 // A sorted search answers from the column's numbers as they are after every
 // kind of change, also where the search before saw them in order: X1:X5
-// holds 1..5 and is searched once before each change.
+// holds 1..5 and is searched with type 1, Y1:Y5 holds 5..1 and is searched
+// with type -1, each once before each change.
 TEST_F(TxFuncLookupTest, SortedSearchSeesEveryChange) {
     struct Case {
         const char* name;
-        std::function<void(TxTable&)> change;
-        double expected;  // VERGLEICH(3,5;X1:X5) afterwards
+        // Changes the column; descending tells which of the two it is.
+        std::function<void(TxTable&, uint16_t col, bool descending)> change;
+        double ascending;   // VERGLEICH(3,5;X1:X5) afterwards
+        double descending;  // VERGLEICH(2,5;Y1:Y5;-1) afterwards
     };
-    constexpr uint16_t X = 23;
+    constexpr uint16_t X = 23, Y = 24;
     const Case cases[] = {
-        {"none", [](TxTable&) {}, 3},
-        {"number put", [](TxTable& t) { t.SetValue(X, 4, 0); }, 5},
-        {"rows 2 to 5 sorted descending",
-         [](TxTable& t) {
+        {"none", [](TxTable&, uint16_t, bool) {}, 3, 3},
+        {"number put", [](TxTable& t, uint16_t col, bool descending) { t.SetValue(col, 4, descending ? 9 : 0); }, 5, 5},
+        {"rows 2 to 5 sorted the other way",
+         [](TxTable& t, uint16_t col, bool descending) {
              TxSortParams p;
-             p.nCol1 = p.nCol2 = p.nField[0] = X;
+             p.nCol1 = p.nCol2 = p.nField[0] = col;
              p.nRow1 = 1;
              p.nRow2 = 4;
              p.bByRow = true;
              p.bDoSort[0] = true;
-             p.bAscending[0] = false;
+             p.bAscending[0] = descending;
              t.Sort(p, false);
          },
-         5},
+         5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        t.doc.Table(0).DeleteArea(X, 0, X, 20, IDF_ALL);
-        for (uint16_t r = 0; r < 5; ++r) t.Value(X, r, r + 1.0);
+        t.doc.Table(0).DeleteArea(X, 0, Y, 20, IDF_ALL);
+        for (uint16_t r = 0; r < 5; ++r) {
+            t.Value(X, r, r + 1.0);
+            t.Value(Y, r, 5.0 - r);
+        }
         t.Check("before", "=VERGLEICH(3,5;X1:X5)", Expect::Num(3));
-        c.change(t.doc.Table(0));
-        t.Check("after", "=VERGLEICH(3,5;X1:X5)", Expect::Num(c.expected));
+        t.Check("before, descending", "=VERGLEICH(2,5;Y1:Y5;-1)", Expect::Num(3));
+        c.change(t.doc.Table(0), X, false);
+        c.change(t.doc.Table(0), Y, true);
+        t.Check("after", "=VERGLEICH(3,5;X1:X5)", Expect::Num(c.ascending));
+        t.Check("after, descending", "=VERGLEICH(2,5;Y1:Y5;-1)", Expect::Num(c.descending));
     }
 }
 
