@@ -14,6 +14,7 @@
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
 #include "app/TxFormatCommands.h"
+#include "app/TxPrintCommands.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxAttrItems.h"
 #include "core/TxCellPattern.h"
@@ -68,6 +69,8 @@ bool EditStyle(TxTabViewShell& rShell, TxStyleSheet& rStyle) {
     if (const PlxItemSet* pOut = aDialog.GetOutputSet()) rStyle.GetItemSet().Put(*pOut);
     // The page style the document prints with follows its new name.
     if (!bCell && aOldName == rDoc.GetPageStyle() && rStyle.GetName() != aOldName) rDoc.SetPageStyle(rStyle.GetName());
+    // The breaks follow the page style the document prints with.
+    if (!bCell && rStyle.GetName() == rDoc.GetPageStyle()) TxUpdatePageBreaks(rShell.GetDocShell());
     if (bCell) {
         if (TxApplyDeletedNumberFormats(rDoc, aInfo.aDeletedKeys)) TxViewFunc::ForgetUndo(rShell.GetDocShell());
         rView.StyleSheetChanged(&rStyle);
@@ -194,6 +197,7 @@ void TxExecuteStyleCommand(PlxRequest& rRequest, TxTabViewShell& rShell) {
             } else {
                 rDoc.SetPageStyle(aName);
                 rShell.GetDocShell().SetDocumentModified(true);
+                TxUpdatePageBreaks(rShell.GetDocShell());
                 if (PlxApplication* pApp = PlxApplication::Get()) pApp->GetBindings().Invalidate(TX_SID_PAGE_STYLE);
             }
         }
@@ -313,6 +317,7 @@ bool TxTabViewShell::ApplyFillStyle() {
     } else if (pPool->Find(RememberedStyle(), TX_STYLE_FAMILY_PAGE)) {
         rDoc.SetPageStyle(RememberedStyle());
         rDocShell_.SetDocumentModified(true);
+        TxUpdatePageBreaks(rDocShell_);
     }
     return true;
 }

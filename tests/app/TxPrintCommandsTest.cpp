@@ -14,6 +14,7 @@
 #include "TxTestWindow.h"
 #include "app/TxDocShell.h"
 #include "app/TxFileCommands.h"
+#include "app/TxFormatCommands.h"
 #include "app/TxPreviewDialog.h"
 #include "app/TxPrintCommands.h"
 #include "core/TxDocument.h"
@@ -26,6 +27,8 @@
 #include "obgui/DialogSeam.h"
 #include "plxapp/PlxApplication.h"
 #include "plxapp/PlxUndoManager.h"
+#include "plxcore/PlxIntItem.h"
+#include "plxcore/PlxStringItem.h"
 #include "view/TxViewFunc.h"
 #include "view/print/TxPagePrinter.h"
 
@@ -323,6 +326,38 @@ TEST(TxPrintChartTest, AChartIsPrintedWithTheCellsUnlessTheStyleLeavesChartsOut)
     const std::string aWithout = print("ohne.pdf");
     EXPECT_EQ(aWithout.find(" image "), std::string::npos) << aWithout;
     fs::remove_all(aDir);
+}
+
+}  // namespace
+
+namespace {
+
+// Applying another page style (Format > Vorlagen) breaks the pages anew at
+// that style's scale, as the grid then shows.
+TEST(TxPrintAreaCommandsTest, ApplyingAPageStyleMovesTheBreaks) {
+    TxTestWindow w;
+    TxDocument& rDoc = w.Doc();
+    for (uint16_t r = 0; r < 200; ++r) rDoc.SetValue(0, r, 0, r + 1);
+    TxUpdatePageBreaks(w.aDocShell);
+    auto firstBreak = [&] {
+        for (uint16_t r = 1; r < 200; ++r)
+            if (rDoc.GetRowFlags(r, 0) & CR_PAGEBREAK) return r;
+        return uint16_t(0);
+    };
+    const uint16_t nBefore = firstBreak();
+    ASSERT_GT(nBefore, 0);
+    PlxStyleSheet& rHalf = rDoc.GetStyleSheetPool()->Make(String("Halb"), TX_STYLE_PAGE, 0xFFFF);
+    rHalf.GetItemSet().Put(rDoc.GetStyleSheetPool()->Find(rDoc.GetPageStyle(), TX_STYLE_PAGE)->GetItemSet());
+    TxPageTableParam aTable;
+    aTable.aOptions[PAGEOPT_USESCALE] = 1;
+    aTable.nScale = 50;
+    rHalf.GetItemSet().Put(TxPageTableItem(ATTR_PAGE_TABLE, &aTable));
+    PlxItemSet aArgs(*w.aApp.GetPool(), TX_SID_NEW_STYLE, TX_SID_UPDATE_STYLE_BY_EXAMPLE);
+    aArgs.Put(PlxUInt16Item(TX_SID_STYLE_FAMILY, TX_STYLE_PAGE));
+    aArgs.Put(PlxStringItem(TX_SID_APPLY_STYLE, String("Halb")));
+    ASSERT_TRUE(w.aApp.GetDispatcher().Execute(TX_SID_APPLY_STYLE, PLX_CALL_SYNCHRON, &aArgs).bDone);
+    EXPECT_EQ(rDoc.GetPageStyle(), String("Halb"));
+    EXPECT_GT(firstBreak(), nBefore);  // twice the rows on a page
 }
 
 }  // namespace
