@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -13,13 +12,6 @@
 #include "secretstore/SecretStore.h"
 
 namespace {
-
-std::string ConfigFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tabrix";
-    const char* home = std::getenv("HOME");
-    return std::string(home ? home : "") + "/.config/tabrix";
-}
 
 String* FindValue(std::vector<std::pair<String, String>>& rEntries, const String& rName) {
     for (auto& r : rEntries)
@@ -53,7 +45,7 @@ bool IsPasswordKey(const String& rEntry, uint16_t& rEq) {
 
 String KovDatabaseList::List() const { return String::FromUtf8(file_); }
 
-std::string KovDatabaseList::DefaultFile() { return ConfigFolder() + "/kovdb.ini"; }
+std::string KovDatabaseList::DefaultFile() { return SecretStore::UserConfigFolder() + "/kovdb.ini"; }
 
 KovDatabaseList::KovDatabaseList() : file_(DefaultFile()), keyFile_(SecretStore::DefaultKeyFile()) {}
 

@@ -32,17 +32,14 @@ bool MakeFolders(const std::string& rFile) {
 
 }  // namespace
 
-std::string SecretStore::DefaultKeyFile() {
+std::string SecretStore::UserConfigFolder() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    std::string base;
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home ? home : "") + "/.config";
-    }
-    return base + "/tabrix/secret.key";
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/tabrix";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/tabrix";
 }
+
+std::string SecretStore::DefaultKeyFile() { return UserConfigFolder() + "/secret.key"; }
 
 SecretStore::SecretStore(std::string keyFile) : keyFile_(std::move(keyFile)) {}
 

@@ -16,8 +16,10 @@
 
 class SecretStore {
 public:
-    // The key file of the user: $XDG_CONFIG_HOME/tabrix/secret.key
+    // The program's configuration folder of the user: $XDG_CONFIG_HOME/tabrix
     // ($HOME/.config when the variable is not an absolute path).
+    static std::string UserConfigFolder();
+    // The key file of the user: secret.key in that folder.
     static std::string DefaultKeyFile();
 
     explicit SecretStore(std::string keyFile = DefaultKeyFile());
