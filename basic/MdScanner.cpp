@@ -167,7 +167,9 @@ void MDSCANNER::ScanName() {
     isName_ = true;
     const uint16_t type = TakeSuffix();
     if (type != kNotAType) dataType_ = type;
-    if (context_->substituteConstants && context_->constantPool) {
+    // A member's name (after '.' or '!') is no constant.
+    const bool member = start > 0 && (line_[start - 1] == '.' || line_[start - 1] == '!');
+    if (context_->substituteConstants && context_->constantPool && !member) {
         const MDSYMDEF* constant = context_->constantPool->FIND(symbol_);
         if (constant && constant->kind == MDSYM_CONSTANT) {
             // The name stands for a literal of the constant's value.

@@ -140,6 +140,8 @@ const PROGRAM kPrograms[] = {
     // statements too.
     {"constants", "Const Gross = 1234567, Pi = 3.14159265358979, Name$ = \"Tabrix\"\nConst Doppel = Gross * 2\nPrint Gross; Pi; Name$; Doppel",
      "", " 1234567 3.14159265358979Tabrix 2469134\n", false},
+    // A member of the name of a constant is no constant.
+    {"constantAndMember", "Const Wert = 1\nDim o As Object\nSet o = CreateObject(\"MondrelModule\")\no.Wert = Wert", "", " #423", false},
     {"defType", "", "DefInt I-N\nDefStr S\nSub Main\ni = 7 / 2\ns = 12\nPrint i; s; VarType(i); VarType(s)\nEnd Sub\n",
      " 412 2 8\n", false},
     {"integerOverflow", "Dim i As Integer\ni = 32767\ni = i + 1\nPrint \"nie\"", "", " #6", false},
