@@ -1,6 +1,7 @@
 #include "dialogs/data/TxConsolidateDialog.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -32,7 +33,7 @@ TxConsolidateDialog::TxConsolidateDialog(Window* pParent, TxDocument& rDoc, uint
     : TxModalDialog(pParent, RID_TX_CONSOLIDATE_DIALOG), rDoc_(rDoc), nTab_(nTab), aParams_(rParams),
       aFuncText_(this, 11), aAreasText_(this, 12), aSourceText_(this, 13), aDestText_(this, 14), aFunctions_(this, 1, WB_DROPDOWN),
       aAreas_(this, 2), aSourceNames_(this, 3, WB_DROPDOWN), aDestNames_(this, 4, WB_DROPDOWN), aSource_(this, 3),
-      aDest_(this, 4), aAdd_(this, 5), aRemove_(this, 6), aOptionsFrame_(this, 10), aByRow_(this, 1),
+      aDest_(this, 4), aAdd_(this, 5), aRemove_(this, 6), aMore_(this, 60), aOptionsFrame_(this, 10), aByRow_(this, 1),
       aByCol_(this, 2), aLinks_(this, 3), pRefEdit_(&aSource_) {
     for (uint16_t i = 0; i < std::size(aCodes); ++i) aFunctions_.InsertEntry(GetDialogString(uint16_t(STR_FUNC_FIRST + i)));
     aFunctions_.SelectEntryPos(PosOfCode(rParams.eFunction));
@@ -64,6 +65,7 @@ TxConsolidateDialog::TxConsolidateDialog(Window* pParent, TxDocument& rDoc, uint
     aSource_.SetGetFocusHdl([this](Edit&) { pRefEdit_ = &aSource_; });
     aDest_.SetGetFocusHdl([this](Edit&) { pRefEdit_ = &aDest_; });
     aAdd_.SetClickHdl([this](PushButton&) { Add(); });
+    aMore_.SetClickHdl([this](PushButton&) { Expand(!bExpanded_); });
     aRemove_.SetClickHdl([this](PushButton&) { Remove(); });
     aAdd_.Enable(false);
     aRemove_.Enable(false);
@@ -83,9 +85,16 @@ TxConsolidateDialog::TxConsolidateDialog(Window* pParent, TxDocument& rDoc, uint
                 .Add(LayoutBox(LayoutBox::ROW).Add(aSourceNames_).Add(aSource_).Add(aAdd_).Add(aRemove_))
                 .Add(aDestText_)
                 .Add(LayoutBox(LayoutBox::ROW).Add(aDestNames_).Add(aDest_))
+                .Add(LayoutBox(LayoutBox::ROW).Add(aMore_).AddStretch())
                 .Add(aOptionsFrame_, LayoutBox(LayoutBox::ROW).Add(aByRow_).Add(aByCol_).Add(aLinks_)));
+    Expand(rParams.bByCol || rParams.bByRow || rParams.bReferenceData);
     aSource_.SetText(String());
     aSource_.GrabFocus();
+}
+
+void TxConsolidateDialog::Expand(bool bExpand) {
+    bExpanded_ = bExpand;
+    for (Window* p : std::initializer_list<Window*>{&aOptionsFrame_, &aByRow_, &aByCol_, &aLinks_}) p->Show(bExpand);
 }
 
 Edit& TxConsolidateDialog::RefEdit() {

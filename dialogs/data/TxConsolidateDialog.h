@@ -10,7 +10,8 @@
 // list box 1 (functions), edits 3 (source) and 4 (destination), list boxes
 // 2 (the source areas), 3 and 4 (named areas for the two edits), fixed
 // texts 11..14, check boxes 1 (labels left), 2 (labels top), 3 (links),
-// group box 10, push buttons 5 (Hinzufügen) and 6 (Entfernen).
+// group box 10, push buttons 5 (Hinzufügen), 6 (Entfernen) and 60
+// (Zusätze: shows and hides the options).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +35,9 @@ public:
     void SetOkHdl(std::function<void(const TxConsolidateParams&)> fn) { fnOk_ = std::move(fn); }
     void SetCloseHdl(std::function<void()> fn) { fnClose_ = std::move(fn); }
     const TxConsolidateParams& GetResult() const { return aResult_; }
+    // Zusätze shows the options.
+    bool IsExpanded() const { return bExpanded_; }
+    void Expand(bool bExpand);
 
     // The function code of a list position and back (unknown ones give
     // position 0 and code 9, the sum).
@@ -57,7 +61,8 @@ private:
     FixedText aFuncText_, aAreasText_, aSourceText_, aDestText_;
     ListBox aFunctions_, aAreas_, aSourceNames_, aDestNames_;
     Edit aSource_, aDest_;
-    PushButton aAdd_, aRemove_;
+    PushButton aAdd_, aRemove_, aMore_;
+    bool bExpanded_ = true;
     GroupBox aOptionsFrame_;
     CheckBox aByRow_, aByCol_, aLinks_;
     Edit* pRefEdit_;  // the reference edit that had the focus last

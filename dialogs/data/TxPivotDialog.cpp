@@ -1,6 +1,7 @@
 #include "dialogs/data/TxPivotDialog.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "core/TxDocument.h"
 #include "core/TxGlobal.h"
@@ -168,7 +169,7 @@ void TxPivotFieldWindow::MouseButtonUp(const MouseEvent& rEvt) { rDialog_.Button
 
 TxPivotDialog::TxPivotDialog(Window* pParent, TxDocument& rDoc, uint16_t nTab, const TxPivotParams& rParams)
     : TxModalDialog(pParent, RID_TX_PIVOT_DIALOG), rDoc_(rDoc), nTab_(nTab), aParams_(rParams),
-      aLayoutFrame_(this, 10), pLayout_(std::make_unique<Window>(this)), aHint_(this, 1), aResultFrame_(this, 11),
+      aLayoutFrame_(this, 10), pLayout_(std::make_unique<Window>(this)), aHint_(this, 1), aMore_(this, 60), aResultFrame_(this, 11),
       aOutputText_(this, 2), aOutputList_(this, 1, WB_DROPDOWN), aOutput_(this, 1), aIgnoreEmpty_(this, 3),
       aDetectCat_(this, 4) {
     aLabels_ = rParams.GetLabels();
@@ -237,14 +238,24 @@ TxPivotDialog::TxPivotDialog(Window* pParent, TxDocument& rDoc, uint16_t nTab, c
         else
             EndDialog(RET_CANCEL);
     });
+    aMore_.SetClickHdl([this](PushButton&) { Expand(!bExpanded_); });
     Arrange(LayoutBox()
                 .Add(aLayoutFrame_, LayoutBox().Add(*pLayout_).Add(aHint_))
+                .Add(LayoutBox(LayoutBox::ROW).Add(aMore_).AddStretch())
                 .Add(aResultFrame_, LayoutBox()
                                         .Add(LayoutBox(LayoutBox::ROW).Add(aOutputText_).Add(aOutputList_).Add(aOutput_))
                                         .Add(LayoutBox(LayoutBox::ROW).Add(aIgnoreEmpty_).Add(aDetectCat_))));
+    Expand(false);
 }
 
 TxPivotDialog::~TxPivotDialog() = default;
+
+void TxPivotDialog::Expand(bool bExpand) {
+    bExpanded_ = bExpand;
+    for (Window* p : std::initializer_list<Window*>{&aResultFrame_, &aOutputText_, &aOutputList_, &aOutput_,
+                                                    &aIgnoreEmpty_, &aDetectCat_})
+        p->Show(bExpand);
+}
 
 void TxPivotDialog::Layout() {
     // The row area at P, the column area above the data area to its right,
@@ -470,6 +481,7 @@ void TxPivotDialog::OkClicked() {
     TxRefAddress aRef;
     const bool bNewTable = aOutputList_.GetSelectEntryPos() == 1;
     if (!bNewTable && !ParseRefText(aOutput_.GetText(), &rDoc_, nTab_, nullptr, &aRef)) {
+        if (!bExpanded_) Expand(true);
         ShowError(GetStringResource(TXSTR_BAD_REFERENCE));
         aOutput_.GrabFocus();
         return;

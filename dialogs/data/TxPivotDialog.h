@@ -14,7 +14,8 @@
 //
 // The dialog stays open beside the table: a cell picked there becomes the
 // output position. Control ids: list box 1 (output: - keine -, - neue
-// Tabelle -, the named areas), edit 1 (output position), check boxes 3
+// Tabelle -, the named areas), edit 1 (output position), push button 60
+// (Zusätze: shows and hides the output and the options), check boxes 3
 // (ignore empty rows) and 4 (take items down empty cells), group boxes 10
 // (layout) and 11 (result), fixed texts 1 (hint) and 2.
 #pragma once
@@ -87,6 +88,9 @@ public:
     void SetCloseHdl(std::function<void()> fn) { fnClose_ = std::move(fn); }
     // After OK: the parameters made.
     const TxPivotParams& GetResult() const { return aResult_; }
+    // Zusätze shows the output position and the options.
+    bool IsExpanded() const { return bExpanded_; }
+    void Expand(bool bExpand);
 
     TxPivotFieldWindow& GetArea(TxPivotArea e) { return *aAreas_[e]; }
     ScrollBar& GetScrollBar() { return *pScroll_; }
@@ -144,6 +148,8 @@ private:
     std::array<std::unique_ptr<TxPivotFieldWindow>, 4> aAreas_;
     std::unique_ptr<ScrollBar> pScroll_;
     FixedText aHint_;
+    PushButton aMore_;
+    bool bExpanded_ = true;
     GroupBox aResultFrame_;
     FixedText aOutputText_;
     ListBox aOutputList_;

@@ -289,10 +289,15 @@ TEST(TxPivotCommandsTest, AnOutputThatIsNoReferenceKeepsTheDialogOpen) {
     TxPivotDialog& d = w.Open();
     Drag(d, PIVOT_AREA_SELECT, 0, PIVOT_AREA_ROW, 0);
     Drag(d, PIVOT_AREA_SELECT, 2, PIVOT_AREA_DATA, 0);
+    // The output shows after Zusätze; a bad one opens it by itself.
+    EXPECT_FALSE(d.IsExpanded());
     Ctl<Edit>(d, 1).Type(String("hier"));
     w.aBoxes.ExpectBox(BOX_ERROR, String::FromUtf8("Ungültige Bereichsangabe"), RET_OK);
     Ctl<OKButton>(d, 100).Click();
     EXPECT_EQ(TxGetPivotDialog(), &d);
+    EXPECT_TRUE(d.IsExpanded());
+    Ctl<PushButton>(d, 60).Click();
+    EXPECT_FALSE(d.IsExpanded());
     EXPECT_EQ(w.Pivots().GetCount(), 0);
     // A cell picked in the table, then a new table.
     w.aApp.SetReference(4, 2, 0, 4, 2, 0, &w.Doc(), false);

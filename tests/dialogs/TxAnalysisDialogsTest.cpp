@@ -87,6 +87,8 @@ TEST(TxAnalysisDialogsTest, ThePivotAndConsolidationDialogsShow) {
     aParams.nRow = 22;
     TxPivotDialog aPivot(nullptr, aDoc, 0, aParams);
     Picture(aPivot, "pivot.png");
+    aPivot.Expand(true);
+    Picture(aPivot, "pivot-more.png");
     TxPivotFuncDialog aFunc(nullptr, true, String("Region"), TX_PIVOT_FUNC_SUM | TX_PIVOT_FUNC_MAX);
     Picture(aFunc, "pivotfunc.png");
     TxPivotFuncDialog aDataFunc(nullptr, false, String("Umsatz"), TX_PIVOT_FUNC_SUM);
