@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/TxColumn.h"
 #include "core/TxDocument.h"
+#include "core/TxDrawLayer.h"
 #include "core/TxGlobal.h"
 #include "obgui/OutputDevice.h"
 #include "obgui/SvgDevice.h"
 #include "rtools/ObStream.h"
 #include "view/paint/TxOutputInfo.h"
 #include "view/paint/TxOutputPainter.h"
+#include "view/draw/TxDrawView.h"
 
 namespace {
 
@@ -118,10 +121,23 @@ Size PaintBlock(OutputDevice& rDev, TxDocument& rDoc, uint16_t nTab, uint16_t c1
     TxFillInfo(aInfo, rDoc, c1, r1, c2, r2, nTab, PIXELS_PER_TWIP, PIXELS_PER_TWIP);
     TxOutputPainter aPainter(rDev, false, aInfo, rDoc, 0, 0, 100);
     aPainter.SetMetafile(bMetafile);
+    // The drawing objects over the block, behind and in front of the cells
+    // (a drag's document; the clip document holds none).
+    const TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+    const TxDrawPage* pPage = pLayer ? pLayer->GetPage(nTab) : nullptr;
+    std::unique_ptr<TxDrawView> pDraw;
+    std::unique_ptr<TxDrawMapping> pMap;
+    if (pPage && pPage->GetObjectCount()) {
+        pDraw = std::make_unique<TxDrawView>(&rDoc);
+        pDraw->ShowTable(nTab);
+        pMap = std::make_unique<TxDrawMapping>(rDoc, nTab, c1, r1, PIXELS_PER_TWIP, PIXELS_PER_TWIP, Point(0, 0), 1.0);
+        pDraw->Paint(rDev, *pMap, true);
+    }
     aPainter.DrawBackground();
     aPainter.DrawGrid();
     aPainter.DrawFrame();
     aPainter.DrawStrings();
+    if (pDraw) pDraw->Paint(rDev, *pMap, false);
     return aPixels;
 }
 

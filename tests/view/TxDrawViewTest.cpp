@@ -22,6 +22,7 @@
 #include "plxapp/PlxShell.h"
 #include "plxapp/PlxUndoManager.h"
 #include "rtools/ObStream.h"
+#include "view/TxClipboardData.h"
 #include "view/TxGridPane.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
@@ -1075,6 +1076,29 @@ TEST(TxDrawClipboard, ForeignPicturesAndDamagedObjects) {
     ASSERT_TRUE(f.aFunc.PasteDropData(aDrop, 0, 0, &aAt));
     ASSERT_EQ(f.Page().GetObjectCount(), 2);
     EXPECT_EQ(f.Page().GetObject(1)->GetRect().TopLeft(), f.ToDraw(200, 100));
+}
+
+// The picture of a block of cells of a document (a drag's) shows the
+// objects over them, in their places.
+TEST(TxDrawClipboard, PictureOfCellsShowsTheirObjects) {
+    ClipFixture f;
+    // Over B2:C3 (columns 64, rows 16 pixels at 100%).
+    DrawObject* p = f.Page().InsertObject(std::make_unique<DrawObject>(
+        DRAWOBJ_RECT, Rectangle(int32_t(960 * TXDRAW_TWIPS_TO_UNITS), int32_t(240 * TXDRAW_TWIPS_TO_UNITS),
+                                int32_t(2880 * TXDRAW_TWIPS_TO_UNITS), int32_t(720 * TXDRAW_TWIPS_TO_UNITS))));
+    DrawAttr a = p->GetAttr();
+    a.fillColor = COL_LIGHTRED;
+    p->SetAttr(a);
+    std::vector<uint8_t> aPng;
+    ASSERT_TRUE(TxClipboardData::GetBitmap(aPng, f.rDoc, 0, 1, 1, 3, 3));
+    Graphic aPicture;
+    ASSERT_TRUE(aPicture.ImportBytes(aPng));
+    ASSERT_EQ(aPicture.GetSizePixel(), Size(192, 48));
+    VirtualDevice aDev;
+    aDev.SetOutputSizePixel(Size(192, 48));
+    aDev.DrawGraphic(Rectangle(0, 0, 191, 47), aPicture);
+    EXPECT_EQ(aDev.GetPixel(Point(64, 16)), Color(COL_LIGHTRED));
+    EXPECT_EQ(aDev.GetPixel(Point(150, 40)), Color(COL_WHITE));
 }
 
 // The bitmap shows the objects as the pane paints them, from the top left
