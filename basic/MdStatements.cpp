@@ -1027,11 +1027,14 @@ void MDPARSER::IfLine(uint16_t falseJump) {
             continue;
         }
         first = false;
-        if (!ParseStatement() && !blockEnded_) break;
+        if (ParseStatement()) continue;
         if (blockEnded_) {
-            // The block this If stands in ended on the same line.
-            break;
+            // The end of the block around (If c Then Next) cannot stand in
+            // the line form.
+            blockEnded_ = false;
+            tokens->ERROR(951, blockEnd_);
         }
+        break;
     }
     if (falseJump) code.PATCH(falseJump, code.Used());
     if (endJump) code.PATCH(endJump, code.Used());

@@ -287,6 +287,7 @@ const COMPILEERROR kErrors[] = {
     {"typeNotOffered", "Type Punkt\nx As Integer\nEnd Type\n", 73, 1, 0},
     {"openModeUnknown", "Sub Main\nOpen \"x\" For Lesen As #1\nEnd Sub\n", 2, 2, 13},
     {"lineInputIntoANumber", "Sub Main\nDim n As Integer\nLine Input n\nEnd Sub\n", 13, 3, 11},
+    {"blockEndInLineIf", "Sub Main\nFor i = 1 To 2\nIf i Then Next\nNext\nEnd Sub\n", 951, 3, 10},
     {"unknownStatement", "Sub Main\nCase 1\nEnd Sub\n", 954, 2, 0},
 };
 
