@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "../vrnconn/VrnTestOdbc.h"
+#include "dbfront/KovDatabaseList.h"
 #include "dbfront/KovDbStatus.h"
+#include "dbfront/KovResources.h"
 #include "dbfront/KovObject.h"
 #include "dbfront/KovQueryDocSh.h"
 #include "dbfront/KovSqlWindow.h"
@@ -270,6 +272,41 @@ TEST_F(KovQueryTest, ResultCursorAndColumnFormats) {
     const VrnCursor* pCursor = aDoc.GetCursor();
     aDoc.SetViewMode(KOV_VIEW_BROWSE);
     EXPECT_EQ(aDoc.GetCursor(), pCursor);
+}
+
+TEST_F(KovQueryTest, AddressBookConnection) {
+    char aTempl[] = "/tmp/kovdb-adr-XXXXXX";
+    ASSERT_TRUE(mkdtemp(aTempl));
+    const std::string aDir = aTempl;
+    const char* pOld = std::getenv("XDG_CONFIG_HOME");
+    const std::string aOld = pOld ? pOld : "";
+    setenv("XDG_CONFIG_HOME", aTempl, 1);
+    const String aName = KovResString(STR_KOV_ADDRESS_SOURCE);
+    {
+        KovObject aObject;
+        ScriptedDialogs aScript;
+        // Nothing stored under the address book's name: message 15506.
+        aScript.ExpectBox(BOX_ERROR, KovResString(STR_KOV_NO_ADDRESS_SOURCE), RET_OK);
+        EXPECT_FALSE(aObject.CreateAdrConnection());
+        // A source that does not connect: its status, and null again.
+        ASSERT_TRUE(KovDatabaseList().SetArgs(aName, String("typ=ODBC;dsn=Nirgends;")));
+        aScript.ExpectDialog(RID_KOV_STATUS_DIALOG, RET_OK);
+        EXPECT_FALSE(aObject.CreateAdrConnection());
+        // Once connected, the same connection every time.
+        ASSERT_TRUE(KovDatabaseList().SetArgs(aName, vrntest::ConnectString("pwd=Geheim;")));
+        VrnConnection* pFirst = aObject.CreateAdrConnection();
+        ASSERT_TRUE(pFirst);
+        EXPECT_TRUE(pFirst->IsOpen());
+        EXPECT_EQ(aObject.CreateAdrConnection(), pFirst);
+        // The spreadsheet's side of the string has no password.
+        EXPECT_EQ(aObject.GetConnectionArgs(aName).Search(String("Geheim")), STRING_NOTFOUND);
+        aObject.DestroyAdrConnection();
+    }
+    if (pOld)
+        setenv("XDG_CONFIG_HOME", aOld.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    (void)!std::system(("rm -rf '" + aDir + "'").c_str());
 }
 
 TEST_F(KovQueryTest, TableOfTheConnectionIsTheQuery) {
