@@ -1,7 +1,6 @@
-// The run-time library table and the calls of its rows. The function
-// families (strings and numbers, date and time, files, DDE, input box) fill
-// in their rows as they arrive; until then a row calls NotYet, which gives
-// the trappable error 73 instead of a wrong result.
+// The run-time library table and the calls of its rows: the functions of
+// texts, numbers and values here, the other families (date and time, files,
+// DDE, dialogs) in files of their own (MdRtlArgs.h).
 #include "basic/MdRtl.h"
 
 #include <algorithm>
@@ -27,8 +26,6 @@
 namespace {
 
 using namespace mdrtl;
-
-void NotYet(MONDREL*, MDXARRAY&, bool) { MONDREL::ERROR(73); }
 
 void Erl(MONDREL*, MDXARRAY& p, bool write) {
     if (!write) Result(p).PUTLONG(MONDREL::GETERL());
@@ -666,12 +663,12 @@ constexpr MDRTLENTRY kTable[] = {
     {"DateSerial", MDXDATE, FUNC, DateSerial, nullptr},
     {"DateValue", MDXDATE, FUNC, DateValue, nullptr},
     {"Day", MDXINTEGER, FUNC, Day, nullptr},
-    {"Ddeexecute", MDXEMPTY, FUNC, NotYet, nullptr},
-    {"Ddeinitiate", MDXLONG, FUNC, NotYet, nullptr},
-    {"Ddepoke", MDXEMPTY, FUNC, NotYet, nullptr},
-    {"Dderequest", MDXSTRING, FUNC, NotYet, nullptr},
-    {"Ddeterminate", MDXEMPTY, FUNC, NotYet, nullptr},
-    {"Ddeterminateall", MDXEMPTY, FUNC, NotYet, nullptr},
+    {"Ddeexecute", MDXEMPTY, FUNC, DdeExecute, nullptr},
+    {"Ddeinitiate", MDXLONG, FUNC, DdeInitiate, nullptr},
+    {"Ddepoke", MDXEMPTY, FUNC, DdePoke, nullptr},
+    {"Dderequest", MDXSTRING, FUNC, DdeRequest, nullptr},
+    {"Ddeterminate", MDXEMPTY, FUNC, DdeTerminate, nullptr},
+    {"Ddeterminateall", MDXEMPTY, FUNC, DdeTerminateAll, nullptr},
     {"Dir", MDXSTRING, FUNC, Dir, nullptr},
     {"EOF", MDXBOOLEAN, FUNC, Eof, nullptr},
     {"Erl", MDXLONG, MDRTL_READ | MDRTL_PROPERTY, Erl, nullptr},

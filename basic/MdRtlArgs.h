@@ -112,6 +112,15 @@ void GetAttr(MONDREL*, MDXARRAY&, bool);
 void Dir(MONDREL*, MDXARRAY&, bool);
 void CurDir(MONDREL*, MDXARRAY&, bool);
 
+// --- DDE (MdDdeControl.cpp)
+
+void DdeInitiate(MONDREL*, MDXARRAY&, bool);
+void DdeTerminate(MONDREL*, MDXARRAY&, bool);
+void DdeTerminateAll(MONDREL*, MDXARRAY&, bool);
+void DdeRequest(MONDREL*, MDXARRAY&, bool);
+void DdeExecute(MONDREL*, MDXARRAY&, bool);
+void DdePoke(MONDREL*, MDXARRAY&, bool);
+
 // --- Dialogs (MdInputBox.cpp)
 
 void InputBox(MONDREL*, MDXARRAY&, bool);

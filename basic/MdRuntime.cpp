@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "basic/MdAppData.h"
+#include "basic/MdDdeControl.h"
 #include "basic/MdImage.h"
 #include "basic/MdIoSystem.h"
 #include "basic/MdModule.h"
@@ -46,6 +47,11 @@ MDINSTANCE::MDINSTANCE(MONDREL* library) : library_(library) {}
 MDIOSYSTEM& MDINSTANCE::GetIoSystem() {
     if (!io_) io_ = std::make_unique<MDIOSYSTEM>();
     return *io_;
+}
+
+MDDDECONTROL& MDINSTANCE::GetDdeControl() {
+    if (!dde_) dde_ = std::make_unique<MDDDECONTROL>();
+    return *dde_;
 }
 
 MDINSTANCE::~MDINSTANCE() {

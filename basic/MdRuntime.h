@@ -27,6 +27,7 @@
 #include "rtools/String.h"
 
 class MDIMAGE;
+class MDDDECONTROL;
 class MDIOSYSTEM;
 class MDMETHOD;
 class MDMODULE;
@@ -90,9 +91,12 @@ public:
 
     // The file channels and the console of the program, made on first use.
     MDIOSYSTEM& GetIoSystem();
+    // The DDE channels of the program, made on first use.
+    MDDDECONTROL& GetDdeControl();
 
 private:
     std::unique_ptr<MDIOSYSTEM> io_;
+    std::unique_ptr<MDDDECONTROL> dde_;
     MDXREF<MONDREL> library_;
     MDRUNTIME* current_ = nullptr;  // frames live in the RUN that made them
     uint16_t runDepth_ = 0;

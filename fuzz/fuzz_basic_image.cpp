@@ -2,8 +2,8 @@
 // input, loading must refuse it or give an image that verifies, lists,
 // stores again into an image that loads, and runs each of its procedures
 // without a crash (a run is stopped after about 32,000 instructions).
-// Images that open or rename files or name Shell are not run; boxes and
-// dialogs are cancelled.
+// Images that open or rename files or name Shell or a DDE function are not
+// run; boxes and dialogs are cancelled.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -44,7 +44,9 @@ bool TouchesTheSystem(const MDIMAGE& image) {
         if (code[pc] == MD_RENAME || code[pc] == MD_OPEN) return true;
     }
     for (uint16_t i = 0; i < image.GetStringCount(); ++i) {
-        if (image.GETSTRING(i).ToUpper().Search("SHELL") != STRING_NOTFOUND) return true;
+        String name = image.GETSTRING(i);
+        name.ToUpper();
+        if (name.Search("SHELL") != STRING_NOTFOUND || name.Search("DDE") != STRING_NOTFOUND) return true;
     }
     return false;
 }

@@ -53,13 +53,6 @@ TEST(MdRtl, ConstantsAndProperties) {
     EXPECT_FALSE(MONDREL::ISRUNNING());
 }
 
-TEST(MdRtl, AFunctionNotYetThereIsATrappableError) {
-    MdTestRun run;
-    run.Run(".public Main\nERRHDL h\nARGC\nCONST -3\nARGV\nCALL \"Dderequest\"\nLEAVE\nh: ARGC0\nCALL \"Err\"\nPRINT\nLEAVE\n");
-    EXPECT_EQ(run.host.console, " 73");
-    EXPECT_EQ(run.errors.code, 0);
-}
-
 TEST(Mondrel, FindsNames) {
     MdTestRun run;
     MONDREL& lib = run.Library();
