@@ -3,6 +3,7 @@
 // texts with their fields, and the notes pages.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/TxAttrItems.h"
 #include "core/TxCell.h"
@@ -351,16 +352,22 @@ void TxPagePrinter::PrintPage(int32_t nPage, const TableLayout& rLayout, const T
         TxOutputPainter aPainter(rDev, true, aInfo, rDoc_, x, y, uint16_t(std::max(1, nScale * nZoom_ / 100)));
         // The drawing objects behind and in front of the cells, each block
         // clipped to its cells; pictures as the screen would make them.
-        const TxDrawMapping aMap(rDoc_, nTab, c1, r1, fXFactor_, fYFactor_, Point(x, y),
-                                 std::min(1.0, 96.0 / std::max(1, rDev.GetDPIX())));
+        const TxDrawLayer* pLayer = rDoc_.GetDrawLayer();
+        const TxDrawPage* pPage = pLayer ? pLayer->GetPage(nTab) : nullptr;
+        std::optional<TxDrawMapping> aMap;
+        if (pPage && pPage->GetObjectCount())
+            aMap.emplace(rDoc_, nTab, c1, r1, fXFactor_, fYFactor_, Point(x, y),
+                         std::min(1.0, 96.0 / std::max(1, rDev.GetDPIX())));
         const Rectangle aClip(x, y, x + aPainter.GetTotalWidth() - 1, y + aPainter.GetTotalHeight() - 1);
-        PaintDrawLayer(TXLAYER_BACK, nKinds, nTab, aMap, aClip);
+        if (aMap) PaintDrawLayer(TXLAYER_BACK, nKinds, nTab, *aMap, aClip);
         aPainter.DrawBackground();
         if (aTableParam_.aOptions[PAGEOPT_GRID]) aPainter.DrawGrid();
         aPainter.DrawFrame();
         aPainter.DrawStrings();
-        PaintDrawLayer(TXLAYER_FRONT, nKinds, nTab, aMap, aClip);
-        PaintDrawLayer(TXLAYER_INTERN, KIND_ALL, nTab, aMap, aClip);
+        if (aMap) {
+            PaintDrawLayer(TXLAYER_FRONT, nKinds, nTab, *aMap, aClip);
+            PaintDrawLayer(TXLAYER_INTERN, KIND_ALL, nTab, *aMap, aClip);
+        }
     };
     if (bPrintRepCols && bPrintRepRows) block(nRepeatCol1_, nRepeatRow1_, nRepeatCol2_, nRepeatRow2_, nCellX, nCellY);
     if (bPrintRepCols) block(nRepeatCol1_, nRow1, nRepeatCol2_, rCells.nRow2, nCellX, nBodyY);
