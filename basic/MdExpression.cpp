@@ -410,7 +410,7 @@ MDSYMDEF* PARSER::Lookup(const String& name, uint16_t suffix, uint16_t next, boo
         P.outsideNames.emplace(Folded(name), s);
         return s;
     }
-    s = P.declarationPool->ADD(name, MDSYM_VARIABLE);
+    s = P.NewSymbols()->ADD(name, MDSYM_VARIABLE);
     if (s) s->SETTYPE(suffix == kVariant ? 1 : suffix);
     return s;
 }

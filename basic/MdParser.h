@@ -108,6 +108,10 @@ public:
     // The With symbol of the innermost With block, or null.
     MDSYMDEF* withSymbol = nullptr;
     bool optionExplicit = false;
+    // Where new variables go: the declaration pool, or the module pool
+    // (visible only in the procedure) in a Static procedure.
+    bool staticProcedure = false;
+    MDSYMPOOL* NewSymbols() const { return staticProcedure ? modulePool.get() : declarationPool; }
     // The local that holds the result of the function being compiled.
     MDSYMDEF* resultVariable = nullptr;
     // Depth of nested expressions, limited so that deep nesting is an error

@@ -529,7 +529,7 @@ void MDPARSER::DoDim(uint16_t keyword) {
     const bool global = keyword == MDTK_GLOBAL || keyword == MDTK_PUBLIC;
     // Static declares into the module pool, visible only in its procedure.
     const bool isStatic = keyword == MDTK_STATIC;
-    MDSYMPOOL* pool = global ? globalPool.get() : isStatic ? modulePool.get() : declarationPool;
+    MDSYMPOOL* pool = global ? globalPool.get() : isStatic ? modulePool.get() : NewSymbols();
     if (T.PEEK() == MDTK_SHARED) T.NEXT();
     for (;;) {
         NewStatement();
@@ -559,7 +559,8 @@ void MDPARSER::DoDim(uint16_t keyword) {
                                 !s->typeSymbol->className.EqualsIgnoreCase(String("Object"));
         if (bounds) s->dimensions = uint16_t(bounds->items.size());
         const bool withCode = !twice && ((bounds && !bounds->items.empty() && !bounds->error) || makeObject);
-        if (withCode && (!currentProcedure || isStatic)) {
+        // In a Static procedure every Dim is static.
+        if (withCode && (!currentProcedure || pool == modulePool.get())) {
             // Made once: module-level declarations when the module is first
             // used, static ones when their procedure first runs.
             MODULEDIM dim{s, {}, makeObject ? imageStrings->ADD(s->typeSymbol->className, false) : uint16_t(0xFFFF)};
@@ -701,7 +702,9 @@ void MDPARSER::DoReDim() {
         const uint16_t count = uint16_t(bounds->items.size());
         MDSYMDEF scratch;
         scratch.name = name;
-        MDSYMDEF& declared = s ? scratch : *declarationPool->ADD(name, MDSYM_ARRAY);
+        MDSYMDEF* added = s ? nullptr : NewSymbols()->ADD(name, MDSYM_ARRAY);
+        if (!s && !added) return;
+        MDSYMDEF& declared = s ? scratch : *added;
         if (T.PEEK() == MDTK_AS) {
             T.NEXT();
             ParseAsClause(declared, suffix, false);
@@ -741,7 +744,7 @@ void MDPARSER::DoErase() {
         MDSYMDEF* s = declarationPool->FIND(name);
         if (!s) {
             if (optionExplicit) T.ERROR(960, name);
-            s = declarationPool->ADD(name, MDSYM_ARRAY);
+            s = NewSymbols()->ADD(name, MDSYM_ARRAY);
             if (s) s->SETTYPE(1);
         }
         if (s && s->kind != MDSYM_ARRAY && !(s->kind == MDSYM_VARIABLE && s->GETTYPE() == kVariant)) T.ERROR(2, name);
@@ -919,7 +922,8 @@ void MDPARSER::DoProcedure(uint16_t keyword, bool isStatic, bool isPrivate) {
     proc->parameters->SetParent(modulePool.get());
     modulePool->SetProcedureId(proc->nameNumber);
     currentProcedure = proc;
-    declarationPool = isStatic ? modulePool.get() : proc->locals.get();
+    declarationPool = proc->locals.get();
+    staticProcedure = isStatic;
     proc->DEFINE();
     initChain_ = codegen->GEN(MD_GOSUB, initChain_);
     // A function computes its result in a local of its own and hands it
@@ -945,6 +949,7 @@ void MDPARSER::DoProcedure(uint16_t keyword, bool isStatic, bool isPrivate) {
     }
     codegen->GEN(MD_LEAVE);
     declarationPool = modulePool.get();
+    staticProcedure = false;
     modulePool->SetProcedureId(0);
     currentProcedure = nullptr;
 }

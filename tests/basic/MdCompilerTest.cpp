@@ -131,6 +131,8 @@ const PROGRAM kPrograms[] = {
      " 5\n", false},
     {"staticVariable", "For k = 1 To 3\nZaehle\nNext", "Sub Zaehle\nStatic n\nn = n + 1\nPrint n;\nEnd Sub\n", " 1 2 3", false},
     {"staticArray", "Merke 1\nMerke 2", "Sub Merke(x)\nStatic a(2)\na(x) = x\nPrint a(1); a(2)\nEnd Sub\n", " 1\n 1 2\n", false},
+    {"staticProcedure", "Merke 1\nMerke 2", "Static Sub Merke(x)\nDim a(2)\na(x) = x\nn = n + 1\nPrint a(1); a(2); n\nEnd Sub\n",
+     " 1 1\n 1 2 2\n", false},
     {"onErrorGoTo", "On Error GoTo Fehler\nError 11\nPrint \"nie\"\nExit Sub\nFehler:\nPrint \"Fehler\"; Err\nResume Weiter\nWeiter:\nPrint \"weiter\"",
      "", "Fehler 11\nweiter\n", false},
     {"errorStatement", "Error 5", "", " #5", false},
