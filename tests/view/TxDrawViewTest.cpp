@@ -1150,8 +1150,12 @@ TEST(TxDrawView, ViewOptionsShowHideOrFrameEachKind) {
     ASSERT_EQ(aShown.size(), 4u);  // the rectangle; the graphic's frame and cross
     EXPECT_EQ(aShown[0], "Rect 10,20 100,60 pen=008080/1 brush=008080");
     EXPECT_EQ(Painted(TX_OBJECTS_HIDE, TX_OBJECTS_HIDE), std::vector<std::string>{});
+    // A hidden object is not found under the mouse; a framed one is.
+    const Point aInRect = f.ToDraw(50, 40);
+    EXPECT_EQ(f.Draw().PickObject(aInRect, 2), nullptr);
     EXPECT_EQ(Painted(TX_OBJECTS_PLACEHOLDER, TX_OBJECTS_HIDE),
               std::vector<std::string>{"Rect 10,20 100,60 pen=808080/1 brush=none"});
+    EXPECT_EQ(f.Draw().PickObject(aInRect, 2), pRect);
     EXPECT_EQ(Painted(TX_OBJECTS_HIDE, TX_OBJECTS_PLACEHOLDER),
               (std::vector<std::string>{"Rect 120,20 160,60 pen=808080/1 brush=none", "Line 120,20 160,60 pen=808080/1",
                                         "Line 160,20 120,60 pen=808080/1"}));

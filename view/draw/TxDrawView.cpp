@@ -332,8 +332,19 @@ void TxDrawView::MarkAll() {
 DrawObject* TxDrawView::PickObject(const Point& rPos, int32_t nTol) const {
     DrawObjectIterator it(GetPage(), DRAWITER_REVERSE);
     while (DrawObject* p = it.Next())
-        if (!IsLayerLocked(p->GetLayer()) && p->HitTest(rPos, nTol)) return p;
+        if (!IsLayerLocked(p->GetLayer()) && GetObjectMode(*p) != TX_OBJECTS_HIDE && p->HitTest(rPos, nTol))
+            return p;
     return nullptr;
+}
+
+uint16_t TxDrawView::ObjectKindOf(const DrawObject& rObj) const {
+    if (rObj.GetKind() == DRAWOBJ_OLE && pDoc_ && pDoc_->IsChartObject(&rObj)) return TX_OBJECTS_CHARTS;
+    if (rObj.GetKind() == DRAWOBJ_OLE || rObj.GetKind() == DRAWOBJ_GRAPHIC) return TX_OBJECTS_EMBEDDED;
+    return TX_OBJECTS_DRAWINGS;
+}
+
+uint16_t TxDrawView::GetObjectMode(const DrawObject& rObj) const {
+    return pState_ ? pState_->GetViewOptions().GetObjectMode(ObjectKindOf(rObj)) : uint16_t(TX_OBJECTS_SHOW);
 }
 
 bool TxDrawView::IsMarkedHit(const Point& rPos, int32_t nTol) const {
@@ -1063,13 +1074,9 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
     }
     // The window's options show each kind of object, hide it or put a frame
     // in its place.
-    if (pState_ && &rObj != pCreating_.get()) {
-        uint16_t nKind = TX_OBJECTS_DRAWINGS;
-        if (rObj.GetKind() == DRAWOBJ_OLE && pDoc_ && pDoc_->IsChartObject(&rObj))
-            nKind = TX_OBJECTS_CHARTS;
-        else if (rObj.GetKind() == DRAWOBJ_OLE || rObj.GetKind() == DRAWOBJ_GRAPHIC)
-            nKind = TX_OBJECTS_EMBEDDED;
-        switch (pState_->GetViewOptions().GetObjectMode(nKind)) {
+    if (&rObj != pCreating_.get()) {
+        const uint16_t nKind = ObjectKindOf(rObj);
+        switch (GetObjectMode(rObj)) {
         case TX_OBJECTS_HIDE:
             return;
         case TX_OBJECTS_PLACEHOLDER: {

@@ -120,7 +120,12 @@ public:
     void MarkAll();
     bool IsMarked(const DrawObject* pObj) const;
     // The topmost object under the point on an unlocked layer; null for none.
+    // The topmost object at the point that the window does not hide.
     DrawObject* PickObject(const Point& rPos, int32_t nTol) const;
+    // The kind of the object for the window's view options (pictures and
+    // embedded objects, charts, drawings) and the mode the options give it.
+    uint16_t ObjectKindOf(const DrawObject& rObj) const;
+    uint16_t GetObjectMode(const DrawObject& rObj) const;
     bool IsMarkedHit(const Point& rPos, int32_t nTol) const;
     // The handle under the point: of the one marked object, or of the
     // rectangle around several; -1 for none.
