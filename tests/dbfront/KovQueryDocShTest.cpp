@@ -268,6 +268,9 @@ TEST_F(KovQueryTest, ResultCursorAndColumnFormats) {
     };
     EXPECT_EQ(Width(1), 200);
     EXPECT_EQ(Width(2), 80);
+    // The connection's tables, of every owner.
+    EXPECT_TRUE(aDoc.HasTable(String("EMP")));
+    EXPECT_FALSE(aDoc.HasTable(String("emp_nicht")));
     // The same mode again does not reopen the cursor.
     const VrnCursor* pCursor = aDoc.GetCursor();
     aDoc.SetViewMode(KOV_VIEW_BROWSE);
