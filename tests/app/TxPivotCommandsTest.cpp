@@ -441,7 +441,21 @@ TEST(TxPivotCommandsTest, TheFilterButtonFiltersThePivotAndCancelLeavesIt) {
     pPane->MouseButtonUp(e);
     uint16_t c, r;
     ASSERT_TRUE(w.Find("West", c, r));
-    // Only the rows of product B: West is still there, the A column not.
+    // OK with Region = Nord: the pivot shows Nord alone, and keeps the filter.
+    w.aBoxes.ExpectDialog(25633, RET_OK, [](ModalDialog& d) {
+        ListBox& rField = Ctl<ListBox>(d, 24);
+        rField.Select(rField.GetEntryPos(String("Region")));
+        Ctl<Edit>(d, 32).Type(String("Nord"));
+    });
+    e.nButtons = MOUSE_LEFT;
+    w.pView->GetView().GetActivePane()->MouseButtonDown(e);
+    e.nButtons = 0;
+    w.pView->GetView().GetActivePane()->MouseButtonUp(e);
+    ASSERT_EQ(w.Pivots().GetCount(), 1);
+    EXPECT_EQ(w.Pivots().GetPivot(0)->GetQueryParam().GetEntryCount(), 1);
+    EXPECT_TRUE(w.Find("Nord", c, r));
+    EXPECT_FALSE(w.Find("West", c, r));
+    // Only the rows of product B: West is there again, the A column not.
     TxQueryParams aFilter;
     aFilter.aEntry[0].bDoQuery = true;
     aFilter.aEntry[0].nField = 1;
