@@ -200,6 +200,7 @@ TEST_F(KovQueryTest, SendQuestionOnClose) {
             EXPECT_EQ(FindControl<PushButton>(rDialog, 1)->IsEnabled(), r.bAlternativeEnabled) << r.pName;
             EXPECT_EQ(FindControl<PushButton>(rDialog, 2)->IsEnabled(), r.bSendEnabled) << r.pName;
             EXPECT_TRUE(FindControl<PushButton>(rDialog, 3)->IsEnabled()) << r.pName;
+            if (const char* p = std::getenv("KOV_SEND_PNG")) SaveWindowImage(rDialog, String(p));
         });
         aObject.CloseQuerySh(nId);
         EXPECT_EQ(aCaller.aReceived.size(), r.nSent) << r.pName;
