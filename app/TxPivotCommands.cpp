@@ -117,16 +117,7 @@ void OpenPivotDialog(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
     TxArea aSource;
     if (TxPivot* pPivot = rView.GetPivotAtCursor()) {
         pPivot->GetSourceArea(aSource.nCol1, aSource.nRow1, aSource.nCol2, aSource.nRow2, aSource.nTab);
-        uint16_t c2, r2;
-        pPivot->GetDestArea(aParams.nCol, aParams.nRow, c2, r2, aParams.nTab);
-        TxPivotField aRows[TX_PIVOT_MAXFIELD], aCols[TX_PIVOT_MAXFIELD], aData[TX_PIVOT_MAXFIELD];
-        uint16_t nRows = 0, nCols = 0, nData = 0;
-        pPivot->GetRowFields(aRows, nRows);
-        pPivot->GetColFields(aCols, nCols);
-        pPivot->GetDataFields(aData, nData);
-        aParams.SetFields(aCols, aRows, aData, nCols, nRows, nData);
-        aParams.bIgnoreEmptyRows = pPivot->GetIgnoreEmptyRows();
-        aParams.bDetectCat = pPivot->GetRepeatItems();
+        pPivot->GetParams(aParams);
         rView.SetMarkArea(aSource.nCol1, aSource.nRow1, aSource.nTab, aSource.nCol2, aSource.nRow2, aSource.nTab);
     } else {
         TxDatabaseRange* pRange = rView.GetDatabaseRange(true);

@@ -322,6 +322,18 @@ void TxPivot::CopyLayout(const TxPivot& other) {
     writtenTab_ = other.writtenTab_;
 }
 
+void TxPivot::GetParams(TxPivotParams& params) const {
+    TxPivotField data[TX_PIVOT_MAXFIELD];
+    uint16_t dataCount = 0;
+    GetDataFields(data, dataCount);
+    params.SetFields(colFields_, rowFields_, data, colCount_, rowCount_, dataCount);
+    params.nCol = outCol_;
+    params.nRow = outRow_;
+    params.nTab = outTab_;
+    params.bIgnoreEmptyRows = ignoreEmpty_;
+    params.bDetectCat = repeatItems_;
+}
+
 void TxPivot::MakeDataTitles() {
     dataTitles_.clear();
     for (uint16_t i = 0; i < dataCount_; ++i) {

@@ -127,6 +127,9 @@ public:
     void GetColFields(TxPivotField* fields, uint16_t& count) const;
     // The data fields merged by column (mask the OR, count their number).
     void GetDataFields(TxPivotField* fields, uint16_t& count) const;
+    // The output's start, the three field lists (data fields merged) and
+    // the two options, as a layout dialog shows them; the labels stay.
+    void GetParams(TxPivotParams& params) const;
     uint16_t GetDataCount() const { return dataCount_; }
     bool IsDataInRows() const { return dataInRows_; }
     // The title of data field n (its source header text).

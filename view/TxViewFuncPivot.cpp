@@ -202,19 +202,8 @@ bool TxViewFunc::RecalcPivot() {
         return false;
     }
     TxPivotParams aParams;
+    p->GetParams(aParams);
     uint16_t c1, r1, c2, r2, t;
-    p->GetDestArea(c1, r1, c2, r2, t);
-    aParams.nCol = c1;
-    aParams.nRow = r1;
-    aParams.nTab = t;
-    TxPivotField aRows[TX_PIVOT_MAXFIELD], aCols[TX_PIVOT_MAXFIELD], aData[TX_PIVOT_MAXFIELD];
-    uint16_t nRows = 0, nCols = 0, nData = 0;
-    p->GetRowFields(aRows, nRows);
-    p->GetColFields(aCols, nCols);
-    p->GetDataFields(aData, nData);
-    aParams.SetFields(aCols, aRows, aData, nCols, nRows, nData);
-    aParams.bIgnoreEmptyRows = p->GetIgnoreEmptyRows();
-    aParams.bDetectCat = p->GetRepeatItems();
     p->GetSourceArea(c1, r1, c2, r2, t);
     if (!GetDocument().IsBlockEditable(t, c1, r1, c2, r2)) {
         ShowMessage(TXMSG_NOT_EDITABLE);
