@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "basic/Mondrel.h"
+#include "obgui/Application.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 
@@ -72,6 +73,18 @@ bool MDHOST::ReadConsole(const String& prompt, String& line) {
     if (dialog.Execute() != 1) return false;
     line = dialog.GetLine();
     return true;
+}
+
+void MDHOST::SetBusy(bool busy) {
+    Window* window = Application::GetAppWindow();
+    if (!window) return;
+    if (busy) {
+        window->CaptureMouse();
+        window->SetPointer(POINTER_WAIT);
+    } else {
+        window->SetPointer(POINTER_ARROW);
+        window->ReleaseMouse();
+    }
 }
 
 void MDHOST::MessageBox(const String& text) {

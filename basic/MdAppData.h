@@ -41,8 +41,9 @@ public:
     // False when the user cancels (or the input ends).
     virtual bool ReadConsole(const String& prompt, String& line);
     virtual void MessageBox(const String& text);
-    // A long compile begins and ends: the host shows the wait pointer.
-    virtual void SetBusy(bool busy) { (void)busy; }
+    // A long compile begins and ends: the default captures the mouse of the
+    // application's window and shows the wait pointer meanwhile.
+    virtual void SetBusy(bool busy);
 
 private:
     // Shows a line of console output; false when the user cancels.

@@ -12,6 +12,8 @@
 #include "MdTestRun.h"
 #include "basic/MdDisassembler.h"
 #include "basic/MdParser.h"
+#include "obgui/Application.h"
+#include "obgui/Window.h"
 
 namespace {
 
@@ -229,6 +231,34 @@ TEST(MdCompiler, ALongSourceShowsTheWaitPointer) {
         EXPECT_EQ(host.busy, shown) << length;
         MdSetHost(&c.host);
     }
+}
+
+// The program's host: the application's window captures the mouse and
+// shows the wait pointer while the compile lasts (seen by the error link
+// in the middle of it).
+TEST(MdCompiler, TheProgramsHostShowsTheWaitPointer) {
+    struct Probe : MDERRORLINK {
+        Window* window = nullptr;
+        std::string seen;
+        bool OnError(MONDREL&) override {
+            seen += window->GetPointer() == POINTER_WAIT && window->IsMouseCaptured() ? "wait" : "none";
+            return true;
+        }
+    };
+    Window frame(nullptr);
+    Application::SetAppWindow(&frame);
+    MDHOST programHost;
+    MdCompiled c;
+    MdSetHost(&programHost);
+    Probe probe;
+    probe.window = &frame;
+    c.Library().SetErrorLink(&probe);
+    EXPECT_FALSE(c.Compile(Main("x = )") + "'" + std::string(2100, 'x')));
+    EXPECT_EQ(probe.seen, "wait");
+    EXPECT_EQ(frame.GetPointer(), POINTER_ARROW);
+    EXPECT_FALSE(frame.IsMouseCaptured());
+    MdSetHost(&c.host);
+    Application::SetAppWindow(nullptr);
 }
 
 TEST(MdCompiler, InputReadsTheConsole) {
