@@ -316,6 +316,12 @@ bool TxViewFunc::MovePivotField(TxPivot& rPivot, uint16_t nField, bool bFromCols
 void TxViewFunc::Consolidate(const TxConsolidateParams& rParams) {
     TxDocument& rDoc = GetDocument();
     if (rParams.nTab >= rDoc.GetTableCount()) return;
+    // The result goes wherever its size takes it: a protected table takes
+    // none.
+    if (rDoc.IsTabProtected(rParams.nTab)) {
+        ShowMessage(TXMSG_NOT_EDITABLE);
+        return;
+    }
     // The destination's table is shown and is the only one selected.
     if (TxTabView* pView = rState_.GetTabView())
         pView->SetTable(rParams.nTab, true);

@@ -546,6 +546,38 @@ TEST(TxPivotCommandsTest, ConsolidationByLabelsOverThreeTablesFromTheDialog) {
     Ctl<CancelButton>(*TxGetConsolidateDialog(), 102).Click();
 }
 
+TEST(TxPivotCommandsTest, ConsolidationWithLinksAndIntoAProtectedTable) {
+    PivotWindow w;
+    TxDocument& rDoc = w.Doc();
+    for (uint16_t r = 0; r <= 21; ++r)
+        for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String());
+    FillSales(rDoc);
+    TxConsolidateParams aParams;
+    aParams.SetAreas(std::vector<TxArea>{TxArea(0, 1, 1, 2, 2), TxArea(1, 1, 1, 2, 2)});
+    aParams.nCol = 5;
+    aParams.nTab = 0;
+    aParams.bReferenceData = true;
+    // Links: a formula for each source cell, then the sum over them.
+    w.Func().Consolidate(aParams);
+    std::string aFormulas;
+    for (uint16_t r = 0; r < 8; ++r)
+        if (rDoc.GetCellType(5, r, 0) == CELLTYPE_FORMULA) {
+            String a;
+            rDoc.GetFormula(5, r, 0, a);
+            aFormulas += a.ToUtf8() + ";";
+        }
+    EXPECT_NE(aFormulas.find("Tabelle2"), std::string::npos) << aFormulas;
+    EXPECT_NE(aFormulas.find("SUMME"), std::string::npos) << aFormulas;
+    // Into a protected table: the message, and nothing written there.
+    rDoc.SetTabProtection(2, true, String());
+    aParams.nTab = 2;
+    aParams.nRow = 10;
+    aParams.bReferenceData = false;
+    w.aBoxes.ExpectBox(BOX_INFO, String::FromUtf8("geschützt"), RET_OK);
+    w.Func().Consolidate(aParams);
+    EXPECT_EQ(rDoc.GetCellType(5, 10, 2), CELLTYPE_NONE);
+}
+
 TEST(TxPivotCommandsTest, ConsolidationWithoutAreasOnlyCloses) {
     PivotWindow w;
     ASSERT_TRUE(w.Run(TX_SID_OPEN_CONSOLIDATE).bDone);
