@@ -46,7 +46,7 @@ void TxColumn::Init(uint16_t col, uint16_t tab, TxCellDocument* doc) {
 // ---------------------------------------------------------------------------
 // The entry array
 
-bool TxColumn::Search(uint16_t row, uint16_t& index) const {
+bool TxColumn::SearchEntries(uint16_t row, uint16_t& index) const {
     if (count_ == 0) {
         index = 0;
         return false;

@@ -84,7 +84,16 @@ public:
     TxCell* const* GetEntryCells() const { return cells_; }
 
     // Found: index of the row's entry. Not found: where it would go.
-    bool Search(uint16_t row, uint16_t& index) const;
+    bool Search(uint16_t row, uint16_t& index) const {
+        // Rows ascend strictly from 0 up, so a row's entry never lies past
+        // index row: a column filled from its top without gaps answers at
+        // once, here in line.
+        if (row < count_ && rows_[row] == row) {
+            index = row;
+            return true;
+        }
+        return SearchEntries(row, index);
+    }
     bool GetCellPtr(uint16_t row, TxCell*& cell) const;
     TxCell* GetCell(uint16_t row) const {
         uint16_t i;
@@ -308,6 +317,8 @@ private:
     void ApplyNumberFormat(uint16_t row, uint32_t key);
     void CreateAttrRuns();
     void DestroyAttrRuns();
+    // Search beyond the first probe.
+    bool SearchEntries(uint16_t row, uint16_t& index) const;
     // Formula cell at row got here from another row or column: mode-2 update.
     void MovedFormula(TxFormulaCell& cell, uint16_t oldRow);
     void NoteCell(const TxCell* cell) {
