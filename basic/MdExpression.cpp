@@ -707,6 +707,10 @@ void FOLDER::FoldNumbers(NodePtr& node, double a, double b) {
     case MDTK_IMP: v = double(~ToLong(a) | ToLong(b)); break;
     default: return;  // Is and Like are left to the run time
     }
+    if (!std::isfinite(v)) {
+        Error(6);
+        v = DBL_MAX;
+    }
     Replace(node, Number(v, 5));
 }
 

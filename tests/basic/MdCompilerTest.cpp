@@ -296,6 +296,7 @@ const COMPILEERROR kErrors[] = {
     {"textTimesNumber", "Sub Main\nx = \"a\" * 2\nEnd Sub\n", 13, 2, 10},
     {"divisionByZero", "Sub Main\nx = 1 / 0\nEnd Sub\n", 11, 2, 8},
     {"constantOverflow", "Sub Main\nx = 3000000000 And 1\nEnd Sub\n", 6, 2, 19},
+    {"constantBeyondDouble", "Sub Main\nx = 1E308 * 10\nEnd Sub\n", 6, 2, 12},
     {"blockNotClosed", "Sub Main\nFor i = 1 To 2\n", 966, 2, 14},
     {"blockEndOfOuterBlock", "Sub Main\nFor i = 1 To 2\nEnd Sub\n", 966, 3, 0},
     {"doLoopWithoutCondition", "Sub Main\nDo\nLoop\nEnd Sub\n", 952, 3, 0},
