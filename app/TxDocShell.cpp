@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/TxDatabaseImport.h"
+#include "app/TxDdeServer.h"
 #include "app/TxMacroCommands.h"
 #include "app/TxShells.h"
 #include "app/TxSlotMaps.h"
@@ -59,9 +60,11 @@ void TxDocShell::InitInterface(PlxInterface&) {}
 TxDocShell::TxDocShell(uint16_t nCreationMode) : nCreationMode_(nCreationMode), aDocument_(TXDOC_NORMAL, 0, this) {
     SetPool(aDocument_.GetPool());
     SetName(String("TxDocShell"));
+    if (nCreationMode_ != 3) TxRegisterDdeDocument(*this);
 }
 
 TxDocShell::~TxDocShell() {
+    TxUnregisterDdeDocument(*this);
     // The query documents of its database imports close first, then their
     // connections; nothing is sent back into a document that goes.
     TxCloseAllDatabaseImports(*this);

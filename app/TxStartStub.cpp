@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/TxDdeServer.h"
 #include "core/TxGlobal.h"
 #include "obgui/Application.h"
 #include "plxapp/PlxApplication.h"
@@ -19,8 +20,17 @@ public:
     void ShowSystemModalBox(const char* pText, const char* pTitle) override {
         std::fprintf(stderr, "%s: %s\n", pTitle, pText);
     }
-    bool InitGui() override { return Application::Init(); }
-    void DeInitGui() override { Application::DeInit(); }
+    // The program serves its documents to other programs by DDE (a second
+    // running program leaves that to the first).
+    bool InitGui() override {
+        if (!Application::Init()) return false;
+        TxStartDdeServer();
+        return true;
+    }
+    void DeInitGui() override {
+        TxStopDdeServer();
+        Application::DeInit();
+    }
     void SayLine(const std::string& rLine) override { std::fprintf(stderr, "%s\n", rLine.c_str()); }
 };
 

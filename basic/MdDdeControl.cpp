@@ -278,6 +278,11 @@ std::string MDDDESERVER::SocketPath(const String& service, bool makeFolder) {
     return path.size() < sizeof(sockaddr_un::sun_path) ? path : std::string();
 }
 
+void MDDDESERVER::RegisterLocal(const String& service, MDDDEHANDLER* handler) {
+    if (handler) LocalHandlers()[Lower(service)] = handler;
+    else LocalHandlers().erase(Lower(service));
+}
+
 bool MDDDESERVER::Start(const String& service, MDDDEHANDLER& handler) {
     Stop();
     path_ = SocketPath(service, true);

@@ -100,6 +100,10 @@ public:
 
     // The socket path of a service; empty for a name that is no plain name.
     static std::string SocketPath(const String& service, bool makeFolder);
+    // A service of this process without a socket (the program's own
+    // macros reach it; Start serves it to other programs too). Null
+    // removes it.
+    static void RegisterLocal(const String& service, MDDDEHANDLER* handler);
 
 private:
     struct Client {

@@ -70,9 +70,9 @@ TEST(TxDocumentWindow, UndoAndRedoShowTheTableTheyActOn) {
 }
 
 TEST(TxDocumentWindow, TheModifiedMarkFollowsTheUndoPositionOfTheSave) {
-    // The status bar's mark comes from the document shell through the
-    // dispatcher; undo and redo set it by whether they lead back to the
-    // state in the file.
+    // The status bar's mark ("*", a blank when unmodified) comes from the
+    // document shell through the dispatcher; undo and redo set it by whether
+    // they lead back to the state in the file.
     DocWindow w;
     char aTempl[] = "/tmp/txwindow-test-XXXXXX";
     ASSERT_NE(mkdtemp(aTempl), nullptr);
@@ -82,14 +82,14 @@ TEST(TxDocumentWindow, TheModifiedMarkFollowsTheUndoPositionOfTheSave) {
         auto* p = dynamic_cast<const PlxStringItem*>(a.pItem.get());
         return p ? std::string(p->GetValue().GetStr()) : std::string("(none)");
     };
-    EXPECT_EQ(Mark(), "");
+    EXPECT_EQ(Mark(), " ");
     w.View().SetCursor(0, 7);
     w.Type("1");
     w.View().SetCursor(0, 8);
     w.Type("2");
     EXPECT_EQ(Mark(), "*");
     ASSERT_TRUE(w.aDocShell.SaveFileAs(String::FromUtf8(aPath), nullptr));
-    EXPECT_EQ(Mark(), "");
+    EXPECT_EQ(Mark(), " ");
     struct Step {
         uint16_t nSlot;
         bool bModified;
@@ -101,7 +101,7 @@ TEST(TxDocumentWindow, TheModifiedMarkFollowsTheUndoPositionOfTheSave) {
     for (const Step& r : aSteps) {
         ASSERT_TRUE(w.Run(r.nSlot));
         EXPECT_EQ(w.aDocShell.IsModified(), r.bModified);
-        EXPECT_EQ(Mark(), r.bModified ? "*" : "");
+        EXPECT_EQ(Mark(), r.bModified ? "*" : " ");
     }
     // A new entry after an undo leaves the saved state out of reach.
     ASSERT_TRUE(w.Run(PLX_SID_UNDO));

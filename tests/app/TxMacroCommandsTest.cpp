@@ -196,4 +196,32 @@ TEST_F(TxMacroCommandsTest, AMacroWrittenInTheEditorRuns) {
     EXPECT_EQ(aScript.GetPending(), 0u);
 }
 
+// A macro reaches the cells of its document by DDE: service "tabrix3",
+// the document's title as topic, a cell reference as item.
+TEST_F(TxMacroCommandsTest, AMacroWritesIntoACell) {
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.InitNew());
+    aShell.GetDocument()->SetString(0, 0, 0, String("20"));
+    MONDREL& rLib = *aShell.GetBasicManager().GETLIB(uint16_t(0));
+    const std::string aSource = "Sub Main\n"
+                                "  k = DDEInitiate(\"tabrix3\", \"" + aShell.GetTitle().ToUtf8() + "\")\n"
+                                "  DDEPoke k, \"B2\", \"=A1*2+2\"\n"
+                                "  DDEPoke k, \"$Tabelle1.C3\", \"Hallo\"\n"
+                                "  Print DDERequest(k, \"B2\")\n"
+                                "  DDETerminate k\n"
+                                "End Sub\n";
+    MDMODULE* pMod = rLib.MAKEMODULE(String("Zellen"), String::FromUtf8(aSource));
+    ASSERT_TRUE(rLib.COMPILE(pMod)) << rLib.GetErrorText().GetStr();
+    ScriptedDialogs aScript;
+    aScript.ExpectBox(BOX_QUERY, String(), RET_YES);
+    aScript.ExpectBox(BOX_INFO, String("42"), RET_OK);
+    EXPECT_TRUE(TxRunMacro(aShell, aShell.GetBasicManager(), String("STANDARD"), String("Zellen"), String("Main"), nullptr));
+    EXPECT_EQ(aScript.GetPending(), 0u);
+    EXPECT_DOUBLE_EQ(aShell.GetDocument()->GetValue(1, 1, 0), 42.0);
+    String aText;
+    aShell.GetDocument()->GetString(2, 2, 0, aText);
+    EXPECT_EQ(aText, "Hallo");
+    EXPECT_TRUE(aShell.IsModified());
+}
+
 }  // namespace
