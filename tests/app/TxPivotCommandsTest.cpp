@@ -427,6 +427,33 @@ TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
     EXPECT_EQ(w.Text(0, 22), "");
 }
 
+TEST(TxPivotCommandsTest, TheDataFieldCannotLeaveThePivot) {
+    PivotWindow w;
+    // Region down, the sum and the count of Umsatz: the data field's button
+    // stands among the row fields.
+    TxPivotParams aParams;
+    const TxPivotField aRows[] = {{0, 0, 0}, {TX_PIVOT_DATAFIELD, 0, 0}};
+    const TxPivotField aData[] = {{2, TX_PIVOT_FUNC_SUM | TX_PIVOT_FUNC_COUNT, 0}};
+    aParams.SetFields(aRows, aRows, aData, 0, 2, 1);
+    aParams.nRow = 22;
+    const TxArea aSource(0, 0, 0, 2, 20);
+    ASSERT_TRUE(w.Func().MakePivot(aParams, &aSource));
+    TxPivot* p = w.Pivots().GetPivot(0);
+    uint16_t nField = 0;
+    ASSERT_TRUE(p->GetRowFieldAt(1, uint16_t(p->GetDataRow() - 1), 0, nField));
+    EXPECT_EQ(nField, TX_PIVOT_DATAFIELD);
+    w.aBoxes.ExpectBox(BOX_INFO, String("Datenfeld"), RET_OK);
+    EXPECT_FALSE(w.Func().MovePivotField(*p, TX_PIVOT_DATAFIELD, false, true, false, 0));
+    EXPECT_EQ(w.Pivots().GetCount(), 1);
+    // Moved before Region it stays in the pivot.
+    EXPECT_TRUE(w.Func().MovePivotField(*p, TX_PIVOT_DATAFIELD, false, false, false, 0));
+    TxPivotField aNow[TX_PIVOT_MAXFIELD];
+    uint16_t nNow = 0;
+    w.Pivots().GetPivot(0)->GetRowFields(aNow, nNow);
+    ASSERT_EQ(nNow, 2);
+    EXPECT_EQ(aNow[0].nCol, TX_PIVOT_DATAFIELD);
+}
+
 TEST(TxPivotCommandsTest, TheFilterButtonFiltersThePivotAndCancelLeavesIt) {
     PivotWindow w;
     MakeRegionByProduct(w);
