@@ -195,7 +195,7 @@ bool FrameWindow::SetMenuBar(const ResourceManager& rManager, uint16_t nResId) {
     return true;
 }
 
-bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition) {
+bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition, uint16_t nBeside) {
     std::vector<MenuEntry> aEntries;
     if (!ReadMenuResource(rManager, nResId, aEntries)) return false;
     auto* pBar = new QToolBar(pControls_->pFrame);
@@ -228,6 +228,15 @@ bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, u
             pBar->addAction(p);
         }
     }
+    // Beside another tool box: in its row (which keeps its height when one
+    // of the two hides).
+    for (QToolBar* pOther : pControls_->aToolBars)
+        if (nBeside && pOther->objectName() == QString("toolbox%1").arg(nBeside)) {
+            pBar->setOrientation(pOther->orientation());
+            pControls_->pFrame->insertToolBar(pOther, pBar);
+            pControls_->aToolBars.push_back(pBar);
+            return true;
+        }
     // Position 0 is the first row, position 1 the row below it, position 2
     // a column at the left.
     if (nPosition == 2) {

@@ -43,7 +43,8 @@ public:
     bool SetMenuBar(const ResourceManager& rManager, uint16_t nResId);
     // Position 0: the first row under the menu bar, 1: the row below it,
     // 2: a column at the left.
-    bool AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition);
+    // nBeside: a tool box in whose row the new one goes (0: by the position).
+    bool AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition, uint16_t nBeside = 0);
     bool SetAccelerators(const ResourceManager& rManager, uint16_t nResId);
     // Takes the client window (not owned) into the middle of the frame.
     void SetClientWindow(Window* pWindow);

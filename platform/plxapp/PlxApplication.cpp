@@ -1,6 +1,7 @@
 #include "plxapp/PlxApplication.h"
 
 #include <algorithm>
+#include <map>
 
 #include "obgui/Application.h"
 #include "obgui/PopupMenu.h"
@@ -389,27 +390,43 @@ void PlxApplication::AddObjectBars(const PlxShell& rShell) {
 
 void PlxApplication::ShowObjectBars() {
     if (!pFrame_ || !pFrameState_) return;
-    for (uint16_t n : aSubShellBars_) pFrame_->ShowToolBox(n, false);
-    std::vector<uint16_t> aTaken;  // positions of the sub-shell's bars
-    const PlxInterface* pSub = pSubShell_ ? pSubShell_->GetInterface() : nullptr;
-    const ResourceManager* pRes = Application::GetResManager();
-    if (!pRes) pRes = pFrameResources_.get();
-    bool bAdded = false;
-    for (const PlxInterfaceResource& r : pSub ? pSub->GetResources() : std::vector<PlxInterfaceResource>()) {
-        if (r.eKind != PlxInterfaceResource::OBJECT_BAR) continue;
-        if (!pFrame_->HasToolBox(r.nId)) {
-            if (!pRes || !pFrame_->AddToolBox(*pRes, r.nId, r.nPosition)) continue;
-            aSubShellBars_.push_back(r.nId);
-            bAdded = true;
-        }
-        pFrame_->ShowToolBox(r.nId, true);
-        aTaken.push_back(r.nPosition);
-    }
+    // The view shell's bars by position.
+    std::map<uint16_t, uint16_t> aViewBars;
     if (pViewShell_)
         for (const PlxInterface* p = pViewShell_->GetInterface(); p; p = p->GetParent())
             for (const PlxInterfaceResource& r : p->GetResources())
-                if (r.eKind == PlxInterfaceResource::OBJECT_BAR)
-                    pFrame_->ShowToolBox(r.nId, std::find(aTaken.begin(), aTaken.end(), r.nPosition) == aTaken.end());
+                if (r.eKind == PlxInterfaceResource::OBJECT_BAR) aViewBars.emplace(r.nPosition, r.nId);
+    std::vector<const PlxInterfaceResource*> aSubBars;
+    if (const PlxInterface* pSub = pSubShell_ ? pSubShell_->GetInterface() : nullptr)
+        for (const PlxInterfaceResource& r : pSub->GetResources())
+            if (r.eKind == PlxInterfaceResource::OBJECT_BAR) aSubBars.push_back(&r);
+    const auto shown = [&aSubBars](uint16_t nId) {
+        return std::any_of(aSubBars.begin(), aSubBars.end(), [nId](const auto* p) { return p->nId == nId; });
+    };
+    // Bars change places within their rows, so the window below keeps its
+    // place while the marks change under the mouse: the new bars first,
+    // then the old ones go.
+    const ResourceManager* pRes = Application::GetResManager();
+    if (!pRes) pRes = pFrameResources_.get();
+    bool bAdded = false;
+    std::vector<uint16_t> aTaken;
+    for (const PlxInterfaceResource* r : aSubBars) {
+        const auto it = aViewBars.find(r->nPosition);
+        if (!pFrame_->HasToolBox(r->nId)) {
+            if (!pRes || !pFrame_->AddToolBox(*pRes, r->nId, r->nPosition, it != aViewBars.end() ? it->second : 0))
+                continue;
+            aSubShellBars_.push_back(r->nId);
+            bAdded = true;
+        }
+        pFrame_->ShowToolBox(r->nId, true);
+        aTaken.push_back(r->nPosition);
+    }
+    for (const auto& [nPosition, nId] : aViewBars)
+        if (std::find(aTaken.begin(), aTaken.end(), nPosition) == aTaken.end()) pFrame_->ShowToolBox(nId, true);
+    for (uint16_t n : aSubShellBars_)
+        if (!shown(n)) pFrame_->ShowToolBox(n, false);
+    for (const auto& [nPosition, nId] : aViewBars)
+        if (std::find(aTaken.begin(), aTaken.end(), nPosition) != aTaken.end()) pFrame_->ShowToolBox(nId, false);
     if (bAdded)
         for (uint16_t n : pFrame_->GetBoundSlots())
             if (!aBindings_.IsBound(n)) aBindings_.Bind(n, *pFrameState_);
