@@ -420,6 +420,10 @@ void TxGetCellCommandState(PlxItemSet& rSet, TxViewFunc& rView) {
         case SID_OPEN_FUNCTION_PILOT:
             bEnabled = !TxGetFunctionAutopilot();
             break;
+        case TX_SID_EDIT_HEADER_FOOTER:  // the page style dialog on its header page
+        case TX_SID_PRINT_PREVIEW:
+            bEnabled = true;
+            break;
         case TX_SID_DEFINE_PRINTAREA:
         case TX_SID_ADD_PRINTAREA:
         case TX_SID_DELETE_PRINTAREA: {

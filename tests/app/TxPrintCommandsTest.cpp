@@ -233,6 +233,8 @@ TEST(TxPrintAreaCommandsTest, DefineAddAndDeleteFollowTheMarkWithUndo) {
                std::to_string(c.nRow2);
     };
     rUndo.Clear();
+    EXPECT_TRUE(rDisp.QueryState(TX_SID_EDIT_HEADER_FOOTER).IsEnabled());  // Format > Kopf- und Fußzeilen...
+    EXPECT_TRUE(rDisp.QueryState(TX_SID_PRINT_PREVIEW).IsEnabled());       // Datei > Seitenansicht
     EXPECT_TRUE(rDisp.QueryState(TX_SID_DEFINE_PRINTAREA).IsEnabled());
     EXPECT_FALSE(rDisp.QueryState(TX_SID_ADD_PRINTAREA).IsEnabled());
     EXPECT_FALSE(rDisp.QueryState(TX_SID_DELETE_PRINTAREA).IsEnabled());

@@ -28,6 +28,7 @@
 #include "obgui/RecordingDevice.h"
 #include "obitems/BoxItem.h"
 #include "obitems/BrushItem.h"
+#include "obitems/FontItem.h"
 #include "obitems/LRSpaceItem.h"
 #include "obitems/PageItem.h"
 #include "plxcore/PlxIntItem.h"
@@ -563,4 +564,29 @@ TEST(TxPagePrinter, LeftPagesTakeTheirOwnHeader) {
         ASSERT_EQ(aPrinter.Print(r.nPage, r.nPage), 1);
         EXPECT_TRUE(HasText(aDev, r.pText)) << r.pText;
     }
+}
+
+// A header's character attributes print: a bold part in a bold font, and
+// the field after it expanded in the plain font around it.
+TEST(TxPagePrinter, HeaderTextsPrintWithTheirAttributes) {
+    auto pDoc = MakeDocument(2, 2);
+    SetHeaderFooterOn(*pDoc, true, true);
+    EditEngine aEngine;
+    aEngine.SetText(String("Fett normal #SEITE#"));
+    PlxItemSet aBold(aEngine.GetEmptyItemSet());
+    aBold.Put(WeightItem(EE_CHAR_WEIGHT, WEIGHT_BOLD));
+    aEngine.QuickSetAttribs(aBold, 0, 0, 4);
+    TxPageHFItem aItem(ATTR_PAGE_HEADERRIGHT);
+    aItem.SetLeftArea(aEngine.CreateTextObject().get());
+    PageSet(*pDoc).Put(aItem);
+    RecordingDevice aDev;
+    TxPagePrinter aPrinter(*pDoc, &aDev, String());
+    ASSERT_EQ(aPrinter.Print(0, 0), 1);
+    EXPECT_EQ(CountEntries(aDev, "Text ", "\"Fett\" font=Arial/"), 1u);
+    const auto it = std::find_if(aDev.GetList().begin(), aDev.GetList().end(),
+                                 [](const std::string& s) { return s.find("\"Fett\"") != std::string::npos; });
+    ASSERT_NE(it, aDev.GetList().end());
+    EXPECT_NE(it->find("b color="), std::string::npos) << *it;
+    EXPECT_EQ(CountEntries(aDev, "Text ", "b color="), 1u);             // only that part
+    EXPECT_EQ(CountEntries(aDev, "Text ", "\" normal 1\" font="), 1u);  // the field expanded beside it
 }

@@ -25,6 +25,7 @@
 #include "rtools/LocaleSettings.h"
 #include "rtools/ResourceManager.h"
 #include "textengine/EditEngine.h"
+#include "textengine/EditView.h"
 #include "view/draw/TxDrawView.h"
 
 namespace {
@@ -370,15 +371,33 @@ String TxPagePrinter::GetPageNumberText(int32_t nNumber, uint16_t nType) {
     return String(std::to_string(nNumber).c_str());
 }
 
-String TxPagePrinter::ExpandFields(const String& rText, int32_t nPage) const {
+std::vector<std::pair<String, String>> TxPagePrinter::FieldTexts(int32_t nPage) const {
     ResourceManager aRes(String("tabrix3"));
     const String aDelim = aRes.GetListString(RID_PROGRAM_STRINGS, STR_FIELD_DELIMITER);
+    auto marker = [&](uint16_t nId) { return aDelim + aRes.GetListString(RID_PROGRAM_STRINGS, nId) + aDelim; };
+    std::vector<std::pair<String, String>> a;
+    a.emplace_back(marker(STR_FIELD_PAGE), GetPageNumberText(nPage + 1, nNumType_));
+    for (uint16_t i = 0; i < FIELD_COUNT; ++i) a.emplace_back(marker(uint16_t(151 + i)), aFields_[i]);
+    return a;
+}
+
+String TxPagePrinter::ExpandFields(const String& rText, int32_t nPage) const {
     String aOut = rText;
-    auto replace = [&](uint16_t nId, const String& rWith) {
-        const String aMarker = aDelim + aRes.GetListString(RID_PROGRAM_STRINGS, nId) + aDelim;
-        aOut.SearchAndReplaceAll(aMarker, rWith);
-    };
-    replace(STR_FIELD_PAGE, GetPageNumberText(nPage + 1, nNumType_));
-    for (uint16_t i = 0; i < FIELD_COUNT; ++i) replace(uint16_t(151 + i), aFields_[i]);
+    for (const auto& [rMarker, rWith] : FieldTexts(nPage)) aOut.SearchAndReplaceAll(rMarker, rWith);
     return aOut;
+}
+
+void TxPagePrinter::ExpandFields(EditEngine& rEngine, int32_t nPage) const {
+    // Through an edit view, so that the characters around keep their
+    // attributes and a field takes those of its marker's first character.
+    EditView aView(&rEngine, nullptr);
+    for (const auto& [rMarker, rWith] : FieldTexts(nPage))
+        for (uint16_t p = 0; p < rEngine.GetParagraphCount(); ++p) {
+            uint16_t nPos = 0;
+            while ((nPos = rEngine.GetText(p).Search(rMarker, nPos)) != STRING_NOTFOUND) {
+                aView.SetSelection(ESelection(p, nPos, p, uint16_t(nPos + rMarker.Len())));
+                aView.InsertText(rWith);
+                nPos = uint16_t(nPos + rWith.Len());
+            }
+        }
 }

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/TxAddress.h"
@@ -115,6 +116,8 @@ public:
     static String GetPageNumberText(int32_t nNumber, uint16_t nType);
     // The text with every field marker replaced (page: the page index + 1).
     String ExpandFields(const String& rText, int32_t nPage) const;
+    // The same in the engine's text, its character attributes kept.
+    void ExpandFields(EditEngine& rEngine, int32_t nPage) const;
 
     // Paints the block of cells stretched into the rectangle (device pixels;
     // an empty one means the whole output area). False, and nothing painted,
@@ -133,6 +136,8 @@ private:
         int32_t Pages() const { return int32_t(aColBreaks.size() * aRowBreaks.size()); }
     };
 
+    // Each field's marker and its text for the page.
+    std::vector<std::pair<String, String>> FieldTexts(int32_t nPage) const;
     void ReadStyle();
     void ReadHF(uint16_t nSetWhich, bool bHeader, TxPageHFRecord& rRecord);
     // The print range of the table; false when it prints nothing.

@@ -130,7 +130,7 @@ int32_t TxPagePrinter::DynamicHeight(const TxPageHFRecord& rRecord, uint16_t nSc
         for (const EditTextObject* pArea : {pItem->GetLeftArea(), pItem->GetCenterArea(), pItem->GetRightArea()}) {
             if (!pArea) continue;
             rEngine.SetText(*pArea);
-            rEngine.SetText(ExpandFields(rEngine.GetText(), nPageForFields));
+            ExpandFields(rEngine, nPageForFields);
             nMax = std::max<int32_t>(nMax, int32_t(rEngine.GetTextHeight()));
         }
     }
@@ -207,7 +207,7 @@ void TxPagePrinter::PrintHeaderFooter(int32_t nPage, const TxPageHFRecord& rReco
         if (!aParts[i]) continue;
         rEngine.SetDefaultItem(EditAdjustItem(EE_PARA_JUST, aAdjust[i]));
         rEngine.SetText(*aParts[i]);
-        rEngine.SetText(ExpandFields(rEngine.GetText(), nPage));
+        ExpandFields(rEngine, nPage);
         rEngine.Draw(*pDev_, Point(nX1, nY));
     }
     rEngine.SetDefaultItem(EditAdjustItem(EE_PARA_JUST, EE_ADJUST_LEFT));
