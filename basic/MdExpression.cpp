@@ -746,8 +746,11 @@ void GENERATOR::Node(const MDEXPRNODE& n, uint8_t access) {
             G.GEN(MD_EMPTY);
         else if (n.value == std::trunc(n.value) && n.value >= -32768 && n.value <= 32767)
             G.GEN(MD_CONST, uint16_t(int16_t(n.value)));
-        else
+        else {
             G.GEN(MD_NUMBER, Text(MDEXPRESSION::NumberText(n.value)));
+            // A Long or Currency literal keeps its type (&HFFFF&, 40000&).
+            if (n.type == 3 || n.type == 6) G.GEN(MD_CVT, n.type);
+        }
         return;
     case MDEX_STRING:
         G.GEN(MD_STRING, Text(n.text));

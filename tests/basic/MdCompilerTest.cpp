@@ -156,6 +156,7 @@ const PROGRAM kPrograms[] = {
     {"privateSub", "Hilfe", "Private Sub Hilfe\nPrint \"privat\"\nEnd Sub\n", "privat\n", false},
     {"stopEndsTheProgram", "Teste\nPrint \"nie\"", "Sub Teste\nPrint \"a\"\nEnd\nEnd Sub\n", "a\n", false},
     {"hexAndConcatenation", "b = \"x\"\nc = \"y\"\nPrint &HFF; &H10&; b &c", "", " 255 16xy\n", false},
+    {"longLiterals", "Print VarType(40000&); VarType(&H10000); VarType(1.5); &HFFFFFFFF", "", " 3 3 5 -1\n", false},
 };
 
 class MdCompilerPrograms : public testing::TestWithParam<PROGRAM> {};
