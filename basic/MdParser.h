@@ -97,7 +97,7 @@ public:
     // --- The statement parser (MdStatements.cpp)
     std::unique_ptr<MDTOKENS> tokens;
     // Parses one statement; false when compiling stops, the input ended or
-    // a token closing the block being parsed was read (GetBlockEnd()).
+    // a token closing the block being parsed was read.
     bool PARSE();
     // Parses statements until one of the tokens closes the block; answers
     // that token, 0 (after error 966 naming the block's end) when the input
