@@ -57,6 +57,8 @@ struct PROGRAM {
 
 const PROGRAM kPrograms[] = {
     {"precedence", "Print 10 - 2 - 3; 2 ^ 3 ^ 2; 7 Mod 3 * 2; -2 ^ 2", "", " 5 64 1 4\n", true},
+    // Numbers print with a leading blank (also negative ones, as bwbasic).
+    {"printedNumbers", "Print 5; -5; \"x\"", "", " 5 -5x\n", true},
     {"division", "Print 7 \\ 2; 1 / 4; 2 ^ -1; -7 Mod 3", "", " 3 0.25 0.5 -1\n", false},
     {"logic", "Print -1 Imp 0; 0 Imp 0; 5 And 3; 5 Or 3; 5 Xor 3; Not 0; 5 Eqv 3", "", " 0 -1 1 7 6 -1 -7\n", false},
     {"comparisonsOfVariables", "a = 1: b = 2\nPrint a = 1 And b = 2; a > b", "", "TrueFalse\n", false},
