@@ -21,7 +21,8 @@ Window* PopupParent() {
 
 template <class T>
 std::unique_ptr<T> Opened(std::unique_ptr<T> p, const PlxToolBoxItem& rItem) {
-    p->StartPopupMode(rItem.aScreenPos);
+    // Above a button at the bottom of the window.
+    p->StartPopupMode(rItem.aScreenPos, rItem.nAlign == 3);
     return p;
 }
 

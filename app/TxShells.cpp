@@ -142,7 +142,7 @@ void TxTabViewShell::InitInterface(PlxInterface& r) {
     r.RegisterChildWindow(0, 0);        // the framework's own child window
     r.RegisterPopupMenu(25003);
     r.RegisterSlotResource(5780, 25017);
-    // The tool box at the left with the pop-ups of drawing and scenarios.
+    // The tool box at the bottom with the pop-ups of drawing and scenarios.
     r.RegisterObjectBar(2, 25002);
 }
 

@@ -208,15 +208,14 @@ bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, u
         else if (e.eKind == MENU_COMMAND && pClient_ && pClient_->HasSlotPopup(e.nId)) {
             auto* p = new QAction(ToQ(e.aText).remove('~') + QString::fromUtf8(" \u25BE"), pBar);
             const uint16_t nSlot = e.nId;
-            const bool bColumn = nPosition == 2;
-            QObject::connect(p, &QAction::triggered, [this, pBar, p, nSlot, bColumn] {
+            const bool bBottom = nPosition == 2;
+            QObject::connect(p, &QAction::triggered, [this, pBar, p, nSlot, bBottom] {
                 if (!pClient_ || !IsSlotEnabled(nSlot)) return;
-                // Below a button of a row, right of one of a column.
+                // Below a button of a row at the top, above one at the bottom.
                 QWidget* pButton = pBar->widgetForAction(p);
-                const QPoint aCorner = bColumn ? QPoint(pButton ? pButton->width() : 0, 0)
-                                               : QPoint(0, pButton ? pButton->height() : 0);
+                const QPoint aCorner = bBottom ? QPoint(0, 0) : QPoint(0, pButton ? pButton->height() : 0);
                 const QPoint a = pButton ? pButton->mapToGlobal(aCorner) : QCursor::pos();
-                pClient_->OpenSlotPopup(nSlot, Point(a.x(), a.y()), bColumn ? 0 : 1);
+                pClient_->OpenSlotPopup(nSlot, Point(a.x(), a.y()), bBottom ? 3 : 1);
             });
             p->setEnabled(IsSlotEnabled(nSlot));
             pControls_->aActions.emplace(nSlot, p);
@@ -238,10 +237,9 @@ bool FrameWindow::AddToolBox(const ResourceManager& rManager, uint16_t nResId, u
             return true;
         }
     // Position 0 is the first row, position 1 the row below it, position 2
-    // a column at the left.
+    // a row at the bottom.
     if (nPosition == 2) {
-        pBar->setOrientation(Qt::Vertical);
-        pControls_->pFrame->addToolBar(Qt::LeftToolBarArea, pBar);
+        pControls_->pFrame->addToolBar(Qt::BottomToolBarArea, pBar);
     } else {
         if (nPosition > 0 && !pControls_->aToolBars.empty()) pControls_->pFrame->addToolBarBreak();
         pControls_->pFrame->addToolBar(Qt::TopToolBarArea, pBar);

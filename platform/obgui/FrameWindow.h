@@ -28,8 +28,8 @@ public:
     virtual bool QueryClose() = 0;
     // A tool-box button of the slot opens a pop-up beside itself instead of
     // running the slot; OpenSlotPopup gets the button's bottom left corner
-    // (its right top corner in a column; screen pixels) and the arrangement
-    // of its tool box (1: a row at the top, 0: a column at the left).
+    // (its top left corner at the bottom; screen pixels) and the arrangement
+    // of its tool box (1: a row at the top, 3: a row at the bottom).
     virtual bool HasSlotPopup(uint16_t /*nSlot*/) const { return false; }
     virtual void OpenSlotPopup(uint16_t /*nSlot*/, const Point& /*rScreenPos*/, uint16_t /*nAlign*/) {}
 };
@@ -42,7 +42,7 @@ public:
     // False when a resource is missing or malformed (then nothing is added).
     bool SetMenuBar(const ResourceManager& rManager, uint16_t nResId);
     // Position 0: the first row under the menu bar, 1: the row below it,
-    // 2: a column at the left.
+    // 2: a row at the bottom.
     // nBeside: a tool box in whose row the new one goes (0: by the position).
     bool AddToolBox(const ResourceManager& rManager, uint16_t nResId, uint16_t nPosition, uint16_t nBeside = 0);
     bool SetAccelerators(const ResourceManager& rManager, uint16_t nResId);

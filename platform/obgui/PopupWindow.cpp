@@ -56,10 +56,10 @@ PopupWindow::~PopupWindow() {
     bPopup_ = false;
 }
 
-void PopupWindow::StartPopupMode(const Point& rScreenPos) {
+void PopupWindow::StartPopupMode(const Point& rScreenPos, bool bAbove) {
     QWidget* p = WindowImpl::WidgetOf(this);
     if (!p) return;
-    p->move(rScreenPos.x, rScreenPos.y);
+    p->move(rScreenPos.x, bAbove ? rScreenPos.y - p->height() : rScreenPos.y);
     bPopup_ = true;
     p->show();
 }

@@ -13,9 +13,9 @@ public:
     explicit PopupWindow(Window* pParent);
     ~PopupWindow() override;
 
-    // Shows the window with its top left corner at the position (screen
-    // pixels) and its output size.
-    void StartPopupMode(const Point& rScreenPos);
+    // Shows the window at its output size with its top left corner at the
+    // position (screen pixels), or with its bottom left corner there.
+    void StartPopupMode(const Point& rScreenPos, bool bAbove = false);
     // Hides the window; the close handler runs as when the user closed it.
     void EndPopupMode();
     bool IsInPopupMode() const { return bPopup_; }

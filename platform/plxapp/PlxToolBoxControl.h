@@ -17,7 +17,7 @@
 
 // The button a pop-up is opened from.
 struct PlxToolBoxItem {
-    Point aScreenPos;     // the button's bottom left corner, screen pixels
+    Point aScreenPos;     // the button's corner the pop-up opens at, screen pixels
     uint16_t nAlign = 1;  // the arrangement of its tool box (obgui/ToolBox.h)
 };
 

@@ -33,9 +33,9 @@ start_program() {
     sleep 0.5
 }
 
-# The grid begins right of the tool box at the left of the window: x
-# coordinates below are of a window without it, plus left.
-left=130
+# How far right of the window's edge the grid begins (the tool box lies at
+# the bottom): x coordinates below are of the grid, plus left.
+left=0
 
 saved_objects() { "$(dirname "$program")/txcelldump" --objects "$document" 2>/dev/null; }
 has_rectangle() { [[ "$(saved_objects)" == Objekt$'\t'2$'\t'* ]]; }
