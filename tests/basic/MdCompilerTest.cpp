@@ -121,6 +121,11 @@ const PROGRAM kPrograms[] = {
      "Function Teil(s, Optional n)\nIf IsEmpty(n) Then Teil = s Else Teil = Left(s, n)\nEnd Function\n", "abcab\n", false},
     {"namedArguments", "Print Teil(n:=1, s:=\"xyz\")", "Function Teil(s, n)\nTeil = Left(s, n)\nEnd Function\n", "x\n", false},
     {"arrays", "Dim a(5)\nFor i = 0 To 5\na(i) = i * i\nNext\nPrint a(3); a(5)", "", " 9 25\n", true},
+    {"bubbleSort",
+     "Dim a(8)\nFor i = 1 To 8\na(i) = (i * 37) Mod 11\nNext i\nFor i = 1 To 7\nFor j = 1 To 8 - i\nIf a(j) > a(j + 1) Then\n"
+     "t = a(j)\na(j) = a(j + 1)\na(j + 1) = t\nEnd If\nNext j\nNext i\nFor i = 1 To 8\nPrint a(i);\nNext i\nPrint\n"
+     "n = 0\nk = 1\nWhile k < 100\nk = k * 3\nn = n + 1\nWend\nPrint n; k",
+     "", " 1 2 4 5 6 8 9 10\n 5 243\n", true},
     {"typedAndTwoDimensionalArrays",
      "Dim a(5) As Integer, b(1 To 3, 1 To 2)\na(3) = 2.6\nb(2, 1) = \"x\"\nPrint a(3); a(4); b(2, 1)\nReDim c(2)\nc(1) = 7\nReDim Preserve c(4)\nPrint c(1)",
      "", " 3 0x\n 7\n", false},
