@@ -335,18 +335,6 @@ TEST(TxPagePrinter, NotesShareAPageWhileTheyFit) {
     EXPECT_TRUE(HasText(aDev, "3:"));
 }
 
-TEST(TxPagePrinter, EmbeddedBlockWithEverythingHiddenPaintsNothing) {
-    auto pDoc = MakeDocument(4, 5);
-    RecordingDevice aDev;
-    EXPECT_TRUE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
-    for (uint16_t c = 0; c <= 3; ++c) pDoc->ShowColumn(c, 0, false);
-    aDev.Clear();
-    EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
-    EXPECT_TRUE(aDev.GetList().empty());
-    pDoc->ShowColumn(0, 0, true);
-    for (uint16_t r = 0; r <= 4; ++r) pDoc->ShowRow(r, 0, false);
-    EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(), 0, 0, 0, 3, 4));
-}
 
 namespace {
 
@@ -589,4 +577,24 @@ TEST(TxPagePrinter, HeaderTextsPrintWithTheirAttributes) {
     EXPECT_NE(it->find("b color="), std::string::npos) << *it;
     EXPECT_EQ(CountEntries(aDev, "Text ", "b color="), 1u);             // only that part
     EXPECT_EQ(CountEntries(aDev, "Text ", "\" normal 1\" font="), 1u);  // the field expanded beside it
+}
+
+TEST(TxPagePrinter, EmbeddedBlockWithEverythingHiddenPaintsNothing) {
+    auto pDoc = MakeDocument(4, 5);
+    RecordingDevice aDev;
+    EXPECT_TRUE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
+    // A drawing object over B2:C3 is stretched with the cells: the block's
+    // 4000 x 1250 twips fill 200 x 100 pixels.
+    pDoc->GetDrawLayer()->GetPage(0)->InsertObject(
+        std::make_unique<DrawObject>(DRAWOBJ_RECT, DrawRect(1000, 250, 3000, 750)));
+    aDev.Clear();
+    EXPECT_TRUE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
+    EXPECT_EQ(CountEntries(aDev, "Rect 50,20 150,60", "clip=0,0,199,99"), 1u);
+    for (uint16_t c = 0; c <= 3; ++c) pDoc->ShowColumn(c, 0, false);
+    aDev.Clear();
+    EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
+    EXPECT_TRUE(aDev.GetList().empty());
+    pDoc->ShowColumn(0, 0, true);
+    for (uint16_t r = 0; r <= 4; ++r) pDoc->ShowRow(r, 0, false);
+    EXPECT_FALSE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(), 0, 0, 0, 3, 4));
 }

@@ -120,8 +120,9 @@ public:
     void ExpandFields(EditEngine& rEngine, int32_t nPage) const;
 
     // Paints the block of cells stretched into the rectangle (device pixels;
-    // an empty one means the whole output area). False, and nothing painted,
-    // when the block has no visible column or row.
+    // an empty one means the whole output area), with the drawing objects
+    // over them. False, and nothing painted, when the block has no visible
+    // column or row.
     static bool PaintEmbedded(TxDocument& rDoc, OutputDevice& rDev, const Rectangle& rTarget, uint16_t nTab,
                               uint16_t nCol1, uint16_t nRow1, uint16_t nCol2, uint16_t nRow2);
 

@@ -67,18 +67,29 @@ void PaintKinds(const TxDrawView& rView, OutputDevice& rDev, const TxDrawMapping
 
 }  // namespace
 
-void TxPagePrinter::PaintDrawLayer(uint8_t nLayer, uint16_t nKinds, uint16_t nTab, const TxDrawMapping& rMap,
-                                   const Rectangle& rClip) {
-    const TxDrawLayer* pLayer = rDoc_.GetDrawLayer();
+namespace {
+
+// The objects of a layer of the table's drawing page of the kinds, clipped
+// to the block's pixels.
+void PaintLayer(TxDocument& rDoc, const TxDrawView& rView, OutputDevice& rDev, uint8_t nLayer, uint16_t nKinds,
+                uint16_t nTab, const TxDrawMapping& rMap, const Rectangle& rClip) {
+    const TxDrawLayer* pLayer = rDoc.GetDrawLayer();
     const TxDrawPage* pPage = pLayer ? pLayer->GetPage(nTab) : nullptr;
     if (!pPage || pPage->GetObjectCount() == 0 || !nKinds) return;
-    if (!pDrawView_) pDrawView_ = std::make_unique<TxDrawView>(&rDoc_);
-    const auto* pCharts = dynamic_cast<const TxChartList*>(rDoc_.GetChartCollection());
-    pDev_->SetClipRect(rClip);
+    const auto* pCharts = dynamic_cast<const TxChartList*>(rDoc.GetChartCollection());
+    rDev.SetClipRect(rClip);
     DrawObjectIterator it(pPage, DRAWITER_PAGE);
     while (const DrawObject* p = it.Next())
-        if (p->GetLayer() == nLayer) PaintKinds(*pDrawView_, *pDev_, rMap, *p, nKinds, pCharts, rClip);
-    pDev_->ResetClipRect();
+        if (p->GetLayer() == nLayer) PaintKinds(rView, rDev, rMap, *p, nKinds, pCharts, rClip);
+    rDev.ResetClipRect();
+}
+
+}  // namespace
+
+void TxPagePrinter::PaintDrawLayer(uint8_t nLayer, uint16_t nKinds, uint16_t nTab, const TxDrawMapping& rMap,
+                                   const Rectangle& rClip) {
+    if (!pDrawView_) pDrawView_ = std::make_unique<TxDrawView>(&rDoc_);
+    PaintLayer(rDoc_, *pDrawView_, *pDev_, nLayer, nKinds, nTab, rMap, rClip);
 }
 
 void TxPagePrinter::PaintAreaFrame(const Rectangle& rPixels, const PlxPoolItem* pBorder,
@@ -489,6 +500,17 @@ bool TxPagePrinter::PaintEmbedded(TxDocument& rDoc, OutputDevice& rDev, const Re
     TxOutputInfo aInfo;
     TxFillInfo(aInfo, rDoc, nCol1, nRow1, nCol2, nRow2, nTab, fX, fY);
     TxOutputPainter aPainter(rDev, true, aInfo, rDoc, aRect.Left(), aRect.Top(), 100);
+    // The drawing objects of every kind behind and in front of the cells.
+    std::optional<TxDrawView> aView;
+    std::optional<TxDrawMapping> aMap;
+    const Rectangle aClip(aRect.Left(), aRect.Top(), aRect.Left() + aPainter.GetTotalWidth() - 1,
+                          aRect.Top() + aPainter.GetTotalHeight() - 1);
+    if (const TxDrawLayer* pLayer = rDoc.GetDrawLayer();
+        pLayer && pLayer->GetPage(nTab) && pLayer->GetPage(nTab)->GetObjectCount()) {
+        aView.emplace(&rDoc);
+        aMap.emplace(rDoc, nTab, nCol1, nRow1, fX, fY, aRect.TopLeft(), 1.0);
+        PaintLayer(rDoc, *aView, rDev, TXLAYER_BACK, KIND_ALL, nTab, *aMap, aClip);
+    }
     aPainter.DrawBackground();
     aPainter.DrawGrid();
     rDev.SetPen(Pen(Color(COL_LIGHTGRAY)));
@@ -496,6 +518,10 @@ bool TxPagePrinter::PaintEmbedded(TxDocument& rDoc, OutputDevice& rDev, const Re
     rDev.DrawLine(Point(aRect.Left(), aRect.Top()), Point(aRect.Left() + aPainter.GetTotalWidth() - 1, aRect.Top()));
     aPainter.DrawFrame();
     aPainter.DrawStrings();
+    if (aMap) {
+        PaintLayer(rDoc, *aView, rDev, TXLAYER_FRONT, KIND_ALL, nTab, *aMap, aClip);
+        PaintLayer(rDoc, *aView, rDev, TXLAYER_INTERN, KIND_ALL, nTab, *aMap, aClip);
+    }
     rDev.SetMapMode(aOld);
     return true;
 }
