@@ -551,7 +551,11 @@ TEST(TxTableCommands, OptionsChangeTheViewAndTheLists) {
 // are stored for the next start.
 TEST(TxTableCommands, OptionsGridColourAndGeneralPages) {
     TableWindow w;
-    const TxGeneralOptions aOld = TxGetGeneralOptions();
+    // The options file is the test program's: the next tests find it as it was.
+    struct Restore {
+        const TxGeneralOptions aOld = TxGetGeneralOptions();
+        ~Restore() { TxSetGeneralOptions(aOld); }
+    } aRestore;
     auto GridPens = [&w] {
         RecordingDevice aDev;
         aDev.SetOutputSizePixel(Size(300, 100));
@@ -586,7 +590,6 @@ TEST(TxTableCommands, OptionsGridColourAndGeneralPages) {
     }
     TxLoadGeneralOptions();
     EXPECT_EQ(TxGetGeneralOptions().nUndoSteps, 3);
-    TxSetGeneralOptions(aOld);
     w.NoBoxesLeft();
 }
 
