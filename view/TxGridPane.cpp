@@ -9,6 +9,7 @@
 #include "core/TxDocument.h"
 #include "core/TxDrawLayer.h"
 #include "obgui/MouseSelector.h"
+#include "obgui/Timer.h"
 #include "textengine/EditView.h"
 #include "view/TxClipboardData.h"
 #include "view/TxFilterListBox.h"

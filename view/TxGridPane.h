@@ -9,6 +9,7 @@
 #include "obgui/Window.h"
 
 class MouseSelector;
+class Timer;
 class TxFilterListBox;
 class TxTabView;
 class TxViewState;
@@ -112,6 +113,9 @@ private:
     bool bPivotFromCols_ = false;
     uint16_t nPivotField_ = 0, nPivotPressCol_ = 0;
     uint16_t aPivotAt_[3] = {};
+    // Past the pane's edge the drag goes on scrolling while the mouse rests.
+    std::unique_ptr<Timer> pPivotScroll_;
+    MouseEvent aPivotLast_;
     // Shows the drop frame over the area, or takes it away (bShow false).
     void ShowDropFeedback(bool bShow, uint16_t c1 = 0, uint16_t r1 = 0, uint16_t c2 = 0, uint16_t r2 = 0);
     bool bDropShown_ = false;

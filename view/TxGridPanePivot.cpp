@@ -2,13 +2,14 @@
 // pivot's filter; a field button dragged along its own button row moves the
 // field there, dragged into the other list's region (left of the results
 // for the row list, over them for the column list) moves it into that list,
-// and dropped outside the output removes it from the pivot. Moved past an
-// edge of the pane, the drag scrolls the table one cell a move.
+// and dropped outside the output removes it from the pivot. Past an edge of
+// the pane the drag scrolls the table, also while the mouse rests there.
 #include <algorithm>
 
 #include "core/TxAttrItems.h"
 #include "core/TxDocument.h"
 #include "data/TxPivot.h"
+#include "obgui/Timer.h"
 #include "view/TxGridPane.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
@@ -80,10 +81,22 @@ void TxGridPane::PivotDragTrack(const MouseEvent& rEvt, bool bTracking) {
     const bool bOutsidePane =
         rEvt.aPos.x < 0 || rEvt.aPos.y < 0 || rEvt.aPos.x >= aPane.width || rEvt.aPos.y >= aPane.height;
     if (bTracking && bOutsidePane) {
-        // Past an edge of the pane the table comes along, a cell a move.
+        // Past an edge of the pane the table comes along, a cell a move and
+        // a cell every tenth of a second while the mouse rests there.
         ShowDropFeedback(false);
         rTabView_.ScrollCells(rEvt.aPos.x < 0 ? -1 : rEvt.aPos.x >= aPane.width ? 1 : 0,
                               rEvt.aPos.y < 0 ? -1 : rEvt.aPos.y >= aPane.height ? 1 : 0);
+        if (!pPivotScroll_) {
+            pPivotScroll_ = std::make_unique<Timer>();
+            pPivotScroll_->SetTimeout(100);
+            pPivotScroll_->SetTimeoutHdl([this](Timer&) {
+                if (bPivotDrag_) PivotDragTrack(aPivotLast_, true);
+            });
+        }
+        aPivotLast_ = rEvt;
+        pPivotScroll_->Start();
+    } else if (pPivotScroll_) {
+        pPivotScroll_->Stop();
     }
     uint16_t c1, r1, c2, r2, t;
     pPivot->GetDestArea(c1, r1, c2, r2, t);

@@ -24,6 +24,7 @@
 #include "obgui/Application.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
+#include "obgui/Timer.h"
 #include "view/TxGridPane.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -354,6 +355,10 @@ TEST(TxPivotCommandsTest, RecalcAndDeleteThroughThePivotShell) {
 }
 
 TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
+    struct VirtualClock {
+        VirtualClock() { Timer::UseVirtualClock(true); }
+        ~VirtualClock() { Timer::UseVirtualClock(false); }
+    } aClock;
     PivotWindow w;
     MakeRegionByProduct(w);
     ASSERT_EQ(w.Pivots().GetCount(), 1);
@@ -407,9 +412,15 @@ TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
     e.aPos = Point(pPane->GetOutputSizePixel().width + 5, e.aPos.y);
     pPane->MouseMove(e);
     EXPECT_EQ(w.State().GetFirstVisibleCol(w.State().GetActivePane() & 1), nFirst + 1);
+    // The mouse resting there: one more column a tenth of a second.
+    Timer::AdvanceVirtualClock(100);
+    EXPECT_EQ(w.State().GetFirstVisibleCol(w.State().GetActivePane() & 1), nFirst + 2);
+    w.pView->GetView().ScrollCells(-1, 0);
     e.nButtons = 0;
     e.aPos = At(8, 2);
     pPane->MouseButtonUp(e);
+    Timer::AdvanceVirtualClock(500);  // the drag ended: no more scrolling
+    EXPECT_EQ(w.State().GetFirstVisibleCol(w.State().GetActivePane() & 1), nFirst + 1);
     ASSERT_EQ(w.Pivots().GetCount(), 1);
     p = w.Pivots().GetPivot(0);
     EXPECT_EQ(Rows(), std::vector<uint16_t>{1});
