@@ -21,7 +21,10 @@ Window* AppWindow() {
 }  // namespace
 
 KovObject::KovObject() {
-    if (PlxApplication* pApp = PlxApplication::Get()) KovQueryDocSh::RegisterInterface(*pApp);
+    if (PlxApplication* pApp = PlxApplication::Get()) {
+        KovQueryDocSh::RegisterFactory(*pApp);
+        KovQueryDocSh::RegisterInterface(*pApp);
+    }
     fnOpenView_ = [](KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc, uint16_t) {
         auto pWindow = std::make_unique<KovSqlWindow>(rObject, nId, rDoc);
         pWindow->Show();

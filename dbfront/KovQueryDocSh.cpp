@@ -180,6 +180,27 @@ void KovQueryDocSh::RegisterInterface(PlxApplication& rApp) {
     r.Init();
 }
 
+namespace {
+constexpr const char* KOV_FACTORY_NAME = "DORVANE3";
+}  // namespace
+
+void KovQueryDocSh::RegisterFactory(PlxApplication& rApp) {
+    if (rApp.GetFactory(String(KOV_FACTORY_NAME))) return;
+    auto pFactory = std::make_unique<PlxObjectFactory>(String(KOV_FACTORY_NAME),
+                                                       [] { return std::make_unique<KovQueryDocSh>(); });
+    PlxFilter aFilter;
+    aFilter.aFilterName = String("Anfrage");
+    aFilter.aUIName = String("Anfrage");
+    aFilter.aWildcard = String(KOV_QUERY_PATTERN);
+    pFactory->RegisterFilter(aFilter);
+    rApp.RegisterFactory(std::move(pFactory));
+}
+
+const PlxObjectFactory* KovQueryDocSh::GetFactory() {
+    PlxApplication* p = PlxApplication::Get();
+    return p ? p->GetFactory(String(KOV_FACTORY_NAME)) : nullptr;
+}
+
 void KovQueryDocSh::RunQuery() {
     pParseTree_.reset();
     bRunOk_ = false;

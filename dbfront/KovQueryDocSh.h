@@ -32,6 +32,7 @@
 #include "rtools/String.h"
 
 class PlxApplication;
+class PlxObjectFactory;
 class PlxInterface;
 class Window;
 class PlxItemSet;
@@ -85,6 +86,10 @@ public:
 
     const PlxInterface* GetInterface() const override;
     static void RegisterInterface(PlxApplication& rApp);
+    // The query documents' factory "DORVANE3" with its filter "Anfrage"
+    // (*.kvq); it makes unconnected documents. Registered once.
+    static void RegisterFactory(PlxApplication& rApp);
+    static const PlxObjectFactory* GetFactory();
 
     const String& GetSql() const { return aData_.GetSql(); }
     void SetSql(const String& rSql) { aData_.SetSql(rSql); }

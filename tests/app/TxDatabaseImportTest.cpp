@@ -169,6 +169,24 @@ TEST_F(TxDatabaseImportTest, ImportRefreshUndoAndClose) {
     EXPECT_FALSE(w.Front().GetQuerySh(nId));
 }
 
+TEST_F(TxDatabaseImportTest, TheFrontEndsFactoryMakesUnconnectedQueries) {
+    ImportWindow w;
+    const PlxObjectFactory* pFactory = KovQueryDocSh::GetFactory();
+    ASSERT_TRUE(pFactory);
+    ASSERT_TRUE(pFactory->GetFilter(String("Anfrage")));
+    EXPECT_EQ(pFactory->GetFilter(String("Anfrage"))->aWildcard, String("*.kvq"));
+    // The spreadsheet's own factory stays the one its file dialogs use.
+    EXPECT_EQ(TxDocShell::GetFactory()->GetName(), String("tabrix3"));
+    std::unique_ptr<PlxObjectShell> pShell = pFactory->Create();
+    auto* pQuery = dynamic_cast<KovQueryDocSh*>(pShell.get());
+    ASSERT_TRUE(pQuery);
+    EXPECT_EQ(pQuery->GetQueryId(), 0u);
+    pQuery->SetSql(String("SELECT 1"));
+    pQuery->RunQuery();
+    EXPECT_FALSE(pQuery->IsRunOk());
+    pQuery->SendQueryToCaller(false);  // no caller: nothing happens
+}
+
 TEST_F(TxDatabaseImportTest, FailuresLeaveTheRange) {
     ImportWindow w;
     w.pView->GetView().GetViewState().SetCurX(5);
