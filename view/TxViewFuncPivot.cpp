@@ -330,6 +330,9 @@ void TxViewFunc::Consolidate(const TxConsolidateParams& rParams) {
     for (uint16_t t = 0; t < rDoc.GetTableCount(); ++t) rDoc.SetTableSelected(t, t == rParams.nTab);
     Invalidate(SID_FILL_TABLE_STATE);
     const TxConsolidateError e = TxConsolidate(rDoc, rParams);
+    // Links insert rows: the undo steps recorded before would put their
+    // cells back at rows that have moved.
+    if (rParams.bReferenceData) ForgetUndo(rShell_);
     if (e == TX_CONSOLIDATE_TOO_LARGE || e == TX_CONSOLIDATE_TABLE_FULL || e == TX_CONSOLIDATE_NO_MEMORY)
         ShowMessage(TXMSG_CONSOLIDATE_TOO_LARGE);
     rDoc.SetDirty();

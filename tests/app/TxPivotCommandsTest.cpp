@@ -25,6 +25,7 @@
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/Timer.h"
+#include "plxapp/PlxUndoManager.h"
 #include "view/TxGridPane.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -595,8 +596,12 @@ TEST(TxPivotCommandsTest, ConsolidationWithLinksAndIntoAProtectedTable) {
     aParams.nCol = 5;
     aParams.nTab = 0;
     aParams.bReferenceData = true;
-    // Links: a formula for each source cell, then the sum over them.
+    // Links: a formula for each source cell, then the sum over them; the
+    // rows they insert make the earlier undo steps go.
+    w.Func().EnterData(9, 9, 0, String("vorher"));
+    ASSERT_GT(w.pDoc->GetUndoManager()->GetUndoActionCount(), 0);
     w.Func().Consolidate(aParams);
+    EXPECT_EQ(w.pDoc->GetUndoManager()->GetUndoActionCount(), 0);
     std::string aFormulas;
     for (uint16_t r = 0; r < 8; ++r)
         if (rDoc.GetCellType(5, r, 0) == CELLTYPE_FORMULA) {
