@@ -211,7 +211,16 @@ int main(int argc, char** argv) {
         page.InsertObject(std::make_unique<DrawObject>(std::move(members)));
         MemoryStream out;
         model.WriteDrawModel(out);
-        Write("fuzz_draw_model", {Of(out)});
+        // The objects as the clipboard carries them, filled with a gradient.
+        DrawAttr filled;
+        filled.fillStyle = DRAWFILL_GRADIENT;
+        filled.lineStyle = 2;
+        page.GetObject(0)->SetAttr(filled);
+        std::vector<const DrawObject*> objects;
+        for (uint16_t i = 0; i < page.GetObjectCount(); ++i) objects.push_back(page.GetObject(i));
+        MemoryStream clip;
+        DrawWriteObjects(clip, objects);
+        Write("fuzz_draw_model", {Of(out), Of(clip)});
     }
     Write("fuzz_formula_compile",
           {Text("=SUMME(A1:B3;Tabelle2.C4)*2"), Text("=WENN(A1<>\"x\";1,5E3;-$B$2%)"), Text("=Betrag+A2")});

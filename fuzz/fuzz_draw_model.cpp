@@ -1,6 +1,7 @@
-// Reads a drawing model from arbitrary bytes. A read that succeeds must
-// write back to bytes that read again to the same bytes; a failed read must
-// leave the model as it was. The objects read are then moved, turned,
+// Reads a drawing model, and objects as the clipboard carries them, from
+// arbitrary bytes. A read that succeeds must write back to bytes that read
+// again to the same bytes; a failed read must leave the model as it was
+// and give no objects. The objects read are then moved, turned,
 // scaled, hit, copied, grouped and ungrouped, and their undo and redo run,
 // which must stay within their bounds.
 #include <cstdint>
@@ -14,6 +15,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 0xFFFFF) return 0;
+    {
+        MemoryStream in(data, static_cast<uint32_t>(size));
+        std::vector<std::unique_ptr<DrawObject>> objects;
+        if (DrawReadObjects(in, objects)) {
+            std::vector<const DrawObject*> list;
+            for (const auto& o : objects) list.push_back(o.get());
+            MemoryStream first;
+            if (!DrawWriteObjects(first, list)) abort();
+            MemoryStream reread(first.GetData(), first.GetEndOfData());
+            std::vector<std::unique_ptr<DrawObject>> again;
+            if (!DrawReadObjects(reread, again) || again.size() != objects.size()) abort();
+        } else if (!objects.empty()) {
+            abort();
+        }
+    }
     MemoryStream in(data, static_cast<uint32_t>(size));
     DrawModel model;
     model.InsertPage(model.AllocPage(), 3, 256);

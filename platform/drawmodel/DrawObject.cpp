@@ -401,6 +401,8 @@ std::unique_ptr<DrawObject> DrawObject::Load(ObStream& stream, uint16_t version,
         stream >> attr.lineWidth >> attr.lineColor >> attr.fillStyle >> attr.startShape >> attr.startWidth >>
             attr.startCenter >> attr.endShape >> attr.endWidth >> attr.endCenter;
     if (stream.GetError() != ERRCODE_NONE) return nullptr;
+    // No record, of any version, holds a fill beyond the bitmap.
+    if (attr.fillStyle > DRAWFILL_BITMAP) return damaged();
     auto object = std::make_unique<DrawObject>(kind, Rectangle(l, t, r, b), layer);
     object->attr_ = attr;
     object->points_ = std::move(points);
@@ -443,7 +445,7 @@ std::unique_ptr<DrawObject> DrawObject::Load(ObStream& stream, uint16_t version,
         stream >> d.dots >> d.dotLength >> d.dashes >> d.dashLength >> d.distance;
         if (stream.GetError() != ERRCODE_NONE) return nullptr;
         const auto angle = [](int32_t n) { return n >= 0 && n < 3600; };
-        if (a.fillStyle > DRAWFILL_BITMAP || g.style > 5 || !angle(g.angle) || g.border > 100 || g.centreX > 100 ||
+        if (g.style > 5 || !angle(g.angle) || g.border > 100 || g.centreX > 100 ||
             g.centreY > 100 || h.style > 2 || h.distance <= 0 || !angle(h.angle) || d.dots > kMaxDashes ||
             d.dashes > kMaxDashes || d.dotLength < 0 || d.dashLength < 0 || d.distance < 0)
             return damaged();
