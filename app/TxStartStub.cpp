@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/TxDdeServer.h"
+#include "app/TxMacroCommands.h"
 #include "core/TxGlobal.h"
 #include "obgui/Application.h"
 #include "plxapp/PlxApplication.h"
@@ -29,6 +30,8 @@ public:
     }
     void DeInitGui() override {
         TxStopDdeServer();
+        // The user's macro library goes while the interpreter is still whole.
+        TxResetAppBasicManager();
         Application::DeInit();
     }
     void SayLine(const std::string& rLine) override { std::fprintf(stderr, "%s\n", rLine.c_str()); }
