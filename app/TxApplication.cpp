@@ -122,10 +122,10 @@ void TxApplication::Init() {
     TxInstallFormControlFactory();
     // Charts drawn from their ranges.
     TxInstallObjectKinds();
-    pGuiService_.reset(new (std::nothrow) TxLibraryObject("gui service"));
-    pPool_ = Make<TxMessagePool>("TxMessagePool");
     // A pivot table asks before it writes over cells that are not empty.
     TxInstallPivotOverwriteQuery();
+    pGuiService_.reset(new (std::nothrow) TxLibraryObject("gui service"));
+    pPool_ = Make<TxMessagePool>("TxMessagePool");
     SetPool(pPool_.get());
 
     TxApplication::RegisterInterface(*this);
