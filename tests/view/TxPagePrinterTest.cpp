@@ -579,7 +579,7 @@ TEST(TxPagePrinter, HeaderTextsPrintWithTheirAttributes) {
     EXPECT_EQ(CountEntries(aDev, "Text ", "\" normal 1\" font="), 1u);  // the field expanded beside it
 }
 
-TEST(TxPagePrinter, EmbeddedBlockWithEverythingHiddenPaintsNothing) {
+TEST(TxPagePrinter, EmbeddedBlockStretchesItsObjectsAndPaintsNothingWhenAllIsHidden) {
     auto pDoc = MakeDocument(4, 5);
     RecordingDevice aDev;
     EXPECT_TRUE(TxPagePrinter::PaintEmbedded(*pDoc, aDev, Rectangle(0, 0, 199, 99), 0, 0, 0, 3, 4));
