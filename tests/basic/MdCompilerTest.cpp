@@ -426,6 +426,15 @@ TEST(MdCompiler, IncludesComeFromTheLibraryFolderOnly) {
     ::rmdir(dir);
 }
 
+TEST(MdCompiler, CodeBeyondItsLimitStopsTheCompile) {
+    std::string body;
+    for (int i = 0; i < 2900; ++i) body += "Print 1, 2, 3, 4, 5\n";
+    MdCompiled c;
+    EXPECT_FALSE(c.Compile(Main(body)));
+    EXPECT_EQ(c.errors.code, 978);
+    EXPECT_EQ(c.errors.reports, 1);
+}
+
 // A host that hears of every error and lets the compile go on.
 struct MdAllErrors : MDERRORLINK {
     std::vector<uint16_t> codes;
