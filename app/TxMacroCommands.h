@@ -1,6 +1,6 @@
 // The spreadsheet's BASIC macros: the libraries of the application (in the
 // user's library folder) and of each document (in its file), the macro
-// chooser of Extras > Makro... and the running of a macro. A document's
+// chooser of Datei > Makro... and the running of a macro. A document's
 // macros run only after the user's consent (TxDocShell::AskMacroConsent);
 // the user's own libraries need none.
 #pragma once

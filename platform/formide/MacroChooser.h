@@ -1,4 +1,4 @@
-// The macro chooser (Extras > Makro...): the libraries of the application
+// The macro chooser (Datei > Makro...): the libraries of the application
 // and of the document, the modules of the chosen library and the methods of
 // the chosen module. "Ausführen" ends it with 1 (mode MACRO_RUN) and the
 // method of the name field, "Bearbeiten" with MACRO_EDIT (the chosen

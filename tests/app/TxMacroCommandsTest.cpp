@@ -1,5 +1,5 @@
 // A document's BASIC libraries: saved with the document, opened again and
-// run through Extras > Makro... (the macro chooser), only after the user's
+// run through Datei > Makro... (the macro chooser), only after the user's
 // consent.
 #include <gtest/gtest.h>
 
