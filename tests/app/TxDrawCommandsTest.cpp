@@ -210,6 +210,30 @@ TEST(TxDrawCommands, TheObjectBarsOfDrawingObjects) {
     w.pShell->SetActive(false);
 }
 
+// Bearbeiten > Wiederholen runs the last drawing step again on the objects
+// marked now, with the step's name.
+TEST(TxDrawCommands, RepeatOfTheLastDrawingStep) {
+    DrawWindow w;
+    TxDrawView& v = w.Draw();
+    DrawObject* a = v.InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(100, 100, 900, 500)));
+    DrawObject* b = w.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(2000, 700, 2600, 900)));
+    w.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_ELLIPSE, Rectangle(0, 2000, 500, 2500)));
+    EXPECT_EQ(v.GetMarkList(), std::vector<DrawObject*>({a}));
+    // Inserting is no step to repeat.
+    EXPECT_FALSE(w.aApp.GetDispatcher().QueryState(PLX_SID_REPEAT).IsEnabled());
+    w.Run(20405);  // to the top
+    EXPECT_EQ(w.Page().GetObject(2), a);
+    v.UnmarkAll();
+    v.MarkObj(b);
+    ASSERT_TRUE(w.aApp.GetDispatcher().QueryState(PLX_SID_REPEAT).IsEnabled());
+    EXPECT_TRUE(w.Run(PLX_SID_REPEAT).bExecuted);
+    EXPECT_EQ(w.Page().GetObject(2), b);
+    EXPECT_EQ(w.Page().GetObject(1), a);
+    ASSERT_TRUE(w.aDocShell.GetUndoManager()->Undo());
+    EXPECT_EQ(w.Page().GetObject(2), a);
+    EXPECT_TRUE(w.aBoxes.GetUnexpected().empty());
+}
+
 TEST(TxDrawCommands, DrawShellCommandsOnTheMarkedObjects) {
     DrawWindow w;
     // In draw mode: objects behind the cells can be marked there.
