@@ -299,7 +299,9 @@ BENCHMARK(BM_SetStringNumber)->Unit(benchmark::kMillisecond)->Iterations(2);
 // and everything else the cells cost, measured as the C allocator's bytes in
 // use before and after the fill plus the cell blocks' chunks (their slabs
 // are mapped outside it), and as the resident bytes of the process
-// (rss_bytes_per_cell): what the fill costs in memory.
+// (rss_bytes_per_cell): what the fill costs in memory. Now 34 B: a 24 B
+// cell block (kind, note pointer, value) and a 10 B entry (cell pointer,
+// row); less than 20 B asks for the values kept in the column itself.
 void BM_MemoryPerValueCell(benchmark::State& state) {
     BenchDocument doc;
     Table table(doc);

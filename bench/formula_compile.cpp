@@ -4,6 +4,13 @@
 // compiles all of them to token code and RPN code; the counter
 // "formulas_per_second" is the rate. A second benchmark makes the formula
 // text back from the token code.
+//
+// Figures (Release build, 15 cores shared with other builds; callgrind
+// counts of one iteration, times of 15 interleaved rounds beside the build
+// before the change): 5,900 instructions per formula before, 4,330 after;
+// 71.6 ms -> 53.8 ms at best (1.4 -> 1.9 M formulas/s), medians 116 ms ->
+// 85 ms under load; a single round on a quieter machine took 47.6 ms
+// (2.1 M/s).
 
 #include <cstdint>
 #include <random>
