@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "basic/MdCodeGen.h"
+#include "basic/MdModule.h"
 #include "basic/MdOpCode.h"
 #include "basic/MdParser.h"
 #include "basic/MdSymbols.h"
@@ -384,6 +385,15 @@ MDSYMDEF* PARSER::Lookup(const String& name, uint16_t suffix, uint16_t next, boo
         if (it != P.outsideNames.end()) {
             s = it->second;
         } else if ((s = P.declarationPool->FINDOUTSIDE(name, 1)) != nullptr) {
+            // A Global of another module is a global variable here too: the
+            // modules share it by name.
+            if (dynamic_cast<MDPROPERTY*>(s->outsideLink.get()) && P.globalPool) {
+                MDSYMDEF* global = P.globalPool->ADD(name, MDSYM_VARIABLE);
+                if (global) {
+                    global->dataType = s->GETTYPE();
+                    s = global;
+                }
+            }
             P.outsideNames.emplace(key, s);
         }
     }

@@ -280,6 +280,11 @@ TEST(MdCompiler, ObjectsOutsideTheModuleAndTheirMembers) {
     MDMODULE* helper = c.Library().MAKEMODULE(String("Helfer"), String("Function Doppel(n)\nDoppel = n * 2\nEnd Function\n"));
     ASSERT_TRUE(c.Library().COMPILE(helper));
     EXPECT_EQ(c.Output(Main("Print Helfer.Doppel(21); Doppel(1)")), " 42 2\n") << c.Listing();
+    // A Global of another module, read and written.
+    MdCompiled g;
+    MDMODULE* globals = g.Library().MAKEMODULE(String("Werte"), String("Global Stand\nSub Setze\nStand = 7\nEnd Sub\n"));
+    ASSERT_TRUE(g.Library().COMPILE(globals));
+    EXPECT_EQ(g.Output(Main("Setze\nPrint Stand\nStand = Stand + 1\nPrint Stand")), " 7\n 8\n") << g.Listing();
     MdCompiled d;
     EXPECT_EQ(d.Output(Main("Dim o As Object\nSet o = CreateObject(\"MondrelModule\")\nWith o\n.Wert = 5\nEnd With")), " #423")
         << d.Listing();
