@@ -5,6 +5,7 @@
 #include "app/TxApplication.h"
 #include "app/TxControlBrowser.h"
 #include "app/TxDocShell.h"
+#include "app/TxMacroCommands.h"
 #include "app/TxShells.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxDrawLayer.h"
@@ -232,9 +233,9 @@ void TxTabViewShell::FormControlClicked(const DrawObject& rControl) {
     if (rControl.GetMacro().IsEmpty()) return;
     // Without the user's consent the event does nothing at all.
     if (!rDocShell_.AskMacroConsent(GetDialogParent())) return;
-    // The BASIC interpreter runs no programs yet: the user learns that the
-    // macro did not run.
-    InfoBox(GetDialogParent(), TxFileMessage(STR_MACRO_NOT_RUN, String())).Execute();
+    // A macro that is in no library: the user learns that it did not run.
+    if (!TxRunMacroByName(rDocShell_, rControl.GetMacro(), GetDialogParent()))
+        InfoBox(GetDialogParent(), TxFileMessage(STR_MACRO_NOT_RUN, rControl.GetMacro())).Execute();
 }
 
 bool TxDocShell::AskMacroConsent(Window* pParent) {

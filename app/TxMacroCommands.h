@@ -34,6 +34,12 @@ void TxResetAppBasicManager();
 bool TxRunMacro(TxDocShell& rShell, BASICMANAGER& rManager, const String& rLibrary, const String& rModule,
                 const String& rMethod, Window* pParent);
 
+// A macro by its name, as a form control names it: "Library.Module.Method"
+// (the standard library's name in any case), "Module.Method" or "Method"
+// in the document's standard library; the document's libraries first, then
+// the user's. False when there is no such macro.
+bool TxRunMacroByName(TxDocShell& rShell, const String& rName, Window* pParent);
+
 void TxExecuteMacroCommand(PlxRequest& rRequest, TxDocShell& rShell);
 // Whether the command is offered.
 bool TxIsMacroCommandEnabled(uint16_t nSlot);

@@ -224,4 +224,21 @@ TEST_F(TxMacroCommandsTest, AMacroWritesIntoACell) {
     EXPECT_TRUE(aShell.IsModified());
 }
 
+// A form control names its macro: "Library.Module.Method", "Module.Method"
+// or "Method"; the standard library's name may be written in any case.
+TEST_F(TxMacroCommandsTest, AMacroByItsName) {
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.InitNew());
+    AddMacro(*aShell.GetBasicManager().GETLIB(uint16_t(0)), "Modul1", "eins");
+    ScriptedDialogs aScript;
+    aScript.ExpectBox(BOX_QUERY, String(), RET_YES);
+    for (const char* pName : {"Standard.Modul1.Main", "modul1.Zweite", "Main"}) {
+        if (std::string(pName) != "modul1.Zweite") aScript.ExpectBox(BOX_INFO, String("eins"), RET_OK);
+        EXPECT_TRUE(TxRunMacroByName(aShell, String(pName), nullptr)) << pName;
+    }
+    for (const char* pName : {"Fehlt", "Standard.Modul2.Main", "a.b.c.d", "Modul1.Fehlt"})
+        EXPECT_FALSE(TxRunMacroByName(aShell, String(pName), nullptr)) << pName;
+    EXPECT_EQ(aScript.GetPending(), 0u);
+}
+
 }  // namespace
