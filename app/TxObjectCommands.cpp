@@ -107,7 +107,7 @@ ChartData DataOfRange(const TxDocument& rDoc, const TxChartRange& rRange) {
 // What the draw view shows of an embedded object: a chart drawn from its
 // range's cells. Other kinds, and a stored chart that does not load, show
 // as a frame. The last pictures are kept while nothing they show changed.
-Graphic ObjectPicture(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels) {
+Graphic ObjectPicture(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels, uint16_t nDensity) {
     const std::vector<uint8_t>& rStored = rObj.GetData();
     if (!ChartHasClassId(rStored, CHART_CLASS_ID)) return Graphic();
     ChartObject aChart;
@@ -120,14 +120,16 @@ Graphic ObjectPicture(const DrawObject& rObj, const TxDocument* pDoc, const Size
         std::vector<uint8_t> aStored;
         ChartData aData;
         Size aSize;
+        uint16_t nDensity;
         Graphic aPicture;
     };
     static std::vector<Kept> aKept;
     for (const Kept& k : aKept)
-        if (k.aSize == rPixels && k.aStored == rStored && k.aData == aChart.GetData()) return k.aPicture;
-    Graphic g = aChart.Render(rPixels);
+        if (k.aSize == rPixels && k.nDensity == nDensity && k.aStored == rStored && k.aData == aChart.GetData())
+            return k.aPicture;
+    Graphic g = aChart.Render(rPixels, nDensity);
     if (aKept.size() >= 8) aKept.erase(aKept.begin());
-    aKept.push_back({rStored, aChart.GetData(), rPixels, g});
+    aKept.push_back({rStored, aChart.GetData(), rPixels, nDensity, g});
     return g;
 }
 

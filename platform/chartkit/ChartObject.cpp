@@ -111,7 +111,7 @@ bool ChartObject::Load(const std::vector<uint8_t>& rStored) {
     return true;
 }
 
-Graphic ChartObject::Render(const Size& rPixels) const {
+Graphic ChartObject::Render(const Size& rPixels, uint16_t nDensity) const {
     if (rPixels.width < 8 || rPixels.height < 8 || rPixels.width > 4096 || rPixels.height > 4096 ||
         !QCoreApplication::instance())
         return Graphic();
@@ -239,13 +239,15 @@ Graphic ChartObject::Render(const Size& rPixels) const {
     const QRectF aLaid(0, 0, rPixels.width * fScale, rPixels.height * fScale);
     pChart->setGeometry(aLaid);
     QCoreApplication::sendPostedEvents();
-    QImage aImage(rPixels.width, rPixels.height, QImage::Format_RGB32);
+    const int32_t nFine = std::max<int32_t>(
+        1, std::min<int32_t>({nDensity, 4096 / rPixels.width, 4096 / rPixels.height}));
+    QImage aImage(rPixels.width * nFine, rPixels.height * nFine, QImage::Format_RGB32);
     aImage.fill(Qt::white);
     {
         QPainter p(&aImage);
         p.setRenderHint(QPainter::Antialiasing);
         p.setRenderHint(QPainter::TextAntialiasing);
-        aScene.render(&p, QRectF(0, 0, rPixels.width, rPixels.height), aLaid);
+        aScene.render(&p, QRectF(0, 0, aImage.width(), aImage.height()), aLaid);
     }
     QByteArray aPng;
     QBuffer aBuf(&aPng);

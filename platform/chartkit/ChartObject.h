@@ -81,8 +81,10 @@ public:
     bool Load(const std::vector<uint8_t>& rStored);
 
     // The chart drawn into a picture of the pixel size (white ground); an
-    // empty graphic for a size under 8 pixels or beyond 4096.
-    Graphic Render(const Size& rPixels) const;
+    // empty graphic for a size under 8 pixels or beyond 4096. nDensity
+    // makes the picture that many times finer (for a printer), laid out as
+    // at the size; it is lowered as far as the 4096 pixels need.
+    Graphic Render(const Size& rPixels, uint16_t nDensity = 1) const;
 
 private:
     ChartType eType_ = CHART_BAR;

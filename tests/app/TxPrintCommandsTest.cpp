@@ -311,6 +311,7 @@ TEST(TxPrintChartTest, AChartIsPrintedWithTheCellsUnlessTheStyleLeavesChartsOut)
     EXPECT_NE(RunCommand("pdftotext -layout '" + aDir + "/mit.pdf' -").find("30"), std::string::npos);
     if (const char* p = std::getenv("TX_PRINT_CHART_PNG")) {
         RunCommand("pdftoppm -png -r 60 -singlefile '" + aDir + "/mit.pdf' '" + p + "'");
+        fs::copy_file(aDir + "/mit.pdf", std::string(p) + ".pdf", fs::copy_options::overwrite_existing);
         // The preview of the same page beside it.
         w.aBoxes.ExpectDialog(RID_TX_PREVIEW, RET_CANCEL, [&](ModalDialog& r) {
             SaveWindowImage(r, String((std::string(p) + "-preview.png").c_str()));

@@ -149,3 +149,24 @@ TEST(ChartObject, RendersEveryTypeAndAnEmptyChartWithItsTitle) {
 }
 
 }  // namespace
+
+// A picture for a printer: laid out as at its size, made that many times
+// finer, the density lowered as far as the 4096 pixels need.
+TEST(ChartObject, PicturesAreMadeFinerForPrinting) {
+    ChartObject c;
+    c.SetTitle(String("Titel"));
+    c.SetData(ChartDataFromBlock({{1, 2}, {3, 4}}, {{String(), String()}, {String(), String()}}));
+    const struct {
+        Size aSize;
+        uint16_t nDensity;
+        Size aPicture;
+    } aRows[] = {
+        {Size(200, 100), 1, Size(200, 100)},
+        {Size(200, 100), 3, Size(600, 300)},
+        {Size(2000, 100), 3, Size(4000, 200)},
+        {Size(4096, 100), 3, Size(4096, 100)},
+        {Size(200, 100), 0, Size(200, 100)},
+    };
+    for (const auto& r : aRows)
+        EXPECT_EQ(c.Render(r.aSize, r.nDensity).GetSizePixel(), r.aPicture) << r.aSize.width << " " << r.nDensity;
+}

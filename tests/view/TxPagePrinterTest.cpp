@@ -339,13 +339,18 @@ TEST(TxPagePrinter, NotesShareAPageWhileTheyFit) {
 namespace {
 
 // The sizes each embedded object's picture was asked for, by name.
-std::vector<std::pair<std::string, Size>>& PictureCalls() {
-    static std::vector<std::pair<std::string, Size>> a;
+struct PictureCall {
+    std::string aName;
+    Size aSize;
+    uint16_t nDensity;
+};
+std::vector<PictureCall>& PictureCalls() {
+    static std::vector<PictureCall> a;
     return a;
 }
 
-Graphic RecordPicture(const DrawObject& rObj, const TxDocument*, const Size& rPixels) {
-    PictureCalls().emplace_back(rObj.GetPersistName().ToUtf8(), rPixels);
+Graphic RecordPicture(const DrawObject& rObj, const TxDocument*, const Size& rPixels, uint16_t nDensity) {
+    PictureCalls().push_back({rObj.GetPersistName().ToUtf8(), rPixels, nDensity});
     return Graphic();  // a frame stands for it
 }
 
@@ -414,7 +419,7 @@ TEST(TxPagePrinter, DrawingObjectsAndChartsArePrintedAsTheOptionsSay) {
         PictureCalls().clear();
         ASSERT_EQ(aPrinter.Print(0, 0), 1);
         std::vector<std::string> aNames;
-        for (const auto& [name, size] : PictureCalls()) aNames.push_back(name);
+        for (const PictureCall& c : PictureCalls()) aNames.push_back(c.aName);
         EXPECT_EQ(aNames, r.aPictures);
         // Drawings always: the front rectangle over B2:C3 and the back one
         // at A1, both clipped to the page's cells A1:D5.
@@ -433,14 +438,15 @@ TEST(TxPagePrinter, DrawingObjectsAndChartsArePrintedAsTheOptionsSay) {
         EXPECT_LT(itBack, itText);
         EXPECT_LT(itText, itFront);
     }
-    // The chart's picture is made at the screen's size of its rectangle:
-    // 1440 x 240 twips are 96 x 16 screen pixels.
+    // The chart's picture is laid out at the screen's size of its
+    // rectangle (1440 x 240 twips are 96 x 16 screen pixels), made finer.
     PictureCalls().clear();
     SetTableParam(*pDoc, TxPageTableParam());
     RecordingDevice aDev(1440);
     TxPagePrinter(*pDoc, &aDev, String()).Print(0, 0);
     ASSERT_FALSE(PictureCalls().empty());
-    EXPECT_EQ(PictureCalls()[0].second, Size(96, 16));
+    EXPECT_EQ(PictureCalls()[0].aSize, Size(96, 16));
+    EXPECT_EQ(PictureCalls()[0].nDensity, 3);  // made three times finer for the printer
     TxSetObjectPictureFn(fnBefore);
 }
 

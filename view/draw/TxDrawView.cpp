@@ -29,14 +29,14 @@ TxObjectPictureFn& ObjectPictureFn() {
 
 // What stands for a graphic or an embedded object: its picture, or an
 // embedded object's picture as its kind draws it.
-Graphic PictureOf(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels) {
+Graphic PictureOf(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels, uint16_t nDensity) {
     if (rObj.GetInventor() != DRAW_INVENTOR) return Graphic();
     if (rObj.GetKind() == DRAWOBJ_GRAPHIC) return Graphic::FromStored(rObj.GetData());
     if (rObj.GetKind() != DRAWOBJ_OLE) return Graphic();
     const std::vector<uint8_t>& rData = rObj.GetData();
     if (rData.size() > 16 && std::equal(rData.begin(), rData.begin() + 16, std::begin(TX_IMAGE_CLASS_ID)))
         return Graphic::FromStored(std::vector<uint8_t>(rData.begin() + 16, rData.end()));
-    if (ObjectPictureFn()) return ObjectPictureFn()(rObj, pDoc, rPixels);
+    if (ObjectPictureFn()) return ObjectPictureFn()(rObj, pDoc, rPixels, nDensity);
     return Graphic();
 }
 
@@ -1153,7 +1153,8 @@ void TxDrawView::PaintObject(OutputDevice& rDev, const TxDrawMapping& rMap, cons
         rDev.DrawRect(aRectPix);
     } else if (rObj.GetKind() == DRAWOBJ_ARC) {
         rDev.DrawPolyLine(aPix);
-    } else if (const Graphic aPicture = PictureOf(rObj, pDoc_, rMap.PictureSize(aRectPix.GetSize())); !aPicture.IsEmpty()) {
+    } else if (const Graphic aPicture = PictureOf(rObj, pDoc_, rMap.PictureSize(aRectPix.GetSize()), rMap.PictureDensity());
+               !aPicture.IsEmpty()) {
         rDev.DrawGraphic(aRectPix, aPicture);
     } else if (rObj.GetKind() == DRAWOBJ_GRAPHIC || rObj.GetKind() == DRAWOBJ_OLE) {
         // Without a picture a frame with a cross stands for the object.

@@ -36,8 +36,10 @@ public:
     // printer's pixels are far smaller than the screen's).
     TxDrawMapping(const TxDocument& rDoc, uint16_t nTab, uint16_t nCol, uint16_t nRow, double fX, double fY,
                   const Point& rOrigin, double fPicture);
-    // The pixel size a picture is made at for a rectangle of the size.
+    // The pixel size a picture is laid out at for a rectangle of the size,
+    // and how many times finer it is made (1, or 3 for a printer's pixels).
     Size PictureSize(const Size& rPixels) const;
+    uint16_t PictureDensity() const { return fPicture_ < 1.0 ? 3 : 1; }
     // Without cells: a pixel is (units - origin) x fPixelsPerUnit.
     TxDrawMapping(const Point& rOrigin, double fPixelsPerUnit);
     Point ToPixel(const Point& rDraw) const;
@@ -63,7 +65,10 @@ private:
 constexpr uint8_t TX_IMAGE_CLASS_ID[16] = {0x54, 0x58, 0x49, 0x4d, 0x41, 0x47, 0x45, 0x01,
                                            0x9a, 0x3e, 0x41, 0x6b, 0x8c, 0x20, 0x5d, 0x18};
 
-using TxObjectPictureFn = Graphic (*)(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels);
+// nDensity: the picture is wanted that many times finer than rPixels (a
+// printer's), laid out as at rPixels.
+using TxObjectPictureFn = Graphic (*)(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels,
+                                      uint16_t nDensity);
 TxObjectPictureFn TxSetObjectPictureFn(TxObjectPictureFn fn);
 
 // Kinds of the running action.
