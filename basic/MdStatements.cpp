@@ -1124,9 +1124,12 @@ void MDPARSER::DoFor() {
 }
 
 void MDPARSER::DoWith() {
-    MDEXPRESSION variable(*this, MDEXPRESSION::MODE_VARIABLE);
-    MDSYMDEF* s = variable.Symbol();
-    if (!variable.IsError() && (!s || s->GETTYPE() != MDXOBJECTTYPE)) tokens->ERROR(424, s ? s->name : String());
+    // An object variable, or an object outside the module (With Helfer).
+    MDEXPRESSION variable(*this, MDEXPRESSION::MODE_VALUE);
+    const MDEXPRNODE* root = variable.Root();
+    MDSYMDEF* s = root && root->kind == MDEX_REFERENCE && !root->member && !root->args ? root->symbol : nullptr;
+    if (!variable.IsError() && (!s || s->kind != MDSYM_VARIABLE || s->GETTYPE() != MDXOBJECTTYPE))
+        variable.ERROR(424, s ? s->name : String());
     PUSHBLOCK(0, s);
     PARSEBLOCK({MDTK_ENDWITH});
     POPBLOCK();

@@ -279,7 +279,8 @@ TEST(MdCompiler, ObjectsOutsideTheModuleAndTheirMembers) {
     MdCompiled c;
     MDMODULE* helper = c.Library().MAKEMODULE(String("Helfer"), String("Function Doppel(n)\nDoppel = n * 2\nEnd Function\n"));
     ASSERT_TRUE(c.Library().COMPILE(helper));
-    EXPECT_EQ(c.Output(Main("Print Helfer.Doppel(21); Doppel(1)")), " 42 2\n") << c.Listing();
+    EXPECT_EQ(c.Output(Main("Print Helfer.Doppel(21); Doppel(1)\nWith Helfer\nPrint .Doppel(4)\nEnd With")), " 42 2\n 8\n")
+        << c.Listing();
     // A Global of another module, read and written.
     MdCompiled g;
     MDMODULE* globals = g.Library().MAKEMODULE(String("Werte"), String("Global Stand\nSub Setze\nStand = 7\nEnd Sub\n"));
@@ -334,6 +335,7 @@ const COMPILEERROR kErrors[] = {
     {"openModeUnknown", "Sub Main\nOpen \"x\" For Lesen As #1\nEnd Sub\n", 2, 2, 13},
     {"lineInputIntoANumber", "Sub Main\nDim n As Integer\nLine Input n\nEnd Sub\n", 13, 3, 11},
     {"blockEndInLineIf", "Sub Main\nFor i = 1 To 2\nIf i Then Next\nNext\nEnd Sub\n", 951, 3, 10},
+    {"withOnANumber", "Sub Main\nDim n As Integer\nWith n\nEnd With\nEnd Sub\n", 424, 3, 5},
     {"unknownStatement", "Sub Main\nCase 1\nEnd Sub\n", 954, 2, 0},
 };
 
