@@ -266,7 +266,10 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         if (nSlot == SID_FILL_STYLE) aAttr.fillStyle = std::min<uint16_t>(p->GetValue(), DRAWFILL_BITMAP);
         if (nSlot == SID_LINE_STYLE) aAttr.lineStyle = p->GetValue() > 2 ? 1 : p->GetValue();
         if (nSlot == SID_LINE_WIDTH) aAttr.lineWidth = p->GetValue();
-        pDraw->SetAttributes(aAttr);
+        // Only that part: each marked object keeps its other attributes.
+        pDraw->SetAttributes(aAttr, nSlot == SID_FILL_STYLE   ? DRAWATTR_FILL_STYLE
+                                    : nSlot == SID_LINE_STYLE ? DRAWATTR_LINE_STYLE
+                                                              : DRAWATTR_LINE_WIDTH);
         pDraw->InvalidateAttributeSlots();
         break;
     }
@@ -275,7 +278,7 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         const auto* p = rReq.GetArgOf<ColorItem>(nSlot);
         if (!p) return;
         (nSlot == SID_FILL_COLOR ? aAttr.fillColor : aAttr.lineColor) = ColorNumber(p->GetValue());
-        pDraw->SetAttributes(aAttr);
+        pDraw->SetAttributes(aAttr, nSlot == SID_FILL_COLOR ? DRAWATTR_FILL_COLOR : DRAWATTR_LINE_COLOR);
         pDraw->InvalidateAttributeSlots();
         break;
     }
@@ -352,7 +355,7 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         TxDrawAreaDialog aDlg(pShell->GetDialogParent(), aAttr);
         if (aDlg.Execute() != RET_OK) return;
         aDlg.GetAttr(aAttr);
-        pDraw->SetAttributes(aAttr);
+        pDraw->SetAttributes(aAttr, DRAWATTR_AREA);
         pDraw->InvalidateAttributeSlots();
         break;
     }
@@ -360,7 +363,7 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         TxDrawLineDialog aDlg(pShell->GetDialogParent(), aAttr);
         if (aDlg.Execute() != RET_OK) return;
         aDlg.GetAttr(aAttr);
-        pDraw->SetAttributes(aAttr);
+        pDraw->SetAttributes(aAttr, DRAWATTR_LINE);
         pDraw->InvalidateAttributeSlots();
         break;
     }
@@ -371,7 +374,10 @@ void TxExecuteDrawShell(PlxRequest& rReq, PlxShell&) {
         // The entry of the list by its name; the fill or line takes it.
         const auto* p = rReq.GetArgOf<PlxStringItem>(nSlot);
         if (!p || !SetListEntry(aAttr, nSlot, p->GetValue())) return;
-        pDraw->SetAttributes(aAttr);
+        pDraw->SetAttributes(aAttr, nSlot == SID_FILL_GRADIENT ? DRAWATTR_FILL_STYLE | DRAWATTR_GRADIENT
+                                    : nSlot == SID_FILL_HATCH  ? DRAWATTR_FILL_STYLE | DRAWATTR_HATCH
+                                    : nSlot == SID_FILL_BITMAP ? DRAWATTR_FILL_STYLE | DRAWATTR_BITMAP
+                                                               : DRAWATTR_LINE_STYLE | DRAWATTR_DASH);
         pDraw->InvalidateAttributeSlots();
         break;
     }

@@ -194,9 +194,10 @@ private:
 };
 
 // What a repeat of a step does to the objects marked then; the values a,
-// b: a move's offset, a turn's angle (1/100 degree), the drawing-order
-// change (0 to the top, 1 to the bottom, 2 one up, 3 one down), the layer,
-// the alignment's horizontal and vertical codes.
+// b: a move's offset, a turn's angle (1/100 degree), the parts of attr
+// set (DrawAttrPart), the drawing-order change (0 to the top, 1 to the
+// bottom, 2 one up, 3 one down), the layer, the alignment's horizontal and
+// vertical codes.
 enum DrawRepeatKind : uint16_t {
     DRAWREPEAT_NONE,  // the step is not repeated
     DRAWREPEAT_MOVE,

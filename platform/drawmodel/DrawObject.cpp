@@ -342,6 +342,22 @@ void DrawObject::SetGeometry(const Geometry& g) {
     for (size_t i = 0; i < members_.size() && i < g.members.size(); ++i) members_[i]->SetGeometry(g.members[i]);
 }
 
+void DrawMergeAttr(DrawAttr& rTo, const DrawAttr& rFrom, uint32_t nParts) {
+    if (nParts == DRAWATTR_ALL) {
+        rTo = rFrom;
+        return;
+    }
+    if (nParts & DRAWATTR_FILL_STYLE) rTo.fillStyle = rFrom.fillStyle;
+    if (nParts & DRAWATTR_FILL_COLOR) rTo.fillColor = rFrom.fillColor;
+    if (nParts & DRAWATTR_GRADIENT) rTo.gradient = rFrom.gradient;
+    if (nParts & DRAWATTR_HATCH) rTo.hatch = rFrom.hatch;
+    if (nParts & DRAWATTR_BITMAP) rTo.bitmap = rFrom.bitmap;
+    if (nParts & DRAWATTR_LINE_STYLE) rTo.lineStyle = rFrom.lineStyle;
+    if (nParts & DRAWATTR_DASH) rTo.dash = rFrom.dash;
+    if (nParts & DRAWATTR_LINE_WIDTH) rTo.lineWidth = rFrom.lineWidth;
+    if (nParts & DRAWATTR_LINE_COLOR) rTo.lineColor = rFrom.lineColor;
+}
+
 // Record: kind (16), layer (8), left, top, right, bottom (32 each), point
 // count (16), points (x, y: 32 each), persistent name (String); from version
 // 2 the line attributes: width (32), colour (16), fill style (16), start

@@ -132,6 +132,25 @@ struct DrawAttr {
     friend bool operator==(const DrawAttr&, const DrawAttr&) = default;
 };
 
+// The parts of the attributes a change sets; the others stay each
+// object's own.
+enum DrawAttrPart : uint32_t {
+    DRAWATTR_FILL_STYLE = 0x001,
+    DRAWATTR_FILL_COLOR = 0x002,
+    DRAWATTR_GRADIENT = 0x004,
+    DRAWATTR_HATCH = 0x008,
+    DRAWATTR_BITMAP = 0x010,
+    DRAWATTR_LINE_STYLE = 0x020,
+    DRAWATTR_DASH = 0x040,
+    DRAWATTR_LINE_WIDTH = 0x080,
+    DRAWATTR_LINE_COLOR = 0x100,
+    DRAWATTR_AREA = 0x01F,
+    DRAWATTR_LINE = 0x1E0,
+    DRAWATTR_ALL = 0xFFFFFFFF,  // everything, the text's font too
+};
+// The parts of rFrom into rTo.
+void DrawMergeAttr(DrawAttr& rTo, const DrawAttr& rFrom, uint32_t nParts);
+
 // Handles of a rectangle kind, in this order.
 enum DrawHandle : uint16_t {
     DRAWHDL_TOPLEFT,

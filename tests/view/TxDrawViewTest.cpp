@@ -936,6 +936,43 @@ TEST(TxDrawView, RepeatOfDrawingSteps) {
     }
 }
 
+// A change of one part of the attributes (a fill colour, a hatch) keeps
+// every marked object's other parts, and so does its repeat.
+TEST(TxDrawView, AttributePartsKeepTheObjectsOthers) {
+    ClipFixture f;
+    f.aFunc.Activate();
+    DrawObject* aObj[3];
+    for (int i = 0; i < 3; ++i) {
+        aObj[i] = f.Page().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(1000 * i, 0, 1000 * i + 500, 500)));
+        DrawAttr a = aObj[i]->GetAttr();
+        a.lineColor = uint16_t(COL_BLUE + i);
+        a.lineWidth = 10 * i;
+        aObj[i]->SetAttr(a);
+    }
+    f.Draw().MarkObj(aObj[0]);
+    f.Draw().MarkObj(aObj[1]);
+    DrawAttr aNew;
+    aNew.fillColor = COL_YELLOW;
+    aNew.lineColor = COL_BLACK;  // not a part of the change
+    f.Draw().SetAttributes(aNew, DRAWATTR_FILL_COLOR);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(aObj[i]->GetAttr().fillColor, COL_YELLOW) << i;
+        EXPECT_EQ(aObj[i]->GetAttr().lineColor, COL_BLUE + i) << i;
+        EXPECT_EQ(aObj[i]->GetAttr().lineWidth, 10 * i) << i;
+    }
+    f.Draw().UnmarkAll();
+    f.Draw().MarkObj(aObj[2]);
+    ASSERT_TRUE(f.Undo().Repeat());
+    EXPECT_EQ(aObj[2]->GetAttr().fillColor, COL_YELLOW);
+    EXPECT_EQ(aObj[2]->GetAttr().lineColor, COL_BLUE + 2);
+    // With nothing marked only the part of the defaults changes.
+    f.Draw().UnmarkAll();
+    const DrawAttr aWas = f.Draw().GetDefaultAttr();
+    f.Draw().SetAttributes(aNew, DRAWATTR_FILL_COLOR);
+    EXPECT_EQ(f.Draw().GetDefaultAttr().fillColor, COL_YELLOW);
+    EXPECT_EQ(f.Draw().GetDefaultAttr().lineColor, aWas.lineColor);
+}
+
 // A move with the mouse repeats as the same offset; inserting is no step
 // to repeat.
 TEST(TxDrawView, RepeatOfADragAndOfAnInsertion) {

@@ -733,18 +733,20 @@ DrawAttr TxDrawView::GetMarkedAttr() const {
     return rMarks.empty() ? aDefault_ : rMarks[0]->GetAttr();
 }
 
-void TxDrawView::SetAttributes(const DrawAttr& rAttr) {
+void TxDrawView::SetAttributes(const DrawAttr& rAttr, uint32_t nParts) {
     if (!AreObjectsMarked()) {
-        aDefault_ = rAttr;
+        DrawMergeAttr(aDefault_, rAttr, nParts);
         return;
     }
-    auto pGroup = Named(STR_DRAW_ATTR, DRAWREPEAT_ATTR);
+    auto pGroup = Named(STR_DRAW_ATTR, DRAWREPEAT_ATTR, int32_t(nParts));
     DrawRepeat aRepeat = pGroup->GetRepeat();
     aRepeat.attr = rAttr;
     pGroup->SetRepeat(aRepeat);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoAttr>(p));
-        p->SetAttr(rAttr);
+        DrawAttr a = p->GetAttr();
+        DrawMergeAttr(a, rAttr, nParts);
+        p->SetAttr(a);
     }
     Commit(std::move(pGroup));
 }
@@ -930,7 +932,7 @@ bool TxDrawView::Repeat(const DrawRepeat& r) {
         break;
     }
     case DRAWREPEAT_ATTR:
-        SetAttributes(r.attr);
+        SetAttributes(r.attr, uint32_t(r.a));
         break;
     case DRAWREPEAT_DELETE:
         DeleteMarked();

@@ -171,8 +171,9 @@ public:
 
     // ---- changes of the marked objects, each one undo step
     DrawAttr GetMarkedAttr() const;
-    // With nothing marked, the attributes become the defaults.
-    void SetAttributes(const DrawAttr& rAttr);
+    // The parts of the attributes (DrawAttrPart) on every marked object,
+    // or with nothing marked on the defaults.
+    void SetAttributes(const DrawAttr& rAttr, uint32_t nParts = DRAWATTR_ALL);
     void DeleteMarked();
     void SetMarkedLayer(uint8_t nLayer);
     // Horizontal: 1 left, 2 right, 3 centre; vertical: 1 top, 2 bottom, 3
