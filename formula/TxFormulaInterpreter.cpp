@@ -600,9 +600,18 @@ double TxFormulaInterpreter::PopNumber() {
     }
     case TXSTACK_SINGLEREF: {
         uint16_t c, r, t;
-        PopSingleRef(c, r, t);
+        if (stackPos_ >= kSizeSingleRef) {
+            // PopSingleRef in line: the kind is known.
+            stackPos_ = uint16_t(stackPos_ - kSizeSingleRef);
+            const uint8_t* p = stack_ + stackPos_;
+            c = TxReadWord(p);
+            r = TxReadWord(p + 2);
+            t = TxReadWord(p + 4);
+        } else {
+            PopSingleRef(c, r, t);
+        }
         // HasCellNumber and GetCellValue with one look-up of the cell.
-        if (TxCell* cell = errorWord_ == 0 ? GetCell(c, r, t) : nullptr) {
+        if (TxCell* cell = errorWord_ == 0 && doc_ ? doc_->GetCell(c, r, t) : nullptr) {
             if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
             if (cell->GetCellType() == CELLTYPE_NOTE) return 0.0;
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
@@ -848,7 +857,13 @@ void TxFormulaInterpreter::PushConstant() {
     }
     case TXKIND_SINGLEREF:
         if (avail < 7) break;
-        PushSingleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5));
+        // PushSingleRef in line: the code holds the three words as the
+        // stack entry does.
+        if (Reserve(kSizeSingleRef)) {
+            std::memcpy(stack_ + stackPos_, p + 1, 6);
+            stack_[stackPos_ + 6] = TXSTACK_SINGLEREF;
+            stackPos_ = uint16_t(stackPos_ + kSizeSingleRef);
+        }
         codePos_ = uint16_t(codePos_ + 7);
         return;
     case TXKIND_DOUBLEREF:
