@@ -126,9 +126,29 @@ bool TxRunMacroByName(TxDocShell& rShell, const String& rName, Window* pParent) 
     return false;
 }
 
+namespace {
+
+// EditMacro and BasicIDEAppear: the editor of the document's first module
+// (a new "Modul1" when its standard library has none).
+void EditDocumentMacros(TxDocShell& rShell, Window* pParent) {
+    MONDREL* pLib = rShell.GetBasicManager().GETLIB(uint16_t(0));
+    MDXREF<MDMODULE> pModule(pLib->GetModules().Count() ? dynamic_cast<MDMODULE*>(pLib->GetModules().Get(0)) : nullptr);
+    const bool bNew = !pModule;
+    if (bNew) pModule = pLib->MAKEMODULE(String("Modul1"), String("Sub Main\n\nEnd Sub\n"));
+    MacroEditor aEditor(pParent, *pLib, *pModule);
+    if (aEditor.Execute() == 1 || bNew) rShell.SetDocumentModified(true);
+}
+
+}  // namespace
+
 void TxExecuteMacroCommand(PlxRequest& rRequest, TxDocShell& rShell) {
-    if (rRequest.GetSlot() != TX_SID_MACRO_CHOOSER) return;
     Window* pParent = Application::GetAppWindow();
+    if (rRequest.GetSlot() == TX_SID_EDIT_MACRO || rRequest.GetSlot() == TX_SID_BASIC_IDE_APPEAR) {
+        EditDocumentMacros(rShell, pParent);
+        rRequest.Done();
+        return;
+    }
+    if (rRequest.GetSlot() != TX_SID_MACRO_CHOOSER) return;
     MacroChooser aChooser(pParent, {{String("Tabrix"), &TxGetAppBasicManager()},
                                     {rShell.GetTitle(), &rShell.GetBasicManager()}});
     aChooser.EnableEditing(true);
@@ -161,7 +181,9 @@ void TxExecuteMacroCommand(PlxRequest& rRequest, TxDocShell& rShell) {
     if (bChosen) rRequest.Done();
 }
 
-bool TxIsMacroCommandEnabled(uint16_t nSlot) { return nSlot == TX_SID_MACRO_CHOOSER; }
+bool TxIsMacroCommandEnabled(uint16_t nSlot) {
+    return nSlot == TX_SID_MACRO_CHOOSER || nSlot == TX_SID_EDIT_MACRO || nSlot == TX_SID_BASIC_IDE_APPEAR;
+}
 
 BASICMANAGER& TxDocShell::GetBasicManager() {
     if (!pBasicManager_) {

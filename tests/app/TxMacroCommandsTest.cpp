@@ -241,4 +241,24 @@ TEST_F(TxMacroCommandsTest, AMacroByItsName) {
     EXPECT_EQ(aScript.GetPending(), 0u);
 }
 
+// EditMacro opens the editor on the document's first module, a new one
+// when there is none.
+TEST_F(TxMacroCommandsTest, EditMacroOpensTheEditor) {
+    TxDocShell aShell;
+    ASSERT_TRUE(aShell.InitNew());
+    for (uint16_t nSlot : {TX_SID_EDIT_MACRO, TX_SID_BASIC_IDE_APPEAR}) {
+        EXPECT_TRUE(TxIsMacroCommandEnabled(nSlot));
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_MACROEDITOR, 1, [](ModalDialog& r) {
+            EXPECT_EQ(r.GetText(), "BASIC - STANDARD.Modul1");
+        });
+        PlxRequest aRequest(nSlot, PLX_CALL_SYNCHRON, nullptr);
+        TxExecuteMacroCommand(aRequest, aShell);
+        EXPECT_TRUE(aRequest.IsDone());
+        EXPECT_EQ(aScript.GetPending(), 0u);
+    }
+    EXPECT_EQ(aShell.GetBasicManager().GETLIB(uint16_t(0))->GetModules().Count(), 1u);
+    EXPECT_TRUE(aShell.IsModified());
+}
+
 }  // namespace
