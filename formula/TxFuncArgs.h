@@ -124,14 +124,19 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
             uint16_t i = 0;
             if (column->GetCount() == 0) continue;
             if (r1 > column->GetEntryRow(0)) column->Search(r1, i);
-            // The entry array in locals: reading a formula that is neither
-            // dirty nor running computes nothing, so they change only where
-            // a formula was computed on the way (that changes only that
-            // cell, but the entry array is the truth).
-            uint32_t count = column->GetCount();
-            const uint16_t* rows = column->GetEntryRows();
+            // The entries up to row r2 end before entry end. It and the
+            // entry array are kept in locals: reading a formula that is
+            // neither dirty nor running computes nothing, so they change
+            // only where a formula was computed on the way (that changes
+            // only that cell, but the entry array is the truth).
+            auto endOfRange = [column, r2]() {
+                uint16_t e = 0;
+                column->Search(uint16_t(r2 + 1), e);
+                return uint32_t(e);
+            };
+            uint32_t end = endOfRange();
             TxCell* const* cells = column->GetEntryCells();
-            for (uint32_t k = i; k < count && rows[k] <= r2; ++k) {
+            for (uint32_t k = i; k < end; ++k) {
                 TxCell* cell = cells[k];
                 const uint16_t type = cell->GetCellType();
                 if (type == CELLTYPE_VALUE) {
@@ -153,8 +158,7 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
                 uint16_t error;
                 const bool number = formula->GetNumberResult(v, error);
                 if (computes) {
-                    count = column->GetCount();
-                    rows = column->GetEntryRows();
+                    end = endOfRange();
                     cells = column->GetEntryCells();
                 }
                 if (!number) continue;
