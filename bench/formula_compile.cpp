@@ -8,9 +8,8 @@
 // Figures (Release build, 15 cores shared with other builds; callgrind
 // counts of one iteration, times of 15 interleaved rounds beside the build
 // before the change): 5,900 instructions per formula before, 4,330 after;
-// 71.6 ms -> 53.8 ms at best (1.4 -> 1.9 M formulas/s), medians 116 ms ->
-// 85 ms under load; a single round on a quieter machine took 47.6 ms
-// (2.1 M/s).
+// 68.4 ms -> 44.5 ms at best (1.46 -> 2.25 M formulas/s), medians 122 ms ->
+// 70 ms under load.
 
 #include <cstdint>
 #include <random>

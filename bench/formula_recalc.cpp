@@ -32,16 +32,17 @@
 // Figures of BM_FullRecalc (Release build, 15 cores shared with other
 // builds; callgrind counts of one CalcAll, times of 15 interleaved rounds
 // beside the build before the change): 2,204 instructions per formula
-// before, 1,988 after; 38.3 ms -> 33.7 ms at best, medians 55 ms -> 44 ms
-// under load (a round on a quieter machine: 20.4 ms). Of the 1,988: the
-// SUMME walks about 490 (20 instructions per range cell, 20 cells per
-// formula on average), the opcode loop about 290, operand fetches (cell
-// look-ups, pops) about 320, pushes about 175, the fixed work around each
-// formula (the cell's run, the engine call, the interpreter's saving and
-// restoring of the error word, errno and floating-point flags, the result
-// and the format merge) about 400. The time goes mostly to cache misses on
-// the formula cells: the kind byte read of each referenced cell, the pass
-// that marks every formula dirty and the pass that runs them.
+// before, 1,905 after; 31.5 ms -> 22.3 ms at best, medians 47 ms -> 34 ms
+// under load; gnumeric's recalculation of the same formulas took 549 ms in
+// a run of compare_recalc.sh. Of the 1,905: the SUMME walks about 450 (under
+// 20 instructions per range cell, 20 cells per formula on average), the
+// fixed work around each formula about 440 (the cell's run, the engine
+// call, the interpreter's saving and restoring of the error word, errno and
+// floating-point flags, the result and the format merge), operand fetches
+// (pops, cell look-ups) about 330, the opcode loop about 280, pushes about
+// 150, the operators about 110. The time goes mostly to cache misses on the
+// formula cells: the kind read of each referenced cell, the pass that marks
+// every formula dirty and the pass that runs them.
 
 #include <algorithm>
 #include <cstdint>
