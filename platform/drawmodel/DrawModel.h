@@ -194,10 +194,11 @@ private:
 };
 
 // What a repeat of a step does to the objects marked then; the values a,
-// b: a move's offset, a turn's angle (1/100 degree), the parts of attr
-// set (DrawAttrPart), the drawing-order change (0 to the top, 1 to the
-// bottom, 2 one up, 3 one down), the layer, the alignment's horizontal and
-// vertical codes.
+// b (c, d): a move's offset, a turn's angle (1/100 degree), a resize's
+// width and height as fractions a / b and c / d (from the top left), the
+// parts of attr set (DrawAttrPart), the drawing-order change (0 to the top,
+// 1 to the bottom, 2 one up, 3 one down), the layer, the alignment's
+// horizontal and vertical codes.
 enum DrawRepeatKind : uint16_t {
     DRAWREPEAT_NONE,  // the step is not repeated
     DRAWREPEAT_MOVE,
@@ -209,10 +210,11 @@ enum DrawRepeatKind : uint16_t {
     DRAWREPEAT_ALIGN,
     DRAWREPEAT_GROUP,
     DRAWREPEAT_UNGROUP,
+    DRAWREPEAT_RESIZE,
 };
 struct DrawRepeat {
     uint16_t kind = DRAWREPEAT_NONE;
-    int32_t a = 0, b = 0;
+    int32_t a = 0, b = 0, c = 0, d = 0;
     DrawAttr attr;
 };
 

@@ -901,6 +901,8 @@ TEST(TxDrawView, RepeatOfDrawingSteps) {
              EXPECT_EQ(o.GetAttr().fillStyle, DRAWFILL_HATCH);
              EXPECT_EQ(o.GetAttr().hatch, DrawHatchList()[2].aValue);
          }},
+        {"resize", [](TxDrawView& v) { v.TransformMarked(Rectangle(1000, 1000, 2000, 1250), 0); },
+         [](const DrawPage&, const DrawObject& o) { EXPECT_EQ(o.GetRect(), Rectangle(3000, 1000, 4000, 1250)); }},
         {"turn", [](TxDrawView& v) { v.TransformMarked(v.GetMarkedRect(), 3000); },
          [](const DrawPage&, const DrawObject& o) { EXPECT_EQ(o.GetRotation(), 3000); }},
         {"to the top", [](TxDrawView& v) { v.PutMarkedToTop(); },
@@ -990,6 +992,21 @@ TEST(TxDrawView, RepeatOfADragAndOfAnInsertion) {
     ASSERT_TRUE(f.Undo().Repeat());
     EXPECT_EQ(b->GetBoundRect().Left() - aWas.Left(), aMoved.Left() - f.ToDraw(20, 20).x);
     EXPECT_EQ(b->GetBoundRect().Top() - aWas.Top(), aMoved.Top() - f.ToDraw(20, 20).y);
+    // A handle dragged: the same fractions on the next object.
+    f.Draw().UnmarkAll();
+    f.Draw().MarkObj(a);
+    const Rectangle aBefore = a->GetRect();
+    const Point aCorner = TxDrawMapping(f.aView.GetViewState(), 2).ToPixel(aBefore.BottomRight());
+    Send(f.Pane(), {{'d', aCorner.x, aCorner.y}, {'m', aCorner.x + 20, aCorner.y + 10}, {'u', aCorner.x + 40, aCorner.y + 20}});
+    const Rectangle aAfter = a->GetRect();
+    ASSERT_NE(aAfter, aBefore);
+    f.Draw().UnmarkAll();
+    f.Draw().MarkObj(b);
+    const Rectangle aB = b->GetRect();
+    ASSERT_TRUE(f.Undo().Repeat());
+    EXPECT_EQ(b->GetRect().TopLeft(), aB.TopLeft());
+    EXPECT_EQ(b->GetRect().Right() - aB.Left(),
+              int64_t(aB.Right() - aB.Left()) * (aAfter.Right() - aAfter.Left()) / (aBefore.Right() - aBefore.Left()));
     f.Draw().InsertObject(std::make_unique<DrawObject>(DRAWOBJ_RECT, Rectangle(0, 0, 100, 100)));
     EXPECT_FALSE(f.Undo().CanRepeat());
 }

@@ -699,11 +699,23 @@ bool TxDrawView::EndAction() {
                 pSaved->Undo();
                 const Rectangle a = p->GetBoundRect();
                 pSaved->Redo();
-                aRepeat = {DRAWREPEAT_MOVE, b.Left() - a.Left(), b.Top() - a.Top(), {}};
+                aRepeat.kind = DRAWREPEAT_MOVE;
+                aRepeat.a = b.Left() - a.Left();
+                aRepeat.b = b.Top() - a.Top();
             } else if (pGroup->GetActionCount() == 0 && nId == STR_DRAW_ROTATE && !p->IsPolyObject() && !p->IsGroup()) {
-                aRepeat = {DRAWREPEAT_ROTATE, now.rotation - before.rotation, 0, {}};
+                aRepeat.kind = DRAWREPEAT_ROTATE;
+                aRepeat.a = now.rotation - before.rotation;
             }
             pGroup->AddAction(std::move(pSaved));
+        }
+        if (nId == STR_DRAW_RESIZE) {
+            // The marked objects' rectangle grew or shrank by fractions.
+            const Rectangle to = GetMarkedRect();
+            aRepeat.kind = DRAWREPEAT_RESIZE;
+            aRepeat.a = std::max(to.Right() - to.Left(), 1);
+            aRepeat.b = std::max(aDragRect_.Right() - aDragRect_.Left(), 1);
+            aRepeat.c = std::max(to.Bottom() - to.Top(), 1);
+            aRepeat.d = std::max(aDragRect_.Bottom() - aDragRect_.Top(), 1);
         }
         pGroup->SetRepeat(aRepeat);
         aDragSaved_.clear();
@@ -931,6 +943,15 @@ bool TxDrawView::Repeat(const DrawRepeat& r) {
         TransformMarked(m, r.a);
         break;
     }
+    case DRAWREPEAT_RESIZE: {
+        if (r.b <= 0 || r.d <= 0) return false;
+        const Rectangle m = GetMarkedRect();
+        const int64_t w = int64_t(m.Right() - m.Left()) * r.a / r.b, h = int64_t(m.Bottom() - m.Top()) * r.c / r.d;
+        TransformMarked(Rectangle(m.Left(), m.Top(), int32_t(std::clamp<int64_t>(m.Left() + w, m.Left(), INT32_MAX)),
+                                  int32_t(std::clamp<int64_t>(m.Top() + h, m.Top(), INT32_MAX))),
+                        0);
+        break;
+    }
     case DRAWREPEAT_ATTR:
         SetAttributes(r.attr, uint32_t(r.a));
         break;
@@ -968,6 +989,16 @@ void TxDrawView::TransformMarked(const Rectangle& rTo, int32_t nAngle) {
     to.Justify();
     auto pGroup = Named(nAngle ? STR_DRAW_ROTATE : STR_DRAW_RESIZE, to == from && nAngle ? DRAWREPEAT_ROTATE : DRAWREPEAT_NONE,
                         nAngle);
+    if (!nAngle && to != from) {
+        // A new size repeats as the same fractions (a new place does not).
+        DrawRepeat aRepeat;
+        aRepeat.kind = DRAWREPEAT_RESIZE;
+        aRepeat.a = std::max(to.Right() - to.Left(), 1);
+        aRepeat.b = std::max(from.Right() - from.Left(), 1);
+        aRepeat.c = std::max(to.Bottom() - to.Top(), 1);
+        aRepeat.d = std::max(from.Bottom() - from.Top(), 1);
+        pGroup->SetRepeat(aRepeat);
+    }
     const int32_t w = std::max(from.Right() - from.Left(), 1), h = std::max(from.Bottom() - from.Top(), 1);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoGeometry>(p));
