@@ -355,6 +355,29 @@ TEST(TxPivotCommandsTest, RecalcAndDeleteThroughThePivotShell) {
     EXPECT_EQ(w.Text(c1, r1), "");
 }
 
+TEST(TxPivotCommandsTest, TheDialogOverAPivotShowsItsFieldsAndMarksItsSource) {
+    PivotWindow w;
+    MakeRegionByProduct(w);
+    uint16_t c, r;
+    ASSERT_TRUE(w.Find("Nord", c, r));
+    w.pView->GetView().SetCursorPos(uint16_t(c + 1), r, true);
+    ASSERT_TRUE(w.Run(TX_SID_OPEN_PIVOT).bDone);
+    TxPivotDialog* p = TxGetPivotDialog();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(Columns(*p, PIVOT_AREA_ROW), std::vector<uint16_t>{0});
+    EXPECT_EQ(Columns(*p, PIVOT_AREA_COL), std::vector<uint16_t>{1});
+    EXPECT_EQ(p->GetArea(PIVOT_AREA_DATA).GetButtonText(0).ToUtf8(), "Summe - Umsatz");
+    EXPECT_EQ(Ctl<Edit>(*p, 1).GetText().ToUtf8(), "$Tabelle1.$A$23");
+    uint16_t c1, r1, t1, c2, r2, t2;
+    ASSERT_TRUE(w.Doc().IsMarked());
+    w.Doc().GetMarkArea(c1, r1, t1, c2, r2, t2);
+    EXPECT_EQ(std::vector<uint16_t>({c1, r1, c2, r2}), std::vector<uint16_t>({0, 0, 2, 20}));
+    // OK rebuilds it in its place.
+    Ctl<OKButton>(*p, 100).Click();
+    EXPECT_EQ(w.Pivots().GetCount(), 1);
+    EXPECT_TRUE(w.Find("Nord", c, r));
+}
+
 TEST(TxPivotCommandsTest, FieldButtonsInTheGridMoveAndRemoveFields) {
     struct VirtualClock {
         VirtualClock() { Timer::UseVirtualClock(true); }
