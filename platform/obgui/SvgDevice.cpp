@@ -117,10 +117,14 @@ void SvgDevice::RecordCall(DrawCall eCall, const std::vector<Point>& rPoints, co
         // The lines as a pattern of the distance (unturned).
         const std::string aId = "h" + Num(++nClips_);
         const std::string d = Num(std::max(2, rPoints[1].y));
+        const std::string aStroke = "\" stroke=\"" + Hex(Color(uint32_t(rPoints[1].x))) + "\"/>";
+        std::string aLines = "<line x1=\"0\" y1=\"0\" x2=\"" + d + "\" y2=\"0" + aStroke;
+        // Double adds the lines at right angles, triple the diagonal.
+        if (rPoints[0].x >= 1) aLines += "<line x1=\"0\" y1=\"0\" x2=\"0\" y2=\"" + d + aStroke;
+        if (rPoints[0].x >= 2) aLines += "<line x1=\"0\" y1=\"" + d + "\" x2=\"" + d + "\" y2=\"0" + aStroke;
         aDefs_ += "<pattern id=\"" + aId + "\" width=\"" + d + "\" height=\"" + d +
-                  "\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(" + Num(-rPoints[0].y / 10) +
-                  ")\"><line x1=\"0\" y1=\"0\" x2=\"" + d + "\" y2=\"0\" stroke=\"" + Hex(Color(uint32_t(rPoints[1].x))) +
-                  "\"/></pattern>\n";
+                  "\" patternUnits=\"userSpaceOnUse\" patternTransform=\"rotate(" + Num(-rPoints[0].y / 10) + ")\">" +
+                  aLines + "</pattern>\n";
         aBody_ += "<polygon points=\"" + Points(rPoints, 2) + "\" fill=\"url(#" + aId + ")\" stroke=\"none\"" + aClip +
                   "/>\n";
         break;
