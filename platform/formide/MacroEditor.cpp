@@ -4,6 +4,7 @@
 
 #include "basic/BasicDll.h"
 #include "basic/MdModule.h"
+#include "basic/MdTextPortions.h"
 #include "basic/Mondrel.h"
 
 namespace {
@@ -27,6 +28,20 @@ MacroEditor::MacroEditor(Window* parent, MONDREL& library, MDMODULE& module)
     Window::SetText(title);
     compile_.SetText(BASICRESSTRING(STR_COMPILE));
     source_.SetText(module.GetSource());
+    // The syntax colours of the tokenizer: keywords, names, texts, numbers,
+    // operators and the control character.
+    source_.SetLineColors([this](const String& line) {
+        static const Color colors[] = {Color(0x000000), Color(0x00007F), Color(0x000000), Color(0x9F1010),
+                                       Color(0x007070), Color(0x000000), Color(0x7F7F7F)};
+        MDTEXTPORTIONS portions;
+        library_.HIGHLIGHT(line, portions);
+        std::vector<TextColorSpan> spans;
+        for (uint16_t i = 0; i < portions.Count(); ++i) {
+            const MDTEXTPORTION& p = portions[i];
+            spans.push_back({p.first, p.last, colors[p.kind < 7 ? p.kind : 0]});
+        }
+        return spans;
+    });
     source_.SetSizePixel(Size(560, 320));
     source_.SetMinSizePixel(Size(560, 320));
     compile_.SetClickHdl([this](PushButton&) { Compile(); });

@@ -1,5 +1,7 @@
 // The BASIC editor of one module (Bearbeiten and Neu of the macro chooser):
-// the module's source in a text field; "Übersetzen" compiles it and shows
+// the module's source in a text field, in the tokenizer's syntax colours
+// (keywords dark blue, texts dark red, numbers dark cyan); "Übersetzen"
+// compiles it and shows
 // the first error with its line and column, OK keeps the source in the
 // module and compiles it (a source with errors is kept too, without code),
 // Abbrechen leaves the module as it was.

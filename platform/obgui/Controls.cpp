@@ -7,6 +7,9 @@
 #include <QtCore/QLocale>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QPixmap>
+#include <QtGui/QSyntaxHighlighter>
+#include <QtGui/QTextCharFormat>
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QBoxLayout>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -383,6 +386,53 @@ void MultiLineEdit::ShowText() {
         const QSignalBlocker aBlock(p);
         p->setPlainText(ToQ(GetText()));
     }
+}
+
+namespace {
+
+// The line colours of a MultiLineEdit, applied by the toolkit to each line
+// as it changes.
+class LineColorHighlighter final : public QSyntaxHighlighter {
+public:
+    LineColorHighlighter(QTextDocument* pDoc, MultiLineEdit::LineColors fn)
+        : QSyntaxHighlighter(pDoc), fn_(std::move(fn)) {}
+
+protected:
+    void highlightBlock(const QString& rText) override {
+        const int n = int(rText.size());
+        for (const TextColorSpan& r : fn_(FromQ(rText))) {
+            if (r.nFirst >= n || r.nLast < r.nFirst) continue;
+            QTextCharFormat aFormat;
+            aFormat.setForeground(QColor(r.aColor.GetRed(), r.aColor.GetGreen(), r.aColor.GetBlue()));
+            setFormat(r.nFirst, std::min<int>(r.nLast, n - 1) - r.nFirst + 1, aFormat);
+        }
+    }
+
+private:
+    MultiLineEdit::LineColors fn_;
+};
+
+}  // namespace
+
+void MultiLineEdit::SetLineColors(LineColors fn) {
+    fnColors_ = fn;
+    if (auto* p = WidgetAs<QPlainTextEdit>(*this)) {
+        for (auto* pOld : p->document()->findChildren<LineColorHighlighter*>()) delete pOld;
+        if (fn) new LineColorHighlighter(p->document(), std::move(fn));
+    }
+}
+
+std::vector<TextColorSpan> MultiLineEdit::GetLineColors(uint16_t nLine) const {
+    if (!fnColors_) return {};
+    const std::string aText(GetText().GetStr(), GetText().Len());
+    size_t nAt = 0;
+    for (uint16_t i = 0; i < nLine; ++i) {
+        nAt = aText.find('\n', nAt);
+        if (nAt == std::string::npos) return {};
+        ++nAt;
+    }
+    const size_t nEnd = std::min(aText.find('\n', nAt), aText.size());
+    return fnColors_(String(aText.data() + nAt, uint16_t(nEnd - nAt)));
 }
 
 // ---- number fields

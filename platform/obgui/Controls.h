@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "obgui/Color.h"
 #include "obgui/MessageBox.h"
 #include "obgui/Window.h"
 #include "rtools/String.h"
@@ -221,6 +222,13 @@ private:
 };
 
 // A text of several lines (lines separated by "\n").
+// A coloured part of a line: columns first..last (from 0, both included).
+struct TextColorSpan {
+    uint16_t nFirst = 0;
+    uint16_t nLast = 0;
+    Color aColor;
+};
+
 class MultiLineEdit : public Control {
 public:
     MultiLineEdit(Window* pParent, uint16_t nId, uint32_t nStyle = 0);
@@ -229,11 +237,19 @@ public:
     void SetModifyHdl(std::function<void(MultiLineEdit&)> fn) { fnModify_ = std::move(fn); }
     void Type(const String& rText);
 
+    // Colours the text as it is shown and edited, a line at a time (syntax
+    // colours of a program text); the function gets a line's text.
+    using LineColors = std::function<std::vector<TextColorSpan>(const String& rLine)>;
+    void SetLineColors(LineColors fn);
+    // The colours of line n (from 0) of the text, as the function gives them.
+    std::vector<TextColorSpan> GetLineColors(uint16_t nLine) const;
+
 protected:
     void ShowText() override;
 
 private:
     std::function<void(MultiLineEdit&)> fnModify_;
+    LineColors fnColors_;
 };
 
 // A number with a fixed count of decimal digits, kept as an integer scaled

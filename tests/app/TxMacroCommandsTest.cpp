@@ -174,6 +174,13 @@ TEST_F(TxMacroCommandsTest, AMacroWrittenInTheEditorRuns) {
     aScript.ExpectDialog(RID_MACROEDITOR, 1, [](ModalDialog& r) {
         auto* pSource = FindControl<MultiLineEdit>(r, MACROEDIT_ID_SOURCE);
         EXPECT_EQ(pSource->GetText().ToUtf8(), "Sub Rechne\n\nEnd Sub\n");
+        // "Sub" and "End Sub" are keywords, "Rechne" a name.
+        const std::vector<TextColorSpan> aFirst = pSource->GetLineColors(0);
+        ASSERT_GE(aFirst.size(), 2u);
+        EXPECT_EQ(aFirst[0].nFirst, 0);
+        EXPECT_EQ(aFirst[0].nLast, 2);
+        EXPECT_EQ(aFirst[0].aColor, Color(0x00007F));
+        EXPECT_EQ(aFirst[1].aColor, Color(0x000000));
         // An error shows with its line and column; the text stays.
         pSource->SetText(String("Sub Rechne\n  x = 1 + )\nEnd Sub\n"));
         FindControl<PushButton>(r, MACROEDIT_ID_COMPILE)->Click();
