@@ -150,6 +150,8 @@ void TxViewFunc::ShowTable(const String& rName) {
         rState_.SetTable(nFound);
     }
     BroadcastDocChanged(rShell_);
+    // Whether a table is hidden is kept in the file.
+    rShell_.SetDocumentModified(true);
 }
 
 void TxViewFunc::HideTable() {
@@ -168,6 +170,7 @@ void TxViewFunc::HideTable() {
         pView->UpdateTableTabs();
     }
     BroadcastDocChanged(rShell_);
+    rShell_.SetDocumentModified(true);
 }
 
 // ---- scenarios

@@ -394,6 +394,11 @@ bool PlxItemPool::Store(ObStream& rStream) const {
             }
             MemoryStream aItem;
             pItem->Store(aItem);
+            // An item that could not be written fails the whole pool.
+            if (aItem.GetError() != ERRCODE_NONE) {
+                rStream.SetError(aItem.GetError());
+                return false;
+            }
             const uint32_t nLen = aItem.GetEndOfData();
             // A pooled item always counts at least the one reference it came in with.
             rStream << std::max<uint16_t>(pItem->GetRefCount(), 1) << nLen;
@@ -401,7 +406,7 @@ bool PlxItemPool::Store(ObStream& rStream) const {
         }
     }
     rStream << uint8_t(pSecondary_ ? 1 : 0);
-    if (pSecondary_) pSecondary_->Store(rStream);
+    if (pSecondary_ && !pSecondary_->Store(rStream)) return false;
     rStream << POOL_END;
     return rStream.GetError() == ERRCODE_NONE;
 }

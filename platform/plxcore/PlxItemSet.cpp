@@ -285,6 +285,11 @@ bool PlxItemSet::Store(ObStream& rStream, bool bDirect) const {
         } else {
             MemoryStream aItem;
             r.pItem->Store(aItem);
+            // An item that could not be written fails the whole set.
+            if (aItem.GetError() != ERRCODE_NONE) {
+                rStream.SetError(aItem.GetError());
+                return false;
+            }
             const uint32_t nLen = aItem.GetEndOfData();
             rStream << uint8_t(KIND_VALUE) << r.pItem->GetVersion() << nLen;
             if (nLen) rStream.Write(aItem.GetData(), nLen);

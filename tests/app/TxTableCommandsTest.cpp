@@ -290,14 +290,19 @@ TEST(TxTableCommands, CopyIntoAnotherOpenDocument) {
 TEST(TxTableCommands, HideAndShow) {
     TableWindow w;
     w.pView->GetView().SetTable(1);
+    // Hiding and showing are changes of the document: they are saved.
+    w.pDoc->SetModified(false);
     EXPECT_TRUE(w.Run(TX_SID_HIDE_TABLE).bDone);
+    EXPECT_TRUE(w.pDoc->IsModified());
     w.pView->GetView().SetTable(2);
     EXPECT_TRUE(w.Run(TX_SID_HIDE_TABLE).bDone);
     EXPECT_EQ(w.Tables(), "Tabelle1,(Tabelle2),(Tabelle3)");
     EXPECT_EQ(w.State().GetTableNo(), 0);
+    w.pDoc->SetModified(false);
     // The only visible table stays.
     w.Run(TX_SID_HIDE_TABLE);
     EXPECT_EQ(w.Tables(), "Tabelle1,(Tabelle2),(Tabelle3)");
+    EXPECT_FALSE(w.pDoc->IsModified());
     std::vector<std::string> aListed;
     w.aBoxes.ExpectDialog(RID_TX_SELECT_ENTRY_DIALOG, RET_OK, [&](ModalDialog& r) {
         ListBox& rList = Ctl<ListBox>(r, 10);
@@ -308,6 +313,7 @@ TEST(TxTableCommands, HideAndShow) {
     EXPECT_EQ(aListed, (std::vector<std::string>{"Tabelle2", "Tabelle3"}));
     EXPECT_EQ(w.Tables(), "Tabelle1,(Tabelle2),Tabelle3");
     EXPECT_EQ(w.State().GetTableNo(), 2);
+    EXPECT_TRUE(w.pDoc->IsModified());
     w.NoBoxesLeft();
 }
 

@@ -243,6 +243,20 @@ TEST(PlxItemSet, StoreAndLoadThroughThePool) {
     EXPECT_EQ(aSet.GetItem(1)->GetRefCount(), 1);
 }
 
+// A value that cannot be written fails the set written by value; by index
+// the set writes no value of its own.
+TEST(PlxItemSet, UnwritableValueFailsTheStore) {
+    TestPool aPool;
+    PlxItemSet aSet(aPool, 1, 8);
+    aSet.Put(PlxStringItem(2, String("abc")));
+    aSet.Put(UnwritableItem(1, 99));
+    MemoryStream aDirect;
+    EXPECT_FALSE(aSet.Store(aDirect, true));
+    EXPECT_EQ(aDirect.GetError(), ERRCODE_IO_CANTWRITE);
+    MemoryStream aByIndex;
+    EXPECT_TRUE(aSet.Store(aByIndex, false));
+}
+
 TEST(PlxItemSet, DamagedSetStreamFails) {
     TestPool aPool;
     struct Case {

@@ -88,6 +88,19 @@ TEST(PlxPoolStream, RoundTripKeepsIndexesAndCounts) {
     aLoaded.Remove(rAgain);
 }
 
+// An item whose value cannot be written fails the pool, in the pool itself
+// and in its secondary pool.
+TEST(PlxPoolStream, UnwritableItemFailsTheStore) {
+    for (uint16_t nWhich : {1, 20}) {
+        SCOPED_TRACE(nWhich);
+        Filled aSource;
+        aSource.Hold(aSource.aPool.Put(UnwritableItem(nWhich, 99)));
+        MemoryStream aStream;
+        EXPECT_FALSE(aSource.aPool.Store(aStream));
+        EXPECT_EQ(aStream.GetError(), ERRCODE_IO_CANTWRITE);
+    }
+}
+
 TEST(PlxPoolStream, ReleasingLoadedReferencesFreesItems) {
     // A loaded holder that gives back what it held leaves nothing behind:
     // a pattern pooled once and referenced by one run.

@@ -13,6 +13,18 @@
 #include "plxcore/PlxItemSet.h"
 #include "plxcore/PlxSetItem.h"
 #include "plxcore/PlxStringItem.h"
+#include "rtools/ObStream.h"
+
+// A number item whose value cannot be written: Store sets the stream's error.
+class UnwritableItem : public PlxUInt16Item {
+public:
+    using PlxUInt16Item::PlxUInt16Item;
+    ObStream& Store(ObStream& rStream) const override {
+        rStream.SetError(ERRCODE_IO_CANTWRITE);
+        return rStream;
+    }
+    PlxPoolItem* Clone(PlxItemPool* = nullptr) const override { return new UnwritableItem(*this); }
+};
 
 inline const PlxItemInfo aTestSlots[8] = {{10001}, {10002}, {0}, {0}, {0}, {0}, {0}, {10008}};
 
