@@ -5,6 +5,7 @@
 #include "dbfront/KovDatabaseList.h"
 #include "dbfront/KovDbStatus.h"
 #include "dbfront/KovQueryDocSh.h"
+#include "dbfront/KovQuerySqlDesignViewSh.h"
 #include "dbfront/KovResources.h"
 #include "dbfront/KovSourceDialog.h"
 #include "dbfront/KovSqlWindow.h"
@@ -39,6 +40,7 @@ KovObject::KovObject() {
         return std::unique_ptr<KovQueryView>(std::move(pWindow));
     };
     fnChooseSource_ = KovChooseDataSource;
+    fnSwitchView_ = KovOpenQueryView;
 }
 
 KovObject::~KovObject() {
@@ -91,6 +93,33 @@ void KovObject::PostCloseQuerySh(uint32_t nId) {
     std::weak_ptr<bool> pAlive = pAlive_;
     Application::PostUserEvent([this, pAlive, nId] {
         if (auto p = pAlive.lock(); p && *p) CloseQuerySh(nId);
+    });
+}
+
+void KovObject::ShowQueryView(uint32_t nId, uint16_t nViewId) {
+    KovQueryDocSh* pDoc = GetQuerySh(nId);
+    if (!pDoc || nViewId < KOV_VIEWID_SIMPLE || nViewId > KOV_VIEWID_BROWSE) return;
+    static const uint16_t aSlots[] = {KOV_SID_VIEW_SIMPLE, KOV_SID_VIEW_SQL, KOV_SID_VIEW_GRAPHIC, KOV_SID_VIEW_BROWSE};
+    Entry& rEntry = aShells_[nId - 1];
+    Point aPos;
+    Size aSize;
+    Window* pOld = rEntry.pView ? rEntry.pView->GetViewWindow() : nullptr;
+    if (pOld) {
+        aPos = pOld->GetPosPixel();
+        aSize = pOld->GetSizePixel();
+    }
+    pDoc->Execute(aSlots[nViewId - KOV_VIEWID_SIMPLE]);
+    // The old window goes before the new one listens to the document.
+    rEntry.pView.reset();
+    if (fnSwitchView_) rEntry.pView = fnSwitchView_(*this, nId, *pDoc, nViewId);
+    if (Window* pNew = pOld && rEntry.pView ? rEntry.pView->GetViewWindow() : nullptr)
+        pNew->SetPosSizePixel(aPos, aSize);
+}
+
+void KovObject::PostShowQueryView(uint32_t nId, uint16_t nViewId) {
+    std::weak_ptr<bool> pAlive = pAlive_;
+    Application::PostUserEvent([this, pAlive, nId, nViewId] {
+        if (auto p = pAlive.lock(); p && *p) ShowQueryView(nId, nViewId);
     });
 }
 

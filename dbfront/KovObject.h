@@ -39,6 +39,8 @@ enum KovQueryOptionType : uint16_t { KOV_QUERY_OPTION_NONE = 0 };
 class KovQueryView {
 public:
     virtual ~KovQueryView() = default;
+    // The window, whose place a view switched to takes; null for none.
+    virtual Window* GetViewWindow() { return nullptr; }
 };
 
 class KovObject {
@@ -99,6 +101,14 @@ public:
     void ShowDbStatus(const VrnStatus& rStatus);
 
     void SetViewOpener(ViewOpener fn) { fnOpenView_ = std::move(fn); }
+    // The document of the id switches to the view nViewId (117..120): it
+    // commits the old view's text and records the mode; the new view's
+    // window (KovOpenQueryView, or the switch opener set) takes the old
+    // one's place. The posted form runs from the message loop, for the view
+    // that asks for its own replacement.
+    void ShowQueryView(uint32_t nId, uint16_t nViewId);
+    void PostShowQueryView(uint32_t nId, uint16_t nViewId);
+    void SetViewSwitcher(ViewOpener fn) { fnSwitchView_ = std::move(fn); }
     void SetSourceChooser(SourceChooser fn) { fnChooseSource_ = std::move(fn); }
 
 private:
@@ -112,5 +122,6 @@ private:
     std::shared_ptr<bool> pAlive_ = std::make_shared<bool>(true);
     std::unique_ptr<VrnConnection> pAdrConnection_;
     ViewOpener fnOpenView_;
+    ViewOpener fnSwitchView_;
     SourceChooser fnChooseSource_;
 };

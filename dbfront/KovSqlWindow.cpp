@@ -1,6 +1,7 @@
 #include "dbfront/KovSqlWindow.h"
 
 #include "dbfront/KovQueryDocSh.h"
+#include "dbfront/KovQuerySqlDesignViewSh.h"
 #include "dbfront/KovResources.h"
 #include "plxcore/PlxHint.h"
 
@@ -15,6 +16,7 @@ enum : uint16_t {
     TXT_LOAD = 6,
     TXT_CLOSE = 7,
     TXT_CHECKED = 8,
+    TXT_BROWSE = 9,
 };
 }  // namespace
 
@@ -30,7 +32,8 @@ KovSqlWindow::KovSqlWindow(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc
       aCheck_(this, 5),
       aSave_(this, 6),
       aLoad_(this, 7),
-      aClose_(this, 8) {
+      aClose_(this, 8),
+      aBrowse_(this, 9) {
     SetText(KovResString(RID_KOV_SQL_WINDOW) + String(": ") + rDoc.GetTitle());
     aLabel_.SetText(GetResText(TXT_LABEL));
     aDirect_.SetText(GetResText(TXT_DIRECT));
@@ -39,6 +42,7 @@ KovSqlWindow::KovSqlWindow(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc
     aSave_.SetText(GetResText(TXT_SAVE));
     aLoad_.SetText(GetResText(TXT_LOAD));
     aClose_.SetText(GetResText(TXT_CLOSE));
+    aBrowse_.SetText(GetResText(TXT_BROWSE));
     ShowText();
     aSend_.Enable((rDoc.GetSendPermissions() & 1) != 0);
     aDirect_.SetClickHdl([this](CheckBox& r) { rDoc_.SetDirectSql(r.IsChecked()); });
@@ -61,12 +65,13 @@ KovSqlWindow::KovSqlWindow(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc
     aSave_.SetClickHdl([this](PushButton&) { rDoc_.Execute(KOV_SID_SAVE_QUERY); });
     aLoad_.SetClickHdl([this](PushButton&) { rDoc_.Execute(KOV_SID_LOAD_QUERY); });
     aClose_.SetClickHdl([this](PushButton&) { rObject_.PostCloseQuerySh(nId_); });
+    aBrowse_.SetClickHdl([this](PushButton&) { rObject_.PostShowQueryView(nId_, KOV_VIEWID_BROWSE); });
     StartListening(rDoc);
     SetLayout(LayoutBox()
                   .Add(aLabel_)
                   .Add(aEdit_)
                   .Add(aDirect_)
-                  .Add(LayoutBox(LayoutBox::ROW).Add(aSend_).Add(aCheck_).Add(aSave_).Add(aLoad_).Add(aClose_)));
+                  .Add(LayoutBox(LayoutBox::ROW).Add(aSend_).Add(aCheck_).Add(aSave_).Add(aLoad_).Add(aBrowse_).Add(aClose_)));
     aEdit_.GrabFocus();
 }
 

@@ -30,6 +30,9 @@ public:
     PushButton& GetSendButton() { return aSend_; }
     PushButton& GetCheckButton() { return aCheck_; }
     PushButton& GetCloseButton() { return aClose_; }
+    // Shows the result in the data browser, which takes the window's place.
+    PushButton& GetBrowseButton() { return aBrowse_; }
+    Window* GetViewWindow() override { return this; }
 
     void Notify(PlxBroadcaster& rSource, const PlxHint& rHint) override;
 
@@ -45,4 +48,5 @@ private:
     PushButton aSave_;
     PushButton aLoad_;
     PushButton aClose_;
+    PushButton aBrowse_;
 };
