@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbfront/KovBrowseWindow.h"
+#include "dbfront/KovQueryDesignViewSh.h"
 #include "dbfront/KovQueryDocSh.h"
 #include "dbfront/KovResources.h"
 #include "plxapp/PlxApplication.h"
@@ -172,6 +173,7 @@ void KovQuerySqlDesignViewSh::Notify(PlxBroadcaster&, const PlxHint& rHint) {
 
 std::unique_ptr<KovQueryView> KovOpenQueryView(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc,
                                                uint16_t nViewId) {
+    if (nViewId == KOV_VIEWID_SIMPLE || nViewId == KOV_VIEWID_GRAPHIC) return KovOpenDesignView(rObject, nId, rDoc, nViewId);
     std::unique_ptr<KovQueryViewSh> pView;
     if (nViewId == KOV_VIEWID_BROWSE)
         pView = std::make_unique<KovQueryBrowseViewSh>(rObject, nId, rDoc);

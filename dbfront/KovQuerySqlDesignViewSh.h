@@ -122,7 +122,8 @@ private:
     PushButton aClear_;
 };
 
-// The window of a query document in the view of the id (118 SQL text,
-// 120 data browser; others the SQL text), shown; for KovObject's opener.
+// The window of a query document in the view of the id (117 simple design,
+// 118 SQL text, 119 graphic design, 120 data browser; others the SQL text),
+// shown; for KovObject's opener.
 std::unique_ptr<KovQueryView> KovOpenQueryView(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc,
                                                uint16_t nViewId);

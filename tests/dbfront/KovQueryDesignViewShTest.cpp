@@ -108,4 +108,22 @@ TEST_F(KovQueryDesignViewShTest, TheSimpleViewReadsWritesBackAndEmpties) {
     EXPECT_EQ(pDoc->GetSql(), "SELECT * FROM ");
 }
 
+TEST_F(KovQueryDesignViewShTest, SwitchingViewsKeepsWhatTheDesignsCannotShow) {
+    aObject.SetViewOpener({});
+    const uint32_t nId = aObject.CreateQuerySh(pConnection.get(), nullptr, String("Q"), KOV_VIEW_SQL, 1,
+                                               "SELECT E.ENAME FROM EMP E WHERE E.SAL > 1000", 0, KOV_OPTION_SEND);
+    KovQueryDocSh& rDoc = *aObject.GetQuerySh(nId);
+    aObject.ShowQueryView(nId, KOV_VIEWID_GRAPHIC);
+    EXPECT_EQ(rDoc.GetViewMode(), KOV_VIEW_GRAPHIC);
+    aObject.ShowQueryView(nId, KOV_VIEWID_SQL);
+    EXPECT_EQ(rDoc.GetSql(), "SELECT E.ENAME FROM EMP E WHERE  E.SAL > 1000");
+    // The simple form cannot show the field list: the SQL stays.
+    aObject.ShowQueryView(nId, KOV_VIEWID_SIMPLE);
+    EXPECT_EQ(rDoc.GetViewMode(), KOV_VIEW_SIMPLE);
+    aObject.ShowQueryView(nId, KOV_VIEWID_GRAPHIC);
+    EXPECT_EQ(rDoc.GetSql(), "SELECT E.ENAME FROM EMP E WHERE  E.SAL > 1000");
+    aObject.ShowQueryView(nId, KOV_VIEWID_SQL);
+    EXPECT_EQ(rDoc.GetSql(), "SELECT E.ENAME FROM EMP E WHERE  E.SAL > 1000");
+}
+
 }  // namespace
