@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../vrnconn/VrnTestOdbc.h"
+#include "KovTestRows.h"
 #include "dbfront/KovGraphicDesign.h"
 #include "dbfront/KovGraphicSql.h"
 #include "dbfront/KovQueryDocSh.h"
@@ -218,20 +219,7 @@ protected:
         vrntest::Run(*pConnection, "INSERT INTO \"Kunden Liste\" VALUES (1, 'Anna'), (2, 'O''Neil')");
     }
 
-    // The rows of a query, each as "a|b|c", sorted.
-    std::vector<std::string> Rows(const String& rSql) {
-        std::vector<std::string> a;
-        auto s = pConnection->CreateStatement();
-        EXPECT_TRUE(s->Execute(rSql, 1)) << rSql.ToUtf8() << ": " << s->GetStatus().GetMessage().ToUtf8();
-        while (s->Fetch()) {
-            std::string aRow;
-            for (uint16_t i = 1; i <= s->GetCurrentRow()->GetCount(); ++i)
-                aRow += s->GetCurrentRow()->Get(i)->GETSTRING().ToUtf8() + "|";
-            a.push_back(aRow);
-        }
-        std::sort(a.begin(), a.end());
-        return a;
-    }
+    std::vector<std::string> Rows(const String& rSql) { return KovTestRows(*pConnection, rSql); }
 
     std::unique_ptr<VrnConnection> pConnection;
 };

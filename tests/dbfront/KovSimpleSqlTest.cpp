@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../vrnconn/VrnTestOdbc.h"
+#include "KovTestRows.h"
 #include "dbfront/KovQueryDocSh.h"
 #include "dbfront/KovResources.h"
 #include "dbfront/KovSimpleForm.h"
@@ -39,19 +40,7 @@ protected:
         r.Select(n);
     }
 
-    std::vector<std::string> Rows(const String& rSql) {
-        std::vector<std::string> a;
-        auto s = pConnection->CreateStatement();
-        EXPECT_TRUE(s->Execute(rSql, 1)) << rSql.ToUtf8();
-        while (s->Fetch()) {
-            std::string aRow;
-            for (uint16_t i = 1; i <= s->GetCurrentRow()->GetCount(); ++i)
-                aRow += s->GetCurrentRow()->Get(i)->GETSTRING().ToUtf8() + "|";
-            a.push_back(aRow);
-        }
-        std::sort(a.begin(), a.end());
-        return a;
-    }
+    std::vector<std::string> Rows(const String& rSql) { return KovTestRows(*pConnection, rSql); }
 
     std::unique_ptr<VrnConnection> pConnection;
     std::unique_ptr<KovQueryDocSh> pDoc;
