@@ -71,18 +71,41 @@ Rectangle KovTableAreaView::GetListRect(const KovTableWindow& r) const {
                      Size(r.GetSize().width - 4, r.GetSize().height - s - 4));
 }
 
+int32_t KovTableAreaView::GetTopRow(const KovTableWindow& r) const {
+    for (const auto& [nId, nTop] : aTopRows_)
+        if (nId == r.GetId()) return nTop;
+    return 0;
+}
+
+void KovTableAreaView::ScrollFieldList(const KovTableWindow& r, int32_t nLines) {
+    const int32_t nVisible = std::max<int32_t>(1, GetListRect(r).GetHeight() / GetRowHeight());
+    const int32_t nMax = std::max<int32_t>(0, int32_t(r.GetFields().size()) - nVisible);
+    const int32_t nTop = std::clamp(GetTopRow(r) + nLines, 0, nMax);
+    std::erase_if(aTopRows_, [&](const auto& e) { return e.first == r.GetId(); });
+    if (nTop) aTopRows_.emplace_back(r.GetId(), nTop);
+    Invalidate();  // the rows and the join lines that end at them
+}
+
 int32_t KovTableAreaView::GetFieldRowY(const KovTableWindow& r, int32_t nPos) const {
     if (nPos < 0 || size_t(nPos) >= r.GetFields().size()) return 0;
     const Rectangle aList = GetListRect(r);
-    const int32_t y = aList.Top() + nPos * GetRowHeight() + GetRowHeight() / 2;
+    const int32_t nRow = nPos - GetTopRow(r);
+    // A row scrolled away above the list: the line ends at its top edge.
+    if (nRow < 0) return aList.Top();
+    const int32_t y = aList.Top() + nRow * GetRowHeight() + GetRowHeight() / 2;
     return std::min(y, aList.Bottom());
 }
 
 int32_t KovTableAreaView::FieldAt(const KovTableWindow& r, const Point& rPos) const {
     const Rectangle aList = GetListRect(r);
     if (!Inside(aList, rPos)) return -1;
-    const int32_t n = (rPos.y - aList.Top()) / GetRowHeight();
+    const int32_t n = (rPos.y - aList.Top()) / GetRowHeight() + GetTopRow(r);
     return n < int32_t(r.GetFields().size()) ? n : -1;
+}
+
+void KovTableAreaView::Command(const CommandEvent& rEvt) {
+    if (rEvt.eCommand != COMMAND_WHEEL) return;
+    if (KovTableWindow* p = WindowAt(rEvt.aPos)) ScrollFieldList(*p, -rEvt.nWheelLines);
 }
 
 std::array<Point, 4> KovTableAreaView::GetJoinPolyline(const KovJoin& rJoin) const {
@@ -217,7 +240,8 @@ void KovTableAreaView::Draw(OutputDevice& rDev) {
         rDev.DrawRect(aList);
         rDev.SetClipRect(aList);
         int32_t y = aList.Top() + 1;
-        for (const KovFieldEntry& e : p->GetFields()) {
+        for (size_t i = size_t(GetTopRow(*p)); i < p->GetFields().size(); ++i) {
+            const KovFieldEntry& e = p->GetFields()[i];
             rDev.SetFont(WithWeight(aFont, e.aData.nKeyFlag == 1 ? WEIGHT_BOLD : WEIGHT_NORMAL));
             rDev.DrawText(Point(aList.Left() + 3, y), e.aName);
             y += GetRowHeight();
@@ -518,9 +542,28 @@ void KovDesignGridView::Draw(OutputDevice& rDev) {
             rDev.ResetClipRect();
         }
     }
+    // The first criterion that does not parse, with the parser's message.
+    for (size_t n = 0; n < nCount; ++n) {
+        const KovDesignColumn* p = rDesign_.aGrid.GetColumn(n);
+        for (uint16_t r = 0; r < 3; ++r) {
+            if (p->aCriterionError[r].IsEmpty()) continue;
+            Font aRed = aFont;
+            aRed.SetColor(Color(COL_RED));
+            rDev.SetFont(aRed);
+            rDev.DrawText(Point(2, (ROWS + 1) * h + 4),
+                          p->aAlias + "." + p->aField + ": " + p->aCriterionError[r]);
+            rDev.SetFont(aFont);
+            return;
+        }
+    }
 }
 
 void KovDesignGridView::Paint(const Rectangle&) { Draw(*this); }
+
+void KovDesignGridView::Command(const CommandEvent& rEvt) {
+    if (rEvt.eCommand != COMMAND_WHEEL || rEvt.nWheelLines == 0) return;
+    SetFirstColumn(rEvt.nWheelLines > 0 ? (nFirst_ > 1 ? nFirst_ - 1 : 1) : nFirst_ + 1);
+}
 
 void KovDesignGridView::MouseButtonDown(const MouseEvent& rEvt) {
     uint16_t r = 0;

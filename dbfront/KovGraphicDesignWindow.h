@@ -78,6 +78,11 @@ public:
     void MouseButtonDown(const MouseEvent& rEvt) override;
     void MouseMove(const MouseEvent& rEvt) override;
     void MouseButtonUp(const MouseEvent& rEvt) override;
+    // The wheel over a field list scrolls it.
+    void Command(const CommandEvent& rEvt) override;
+    // The first field row a window's list shows.
+    int32_t GetTopRow(const KovTableWindow& r) const;
+    void ScrollFieldList(const KovTableWindow& r, int32_t nLines);
 
     // A field dragged out of the area and released at a point of the area
     // (its coordinates may lie outside it).
@@ -91,6 +96,7 @@ private:
 
     KovGraphicDesign& rDesign_;
     std::vector<uint32_t> aZOrder_;  // window ids, topmost last
+    std::vector<std::pair<uint32_t, int32_t>> aTopRows_;  // window id, first row shown
     enum class Track { NONE, MOVE, SIZE, FIELD } eTrack_ = Track::NONE;
     KovTableWindow* pTracked_ = nullptr;
     uint16_t nEdges_ = 0;  // 1 top, 2 bottom, 4 left, 8 right
@@ -133,6 +139,8 @@ public:
     void Paint(const Rectangle& rRect) override;
     void MouseButtonDown(const MouseEvent& rEvt) override;
     void KeyInput(const KeyEvent& rEvt) override;
+    // The wheel scrolls the columns.
+    void Command(const CommandEvent& rEvt) override;
 
     std::function<void()> fnModified;
 

@@ -292,4 +292,42 @@ TEST_F(KovGraphicDesignWindowTest, SqlTheDesignCannotShowStaysUntilTheDesignChan
     EXPECT_EQ(pDoc->GetSql(), "SELECT EMP.JOB,EMP.ENAME FROM EMP");
 }
 
+TEST_F(KovGraphicDesignWindowTest, AFieldScrolledAwayKeepsItsJoinLine) {
+    Open("SELECT E.ENAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO");
+    KovTableWindow* pE = Window("E");
+    pE->SetPosSize(pE->GetPos(), Size(150, 100));
+    const Rectangle aList = Area().GetListRect(*pE);
+    const int32_t nVisible = aList.GetHeight() / Area().GetRowHeight();
+    CommandEvent aWheel;
+    aWheel.eCommand = COMMAND_WHEEL;
+    aWheel.aPos = Point(aList.Left() + 5, aList.Top() + 5);
+    aWheel.nWheelLines = -2;
+    Area().Command(aWheel);
+    EXPECT_EQ(Area().GetTopRow(*pE), 2);
+    EXPECT_EQ(Area().FieldAt(*pE, Point(aList.Left() + 5, aList.Top() + 2)), 2);
+    EXPECT_EQ(Area().GetFieldRowY(*pE, 8), aList.Bottom());  // DEPTNO, below the list
+    aWheel.nWheelLines = -20;
+    Area().Command(aWheel);
+    EXPECT_EQ(Area().GetTopRow(*pE), 9 - nVisible);  // "*" and eight columns
+    EXPECT_EQ(Area().GetFieldRowY(*pE, 1), aList.Top());  // EMPNO, above it
+    const auto a = Area().GetJoinPolyline(pWin->GetDesign().aArea.GetJoins()[0]);
+    EXPECT_EQ(a[3].y, Area().GetFieldRowY(*pE, 8));
+}
+
+TEST_F(KovGraphicDesignWindowTest, ACriterionThatDoesNotParseIsMarkedWithTheMessage) {
+    Open("SELECT ENAME FROM EMP");
+    Area().MouseButtonDown(Mouse(FieldPoint("EMP", "SAL"), MOUSE_LEFT, 2));
+    Grid().StartEdit(4, 2);
+    Type("> 10 10");
+    pWin->Commit();
+    EXPECT_FALSE(pWin->GetDesign().aGrid.GetColumn(1)->aCriterionError[0].IsEmpty());
+    RecordingDevice aDev;
+    aDev.SetFont(Grid().GetFont());
+    Grid().Draw(aDev);
+    bool bShown = false;
+    for (const std::string& r : aDev.GetList())
+        bShown = bShown || (r.find("\"EMP.SAL: Syntaxfehler") != std::string::npos && r.find("color=800000") != std::string::npos);
+    EXPECT_TRUE(bShown);
+}
+
 }  // namespace
