@@ -2,7 +2,8 @@
 // moved and sized with the mouse, joins dragged between fields, fields
 // dragged into the grid, the grid's sort, visibility and criteria cells, the
 // add-table dialog, the questions before anything goes, and what the window
-// writes back. KOV_DESIGN_SCREENSHOT=<file.png> saves a picture.
+// writes back. KOV_DESIGN_SCREENSHOT=<file.png> saves a picture of the
+// window, KOV_DESIGN_SCREENSHOT_DIR=<folder> one of the add-table dialog.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -261,6 +262,9 @@ TEST_F(KovGraphicDesignWindowTest, TheAddTableDialogAddsTablesSideBySide) {
             d.GetAddButton().Click();
             d.GetAddButton().Click();
             d.GetTableList().DoubleClick(d.GetTableList().GetEntryPos(String("DEPT")));
+            if (const char* pDir = std::getenv("KOV_DESIGN_SCREENSHOT_DIR")) {
+                EXPECT_TRUE(SaveWindowImage(d, String::FromUtf8(std::string(pDir) + "/add-table.png")));
+            }
         });
         pWin->AddTables();
     }
