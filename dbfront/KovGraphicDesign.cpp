@@ -117,7 +117,8 @@ KovTableWindow* KovTableArea::AddTableWindow(const String& rOwner, const String&
         }
     }
     aWindows_.push_back(std::move(p));
-    Changed();
+    // A new window is the active one.
+    ActivateWindow(aWindows_.back().get());
     return aWindows_.back().get();
 }
 

@@ -139,9 +139,9 @@ public:
     void SetConnection(VrnConnection* p) { pConnection_ = p; }
     VrnConnection* GetConnection() const { return pConnection_; }
 
-    // A window for the table, with its columns read from the connection.
-    // Without an alias the window is named after the table, a second or
-    // later window of the same table «table_n».
+    // A window for the table, with its columns read from the connection,
+    // made the active one. Without an alias the window is named after the
+    // table, a second or later window of the same table «table_n».
     KovTableWindow* AddTableWindow(const String& rOwner, const String& rTable, const String& rAlias);
     // Removes the window and its joins.
     void RemoveTableWindow(KovTableWindow* pWindow);
