@@ -39,8 +39,7 @@ TxFormulaCell::TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, ui
 
 TxFormulaCell::TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& source)
     : TxCell(source, CELLTYPE_FORMULA), text_(source.text_), value_(source.value_), refState_(source.refState_),
-      error_(source.error_), isValue_(source.isValue_), dirty_(source.dirty_), changed_(source.changed_),
-      running_(source.running_), codeChanged_(source.codeChanged_), subTotal_(source.subTotal_), col_(source.col_),
+      state_(source.state_), col_(source.col_),
       row_(source.row_), tab_(source.tab_), doc_(targetDoc), formatKey_(source.formatKey_),
       matrixMode_(source.matrixMode_), matrix_(source.matrix_) {
     SetCode(source.code_, source.GetCodeLen());
@@ -138,8 +137,8 @@ void TxFormulaCell::Compile(const String& text) {
         // an earlier formula must not run for it.
         FreeRPN();
         text_ = text;
-        error_ = error;
-        changed_ = 1;
+        state_.error = error;
+        state_.changed = 1;
         return;
     }
     code_ = CopyBlock(code);
@@ -150,8 +149,8 @@ void TxFormulaCell::Compile(const String& text) {
     }
     codeLen_ = uint16_t(code.size());
     CompileRPN();
-    dirty_ = 1;
-    changed_ = 1;
+    state_.dirty = 1;
+    state_.changed = 1;
     value_ = 0.0;
     text_ = String();
 }
@@ -170,40 +169,40 @@ void TxFormulaCell::CompileRPN() {
     uint8_t subTotal = 0;
     int16_t refState = 0;
     uint16_t error = Engine()->CompileRPN(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, rpn, subTotal, refState);
-    subTotal_ = subTotal;
+    state_.subTotal = subTotal;
     refState_ = refState;
-    error_ = error;
+    state_.error = error;
     if (error != 0) {
-        changed_ = 1;
+        state_.changed = 1;
         return;
     }
     rpn_ = CopyBlock(rpn);
     if (!rpn_) return;
     rpnLen_ = uint16_t(rpn.size());
-    dirty_ = 1;
-    changed_ = 1;
+    state_.dirty = 1;
+    state_.changed = 1;
     value_ = 0.0;
     text_ = String();
 }
 
 void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     if (!Computes()) return;
-    if (running_) {
+    if (state_.running) {
         // Met again while it runs: a circular reference. The outer run of
         // this cell keeps the code.
-        error_ = TXERR_CIRCULAR;
+        state_.error = TXERR_CIRCULAR;
         return;
     }
     if (!rpn_ || !doc_ || !Engine()) return;
-    running_ = 1;
+    state_.running = 1;
     if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_ && Engine())
         Engine()->GetMatrixSize(matrix_.get(), rows, cols);
     matrix_.reset();
 
     // A nested read of this cell while it runs sets 522 here; any other code
     // from before is replaced by this run's.
-    const uint16_t oldError = error_;
-    error_ = 0;
+    const uint16_t oldError = state_.error;
+    state_.error = 0;
     TxFormulaRunResult result;
     result.formatKey = formatKey_;
     {
@@ -211,45 +210,45 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
         Engine()->Interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
     }
 
-    changed_ = result.error != oldError;
+    state_.changed = result.error != oldError;
     if (result.formatKey != formatKey_) {
         formatKey_ = result.formatKey;
         doc_->ApplyAttr(col_, row_, tab_, TxNumberFormatItem(formatKey_));
-        changed_ = 1;
+        state_.changed = 1;
     }
-    if (!(error_ == TXERR_CIRCULAR && result.error != 0)) error_ = result.error;
-    running_ = 0;
-    dirty_ = 0;
+    if (!(state_.error == TXERR_CIRCULAR && result.error != 0)) state_.error = result.error;
+    state_.running = 0;
+    state_.dirty = 0;
     // A range's first cell (526) keeps its value valid: the cell shows it and
     // its readers get it.
-    isValue_ = result.kind == 1 && (error_ == 0 || error_ == TXERR_RANGERESULT);
+    state_.isValue = result.kind == 1 && (state_.error == 0 || state_.error == TXERR_RANGERESULT);
     if (result.kind == 1) {
-        changed_ = changed_ || value_ != result.number;
+        state_.changed = state_.changed || value_ != result.number;
         if (!text_.IsEmpty()) text_ = String();
         value_ = result.number;
     } else {
-        changed_ = changed_ || !(text_ == result.text);
+        state_.changed = state_.changed || !(text_ == result.text);
         text_ = result.text;
     }
     matrix_ = std::move(result.matrix);
     if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0 && Engine())
-        matrix_ = Engine()->MakeFilledMatrix(rows, cols, isValue_ != 0, value_, text_);
+        matrix_ = Engine()->MakeFilledMatrix(rows, cols, state_.isValue != 0, value_, text_);
 }
 
 void TxFormulaCell::InterpretIfNeededSlow() {
     // Read while it runs: a circular reference, whether the cell was dirty
     // or not (the recalculation also reruns clean cells) and whatever the
     // automatic calculation.
-    if (running_) {
-        error_ = TXERR_CIRCULAR;
+    if (state_.running) {
+        state_.error = TXERR_CIRCULAR;
         return;
     }
-    if (dirty_ && doc_ && (gRunDepth != 0 || doc_->GetAutoCalc())) Interpret(0, 0);
+    if (state_.dirty && doc_ && (gRunDepth != 0 || doc_->GetAutoCalc())) Interpret(0, 0);
 }
 
 void TxFormulaCell::GetString(String& out) {
     InterpretIfNeeded();
-    if (error_ == 0 || error_ == TXERR_RANGERESULT)
+    if (state_.error == 0 || state_.error == TXERR_RANGERESULT)
         out = text_;
     else
         out = String();
@@ -257,7 +256,7 @@ void TxFormulaCell::GetString(String& out) {
 
 void TxFormulaCell::GetMatrix(TxMatrix*& out) {
     InterpretIfNeeded();
-    out = error_ ? nullptr : matrix_.get();
+    out = state_.error ? nullptr : matrix_.get();
 }
 
 void TxFormulaCell::GetFormula(String& out, bool ownText) const {
@@ -336,26 +335,26 @@ void TxFormulaCell::UpdateInsertTab(uint16_t tab) {
     if (tab_ >= tab) ++tab_;
     if (refState_ == 0 || !Computes()) return;
     // A formula that failed gets a new chance.
-    codeChanged_ = error_ != 0;
-    if (code_ && Engine() && Engine()->InsertTab(code_, codeLen_, tab)) codeChanged_ = 1;
+    state_.codeChanged = state_.error != 0;
+    if (code_ && Engine() && Engine()->InsertTab(code_, codeLen_, tab)) state_.codeChanged = 1;
 }
 
 void TxFormulaCell::UpdateDeleteTab(uint16_t tab) {
     if (tab_ > tab) --tab_;
     if (refState_ == 0 || !Computes()) return;
-    if (code_ && Engine() && Engine()->DeleteTab(code_, codeLen_, tab, doc_->GetTableCount())) codeChanged_ = 1;
+    if (code_ && Engine() && Engine()->DeleteTab(code_, codeLen_, tab, doc_->GetTableCount())) state_.codeChanged = 1;
 }
 
 void TxFormulaCell::UpdateMoveTab(uint16_t from, uint16_t to) {
     tab_ = TxMovedTab(tab_, from, to);
     if (refState_ == 0 || !Computes()) return;
-    if (code_ && Engine() && Engine()->MoveTab(code_, codeLen_, from, to)) codeChanged_ = 1;
+    if (code_ && Engine() && Engine()->MoveTab(code_, codeLen_, from, to)) state_.codeChanged = 1;
 }
 
 void TxFormulaCell::RecompileIfChanged() {
-    if (codeChanged_) {
+    if (state_.codeChanged) {
         CompileRPN();
-        codeChanged_ = 0;
+        state_.codeChanged = 0;
     }
 }
 

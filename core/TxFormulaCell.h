@@ -11,7 +11,9 @@
 // cell read while it runs reports a circular reference (522).
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "core/TxCell.h"
@@ -86,12 +88,12 @@ public:
     // runs they report 522.
     bool IsValue() {
         InterpretIfNeeded();
-        return isValue_ != 0;
+        return state_.isValue != 0;
     }
     // 0.0 on an error other than 526.
     void GetValue(double& out) {
         InterpretIfNeeded();
-        out = (error_ == 0 || error_ == TXERR_RANGERESULT) ? value_ : 0.0;
+        out = (state_.error == 0 || state_.error == TXERR_RANGERESULT) ? value_ : 0.0;
     }
     double GetValue() {
         double v;
@@ -104,7 +106,7 @@ public:
     void GetMatrix(TxMatrix*& out);
     void GetErrCode(uint16_t& out) {
         InterpretIfNeeded();
-        out = error_;
+        out = state_.error;
     }
     uint16_t GetErrCode() {
         uint16_t e;
@@ -124,9 +126,9 @@ public:
     // once, as the three calls would.
     bool GetNumberResult(double& value, uint16_t& error) {
         InterpretIfNeeded();
-        if (!isValue_ && (error_ == 0 || (error_ == TXERR_RANGERESULT && !text_.IsEmpty()))) return false;
-        value = (error_ == 0 || error_ == TXERR_RANGERESULT) ? value_ : 0.0;
-        error = error_ == TXERR_RANGERESULT ? 0 : error_;
+        if (!state_.isValue && (state_.error == 0 || (state_.error == TXERR_RANGERESULT && !text_.IsEmpty()))) return false;
+        value = (state_.error == 0 || state_.error == TXERR_RANGERESULT) ? value_ : 0.0;
+        error = state_.error == TXERR_RANGERESULT ? 0 : state_.error;
         return true;
     }
 
@@ -148,10 +150,10 @@ public:
     void ReplaceNameIndex(uint16_t oldIndex, uint16_t newIndex);
     void MoveRelRefs(int16_t dCol, int16_t dRow, int16_t dTab);
 
-    void SetDirty() { dirty_ = 1; }
+    void SetDirty() { state_.dirty = 1; }
     // Keeps a result that is known to be current (the goal seek puts back
     // the state of other goal-seek cells after its trials).
-    void ClearDirty() { dirty_ = 0; }
+    void ClearDirty() { state_.dirty = 0; }
     void SetCol(uint16_t col) { col_ = col; }
     void SetRow(uint16_t row) { row_ = row; }
     void SetTab(uint16_t tab) { tab_ = tab; }
@@ -163,23 +165,31 @@ public:
     uint16_t GetRPNLen() const { return rpn_ ? rpnLen_ : 0; }
     const String& GetText() const { return text_; }
     int16_t GetRefState() const { return refState_; }
-    uint16_t GetError() const { return error_; }
-    bool GetDirty() const { return dirty_; }
+    uint16_t GetError() const { return state_.error; }
+    bool GetDirty() const { return state_.dirty; }
     // Neither dirty nor running: reading the cell computes nothing.
-    bool IsCurrent() const { return !(running_ | dirty_); }
+    bool IsCurrent() const { return !(state_.running | state_.dirty); }
     // The common case of GetNumberResult without its tests: a current cell
     // holding a number without an error gives its value; false (value
     // untouched) for every other cell.
     bool GetPlainNumber(double& value) const {
-        if ((running_ | dirty_) != 0 || !isValue_ || error_ != 0) return false;
+        if constexpr (std::endian::native == std::endian::little) {
+            // error 0, isValue 1, dirty 0, running 0; changed, codeChanged
+            // and subTotal are not looked at.
+            uint64_t word;
+            std::memcpy(&word, &state_, sizeof word);
+            if ((word & 0x0000FF00FFFFFFFFull) != 0x10000u) return false;
+        } else if ((state_.running | state_.dirty) != 0 || state_.isValue != 1 || state_.error != 0) {
+            return false;
+        }
         value = value_;
         return true;
     }
-    bool GetChanged() const { return changed_; }
-    void SetChanged(bool changed) { changed_ = changed; }
-    bool GetRunning() const { return running_; }
-    bool GetCodeChanged() const { return codeChanged_; }
-    bool GetSubTotal() const { return subTotal_; }
+    bool GetChanged() const { return state_.changed; }
+    void SetChanged(bool changed) { state_.changed = changed; }
+    bool GetRunning() const { return state_.running; }
+    bool GetCodeChanged() const { return state_.codeChanged; }
+    bool GetSubTotal() const { return state_.subTotal; }
     uint16_t GetCol() const { return col_; }
     uint16_t GetRow() const { return row_; }
     uint16_t GetTab() const { return tab_; }
@@ -204,7 +214,7 @@ private:
     // automatically. A clean cell that is not running (nearly every read of
     // a recalculation) costs two flag tests and no call.
     void InterpretIfNeeded() {
-        if (running_ | dirty_) InterpretIfNeededSlow();
+        if (state_.running | state_.dirty) InterpretIfNeededSlow();
     }
     // The rule for a running or dirty cell.
     void InterpretIfNeededSlow();
@@ -218,13 +228,19 @@ private:
     uint8_t* rpn_ = nullptr;  // RPN code, ObAlloc block
     uint16_t rpnLen_ = 0;
     int16_t refState_ = 0;  // 0 no reference, -1 exactly one, 1 more
-    uint16_t error_ = 0;
-    uint8_t isValue_ = 1;
-    uint8_t dirty_ = 0;
-    uint8_t changed_ = 0;
-    uint8_t running_ = 0;
-    uint8_t codeChanged_ = 0;
-    uint8_t subTotal_ = 0;  // the code calls the subtotal function
+    // The error code and the flags in one word: a reader of the result
+    // tests them with one load (GetPlainNumber).
+    struct State {
+        uint16_t error = 0;
+        uint8_t isValue = 1;
+        uint8_t dirty = 0;
+        uint8_t changed = 0;
+        uint8_t running = 0;
+        uint8_t codeChanged = 0;
+        uint8_t subTotal = 0;  // the code calls the subtotal function
+    };
+    static_assert(sizeof(State) == 8);
+    State state_;
     uint16_t col_ = 0;
     uint16_t row_ = 0;
     uint16_t tab_ = 0;

@@ -238,6 +238,13 @@ void TxFormulaInterpreter::Run() {
         uint16_t op = TxReadWord(code_ + codePos_);
         codePos_ = uint16_t(codePos_ + 2);
         opCode_ = op;
+        if (op == TXOP_PUSH) {
+            // The commonest opcode without its table row: a push raises no
+            // floating-point fault and sets no result format.
+            PushConstant();
+            if (errorWord_ != 0) break;
+            continue;
+        }
         if (op == TXOP_NA) {
             SetError(TXERR_NOTAVAILABLE);
         } else if (TxOpHandler h = table.Get(op)) {
@@ -383,6 +390,9 @@ std::unique_ptr<TxMatrix> TxFormulaInterpreter::TakeResultMatrix(TxMatrix* matri
 }
 
 void TxFormulaInterpreter::MergeFormatType(uint32_t& formatKey) {
+    // An ordinary number in a cell of the standard format (a number format)
+    // keeps it: the common case asks the formatter nothing.
+    if (runFormatType_ == TXFMT_NUMBER && formatKey == NF_KEY_STANDARD) return;
     NumberFormatter* f = GetFormatter();
     if (!f) return;
     uint16_t type = f->GetFormatType(formatKey);

@@ -38,6 +38,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "core/TxCell.h"
@@ -136,7 +137,32 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
             };
             uint32_t end = endOfRange();
             TxCell* const* cells = column->GetEntryCells();
-            for (uint32_t k = i; k < end; ++k) {
+            uint32_t k = i;
+            if (!countAll) {
+                // The common run of numbers and current number formulas; a
+                // plain accumulator is kept in a local that no cell read can
+                // alias. Any other cell leaves it for the full loop below.
+                auto run = [&k, end, cells](auto& sink) {
+                    for (; k < end; ++k) {
+                        TxCell* cell = cells[k];
+                        const uint16_t type = cell->GetCellType();
+                        double v;
+                        if (type == CELLTYPE_VALUE)
+                            v = static_cast<TxValueCell*>(cell)->GetValue();
+                        else if (type != CELLTYPE_FORMULA || !static_cast<TxFormulaCell*>(cell)->GetPlainNumber(v))
+                            break;
+                        sink.Add(v);
+                    }
+                };
+                if constexpr (std::is_trivially_copy_constructible_v<Acc> && std::is_trivially_copy_assignable_v<Acc>) {
+                    Acc local = acc;
+                    run(local);
+                    acc = local;
+                } else {
+                    run(acc);
+                }
+            }
+            for (; k < end; ++k) {
                 TxCell* cell = cells[k];
                 const uint16_t type = cell->GetCellType();
                 if (type == CELLTYPE_VALUE) {
