@@ -49,7 +49,7 @@ KovBrowseWindow::KovBrowseWindow(Window* pParent, KovQueryBrowseViewSh& rViewSh,
     aScroll_.SetLineSize(1);
     aScroll_.SetScrollHdl([this](ScrollBar& r) { ScrollToRow(r.GetThumbPos()); });
     aScroll_.Show();
-    SetMinSizePixel(Size(640, 20 * nRowHeight_));
+    SetMinSizePixel(Size(520, 16 * nRowHeight_));
     SetUpColumns();
 }
 
@@ -591,7 +591,8 @@ KovQueryBrowseViewSh::KovQueryBrowseViewSh(KovObject& rObject, uint32_t nId, Kov
                            .Add(aLast_)
                            .AddStretch()
                            .Add(aAlternative_)
-                           .Add(aSend_))
+                           .Add(aSend_)
+                           .Add(aClose_))
                   .Add(aTabBar_));
     SetDefaultSize();
     aBrowse_.Reset();

@@ -7,7 +7,7 @@
 #include "dbfront/KovQueryDocSh.h"
 #include "dbfront/KovQuerySqlDesignViewSh.h"
 #include "dbfront/KovResources.h"
-#include "dbfront/KovSourceDialog.h"
+#include "dbfront/KovConnectionDialog.h"
 #include "dbfront/KovSqlWindow.h"
 #include "obgui/Application.h"
 #include "obgui/MessageBox.h"
@@ -39,7 +39,7 @@ KovObject::KovObject() {
         }
         return std::unique_ptr<KovQueryView>(std::move(pWindow));
     };
-    fnChooseSource_ = KovChooseDataSource;
+    fnChooseSource_ = KovChooseConnection;
     fnSwitchView_ = KovOpenQueryView;
 }
 
@@ -102,18 +102,23 @@ void KovObject::ShowQueryView(uint32_t nId, uint16_t nViewId) {
     static const uint16_t aSlots[] = {KOV_SID_VIEW_SIMPLE, KOV_SID_VIEW_SQL, KOV_SID_VIEW_GRAPHIC, KOV_SID_VIEW_BROWSE};
     Entry& rEntry = aShells_[nId - 1];
     Point aPos;
-    Size aSize;
     Window* pOld = rEntry.pView ? rEntry.pView->GetViewWindow() : nullptr;
-    if (pOld) {
-        aPos = pOld->GetPosPixel();
-        aSize = pOld->GetSizePixel();
-    }
+    if (pOld) aPos = pOld->GetPosPixel();
     pDoc->Execute(aSlots[nViewId - KOV_VIEWID_SIMPLE]);
     // The old window goes before the new one listens to the document.
     rEntry.pView.reset();
     if (fnSwitchView_) rEntry.pView = fnSwitchView_(*this, nId, *pDoc, nViewId);
-    if (Window* pNew = pOld && rEntry.pView ? rEntry.pView->GetViewWindow() : nullptr)
-        pNew->SetPosSizePixel(aPos, aSize);
+    // In the old window's place, as far as the new one fits inside the frame.
+    if (Window* pNew = pOld && rEntry.pView ? rEntry.pView->GetViewWindow() : nullptr) {
+        Point aNewPos = aPos;
+        if (Window* pFrame = AppWindow()) {
+            const Point aFrame = pFrame->GetPosPixel();
+            const Size aOuter = pFrame->GetSizePixel(), aInner = pNew->GetSizePixel();
+            aNewPos.x = std::max(aFrame.x, std::min(aPos.x, aFrame.x + aOuter.width - aInner.width - 16));
+            aNewPos.y = std::max(aFrame.y, std::min(aPos.y, aFrame.y + aOuter.height - aInner.height - 40));
+        }
+        pNew->SetPosPixel(aNewPos);
+    }
 }
 
 void KovObject::PostShowQueryView(uint32_t nId, uint16_t nViewId) {

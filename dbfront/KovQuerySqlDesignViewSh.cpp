@@ -25,8 +25,11 @@ KovQueryViewSh::KovQueryViewSh(KovObject& rObject, uint32_t nId, KovQueryDocSh& 
       nId_(nId),
       rDoc_(rDoc),
       aTabBar_(this, 90),
-      aPages_{TabPage(this), TabPage(this), TabPage(this), TabPage(this)} {
+      aPages_{TabPage(this), TabPage(this), TabPage(this), TabPage(this)},
+      aClose_(this, 91) {
     SetText(KovResString(nResId) + String(": ") + rDoc.GetTitle());
+    aClose_.SetText(KovResListString(RID_KOV_SQL_VIEW, 9));
+    aClose_.SetClickHdl([this](PushButton&) { rObject_.PostCloseQuerySh(nId_); });
     StartListening(rDoc);
 }
 
@@ -95,7 +98,7 @@ KovQuerySqlDesignViewSh::KovQuerySqlDesignViewSh(KovObject& rObject, uint32_t nI
     UpdateButtons();
     SetLayout(LayoutBox()
                   .Add(aEdit_)
-                  .Add(LayoutBox(LayoutBox::ROW).Add(aDirect_).AddStretch().Add(aClear_).Add(aAlternative_).Add(aSend_))
+                  .Add(LayoutBox(LayoutBox::ROW).Add(aDirect_).AddStretch().Add(aClear_).Add(aAlternative_).Add(aSend_).Add(aClose_))
                   .Add(aTabBar_));
     SetDefaultSize();
     aEdit_.GrabFocus();

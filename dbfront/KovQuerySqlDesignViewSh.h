@@ -86,6 +86,7 @@ protected:
     KovQueryDocSh& rDoc_;
     TabControl aTabBar_;
     TabPage aPages_[4];
+    PushButton aClose_;  // closes the query (with the send question)
 };
 
 class KovSqlDesignWindow;

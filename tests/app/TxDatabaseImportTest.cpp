@@ -19,7 +19,7 @@
 #include "dbfront/KovDatabaseList.h"
 #include "dbfront/KovObject.h"
 #include "dbfront/KovQueryDocSh.h"
-#include "dbfront/KovSourceDialog.h"
+#include "dbfront/KovConnectionDialog.h"
 #include "dbfront/KovSqlWindow.h"
 #include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
@@ -98,8 +98,8 @@ TEST_F(TxDatabaseImportTest, ImportRefreshUndoAndClose) {
     w.Doc().ResetMark();
     w.pView->GetView().GetViewState().SetCurX(5);
     w.pView->GetView().GetViewState().SetCurY(0);
-    w.aBoxes.ExpectDialog(RID_KOV_SOURCE_DIALOG, 1, [](ModalDialog& r) {
-        ListBox& rList = static_cast<KovSourceDialog&>(r).GetList();
+    w.aBoxes.ExpectDialog(RID_KOV_CONNECTION_DIALOG, 1, [](ModalDialog& r) {
+        ListBox& rList = static_cast<KovConnectionDialog&>(r).GetList();
         rList.Select(rList.GetEntryPos(String("Beispiel")));
     });
     EXPECT_TRUE(w.aApp.GetDispatcher().Execute(TX_SID_IMPORT_DATA).bExecuted);
@@ -191,8 +191,8 @@ TEST_F(TxDatabaseImportTest, FailuresLeaveTheRange) {
     ImportWindow w;
     w.pView->GetView().GetViewState().SetCurX(5);
     w.pView->GetView().GetViewState().SetCurY(0);
-    w.aBoxes.ExpectDialog(RID_KOV_SOURCE_DIALOG, 1, [](ModalDialog& r) {
-        ListBox& rList = static_cast<KovSourceDialog&>(r).GetList();
+    w.aBoxes.ExpectDialog(RID_KOV_CONNECTION_DIALOG, 1, [](ModalDialog& r) {
+        ListBox& rList = static_cast<KovConnectionDialog&>(r).GetList();
         rList.Select(rList.GetEntryPos(String("Beispiel")));
     });
     w.aApp.GetDispatcher().Execute(TX_SID_IMPORT_DATA);
@@ -219,7 +219,7 @@ TEST_F(TxDatabaseImportTest, FailuresLeaveTheRange) {
     s->Fetch();
     EXPECT_EQ(s->GetCurrentRow()->Get(1)->GETLONG(), 4);
     // Cancelling the choice of a data source starts nothing.
-    w.aBoxes.ExpectDialog(RID_KOV_SOURCE_DIALOG, 0);
+    w.aBoxes.ExpectDialog(RID_KOV_CONNECTION_DIALOG, 0);
     w.aApp.GetDispatcher().Execute(TX_SID_IMPORT_DATA);
     EXPECT_EQ(w.Import().nQueryShellId, 0u);
 }

@@ -54,8 +54,8 @@ open_import() {
     xdotool windowfocus --sync "$dialog"
     sleep 0.3
     screenshot data-sources
-    # Beispiel is the first and chosen entry.
-    xdotool key Return
+    # Beispiel is the only entry; nothing is chosen before the first OK.
+    xdotool key Down Return
     wait_for 50 xdotool search --onlyvisible --name '^Abfrage' || fail "the query window did not open"
     query_window=$(xdotool search --onlyvisible --name '^Abfrage' | head -1)
     sleep 0.5
@@ -89,5 +89,12 @@ send_query "SELECT ENAME, SAL FROM EMP ORDER BY ENAME" query
 save_and_check import-saved "$imported"
 send_query "SELECT ENAME FROM EMP WHERE SAL > 2000" refresh
 save_and_check refresh-saved "$refreshed"
+# The result in the data browser (Ergebnis anzeigen, Alt+E), in the query
+# window's place.
+xdotool windowfocus --sync "$query_window"
+xdotool key --clearmodifiers alt+e
+wait_for 50 xdotool search --onlyvisible --name '^Daten: ' || fail "the data browser did not open"
+sleep 0.8
+screenshot browser
 quit_program
-echo "passed: Daten > Daten importieren... from a named ODBC data source, the query sent twice into the table; screenshots in $out"
+echo "passed: Daten > Daten importieren... from a named ODBC data source, the query sent twice into the table, the result browsed; screenshots in $out"
