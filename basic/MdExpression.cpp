@@ -150,7 +150,7 @@ private:
     NodePtr Primary();
     std::unique_ptr<MDEXPRLIST> Arguments(bool bracketed);
     bool ArgumentsFollow(uint16_t next, bool first) const;
-    MDSYMDEF* Lookup(const String& name, uint16_t suffix, uint16_t next, bool withArgs);
+    MDSYMDEF* Lookup(const String& name, uint16_t suffix, uint16_t next, bool withArgs, bool* textResult = nullptr);
     void Member(MDEXPRNODE& owner);
 
     MDPARSER& P;
@@ -373,7 +373,7 @@ std::unique_ptr<MDEXPRLIST> PARSER::Arguments(bool bracketed) {
     return list;
 }
 
-MDSYMDEF* PARSER::Lookup(const String& name, uint16_t suffix, uint16_t next, bool withArgs) {
+MDSYMDEF* PARSER::Lookup(const String& name, uint16_t suffix, uint16_t next, bool withArgs, bool* textResult) {
     MDSYMDEF* s = P.declarationPool->FIND(name);
     MDSYMDEF* proc = P.currentProcedure;
     // Inside a function its name is the result variable, but with arguments
@@ -398,7 +398,12 @@ MDSYMDEF* PARSER::Lookup(const String& name, uint16_t suffix, uint16_t next, boo
         }
     }
     if (s) {
-        if (suffix != kVariant && suffix != s->GETTYPE()) Error(968, name);
+        // Date$ and Time$: the "$" of a run-time member that gives a date or
+        // a value asks for its text.
+        const bool textOfRtl = suffix == 8 && s->outsideLink && s->outsideLink->IsSet(MDFLAG_RTL) &&
+                               (s->GETTYPE() == 7 || s->GETTYPE() == kVariant);
+        if (textOfRtl && textResult) *textResult = true;
+        if (suffix != kVariant && suffix != s->GETTYPE() && !textOfRtl) Error(968, name);
         return s;
     }
     const bool procedure = withArgs || (mode_ == MDEXPRESSION::MODE_STATEMENT && next != MDTK_EQ && next != '.' && next != '!');
@@ -496,7 +501,7 @@ NodePtr PARSER::Reference() {
         const uint16_t suffix = first == MDTK_SYMBOL ? T.GetDataType() : kVariant;
         const uint16_t next = T.PEEK();
         const bool withArgs = ArgumentsFollow(next, true);
-        node->symbol = Lookup(name, suffix, next, withArgs);
+        node->symbol = Lookup(name, suffix, next, withArgs, &node->textResult);
         if (withArgs) {
             if (!Enter()) {
                 T.LEAVEPAREN();
@@ -895,6 +900,7 @@ void GENERATOR::Call(const MDEXPRNODE& e, uint8_t access) {
     // calls of their own.
     const uint16_t type = s.GETTYPE();
     if (!s.outsideLink && type != kVariant && type != 1 && type != 0) G.GEN(MD_TYPE, type);
+    if (e.textResult) G.GEN(MD_TYPE, 8);
     const uint16_t callAt = G.GEN((s.procedureFlags & MDPROCF_CDECL) ? MD_CALLC : MD_CALL, s.nameNumber);
     if (forward)
         P.forwardCalls.push_back({e.symbol, uint16_t(argcAt - 1), uint16_t(callAt - 1),
@@ -970,6 +976,7 @@ uint16_t MDEXPRNODE::DataType() const {
     case MDEX_CONVERSION: return type;
     case MDEX_REFERENCE: {
         const MDEXPRNODE& last = Last();
+        if (last.textResult) return 8;
         return last.symbol ? last.symbol->GETTYPE() : kVariant;
     }
     default: return kVariant;

@@ -60,6 +60,7 @@ struct MDEXPRNODE {
     std::unique_ptr<MDEXPRLIST> args;
     std::unique_ptr<MDEXPRNODE> member;
     bool isMember = false;  // a member of the object before it in the chain
+    bool textResult = false;  // Date$, Time$: the run-time member gives its text
     uint16_t op = 0;
     std::unique_ptr<MDEXPRNODE> left, right;
     // Where a reference begins, for the errors found when it is generated.

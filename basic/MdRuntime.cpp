@@ -658,6 +658,14 @@ void MDRUNTIME::ApplyPendingType(MDXVARIABLE& member) {
     }
 }
 
+void MDRUNTIME::RestoreType(MDXVARIABLE& member, const KEPTTYPE& kept) {
+    if (!member.IsSet(MDFLAG_RTL) || (member.IsFixed() == kept.fixed && (!kept.fixed || member.GETTYPE() == kept.type)))
+        return;
+    member.SetFixedType(MDXVARIANT);
+    member.Clear();
+    if (kept.fixed) member.SetFixedType(kept.type);
+}
+
 void MDRUNTIME::OpCALL(uint16_t a, uint16_t) {
     const String name = image_->GETSTRING(a);
     MDXREF<MDXVARIABLE> found(library_->FIND(name, MDXCLASS_METHOD));
@@ -687,8 +695,10 @@ void MDRUNTIME::OpCALL(uint16_t a, uint16_t) {
     MDXREF<MDXARRAY> list = args_.back().array;
     if (list) list->Put(found.get(), 0);
     found->SetParameters(list.get());
+    const KEPTTYPE kept = KeepType(*found);
     ApplyPendingType(*found);
     MDXREF<MDXVARIABLE> result(new MDXVARIABLE(*found));
+    RestoreType(*found, kept);
     // The method's parameters go with the call: the list holds the method.
     found->SetParameters(nullptr);
     if (list) list->Put(nullptr, 0);
@@ -754,10 +764,12 @@ void MDRUNTIME::OpGET(uint16_t a, uint16_t b) {
         PUSH(new MDXVARIABLE);
         return;
     }
+    const KEPTTYPE kept = KeepType(*member);
     ApplyPendingType(*member);
     if (list) list->Put(member.get(), 0);
     member->SetParameters(list.get());
     MDXREF<MDXVARIABLE> value(new MDXVARIABLE(*member));
+    RestoreType(*member, kept);
     member->SetParameters(nullptr);
     if (list) list->Put(nullptr, 0);
     PUSH(value.get());

@@ -179,6 +179,14 @@ private:
     void PushArgs(MDXARRAY* array);
     void PopArgs();
     void ApplyPendingType(MDXVARIABLE& member);
+    // A run-time library member keeps no result type of one call (Date$)
+    // for the next (Date).
+    struct KEPTTYPE {
+        bool fixed;
+        uint16_t type;
+    };
+    static KEPTTYPE KeepType(const MDXVARIABLE& member) { return {member.IsFixed(), member.GETTYPE()}; }
+    static void RestoreType(MDXVARIABLE& member, const KEPTTYPE& kept);
     // Puts the named arguments of the innermost list at the callee's
     // parameter positions; false (error 448) for a name it has not.
     bool ArrangeNamed(MDXVARIABLE& callee);

@@ -33,6 +33,14 @@ const SOURCE kSources[] = {
     {"dateValueOfDateText", "Print DateValue(Format(Now, \"TT.MM.JJJJ\")) = Date; Int(Now) = Date", "TrueTrue\n", false},
     {"bounds", "Dim a(2 To 5, 3)\nPrint LBound(a); UBound(a); LBound(a, 2); UBound(a, 2); RGB(1, 2, 3)", " 2 5 0 3 197121\n",
      false},
+    // Str formats like "% f": six decimals, a blank before non-negative numbers.
+    {"str", "Print Str(5); \"|\"; Str(-2); \"|\"; Str(1.5)", " 5.000000|-2.000000| 1.500000\n", false},
+    // Format codes are German ones: "." groups thousands, "," is the decimal point.
+    {"formatWithDecimals", "Print Format(1.5, \"0.00\"); \" \"; Format(1.5, \"0,00\")", "002 1,50\n", false},
+    // The $ forms of the run-time names, read and assigned.
+    {"dollarNames", "d = Date$\nPrint VarType(d); VarType(Time$); Len(d); DateValue(d) = Date; Str$(1) = Str(1); Left$(\"ab\", 1)",
+     " 8 8 10TrueTruea\n", false},
+    {"runtimeMembersAssigned", "On Error Resume Next\nErr = 7\nPrint Err\nTime = 0\nDate = Date\nPrint \"ok\"", " 7\nok\n", false},
     {"errorTrapped", "On Error GoTo F\nx = Left$(\"abc\", 0)\nExit Sub\nF:\nPrint \"Fehler\"; Err", "Fehler 5\n", false},
 };
 
