@@ -17,6 +17,7 @@
 #include "core/TxFormulaCell.h"
 #include "core/TxNativeFile.h"
 #include "core/TxTable.h"
+#include "obstore/ObStorage.h"
 
 namespace {
 
@@ -105,5 +106,43 @@ void BM_LoadNativeFile(benchmark::State& state) {
     state.counters["file_MB"] = file.Size() / 1e6;
 }
 BENCHMARK(BM_LoadNativeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The streams alone, into and out of a storage in memory: the document's
+// own work without the compound file and the disk.
+void BM_SaveNativeStreams(benchmark::State& state) {
+    auto doc = MakeDocument();
+    double size = 0;
+    for (auto _ : state) {
+        ObStorage storage(String(), STREAM_READWRITE);
+        if (!TxSaveNativeStreams(*doc, storage)) state.SkipWithError("save failed");
+        state.PauseTiming();
+        for (const ObStorageInfo& info : storage.GetElementList()) size += info.size;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(size));
+}
+BENCHMARK(BM_SaveNativeStreams)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LoadNativeStreams(benchmark::State& state) {
+    BenchFile file;
+    const String path = String::FromUtf8(file.path);
+    {
+        auto doc = MakeDocument();
+        if (!TxSaveNativeDocument(*doc, path)) state.SkipWithError("save failed");
+    }
+    ObStorage storage(path, STREAM_READ);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<TxDocument>();
+        state.ResumeTiming();
+        if (!TxLoadNativeStreams(storage, *doc)) state.SkipWithError("load failed");
+        state.PauseTiming();
+        if (doc->GetCellCount() != kCells) state.SkipWithError("cells missing after the load");
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * file.Size()));
+}
+BENCHMARK(BM_LoadNativeStreams)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

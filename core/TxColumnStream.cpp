@@ -236,7 +236,50 @@ bool TxColumn::LoadCells(ObStream& stream) {
     stream >> count;
     if (!StreamOk(stream) || count > uint32_t(TX_MAXROW) + 1) return fail(ERRCODE_IO_WRONGFORMAT);
     if (count && !Resize(count)) return fail(ERRCODE_IO_OUTOFMEMORY);
+    constexpr uint32_t kValueRecord = 11;  // row, kind, the 8 bytes of the double
     for (uint16_t i = 0; i < count; ++i) {
+        // Records of value cells without a note (most of a table) are
+        // decoded straight from the stream's buffer, with the same checks.
+        const uint8_t* p = nullptr;
+        uint32_t avail = stream.PeekBuffered(p, kValueRecord);
+        uint32_t used = 0;
+        while (avail - used >= kValueRecord && p[used + 2] == CELLTYPE_VALUE) {
+            const uint8_t* rec = p + used;
+            const uint16_t row = uint16_t(rec[0] | (rec[1] << 8));
+            if (row > TX_MAXROW || (count_ && row <= rows_[count_ - 1])) {
+                stream.SkipBuffered(used);
+                return fail(ERRCODE_IO_WRONGFORMAT);
+            }
+            uint64_t bits = 0;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(&bits, rec + 3, 8);
+            } else {
+                for (int b = 7; b >= 0; --b) bits = (bits << 8) | rec[3 + b];
+            }
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            TxCell* cell = ObNew<TxValueCell>(value);
+            if (!cell) {
+                stream.SkipBuffered(used);
+                return fail(ERRCODE_IO_OUTOFMEMORY);
+            }
+            cells_[count_] = cell;
+            rows_[count_] = row;
+            ++count_;
+            used += kValueRecord;
+            if (++i == count) break;
+        }
+        if (used) {
+            stream.SkipBuffered(used);
+            NoteCell(cells_[count_ - 1]);
+            if (i == count) break;
+            if (avail - used >= kValueRecord) {
+                // The next record is of another kind: the loop below reads it.
+            } else {
+                --i;  // the buffer ran out: look again
+                continue;
+            }
+        }
         uint16_t row = 0;
         uint8_t kindByte = 0;
         stream >> row >> kindByte;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -106,12 +108,24 @@ bool ObSafeFile::Finish() {
         Discard();
         return false;
     }
+    // The old file is held open across the rename: the last close of it,
+    // which hands its blocks and cached pages back (tens of milliseconds
+    // for a large file), then happens off the saving thread.
+    int old = targetExists_ ? open(target_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : -1;
     if (rename(temp_.c_str(), target_.c_str()) != 0) {
         SetError(ErrnoToError(errno));
+        if (old >= 0) close(old);
         Discard();
         return false;
     }
     temp_.clear();
+    if (old >= 0) {
+        try {
+            std::thread([old] { close(old); }).detach();
+        } catch (const std::system_error&) {
+            close(old);
+        }
+    }
     // Make the rename itself durable; the data is safe already, so a folder
     // that cannot be synced is no failure of the save.
     size_t slash = target_.rfind('/');

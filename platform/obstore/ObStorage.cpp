@@ -15,6 +15,7 @@
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-stdio.h>
 #include <gsf/gsf-output.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -208,6 +209,49 @@ bool WriteTree(FILE* file, const Node& root) {
     if (gsf_output_error(sink.get())) ok = false;
     return ok;
 }
+
+// The writer of a new file: the compound file goes out in large writes,
+// and every few megabytes the disk is set to work on what was written, so
+// that the sync before the rename waits only for the last part.
+struct FileSink {
+    int fd = -1;
+    off_t pos = 0;     // where the next write goes
+    off_t queued = 0;  // bytes before this were handed to the disk
+};
+
+constexpr off_t WRITEBACK_STEP = off_t(4) << 20;
+constexpr size_t SINK_BUFFER = size_t(1) << 20;
+
+ssize_t SinkWrite(void* cookie, const char* data, size_t size) {
+    auto* sink = static_cast<FileSink*>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(sink->fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    sink->pos += off_t(done);
+    if (sink->pos - sink->queued >= WRITEBACK_STEP) {
+        // Only a hint: the sync at the end makes the file durable.
+        (void)sync_file_range(sink->fd, sink->queued, sink->pos - sink->queued, SYNC_FILE_RANGE_WRITE);
+        sink->queued = sink->pos;
+    }
+    return ssize_t(done);  // short on an error, which the FILE then reports
+}
+
+int SinkSeek(void* cookie, off64_t* offset, int whence) {
+    auto* sink = static_cast<FileSink*>(cookie);
+    off_t to = lseek(sink->fd, off_t(*offset), whence);
+    if (to < 0) return -1;
+    sink->pos = to;
+    if (sink->queued > to) sink->queued = to;
+    *offset = to;
+    return 0;
+}
+
+// The descriptor stays open: it belongs to the safe file.
+int SinkClose(void*) { return 0; }
 
 bool AnyWriteFailed(const Node& node) {
     if (node.writeFailed) return true;
@@ -498,15 +542,15 @@ bool ObStorage::Commit() {
         SetError(file.GetError());
         return false;
     }
-    // The FILE gets its own descriptor: closing it leaves the new file open
-    // for the sync in Finish.
-    int fd = dup(file.GetFd());
-    FILE* out = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    // Closing the FILE leaves the new file open for the sync in Finish.
+    FileSink sink;
+    sink.fd = file.GetFd();
+    FILE* out = fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, SinkWrite, SinkSeek, SinkClose});
     if (!out) {
-        if (fd >= 0) close(fd);
         SetError(ERRCODE_IO_GENERAL);
         return false;
     }
+    setvbuf(out, nullptr, _IOFBF, SINK_BUFFER);
     bool written = false;
     try {
         written = WriteTree(out, *tree_->root);

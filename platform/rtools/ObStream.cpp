@@ -162,6 +162,14 @@ uint32_t ObStream::WriteBytes(const uint8_t* data, uint32_t count) {
     return done;
 }
 
+uint32_t ObStream::PeekBuffered(const uint8_t*& p, uint32_t want) {
+    p = nullptr;
+    if (error_ != ERRCODE_NONE) return 0;
+    if (bufLen_ - bufCur_ < want && bufSize_ >= want) FillBuffer();
+    p = buf_.get() + bufCur_;
+    return bufLen_ - bufCur_;
+}
+
 bool ObStream::ReadValue(void* v, uint32_t size) {
     if (error_ == ERRCODE_NONE) {
         if (ReadBytes(static_cast<uint8_t*>(v), size) == size) return true;

@@ -73,6 +73,14 @@ public:
     uint32_t Write(const void* data, uint32_t count);
     uint32_t Read(void* data, uint32_t count);
 
+    // For readers of many small records: points p at the bytes buffered at
+    // the current position and answers their number, refilling the buffer
+    // first when fewer than want are there (the answer stays below want only
+    // near the end of the stream). 0 after an error. SkipBuffered moves past
+    // n of those bytes (n no more than the answer).
+    uint32_t PeekBuffered(const uint8_t*& p, uint32_t want);
+    void SkipBuffered(uint32_t n) { bufCur_ += n; }
+
     // Writes the text and the line end (CR LF unless changed).
     bool WriteLine(const String& line);
     // Reads up to the next CR, LF or CR LF (whatever the delimiter for writing

@@ -162,6 +162,11 @@ TEST_F(TxColumnStreamTest, LongColumnOfValuesAndTextsKeepsItsRecordOrder) {
     RoundTrip();
     ASSERT_EQ(loaded.GetCount(), 1000);
     EXPECT_EQ(loaded.GetCellType(999), CELLTYPE_VALUE);
+    // Records across the reader's buffer come back whole: what was read
+    // stores the same bytes again.
+    MemoryStream again;
+    ASSERT_TRUE(loaded.StoreCells(again));
+    EXPECT_TRUE(Data(again) == want);
 }
 
 TEST_F(TxColumnStreamTest, EveryKindRoundTripsWithItsNote) {
