@@ -2,6 +2,18 @@
 // 256 x 8192 = 2,097,152 value cells, table 2 100,000 string cells and
 // 100,000 formula cells. Counters: bytes_per_second over the file's size,
 // file_MB the size of the file.
+//
+// Figures (Release build, 15 cores under a load average of about 50; medians
+// of 5 interleaved rounds beside the build before the change, file of
+// 26.5 MB): save 220 ms -> 179 ms (120 -> 148 MB/s), load 172 ms -> 140 ms
+// (154 -> 190 MB/s); the streams alone take 55 ms to save (480 MB/s) and
+// 115 ms to load. callgrind counts of a load of the streams: 615 M -> 476 M
+// instructions. What stands in the way of 400 MB/s: saving syncs the new
+// file before it replaces the old one (44 ms of the save after the disk is
+// started early, 78 ms before), the compound file is written through a
+// copy in memory, and a load makes each of the 2.3 M cells (about 42
+// instructions in the cell allocator, and a cache miss on each new block)
+// and compiles the 100,000 formulas again.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
