@@ -34,7 +34,6 @@ public:
     uint16_t GetInterfaceId() const { return nInterfaceId_; }
     // The slots of the shell's table.
     bool HasSlot(uint16_t nSlot) const;
-    uint16_t GetPopupMenuId() const { return uint16_t(15380 + nInterfaceId_); }
     // Runs a slot of the table; false for one it does not have.
     bool Execute(uint16_t nSlot);
 

@@ -118,7 +118,6 @@ void KovBrowseWindow::FetchRows(int32_t nFirst, int32_t nCount) {
     int32_t nMoved = 0;
     const VrnRow* pRow = rDoc_.MoveCursor(nFirst - nCursorPos_, nMoved, uint32_t(nCount + 1));
     nCursorPos_ = int32_t(pCursor->GetPosition()) - 1;
-    ++nSeeks_;
     const int32_t nBox = nRows_;
     if (pRow && rDoc_.GetStatus().GetCode() != KOV_STATUS_ERROR) {
         // How many rows stand from nFirst on, up to one more than shown: a

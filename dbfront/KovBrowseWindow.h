@@ -104,9 +104,6 @@ public:
     // The text of a value under a column's format set.
     static String FormatValue(MDXVARIABLE& rValue, const PlxItemSet* pSet, NumberFormatter& rFormatter);
 
-    // Rows the cursor was moved to since the window was made (the rows read).
-    uint32_t GetSeekCount() const { return nSeeks_; }
-
     void Paint(const Rectangle& rRect) override;
     void Resize() override;
     void KeyInput(const KeyEvent& rEvt) override;
@@ -157,10 +154,8 @@ private:
     int32_t nRowHeight_ = 16;
     uint16_t nEditColumn_ = 0;
     int32_t nEditRow_ = 0;
-    bool bRowChanged_ = false;
     uint16_t nResizedColumn_ = 0;
     int32_t nDragColumn_ = -1;  // the column being resized
-    uint32_t nSeeks_ = 0;
     bool bFetching_ = false;
 };
 

@@ -103,6 +103,11 @@ void KovConnectionPage::SetKind(const Control* pControl, KovConnFieldKind eKind)
 
 String KovConnectionPage::Text(uint16_t n) const { return ListText(RID_KOV_CONNECTION_OPTIONS, n); }
 
+FixedText& KovConnectionPage::AddSpacer() {
+    aControls_.push_back(std::make_unique<FixedText>(this, 0));
+    return static_cast<FixedText&>(*aControls_.back());
+}
+
 Edit& KovConnectionPage::AddEdit(uint16_t nLabel, uint16_t nId, uint16_t nItem, uint32_t nStyle) {
     auto pLabel = std::make_unique<FixedText>(this, nId);
     pLabel->SetText(Text(nLabel));
@@ -136,7 +141,7 @@ CheckBox& KovConnectionPage::AddCheck(uint16_t nId, uint16_t nItem, uint16_t nTe
     auto pCheck = std::make_unique<CheckBox>(this, nId);
     CheckBox& r = *pCheck;
     r.SetText(Text(nText));
-    aLayout_.Add(*std::make_unique<FixedText>(this, 0).release()).Add(r);
+    aLayout_.Add(AddSpacer()).Add(r);
     aFields_.push_back({&r, nItem, KOV_FIELD_TEXT, String()});
     SetKind(&r, KOV_FIELD_FLAG);
     r.SetClickHdl([this](CheckBox&) { bModified_ = true; });
@@ -377,7 +382,7 @@ KovConnectionOptionsDialog::KovConnectionOptionsDialog(Window* pParent, const Pl
         auto pBrowse = std::make_unique<PushButton>(&g, 1);
         pBrowse->SetText(g.Text(TXT_BROWSE));
         pBrowse->SetClickHdl([&g](PushButton&) { g.Browse(); });
-        g.aLayout_.Add(*std::make_unique<FixedText>(&g, 0).release()).Add(*pBrowse);
+        g.aLayout_.Add(g.AddSpacer()).Add(*pBrowse);
         g.aControls_.push_back(std::move(pBrowse));
     }
     g.AddEdit(TXT_TABLE, 5, VRN_ITEM_TABLE);

@@ -156,6 +156,8 @@ private:
     String Text(uint16_t n) const;
     Edit& AddEdit(uint16_t nLabel, uint16_t nId, uint16_t nItem, uint32_t nStyle = 0);
     ListBox& AddCharSet();
+    // The empty label before a field without one.
+    FixedText& AddSpacer();
     CheckBox& AddCheck(uint16_t nId, uint16_t nItem, uint16_t nText);
     void Fill();
     void Browse();

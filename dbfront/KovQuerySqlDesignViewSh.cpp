@@ -33,7 +33,11 @@ KovQueryViewSh::KovQueryViewSh(KovObject& rObject, uint32_t nId, KovQueryDocSh& 
     StartListening(rDoc);
 }
 
-KovQueryViewSh::~KovQueryViewSh() { EndListeningAll(); }
+KovQueryViewSh::~KovQueryViewSh() {
+    // The pages go before the bar and move its current tab: no switch then.
+    aTabBar_.SetActivatePageHdl({});
+    EndListeningAll();
+}
 
 void KovQueryViewSh::FillViewTabBar() {
     // The views in the order of their slots: SQL, simple, graphic, data.

@@ -181,23 +181,25 @@ TEST_F(KovViewTest, SendsTheSelections) {
     for (const Case& c : aCases) {
         SCOPED_TRACE(c.pName);
         KovQueryDocSh& rDoc = MakeQuery("SELECT EMPNO, ENAME FROM EMP ORDER BY EMPNO", c.nOptions);
-        KovQueryBrowseViewSh aView(aObject, nId, rDoc);
-        KovBrowseWindow& rBrowse = aView.GetBrowseWindow();
-        if (c.bRows) {
-            rBrowse.SelectRow(0, false);
-            rBrowse.SelectRow(2, true);
-            EXPECT_EQ(rBrowse.GetActiveShellKind(), KOV_BROWSE_ROWS);
+        {  // the view goes before its document
+            KovQueryBrowseViewSh aView(aObject, nId, rDoc);
+            KovBrowseWindow& rBrowse = aView.GetBrowseWindow();
+            if (c.bRows) {
+                rBrowse.SelectRow(0, false);
+                rBrowse.SelectRow(2, true);
+                EXPECT_EQ(rBrowse.GetActiveShellKind(), KOV_BROWSE_ROWS);
+            }
+            if (c.bColumns) {
+                rBrowse.SelectColumn(2, false);
+                EXPECT_EQ(rBrowse.GetActiveShellKind(), KOV_BROWSE_COLUMNS);
+            }
+            aView.Execute(KOV_SID_QRY_UPDATE);
+            EXPECT_EQ(*rDoc.GetRowSelection(), c.aRows);
+            EXPECT_EQ(*rDoc.GetColumnSelection(), c.aColumns);
+            PlxItemSet aState(rDoc.GetTablePool(), KOV_SID_DIRECT_SQL, KOV_SID_DIRECT_SQL);
+            aView.GetState(aState);
+            EXPECT_EQ(aState.GetItemState(KOV_SID_DIRECT_SQL), PLX_ITEM_DISABLED);
         }
-        if (c.bColumns) {
-            rBrowse.SelectColumn(2, false);
-            EXPECT_EQ(rBrowse.GetActiveShellKind(), KOV_BROWSE_COLUMNS);
-        }
-        aView.Execute(KOV_SID_QRY_UPDATE);
-        EXPECT_EQ(*rDoc.GetRowSelection(), c.aRows);
-        EXPECT_EQ(*rDoc.GetColumnSelection(), c.aColumns);
-        PlxItemSet aState(rDoc.GetTablePool(), KOV_SID_DIRECT_SQL, KOV_SID_DIRECT_SQL);
-        aView.GetState(aState);
-        EXPECT_EQ(aState.GetItemState(KOV_SID_DIRECT_SQL), PLX_ITEM_DISABLED);
         aObject.DestroyQuerySh(nId);
     }
 }
