@@ -889,6 +889,22 @@ void GENERATOR::Call(const MDEXPRNODE& e, uint8_t access) {
     if (withArgs) {
         argcAt = G.GEN(MD_ARGC);
         ArgumentItems(*e.args);
+        // Named arguments: the optional parameters that no argument names
+        // are omitted ones too.
+        if (e.args->HasNames() && !s.outsideLink && (s.procedureFlags & MDPROCF_SIGNATURE) && s.parameters) {
+            size_t positional = 0;
+            while (positional < e.args->items.size() && e.args->items[positional].name.IsEmpty()) ++positional;
+            for (size_t i = positional + 1; i < s.parameters->Count(); ++i) {
+                const MDSYMDEF& param = *(*s.parameters)[uint16_t(i)];
+                if (!(param.flags & MDSYMF_OPTIONAL)) continue;
+                bool named = false;
+                for (const MDEXPRITEM& item : e.args->items) named = named || item.name.EqualsIgnoreCase(param.name);
+                if (named) continue;
+                G.GEN(MD_EMPTY);
+                G.GEN(MD_ARGN, P.imageStrings->ADD(param.name, false));
+                G.GEN(MD_ARGV);
+            }
+        }
     } else {
         argcAt = G.GEN(omitted ? MD_ARGC : MD_ARGC0);
     }

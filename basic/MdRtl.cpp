@@ -537,8 +537,8 @@ void IsArray(MONDREL*, MDXARRAY& p, bool write) {
     Result(p).PUTBOOL(object && object->GetClassType() == MDXCLASS_ARRAY);
 }
 
-// IsMissing: true for an optional argument the caller left out (no value
-// at all, or the error value 448 that stands for it).
+// IsMissing: true for an optional argument the caller left out, which
+// arrives as Empty (or not at all).
 void IsMissing(MONDREL*, MDXARRAY& p, bool write) {
     if (write) return;
     if (Count(p) > 2) {
@@ -546,7 +546,7 @@ void IsMissing(MONDREL*, MDXARRAY& p, bool write) {
         return;
     }
     const MDXVARIABLE* a = p.Get(1);
-    Result(p).PUTBOOL(!a || (a->GETTYPE() == MDXERRORTYPE && Arg(p, 1).GETERRORCODE() == 448));
+    Result(p).PUTBOOL(!a || a->GETTYPE() == MDXEMPTY);
 }
 
 // LBound / UBound(array[, dimension]): the bound of the dimension (1 when

@@ -119,6 +119,16 @@ const PROGRAM kPrograms[] = {
     // procedure's definition.
     {"optionalParameters", "Print Teil(\"abc\"); Teil(\"abc\", 2)",
      "Function Teil(s, Optional n)\nIf IsEmpty(n) Then Teil = s Else Teil = Left(s, n)\nEnd Function\n", "abcab\n", false},
+    // IsMissing is True for an omitted argument, also one that named
+    // arguments leave out, and False for one passed.
+    {"isMissing", "",
+     "Function Fehlt(Optional x, Optional y)\nFehlt = IsMissing(x)\nEnd Function\n"
+     "Function Zweites(a, Optional b)\nZweites = IsMissing(b)\nEnd Function\n"
+     "Sub Main\nPrint Zweites(a:=1); Zweites(b:=2, a:=1)\nEnd Sub\n",
+     "TrueFalse\n", false},
+    // The run-time library is searched before the modules: a procedure
+    // named like one of its functions is not called by that name.
+    {"procedureNamedLikeARuntimeFunction", "Print Hex(255)", "Function Hex(n)\nHex = \"eigen\"\nEnd Function\n", "FF\n", false},
     {"namedArguments", "Print Teil(n:=1, s:=\"xyz\")", "Function Teil(s, n)\nTeil = Left(s, n)\nEnd Function\n", "x\n", false},
     {"arrays", "Dim a(5)\nFor i = 0 To 5\na(i) = i * i\nNext\nPrint a(3); a(5)", "", " 9 25\n", true},
     {"bubbleSort",
