@@ -234,3 +234,82 @@ TEST_F(KovConnectionDialogTest, PagesPutOnlyWhatTheUserChanged) {
 }
 
 }  // namespace
+
+// Against a real PostgreSQL server through odbc-postgresql, inside the
+// throwaway cluster of pg_virtualenv (tests/dbfront/postgresql.sh); skipped
+// outside it.
+namespace {
+
+std::string PgDriver() {
+    for (const char* p : {"/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so", "/usr/lib/aarch64-linux-gnu/odbc/psqlodbca.so"})
+        if (std::ifstream(p).good()) return p;
+    return {};
+}
+
+const char* Env(const char* pName, const char* pFallback) {
+    const char* p = std::getenv(pName);
+    return p && *p ? p : pFallback;
+}
+
+TEST_F(KovConnectionDialogTest, PostgresSourceThroughTheDialog) {
+    if (!std::getenv("PGPASSWORD") || !std::getenv("PGHOST"))
+        GTEST_SKIP() << "no PostgreSQL server: this test runs inside pg_virtualenv (tests/dbfront/postgresql.sh)";
+    if (PgDriver().empty()) GTEST_SKIP() << "the PostgreSQL ODBC driver (odbc-postgresql) is not installed";
+    static const bool bRegistered = [] {
+        const std::string aDir = vrntest::Folder();
+        std::ofstream(aDir + "/odbcinst.ini", std::ios::app) << "\n[PostgreSQL]\nDriver=" << PgDriver() << "\n";
+        std::ofstream(aDir + "/odbc.ini", std::ios::app)
+            << "\n[TabrixPg]\nDriver=PostgreSQL\nServername=" << Env("PGHOST", "localhost")
+            << "\nPort=" << Env("PGPORT", "5432") << "\nDatabase=" << Env("PGDATABASE", "postgres") << "\n";
+        return true;
+    }();
+    (void)bRegistered;
+    const String aUser = String::FromUtf8(Env("PGUSER", "postgres"));
+    const String aPassword = String::FromUtf8(std::getenv("PGPASSWORD"));
+    KovConnectionDialog aDialog(nullptr, String(), List());
+    {
+        // Durchsuchen offers the system's ODBC data sources in the pick list.
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_KOV_CONNECTION_OPTIONS, RET_OK, [&](ModalDialog& r) {
+            auto& rDialog = static_cast<KovConnectionOptionsDialog&>(r);
+            KovConnectionPage& rGeneral = *rDialog.GetPage(PAGE_GENERAL);
+            rGeneral.GetEdit(6)->Type(Text("Postgres"));
+            ListBox& rKind = *rGeneral.GetListBox(1);
+            rKind.Select(rKind.GetEntryPos(Text("ODBC")));
+            ScriptedDialogs aPick;
+            aPick.ExpectDialog(RID_KOV_PICK_LIST, RET_OK, [](ModalDialog& rList) {
+                ListBox& rNames = *FindControl<ListBox>(rList, 3);
+                rNames.Select(rNames.GetEntryPos(Text("TabrixPg")));
+            });
+            rGeneral.GetPushButton(1)->Click();
+            EXPECT_EQ(rGeneral.GetEdit(1)->GetText(), Text("TabrixPg"));
+            rDialog.GetPage(PAGE_ODBC)->GetEdit(2)->Type(aUser);
+            rDialog.GetPage(PAGE_ODBC)->GetEdit(3)->Type(aPassword);
+        });
+        aDialog.GetNewButton().Click();
+    }
+    EXPECT_EQ(FileText().find(std::getenv("PGPASSWORD")), std::string::npos);
+    aDialog.GetList().Select(aDialog.GetList().GetEntryPos(Text("Postgres")));
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectBox(BOX_INFO, Text("in Ordnung"), RET_OK);
+        aDialog.GetTestButton().Click();
+    }
+    // A wrong password typed: the test shows the server's refusal.
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_KOV_CONNECTION_OPTIONS, RET_OK, [](ModalDialog& r) {
+            static_cast<KovConnectionOptionsDialog&>(r).GetPage(PAGE_ODBC)->GetEdit(3)->Type(Text("falsch"));
+        });
+        aDialog.GetEditButton().Click();
+    }
+    aDialog.GetList().Select(aDialog.GetList().GetEntryPos(Text("Postgres")));
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectDialog(RID_KOV_STATUS_DIALOG, RET_OK);
+        aDialog.GetTestButton().Click();
+    }
+    EXPECT_FALSE(aDialog.HasEnded());
+}
+
+}  // namespace
