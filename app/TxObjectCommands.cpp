@@ -18,6 +18,7 @@
 #include "obgui/MessageBox.h"
 #include "plxapp/PlxShell.h"
 #include "rtools/ResourceManager.h"
+#include "view/TxObjectActivation.h"
 #include "view/TxTabView.h"
 #include "view/draw/TxDrawClipboard.h"
 #include "view/draw/TxDrawView.h"
@@ -78,32 +79,6 @@ TxChartList* ChartListOf(TxDocument& rDoc) {
     return dynamic_cast<TxChartList*>(rDoc.GetChartCollection());
 }
 
-// The numbers of a chart range as the chart draws them.
-ChartData DataOfRange(const TxDocument& rDoc, const TxChartRange& rRange) {
-    uint16_t c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-    rRange.GetArea(c1, r1, c2, r2);
-    const uint16_t nTab = rRange.GetTab();
-    std::vector<std::vector<double>> aValues;
-    std::vector<std::vector<String>> aTexts;
-    bool bNumbers = false;
-    for (uint16_t r = r1; r <= r2 && rRange.IsValid(); ++r) {
-        aValues.emplace_back();
-        aTexts.emplace_back();
-        for (uint16_t c = c1; c <= c2; ++c) {
-            String aText;
-            if (rDoc.HasStringData(c, r, nTab)) rDoc.GetString(c, r, nTab, aText);
-            const bool bValue = rDoc.HasValueData(c, r, nTab);
-            bNumbers = bNumbers || bValue;
-            aValues.back().push_back(bValue ? rDoc.GetValue(c, r, nTab) : 0.0);
-            aTexts.back().push_back(aText);
-            if (c == 0xFFFF) break;
-        }
-        if (r == 0xFFFF) break;
-    }
-    // Without a number the chart is empty but for its title.
-    return bNumbers ? ChartDataFromBlock(aValues, aTexts) : ChartData();
-}
-
 // What the draw view shows of an embedded object: a chart drawn from its
 // range's cells. Other kinds, and a stored chart that does not load, show
 // as a frame. The last pictures are kept while nothing they show changed.
@@ -115,7 +90,7 @@ Graphic ObjectPicture(const DrawObject& rObj, const TxDocument* pDoc, const Size
     if (pDoc)
         if (auto* pList = dynamic_cast<const TxChartList*>(pDoc->GetChartCollection()))
             if (const TxChartRange* pRange = pList->FindName(rObj.GetPersistName()))
-                aChart.SetData(DataOfRange(*pDoc, *pRange));
+                aChart.SetData(TxChartDataOfRange(*pDoc, *pRange, aChart.GetSeriesIn()));
     struct Kept {
         std::vector<uint8_t> aStored;
         ChartData aData;
@@ -181,7 +156,10 @@ bool InsertChart(TxTabViewShell& rShell) {
                                              TXLAYER_FRONT);
     pObj->SetPersistName(aName);
     pObj->SetData(aChart.Store());
-    return pDraw->InsertObject(std::move(pObj)) != nullptr;
+    DrawObject* pNew = pDraw->InsertObject(std::move(pObj));
+    // The new chart opens for editing in place.
+    if (pNew) TxActivateObject(rView, *pNew);
+    return pNew != nullptr;
 }
 
 // Einfügen > Objekt...: the program's own kinds of embedded objects, a

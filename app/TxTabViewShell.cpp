@@ -6,6 +6,7 @@
 
 #include "app/TxApplication.h"
 #include "app/TxCellCommands.h"
+#include "app/TxControlBrowser.h"
 #include "app/TxDocShell.h"
 #include "app/TxMessageItems.h"
 #include "app/TxPivotCommands.h"
@@ -143,9 +144,13 @@ void TxTabViewShell::SetActive(bool bActive) {
         // The commands of the window act on the table it shows.
         if (auto* pTabs = dynamic_cast<TxTableTabBar*>(&pView_->GetTabBar())) pTabs->SelectTables(true);
         if (TxGridPane* pPane = pView_->GetActivePane()) pPane->GrabFocus();
+        // The form-control property browser shows this window's controls.
+        if (pApp && pApp->GetBrowser()) pApp->GetBrowser()->Update();
     } else if (IsTheViewShell()) {
         if (pApp) pApp->ResetDefaultInputController(pInput_.get());
         pFramework->SetViewShell(nullptr);
+        // And none while no table window is active.
+        if (pApp && pApp->GetBrowser()) pApp->GetBrowser()->Update();
     }
 }
 

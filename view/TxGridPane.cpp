@@ -14,6 +14,7 @@
 #include "view/TxClipboardData.h"
 #include "view/TxFilterListBox.h"
 #include "view/TxGridSelectClient.h"
+#include "view/TxObjectActivation.h"
 #include "view/TxTabView.h"
 #include "view/TxViewFunc.h"
 #include "view/TxViewState.h"
@@ -352,6 +353,8 @@ void TxGridPane::MouseButtonDown(const MouseEvent& rEvt) {
     TxViewInput* pInput = rTabView_.GetInput();
     if (pInput && pInput->IsRefDialogBusy()) return;
     if (pInput) pInput->EndInPlace();
+    // A click outside an object edited in place ends its editing.
+    TxDeactivateObject(rTabView_);
     rTabView_.GetActivePane()->GrabFocus();
     if (rViewState_.GetActivePane() != nPane_) rTabView_.SetActivePane(nPane_);
     const bool bRef = rTabView_.IsRefInput();

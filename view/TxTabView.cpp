@@ -6,6 +6,7 @@
 #include "view/TxGridPane.h"
 #include "view/TxGridSelectClient.h"
 #include "view/TxHeaderControl.h"
+#include "view/TxObjectActivation.h"
 #include "view/TxOutlineWindow.h"
 #include "view/TxTableTabBar.h"
 
@@ -116,6 +117,8 @@ TxTabView::TxTabView(Window* pParent, TxDocument* pDoc, const TxViewState* pStor
 }
 
 TxTabView::~TxTabView() {
+    // An object edited in place ends before its pane goes.
+    TxDeactivateObject(*this);
     // The panes read the view state while they go.
     for (auto& p : apPanes_) p.reset();
 }

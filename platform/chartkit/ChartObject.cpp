@@ -27,7 +27,8 @@
 
 namespace {
 
-constexpr uint16_t kStoreVersion = 1;
+// Version 1 while the shape decides where the series run.
+constexpr uint16_t kStoreVersion = 2;
 
 QString Q(const String& r) { return QString::fromStdString(r.ToUtf8()); }
 
@@ -46,7 +47,7 @@ bool ChartData::HasNumbers() const {
 }
 
 ChartData ChartDataFromBlock(const std::vector<std::vector<double>>& rValues,
-                             const std::vector<std::vector<String>>& rTexts) {
+                             const std::vector<std::vector<String>>& rTexts, ChartSeriesIn eIn) {
     ChartData d;
     const size_t nRows = rValues.size();
     const size_t nCols = nRows ? rValues[0].size() : 0;
@@ -64,7 +65,10 @@ ChartData ChartDataFromBlock(const std::vector<std::vector<double>>& rValues,
     const size_t r0 = bColLabels ? 1 : 0, c0 = bRowLabels ? 1 : 0;
     // Labels on one side only name the series there; otherwise the shape
     // decides.
-    const bool bByColumn = bColLabels != bRowLabels ? bColLabels : (nRows - r0) > (nCols - c0);
+    const bool bByColumn = eIn != CHART_SERIES_AUTO ? eIn == CHART_SERIES_COLUMNS
+                           : bColLabels != bRowLabels ? bColLabels
+                                                      : (nRows - r0) > (nCols - c0);
+    d.eIn = bByColumn ? CHART_SERIES_COLUMNS : CHART_SERIES_ROWS;
     const size_t nSeries = bByColumn ? nCols - c0 : nRows - r0;
     const size_t nCats = bByColumn ? nRows - r0 : nCols - c0;
     for (size_t k = 0; k < nCats; ++k) {
@@ -87,7 +91,9 @@ ChartData ChartDataFromBlock(const std::vector<std::vector<double>>& rValues,
 std::vector<uint8_t> ChartObject::Store() const {
     MemoryStream s;
     s.Write(CHART_CLASS_ID, 16);
-    s << kStoreVersion << uint16_t(eType_) << uint8_t(bLegend_ ? 1 : 0) << aTitle_ << aXTitle_ << aYTitle_;
+    const uint16_t nVersion = eSeriesIn_ == CHART_SERIES_AUTO ? 1 : kStoreVersion;
+    s << nVersion << uint16_t(eType_) << uint8_t(bLegend_ ? 1 : 0) << aTitle_ << aXTitle_ << aYTitle_;
+    if (nVersion >= 2) s << uint8_t(eSeriesIn_);
     const uint32_t n = s.Tell();
     const uint8_t* p = s.GetData();
     return p ? std::vector<uint8_t>(p, p + n) : std::vector<uint8_t>();
@@ -100,9 +106,13 @@ bool ChartObject::Load(const std::vector<uint8_t>& rStored) {
     uint16_t nVersion = 0, nType = 0;
     uint8_t nLegend = 0;
     String aTitle, aX, aY;
+    uint8_t nIn = CHART_SERIES_AUTO;
     s >> nVersion >> nType >> nLegend >> aTitle >> aX >> aY;
-    if (s.GetError() != ERRCODE_NONE || nVersion != kStoreVersion || nType >= CHART_TYPE_COUNT || nLegend > 1)
+    if (nVersion >= 2) s >> nIn;
+    if (s.GetError() != ERRCODE_NONE || nVersion < 1 || nVersion > kStoreVersion || nType >= CHART_TYPE_COUNT ||
+        nLegend > 1 || nIn > CHART_SERIES_COLUMNS)
         return false;
+    eSeriesIn_ = ChartSeriesIn(nIn);
     eType_ = ChartType(nType);
     bLegend_ = nLegend != 0;
     aTitle_ = aTitle;

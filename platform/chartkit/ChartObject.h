@@ -4,7 +4,9 @@
 //
 // Stored form: the class id (16 bytes), a version (16), the type (16), the
 // legend switch (8), then the title, the x-axis and the y-axis title (String
-// each). The numbers are never stored: they come from the chart's range.
+// each); version 2 adds where the series run (8, ChartSeriesIn), version 1
+// is written while the range's shape decides. The numbers are never
+// stored: they come from the chart's range.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +33,14 @@ enum ChartType : uint16_t {
 };
 constexpr uint16_t CHART_TYPE_COUNT = 6;
 
+// Where the series of a block of cells run: as its shape and labels give
+// them, each row one series, or each column one.
+enum ChartSeriesIn : uint8_t {
+    CHART_SERIES_AUTO = 0,
+    CHART_SERIES_ROWS = 1,
+    CHART_SERIES_COLUMNS = 2,
+};
+
 struct ChartSeries {
     String aName;
     std::vector<double> aValues;  // one per category
@@ -41,6 +51,9 @@ struct ChartSeries {
 struct ChartData {
     std::vector<String> aCategories;
     std::vector<ChartSeries> aSeries;
+    // Where the series ran in the block they were taken from (rows or
+    // columns; CHART_SERIES_AUTO for no block).
+    ChartSeriesIn eIn = CHART_SERIES_AUTO;
     bool HasNumbers() const;
     friend bool operator==(const ChartData&, const ChartData&) = default;
 };
@@ -53,10 +66,12 @@ struct ChartData {
 // that way). Labels on one side only make the series there (a label row:
 // each column a series over the rows); otherwise the series run along the
 // longer side: with more rows than columns each column is a series over
-// the rows, otherwise each row one over the columns. Unnamed series and categories get defaults ("Reihe 1",
-// "1").
+// the rows, otherwise each row one over the columns; eIn other than
+// CHART_SERIES_AUTO says where they run. Unnamed series and categories get
+// defaults ("Reihe 1", "1").
 ChartData ChartDataFromBlock(const std::vector<std::vector<double>>& rValues,
-                             const std::vector<std::vector<String>>& rTexts);
+                             const std::vector<std::vector<String>>& rTexts,
+                             ChartSeriesIn eIn = CHART_SERIES_AUTO);
 
 class ChartObject {
 public:
@@ -72,6 +87,8 @@ public:
     void SetYAxisTitle(const String& r) { aYTitle_ = r; }
     bool HasLegend() const { return bLegend_; }
     void SetLegend(bool b) { bLegend_ = b; }
+    ChartSeriesIn GetSeriesIn() const { return eSeriesIn_; }
+    void SetSeriesIn(ChartSeriesIn e) { eSeriesIn_ = e; }
     const ChartData& GetData() const { return aData_; }
     void SetData(ChartData aData) { aData_ = std::move(aData); }
 
@@ -90,5 +107,6 @@ private:
     ChartType eType_ = CHART_BAR;
     String aTitle_, aXTitle_, aYTitle_;
     bool bLegend_ = true;
+    ChartSeriesIn eSeriesIn_ = CHART_SERIES_AUTO;
     ChartData aData_;
 };

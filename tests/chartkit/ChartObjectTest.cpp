@@ -88,6 +88,53 @@ TEST(ChartData, SeriesRunAlongTheLongerSideWithLabelsFromTheFirstRowAndColumn) {
     EXPECT_FALSE(ChartDataFromBlock({}, {}).HasNumbers());
 }
 
+TEST(ChartData, TheSeriesRunWhereTheChartSaysWhateverTheShape) {
+    const String e;
+    // Labels in the first row and column, three rows of two numbers.
+    const Values aValues = {{0, 0, 0}, {0, 1, 2}, {0, 3, 4}, {0, 5, 6}};
+    const Texts aTexts = {{e, "Nord", "Sü" "d"}, {"Jan", e, e}, {"Feb", e, e}, {"Mär", e, e}};
+    const ChartData aRows = ChartDataFromBlock(aValues, aTexts, CHART_SERIES_ROWS);
+    EXPECT_EQ(SeriesNames(aRows), (std::vector<std::string>{"Jan", "Feb", "MÃ¤r"}));
+    EXPECT_EQ(Names(aRows.aCategories), (std::vector<std::string>{"Nord", "SÃ¼" "d"}));
+    ASSERT_EQ(aRows.aSeries.size(), 3u);
+    EXPECT_EQ(aRows.aSeries[2].aValues, (std::vector<double>{5, 6}));
+    const ChartData aCols = ChartDataFromBlock(aValues, aTexts, CHART_SERIES_COLUMNS);
+    EXPECT_EQ(aCols, ChartDataFromBlock(aValues, aTexts));
+    // A square block of numbers, by columns.
+    const ChartData aSquare = ChartDataFromBlock({{1, 2}, {3, 4}}, {}, CHART_SERIES_COLUMNS);
+    ASSERT_EQ(aSquare.aSeries.size(), 2u);
+    EXPECT_EQ(aSquare.aSeries[0].aValues, (std::vector<double>{1, 3}));
+}
+
+TEST(ChartObject, WhereTheSeriesRunIsStoredInTheSecondVersion) {
+    ChartObject a;
+    // While the shape decides, the form is the first version's.
+    std::vector<uint8_t> aFirst = a.Store();
+    EXPECT_EQ(aFirst[16], 1);
+    EXPECT_EQ(aFirst[17], 0);
+    for (ChartSeriesIn e : {CHART_SERIES_ROWS, CHART_SERIES_COLUMNS}) {
+        a.SetSeriesIn(e);
+        const std::vector<uint8_t> aStored = a.Store();
+        EXPECT_EQ(aStored[16], 2);
+        EXPECT_EQ(aStored.size(), aFirst.size() + 1);
+        EXPECT_EQ(aStored.back(), e);
+        ChartObject b;
+        ASSERT_TRUE(b.Load(aStored));
+        EXPECT_EQ(b.GetSeriesIn(), e);
+        // An unknown direction or a third version is damage.
+        std::vector<uint8_t> aBad = aStored;
+        aBad.back() = 3;
+        EXPECT_FALSE(ChartObject().Load(aBad));
+        aBad = aStored;
+        aBad[16] = 3;
+        EXPECT_FALSE(ChartObject().Load(aBad));
+    }
+    ChartObject c;
+    c.SetSeriesIn(CHART_SERIES_ROWS);
+    ASSERT_TRUE(c.Load(aFirst));
+    EXPECT_EQ(c.GetSeriesIn(), CHART_SERIES_AUTO);
+}
+
 TEST(ChartObject, StoredFormRoundTripAndDamage) {
     ChartObject a;
     a.SetType(CHART_PIE);

@@ -4,6 +4,7 @@
 
 #include "core/TxDrawLayer.h"
 #include "view/TxGridPane.h"
+#include "view/TxObjectActivation.h"
 #include "view/TxTabView.h"
 #include "view/TxViewState.h"
 #include "view/draw/TxDrawView.h"
@@ -587,6 +588,8 @@ bool TxSelectTool::MouseButtonUp(const MouseEvent& rEvt) {
         rDrawView_.EndAction();
         bHandled = rDrawView_.AreObjectsMarked() || IsDrawMode();
     }
+    // A click in the pane ends an object's editing in place.
+    if (TxGetActiveObject(rView_)) TxDeactivateObject(rView_);
     if (rEvt.nClicks == 2 && !bFormClick_) {
         const std::vector<DrawObject*>& rMarks = rDrawView_.GetMarkList();
         if (rMarks.size() == 1) {
@@ -595,9 +598,16 @@ bool TxSelectTool::MouseButtonUp(const MouseEvent& rEvt) {
                 ExecuteSlot(TXSLOT_DRAW_TEXT);
                 return true;
             }
-            // A graphic becomes an image object.
-            if (rMarks[0]->GetInventor() == DRAW_INVENTOR && rMarks[0]->GetKind() == DRAWOBJ_GRAPHIC)
-                rDrawView_.ConvertToImageObject(rMarks[0]);
+            // A graphic becomes an image object (which has no editing in
+            // place); an embedded object is activated in place.
+            DrawObject* pObj = rMarks[0];
+            if (pObj->GetInventor() == DRAW_INVENTOR && pObj->GetKind() == DRAWOBJ_GRAPHIC)
+                pObj = rDrawView_.ConvertToImageObject(pObj);
+            if (pObj && pObj->GetKind() == DRAWOBJ_OLE) {
+                Release();
+                TxActivateObject(rView_, *pObj);
+                return true;
+            }
             bHandled = true;
         } else if (rMarks.empty() && JumpAlongTraceLine(rEvt.aPos)) {
             bHandled = true;
