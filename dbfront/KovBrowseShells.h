@@ -1,10 +1,10 @@
 // The three sub-shells of the data browser and the column attribute dialog.
 //
 // The browser puts one shell on top of its view, after what the user does:
-// the column selection shell (interface 121, context menu 15502) while
-// columns are selected, the row selection shell (122, 15501) while rows are
-// selected and at the start, the field editing shell (123, 15503) while a
-// field is edited. Slot 12101 completes the request in each and stays
+// the column selection shell (interface 121) while columns are selected,
+// the row selection shell (122) while rows are selected and at the start,
+// the field editing shell (123, with the context menu 15503) while a field
+// is edited. Slot 12101 completes the request in each and stays
 // enabled; only the field editing shell has 12119, which opens the column
 // attribute dialog of the edited field's column.
 //
@@ -27,6 +27,7 @@ class PlxItemSet;
 
 enum KovBrowseShellSlot : uint16_t { KOV_SID_BROWSE_NOTHING = 12101, KOV_SID_COLUMN_DIALOG = 12119 };
 constexpr uint16_t RID_KOV_COLUMN_DIALOG = 15543;
+constexpr uint16_t RID_KOV_FIELD_MENU = 15503;  // the field editing shell's context menu
 
 class KovBrowseSubShell {
 public:

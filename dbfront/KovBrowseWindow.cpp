@@ -8,6 +8,7 @@
 #include "numfmt/NumFormat.h"
 #include "numfmt/NumberFormatter.h"
 #include "obgui/Brush.h"
+#include "obgui/PopupMenu.h"
 #include "obgui/Pen.h"
 #include "obitems/ColorItem.h"
 #include "obitems/FontItem.h"
@@ -444,6 +445,11 @@ void KovBrowseWindow::Resize() {
 void KovBrowseWindow::KeyInput(const KeyEvent& rEvt) {
     const uint16_t nCode = rEvt.GetKeyCode();
     const int32_t nPage = std::max<int32_t>(1, GetVisibleRows() - 1);
+    // The view keys, Ctrl+1 .. Ctrl+4, as in every view.
+    if (rEvt.GetModifier() == KEY_MOD1 && nCode >= KEY_0 + 1 && nCode <= KEY_0 + 4) {
+        rViewSh_.SelectViewTab(uint16_t(nCode - KEY_0));
+        return;
+    }
     if (nEditColumn_) {
         switch (nCode) {
         case KEY_DOWN:
@@ -536,7 +542,29 @@ void KovBrowseWindow::MouseButtonUp(const MouseEvent& rEvt) {
 }
 
 void KovBrowseWindow::Command(const CommandEvent& rEvt) {
-    if (rEvt.eCommand == COMMAND_WHEEL) ScrollToRow(nTopRow_ - 3 * rEvt.nWheelLines);
+    if (rEvt.eCommand == COMMAND_WHEEL) {
+        ScrollToRow(nTopRow_ - 3 * rEvt.nWheelLines);
+        return;
+    }
+    if (rEvt.eCommand != COMMAND_CONTEXTMENU) return;
+    // On a data cell the menu of the field editing shell: that field first.
+    if (rEvt.bMouseEvent) {
+        int32_t nColumn = 0, nRow = 0;
+        HitTest(rEvt.aPos, nColumn, nRow);
+        if (nColumn > 0 && nRow >= 0 && nRow < nRows_ &&
+            (nEditColumn_ != uint16_t(nColumn) || nEditRow_ != nRow || eShell_ != KOV_BROWSE_FIELD))
+            StartEdit(uint16_t(nColumn), nRow);
+    }
+    if (eShell_ != KOV_BROWSE_FIELD) return;
+    PopupMenu aMenu;
+    if (!aMenu.Load(GetKovResManager(), RID_KOV_FIELD_MENU)) return;
+    KovBrowseSubShell& rShell = GetSubShell(eShell_);
+    aMenu.UpdateStates([&rShell](uint16_t nSlot) {
+        PopupSlotState a;
+        a.bEnabled = rShell.HasSlot(nSlot);
+        return a;
+    });
+    if (const uint16_t nSlot = aMenu.Execute(this, rEvt.aPos)) rShell.Execute(nSlot);
 }
 
 // ---- the view

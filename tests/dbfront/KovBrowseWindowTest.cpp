@@ -288,6 +288,20 @@ TEST_F(KovViewTest, SubShellsAndColumnDialog) {
     }
     rBrowse.Paint(Rectangle(Point(0, 0), rBrowse.GetOutputSizePixel()));
     EXPECT_EQ(rBrowse.GetCellText(1, 2).ToUtf8(), "1600,00");
+    // The context menu of a data cell edits that field and opens the dialog.
+    {
+        ScriptedDialogs aScript;
+        aScript.ExpectPopup(RID_KOV_FIELD_MENU, KOV_SID_COLUMN_DIALOG);
+        aScript.ExpectDialog(RID_KOV_COLUMN_DIALOG, RET_CANCEL);
+        CommandEvent aMenu;
+        aMenu.eCommand = COMMAND_CONTEXTMENU;
+        aMenu.bMouseEvent = true;
+        aMenu.aPos = Point(rBrowse.GetColumnWidth(0) + 5, rBrowse.GetRowHeight() * 3 + 3);
+        rBrowse.Command(aMenu);
+        EXPECT_EQ(rBrowse.GetEditColumn(), 1u);
+        EXPECT_EQ(rBrowse.GetEditRow(), 2);
+    }
+    rBrowse.StartEdit(2, 1);
     // Cancel changes nothing.
     {
         ScriptedDialogs aScript;
