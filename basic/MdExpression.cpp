@@ -846,7 +846,8 @@ void GENERATOR::CheckArguments(const MDSYMDEF& s, const MDEXPRLIST* list) {
             if (!optional) wrong = true;
             continue;
         }
-        if (!MdTypeFits(p, list->items[i - 1].node->DataType())) wrong = true;
+        // A Variant parameter takes a value of any type.
+        if (p.GETTYPE() != kVariant && !MdTypeFits(p, list->items[i - 1].node->DataType())) wrong = true;
     }
     if (wrong) Error(969, s.name);
 }

@@ -124,8 +124,14 @@ const PROGRAM kPrograms[] = {
     {"isMissing", "",
      "Function Fehlt(Optional x, Optional y)\nFehlt = IsMissing(x)\nEnd Function\n"
      "Function Zweites(a, Optional b)\nZweites = IsMissing(b)\nEnd Function\n"
-     "Sub Main\nPrint Zweites(a:=1); Zweites(b:=2, a:=1)\nEnd Sub\n",
-     "TrueFalse\n", false},
+     "Sub Main\nPrint Fehlt; Fehlt(1); Fehlt(, 2); Zweites(a:=1); Zweites(b:=2, a:=1)\nEnd Sub\n",
+     "TrueFalseTrueTrueFalse\n", false},
+    // A procedure defined before its call: its Variant parameters take
+    // values of every type.
+    {"callAfterTheDefinition", "",
+     "Function Doppelt(n)\nDoppelt = n * 2\nEnd Function\nSub Zeige(t, ByVal k As Integer)\nPrint t; k\nEnd Sub\n"
+     "Sub Main\nx = 3\nPrint Doppelt(21); Doppelt(1.5); Doppelt(x)\nZeige \"a\", 2\nZeige 1, x\nEnd Sub\n",
+     " 42 3 6\na 2\n 1 3\n", false},
     // The run-time library is searched before the modules: a procedure
     // named like one of its functions is not called by that name.
     {"procedureNamedLikeARuntimeFunction", "Print Hex(255)", "Function Hex(n)\nHex = \"eigen\"\nEnd Function\n", "FF\n", false},
