@@ -193,11 +193,11 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
         state_.error = TXERR_CIRCULAR;
         return;
     }
-    if (!rpn_ || !doc_ || !Engine()) return;
+    TxFormulaEngine* const engine = Engine();
+    if (!rpn_ || !doc_ || !engine) return;
     state_.running = 1;
-    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_ && Engine())
-        Engine()->GetMatrixSize(matrix_.get(), rows, cols);
-    matrix_.reset();
+    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_) engine->GetMatrixSize(matrix_.get(), rows, cols);
+    if (matrix_) matrix_.reset();
 
     // A nested read of this cell while it runs sets 522 here; any other code
     // from before is replaced by this run's.
@@ -207,7 +207,7 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     result.formatKey = formatKey_;
     {
         RunDepthGuard depth;
-        Engine()->Interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+        engine->Interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
     }
 
     state_.changed = result.error != oldError;
@@ -230,9 +230,11 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
         state_.changed = state_.changed || !(text_ == result.text);
         text_ = result.text;
     }
-    matrix_ = std::move(result.matrix);
-    if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0 && Engine())
-        matrix_ = Engine()->MakeFilledMatrix(rows, cols, state_.isValue != 0, value_, text_);
+    // The cell's matrix was let go above: a nested read while it ran
+    // changed only its error.
+    if (result.matrix) matrix_ = std::move(result.matrix);
+    if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0)
+        matrix_ = engine->MakeFilledMatrix(rows, cols, state_.isValue != 0, value_, text_);
 }
 
 void TxFormulaCell::InterpretIfNeededSlow() {

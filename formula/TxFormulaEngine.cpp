@@ -198,7 +198,7 @@ public:
         std::unique_ptr<TxMatrix> matrix;
         result.kind =
             interpreter.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error, matrix);
-        result.matrix = std::move(matrix);
+        if (matrix) result.matrix = std::move(matrix);
     }
 
     std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,

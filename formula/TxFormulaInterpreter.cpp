@@ -324,7 +324,7 @@ uint16_t TxFormulaInterpreter::TakeResult(String& textOut, double& numberOut, st
     }
     switch (stack_[stackPos_ - 1]) {
     case TXSTACK_NUMBER:
-        numberOut = PopNumber();
+        numberOut = PopDouble();
         return TXRESULT_NUMBER;
     case TXSTACK_STRING: {
         uint16_t len = 0;
@@ -588,6 +588,40 @@ TxMatrix* TxFormulaInterpreter::PopMatrix() {
 // --- Fetches ---
 
 double TxFormulaInterpreter::PopNumber() {
+    // A number, or a single reference to a value cell or a current formula
+    // with a number and no error, without the frame of the other cases.
+    if (stackPos_ >= kSizeNumber && stack_[stackPos_ - 1] == TXSTACK_NUMBER) {
+        stackPos_ = uint16_t(stackPos_ - kSizeNumber);
+        double v;
+        std::memcpy(&v, stack_ + stackPos_, sizeof v);
+        return v;
+    }
+    if (stackPos_ >= kSizeSingleRef && stack_[stackPos_ - 1] == TXSTACK_SINGLEREF && errorWord_ == 0 && doc_) {
+        const uint8_t* p = stack_ + stackPos_ - kSizeSingleRef;
+        TxCell* cell = doc_->GetCell(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
+        if (cell && cell->GetCellType() == CELLTYPE_VALUE) {
+            stackPos_ = uint16_t(stackPos_ - kSizeSingleRef);
+            return static_cast<TxValueCell*>(cell)->GetValue();
+        }
+        if (cell && cell->GetCellType() == CELLTYPE_FORMULA) {
+            stackPos_ = uint16_t(stackPos_ - kSizeSingleRef);
+            TxFormulaCell* formula = static_cast<TxFormulaCell*>(cell);
+            double v;
+            if (formula->GetPlainNumber(v)) return v;
+            // TxFormulaHoldsNumber, GetValue and GetErrorForReader in one.
+            uint16_t error;
+            if (formula->GetNumberResult(v, error)) {
+                SetError(error);
+                return v;
+            }
+            SetError(TXERR_BADARG);
+            return 0.0;
+        }
+    }
+    return PopNumberSlow();
+}
+
+double TxFormulaInterpreter::PopNumberSlow() {
     if (stackPos_ < 2) {
         SetError(TXERR_BADARG);
         return 0.0;
@@ -625,8 +659,10 @@ double TxFormulaInterpreter::PopNumber() {
             if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
             if (cell->GetCellType() == CELLTYPE_NOTE) return 0.0;
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
-                // TxFormulaHoldsNumber, GetValue and GetErrorForReader in one.
+                // TxFormulaHoldsNumber, GetValue and GetErrorForReader in one;
+                // a current number without an error first, with one test.
                 double v;
+                if (static_cast<TxFormulaCell*>(cell)->GetPlainNumber(v)) return v;
                 uint16_t error;
                 if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(v, error)) {
                     SetError(error);

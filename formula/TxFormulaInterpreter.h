@@ -309,6 +309,8 @@ private:
     // on what errno and the floating-point flags report (notFinite: 503 at
     // least).
     void CheckFloatingPoint(bool notFinite = false);
+    // PopNumber for everything but a number or a current number formula.
+    double PopNumberSlow();
     // The top entry as the result (step 6 of Interpret).
     uint16_t TakeResult(String& textOut, double& numberOut, std::unique_ptr<TxMatrix>& matrixOut);
     // The result matrix leaves the temporary table for the caller.
@@ -333,7 +335,7 @@ private:
     uint16_t codePos_ = 0;
     uint16_t opCode_ = 0;
     uint16_t branchCount_ = 0;
-    uint16_t branches_[TXINTERP_BRANCHSLOTS] = {};
+    uint16_t branches_[TXINTERP_BRANCHSLOTS];  // read only below branchCount_
     // The temporary matrices: the table is made on first use.
     std::unique_ptr<std::unique_ptr<TxMatrix>[]> tempMatrices_;
     uint16_t tempCount_ = 0;
