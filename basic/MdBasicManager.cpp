@@ -40,6 +40,12 @@ bool Inside(const fs::path& path, const fs::path& folder) {
     return !rel.empty() && *rel.begin() != "..";
 }
 
+// $INCLUDE reads the files of the folder of the storage a library is kept
+// in (and nothing outside it).
+void SetIncludeFolderOf(MONDREL& library, const String& storageName) {
+    library.SetIncludeFolder(storageName.IsEmpty() ? String() : TextOf(PathOf(storageName).parent_path()));
+}
+
 bool Exists(const fs::path& p) {
     std::error_code e;
     return fs::is_regular_file(p, e);
@@ -55,6 +61,7 @@ BASICMANAGER::BASICMANAGER(MONDREL* library) : standard_(library) {
 BASICMANAGER::BASICMANAGER(ObStorage& storage, MONDREL* parent) : standard_(new MONDREL(parent)) {
     standard_->SetName(String("STANDARD"));
     storageName_ = AbsoluteText(storage.GetName());
+    SetIncludeFolderOf(*standard_, storageName_);
     if (!storage.IsContained(String(STREAM_MANAGER))) return;
     auto stream = storage.OpenStream(String(STREAM_MANAGER), STREAM_READ);
     if (stream->GetError() != ERRCODE_NONE || stream->GetStreamSize() == 0) {
@@ -71,6 +78,7 @@ BASICMANAGER::BASICMANAGER(ObStorage& storage, MONDREL* parent) : standard_(new 
         loaded->SetParentLibrary(standard_->GetParentLibrary());
         if (loaded->GetName().IsEmpty()) loaded->SetName(String("STANDARD"));
         standard_ = loaded;
+        SetIncludeFolderOf(*standard_, storageName_);
     }
     stream->ResetError();
     stream->Seek(end + 1);
@@ -190,6 +198,7 @@ bool BASICMANAGER::LOADLIBARY(ObStorage& storage, const String& name, bool creat
     library->SetName(name);
     library->SetParentLibrary(standard_.get());
     storages_[library.get()] = AbsoluteText(storage.GetName());
+    SetIncludeFolderOf(*library, storages_[library.get()]);
     standard_->INSERT(library.get());
     return ok;
 }
@@ -283,6 +292,7 @@ void BASICMANAGER::STORE(ObStorage& storage) {
         if (embedded[i]) {
             IMPSTORELIBARY(lib, storage);
             storages_[lib] = self;
+            SetIncludeFolderOf(*lib, self);
             continue;
         }
         const String path = GetStorageName(lib);

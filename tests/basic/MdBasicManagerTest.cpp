@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -98,6 +99,33 @@ TEST_F(MdBasicManagerTest, LibrariesGoWithTheDocument) {
     // Loaded once: a second load reads nothing.
     EXPECT_TRUE(manager.LOADLIBARY(storage, String("Werkzeuge"), false));
     EXPECT_EQ(manager.GETLIBCOUNT(), 2);
+}
+
+// $INCLUDE in a library of a stored document reads the files of the
+// document's folder, and nothing outside it (error 53).
+TEST_F(MdBasicManagerTest, IncludesComeFromTheDocumentsFolder) {
+    const String doc = Path("doc/a.txd");
+    std::ofstream(folder_ + "/doc/teil.bas") << "Sub Main\nPrint \"eingefuegt\"\nEnd Sub\n";
+    std::ofstream(folder_ + "/aussen.bas") << "Sub Main\nEnd Sub\n";
+    {
+        ObStorage empty(String(), STREAM_READWRITE);
+        BASICMANAGER manager(empty);
+        ASSERT_TRUE(manager.CREATELIBARY(empty, String("Werkzeuge")));
+        Save(manager, doc);
+    }
+    ObStorage storage(doc, STREAM_READ);
+    BASICMANAGER manager(storage);
+    for (const char* name : {"STANDARD", "Werkzeuge"}) {
+        MONDREL* lib = manager.GETLIB(String(name));
+        ASSERT_NE(lib, nullptr) << name;
+        MdTestRun run;
+        MDMODULE* inside = lib->MAKEMODULE(String("Innen"), String("' $INCLUDE: 'teil.bas'\n"));
+        EXPECT_TRUE(lib->COMPILE(inside)) << name;
+        EXPECT_EQ(RunMacro(manager, name, "Innen"), "eingefuegt\n") << name;
+        MDMODULE* outside = lib->MAKEMODULE(String("Aussen"), String("' $INCLUDE: '../aussen.bas'\n"));
+        EXPECT_FALSE(lib->COMPILE(outside)) << name;
+        EXPECT_EQ(lib->GetErrorCode(), 53) << name;
+    }
 }
 
 // A document moved to another folder still finds the library inside it;

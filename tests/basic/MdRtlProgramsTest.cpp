@@ -82,4 +82,18 @@ TEST(MdRtlSourceFiles, FromSource) {
     std::filesystem::remove_all(dir);
 }
 
+// Input # puts each field into the variable converted to the variable's
+// type: a Variant keeps the text (so + joins two of them), a number
+// variable takes the number.
+TEST(MdRtlSourceFiles, InputTypesAFieldByItsVariable) {
+    char dir[] = "/tmp/mdsrcXXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string file = std::string(dir) + "/z.txt";
+    std::ofstream(file) << "1, 2\n3, 4\n";
+    const std::string body = "Dim n As Integer, m As Double\nOpen \"" + file + "\" For Input As #1\nInput #1, a, b\nInput #1, n, m\n" +
+                             "Close #1\nPrint a + b; VarType(a); n + m";
+    EXPECT_EQ(RunSource("Sub Main\n" + body + "\nEnd Sub\n"), "12 8 7\n");
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
