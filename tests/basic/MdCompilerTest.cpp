@@ -186,37 +186,12 @@ class MdCompilerPrograms : public testing::TestWithParam<PROGRAM> {};
 
 std::string Source(const PROGRAM& p) { return *p.body ? Main(p.body) + p.after : std::string(p.after); }
 
-// What bwbasic prints for the program, without its banner and prompt; empty
-// when bwbasic is not installed.
-std::string Bwbasic(const PROGRAM& p) {
-    if (std::system("command -v bwbasic >/dev/null 2>&1") != 0) return std::string();
-    char dir[] = "/tmp/mdbwXXXXXX";
-    if (!mkdtemp(dir)) return std::string();
-    const std::string file = std::string(dir) + "/p.bas", out = std::string(dir) + "/out.txt";
-    std::ofstream(file) << p.body << "\nEND\n" << p.after;
-    const std::string command = "cd " + std::string(dir) + " && timeout 10 bwbasic p.bas </dev/null >out.txt 2>&1";
-    std::string text;
-    if (std::system(command.c_str()) == 0) {
-        std::ifstream in(out);
-        std::string line;
-        for (int n = 0; std::getline(in, line); ++n)
-            if (n >= 4) text += line + "\n";
-        const std::string prompt = "bwBASIC: \n";
-        if (text.size() >= prompt.size() && text.compare(text.size() - prompt.size(), prompt.size(), prompt) == 0)
-            text.erase(text.size() - prompt.size());
-    }
-    std::remove(file.c_str());
-    std::remove(out.c_str());
-    ::rmdir(dir);
-    return text;
-}
-
 TEST_P(MdCompilerPrograms, PrintWhatTheyShould) {
     const PROGRAM& p = GetParam();
     MdCompiled c;
     EXPECT_EQ(c.Output(Source(p)), p.output) << c.Listing();
     if (p.bwbasic) {
-        const std::string oracle = Bwbasic(p);
+        const std::string oracle = MdBwbasicOutput(std::string(p.body) + "\nEND\n" + p.after);
         if (!oracle.empty()) {
             EXPECT_EQ(oracle, p.output) << "bwbasic";
         }
