@@ -727,7 +727,7 @@ bool TxAttrRuns::ApplyFrameRange(const BoxItem& frame, const BoxInfoItem& info, 
         box.SetLine(topEdge ? frame.GetTop() : info.GetHori(), BOX_LINE_TOP);
     if (info.IsValid(bottomEdge ? BOXINFO_VALID_BOTTOM : BOXINFO_VALID_HORI))
         box.SetLine(bottomEdge ? frame.GetBottom() : info.GetHori(), BOX_LINE_BOTTOM);
-    if (box == old) return false;
+    if (box == static_cast<const PlxPoolItem&>(old)) return false;
     PlxItemPoolCache cache(pool_, &box);
     ApplyCacheArea(first, last, cache);
     return true;

@@ -29,8 +29,7 @@ struct ScenarioArea {
     uint16_t col1 = 0, row1 = 0, col2 = 0, row2 = 0;
 } scenarioArea;
 
-constexpr uint16_t kPageStyleString = 364;    // the standard page style's name
-constexpr uint16_t kStandardCellStyle = 132;  // of the program's string list
+constexpr uint16_t kPageStyleString = 364;  // the standard page style's name
 constexpr uint16_t kListLimit = 4;
 constexpr uint16_t kListDelta = 4;
 

@@ -151,7 +151,7 @@ public:
     // Whether the document deletes pool, style pool and formatter itself.
     bool OwnsPools() const;
     // What formulas of this document compile against.
-    const TxFormulaContext* GetFormulaContext() const { return &context_; }
+    const TxFormulaContext* GetFormulaContext() const override { return &context_; }
     const String& GetPageStyle() const { return pageStyle_; }
     void SetPageStyle(const String& name) { pageStyle_ = name; }
     // The drawing layer drops the object it holds and sets its flag.
@@ -199,7 +199,7 @@ public:
 
     // ---- table slots
     // The table in the slot; null for an index above 255 or an empty slot.
-    TxTable* GetTable(uint16_t tab) const { return tab <= TX_MAXTAB ? tables_[tab].get() : nullptr; }
+    TxTable* GetTable(uint16_t tab) const override { return tab <= TX_MAXTAB ? tables_[tab].get() : nullptr; }
     bool HasTable(uint16_t tab) const override { return GetTable(tab) != nullptr; }
     // Makes table tab, named "Tabelle" and tab + 1, when the slot is empty;
     // nothing above 255.

@@ -450,7 +450,7 @@ void TxUndoCursorAttr::Set(const TxCellPattern* pPattern) {
     TxDocument& rDoc = aView->GetDocument();
     // A cell that had no attributes of its own gets the default pattern
     // back, not an equal copy, so that its run joins its neighbours again.
-    if (const TxCellPattern* pDefault = rDoc.GetDefPattern(); pDefault && *pPattern == *pDefault) pPattern = pDefault;
+    if (const TxCellPattern* pDefault = rDoc.GetDefPattern(); pDefault && *pPattern == static_cast<const PlxPoolItem&>(*pDefault)) pPattern = pDefault;
     rDoc.SetPattern(nCol_, nRow_, nTab_, pPattern, true);
     aView->SetMarkArea(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_);
     pShell_->PostPaint(nCol_, nRow_, nTab_, nCol_, nRow_, nTab_, PAINT_GRID, 0);

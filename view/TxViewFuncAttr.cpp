@@ -169,8 +169,8 @@ void TxViewFunc::ApplyAttributes(const PlxItemSet& rNew, const PlxItemSet& rOld,
     const auto& rOldBox = static_cast<const BoxItem&>(rOld.Get(ATTR_BORDER));
     const auto& rNewInner = static_cast<const BoxInfoItem&>(rNew.Get(ATTR_BORDER_INNER));
     const auto& rOldInner = static_cast<const BoxInfoItem&>(rOld.Get(ATTR_BORDER_INNER));
-    const bool bBoxChanged = &rNewBox != &rOldBox && !(rNewBox == rOldBox);
-    const bool bInnerChanged = &rNewInner != &rOldInner && !(rNewInner == rOldInner);
+    const bool bBoxChanged = &rNewBox != &rOldBox && !(rNewBox == static_cast<const PlxPoolItem&>(rOldBox));
+    const bool bInnerChanged = &rNewInner != &rOldInner && !(rNewInner == static_cast<const PlxPoolItem&>(rOldInner));
     const bool bLines = rNew.GetItemState(ATTR_BORDER, true) != PLX_ITEM_DEFAULT && (bBoxChanged || bInnerChanged) &&
                         (rNewInner.GetFlags() & BOXINFO_VALID_ALL) != 0;
     // The lines go through the frame of the whole area, never cell by cell.

@@ -382,10 +382,10 @@ void TxPivotDialog::ButtonUp(TxPivotFieldWindow& rFrom, const MouseEvent& rEvt) 
             break;
         }
     }
-    Drop(eDragFrom_, nDragIndex_, eTo, aIn);
+    DropField(eDragFrom_, nDragIndex_, eTo, aIn);
 }
 
-void TxPivotDialog::Drop(TxPivotArea eFrom, uint16_t nIndex, int32_t eTo, const Point& rIn) {
+void TxPivotDialog::DropField(TxPivotArea eFrom, uint16_t nIndex, int32_t eTo, const Point& rIn) {
     if (eTo < 0 || eTo == PIVOT_AREA_SELECT) {
         // Out of the layout: a placed field leaves its area.
         if (eFrom != PIVOT_AREA_SELECT) RemoveEntry(eFrom, nIndex);

@@ -118,7 +118,7 @@ private:
     int32_t FindField(TxPivotArea e, uint16_t nCol) const;
     void RemoveEntry(TxPivotArea e, uint16_t i);
     bool InsertEntry(TxPivotArea e, Entry aEntry, const Point& rPos, bool bOwnFlag);
-    void Drop(TxPivotArea eFrom, uint16_t nIndex, int32_t eTo, const Point& rInTo);
+    void DropField(TxPivotArea eFrom, uint16_t nIndex, int32_t eTo, const Point& rInTo);
     void EditFunctions(TxPivotArea e, uint16_t i);
     void Scrolled();
     void FillSelection(uint16_t nOffset);

@@ -87,8 +87,9 @@ public:
 
 private:
     ObStream& stream_;
-    TxDocument& doc_;
-    uint16_t fileCharSet_;
-    uint16_t sysCharSet_;
+    // For the sheet and cell records; the globals frame alone needs neither.
+    [[maybe_unused]] TxDocument& doc_;
+    [[maybe_unused]] uint16_t fileCharSet_;
+    [[maybe_unused]] uint16_t sysCharSet_;
     TxExcelRecordList records_;
 };

@@ -32,7 +32,7 @@ const PlxSetItem& PlxItemPoolCache::ApplyTo(const PlxSetItem& rOrigItem) {
 
     // The cache keeps one reference to the original and one to the result.
     const PlxSetItem* pResult = &rOrigItem;
-    if (static_cast<const PlxSetItem&>(*pNew) == rOrigItem)
+    if (static_cast<const PlxSetItem&>(*pNew) == static_cast<const PlxPoolItem&>(rOrigItem))
         pPool_->Put(rOrigItem);
     else
         pResult = static_cast<const PlxSetItem*>(&pPool_->Put(*pNew));
