@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "TxTestWindow.h"
+#include "app/TxApplication.h"
+#include "app/TxControlBrowser.h"
 #include "chartkit/ChartEditWindow.h"
 #include "chartkit/ChartObject.h"
 #include "core/TxDrawLayer.h"
@@ -263,6 +265,26 @@ TEST(ObjectActivation, TheEditingFollowsTheChartAndEndsWhenItGoesOrTheTableChang
     Timer::AdvanceVirtualClock(250);
     EXPECT_EQ(w.Editor(), nullptr);
     EXPECT_EQ(w.Undo().GetUndoActionCount(), nSteps - 1);
+}
+
+// The form-control property browser is given the window that becomes
+// active, and none when it is no longer.
+TEST(ObjectActivation, ThePropertyBrowserFollowsTheActivationOfTheWindow) {
+    ActivationWindow w;
+    EXPECT_TRUE(w.aApp.GetDispatcher().Execute(10163, PLX_CALL_SYNCHRON).bDone);
+    TxControlBrowser* pBrowser = w.aApp.GetBrowser();
+    ASSERT_NE(pBrowser, nullptr);
+    auto pButton = std::make_unique<DrawObject>(DRAWCTL_BUTTON, Rectangle(100, 100, 1500, 600), TXLAYER_FRONT,
+                                                DRAW_INVENTOR_CONTROL);
+    pButton->SetLabel(String("Rechnen"));
+    w.View().GetDrawView()->InsertObject(std::move(pButton));
+    EXPECT_STREQ(pBrowser->GetLabelField().GetText().GetStr(), "Rechnen");
+    w.pShell->SetActive(false);
+    EXPECT_TRUE(pBrowser->GetLabelField().GetText().IsEmpty());
+    EXPECT_FALSE(pBrowser->GetLabelField().IsEnabled());
+    w.pShell->SetActive(true);
+    EXPECT_STREQ(pBrowser->GetLabelField().GetText().GetStr(), "Rechnen");
+    EXPECT_TRUE(pBrowser->GetLabelField().IsEnabled());
 }
 
 TEST(ObjectActivation, TheActivatedChartIsShownOverItsCells) {

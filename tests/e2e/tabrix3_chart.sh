@@ -3,8 +3,10 @@
 # tabrix3_draw.sh:
 #   tabrix3_chart.sh <path of tabrix3> <folder for screenshots and logs>
 # It types numbers into A1:B4, marks A1:B4 with Shift and the arrow keys,
-# chooses Einfügen > Diagramm..., answers the chart dialog with OK, saves
-# with Strg+S and checks that the file holds an embedded object
+# chooses Einfügen > Diagramm..., answers the chart dialog with OK (the new
+# chart opens for editing in place: its bar shows below it), ends the
+# editing with Escape, opens it again with a double click on the chart and
+# ends it once more, saves with Strg+S and checks that the file holds an embedded object
 # (txcelldump --objects). It ends the program, opens the file again and
 # checks on the screenshot that the chart is drawn: coloured bars where the
 # cells are otherwise white and grey. Exit code 77 (skipped) when the X
@@ -47,6 +49,29 @@ type_numbers() {
     sleep 0.3
 }
 
+# The colour of a pixel of the window (x y in the window) on a screenshot.
+pixel_at() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    convert "$out/$1.png" -format "%[pixel:p{$((X + $2)),$((Y + $3))}]" info: 2>/dev/null
+}
+# The chart lies at the cursor cell B4; its bar below it, over the cells of
+# rows 15 to 20.
+bar_shown() { [[ "$(pixel_at "$1" 650 445)" != *"255,255,255"* && "$(pixel_at "$1" 650 445)" != "white" ]]; }
+
+edit_in_place() {
+    bar_shown inserted || fail "the new chart did not open for editing in place (pixel $(pixel_at inserted 650 445))"
+    xdotool key Escape
+    sleep 0.5
+    screenshot escaped
+    bar_shown escaped && fail "Escape did not end the editing in place"
+    xdotool mousemove --window "$window" 210 270 click --repeat 2 --delay 80 1
+    sleep 1
+    screenshot double-clicked
+    bar_shown double-clicked || fail "a double click on the chart did not open its editing in place"
+    xdotool key Escape
+    sleep 0.5
+}
+
 insert_chart() {
     xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers alt+e
@@ -75,6 +100,7 @@ type_numbers
 screenshot before
 before=$(coloured_pixels before)
 insert_chart
+edit_in_place
 save_and_check_chart
 quit_program
 start_program "$document"
