@@ -323,6 +323,7 @@ TEST_F(KovViewTest, SqlViewSlots) {
     KovQueryDocSh& rDoc = MakeQuery("SELECT * FROM DEPT");
     KovQuerySqlDesignViewSh aView(aObject, nId, rDoc);
     EXPECT_EQ(aView.GetEdit().GetText(), Text("SELECT * FROM DEPT"));
+    if (const char* p = std::getenv("KOV_SQLVIEW_PNG")) SaveWindowImage(aView, String(p));
     // Send permission 1: 12201 enabled, 12207 disabled.
     PlxItemSet aState(rDoc.GetTablePool(), KOV_SID_QRY_UPDATE, KOV_SID_QRY_ALTERNATIVE);
     aView.GetState(aState);
@@ -355,6 +356,7 @@ TEST_F(KovViewTest, SqlViewSlots) {
     }
     EXPECT_FALSE(rDoc.IsRunOk());
     EXPECT_EQ(rDoc.GetStatus().GetCode(), KOV_STATUS_ERROR);
+    EXPECT_FALSE(rDoc.IsModified());
     // Hint 16 shows the document's text.
     rDoc.SetSql(Text("SELECT 2"));
     rDoc.Broadcast(PlxIdHint(KOV_HINT_SQL_CHANGED));
