@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxAnalysisCommands.h"
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
@@ -32,29 +33,11 @@
 
 namespace {
 
-template <class T>
-T& Ctl(ModalDialog& r, uint16_t nId) {
-    T* p = FindControl<T>(r, nId);
-    if (!p) {
-        ADD_FAILURE() << "no control " << nId;
-        std::abort();
-    }
-    return *p;
-}
-
 // A1 "Apfel", A2 "apfelbaum", A3 =10+5 (15), A4 5, A5 a note "Apfel
 // pflücken" on an empty cell; the second table has "Apfel" in B2.
-struct SearchWindow {
-    ScriptedDialogs aBoxes;
-    TxApplication aApp;
-    std::unique_ptr<TxDocShell> pDoc;
-    std::unique_ptr<TxTabViewShell> pView;
-
-    SearchWindow() {
-        aApp.Init();
-        pDoc = std::make_unique<TxDocShell>();
-        pDoc->InitNew();
-        TxDocument& rDoc = Doc();
+struct SearchWindow : TxServedWindow {
+    SearchWindow() : TxServedWindow(Fill) { Undo().Clear(); }
+    static void Fill(TxDocument& rDoc) {
         rDoc.MakeTable(1);
         rDoc.SetString(0, 0, 0, String("Apfel"));
         rDoc.SetString(0, 1, 0, String("apfelbaum"));
@@ -63,27 +46,12 @@ struct SearchWindow {
         rDoc.SetNote(0, 4, 0, TxNote(String::FromUtf8("Apfel pflücken")));
         rDoc.SetString(1, 1, 1, String("Apfel"));
         rDoc.SetTableSelected(0, true);
-        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
-        PlxDispatcher& rDisp = aApp.GetDispatcher();
-        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
-        pView->SetActive(true);
-        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
-        pDoc->GetUndoManager()->Clear();
     }
     ~SearchWindow() {
         // Every box came as scripted, and every scripted one came.
         for (const String& r : aBoxes.GetUnexpected()) ADD_FAILURE() << "unexpected " << r.ToUtf8();
         EXPECT_EQ(aBoxes.GetPending(), 0u);
-        pView->SetActive(false);
-        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
-        pView.reset();
-        pDoc.reset();
-        aApp.Exit();
     }
-    TxDocument& Doc() { return *pDoc->GetDocument(); }
-    TxViewState& State() { return pView->GetView().GetViewState(); }
-    PlxUndoManager& Undo() { return *pDoc->GetUndoManager(); }
-    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
     void Cursor(uint16_t c, uint16_t r) {
         State().SetCurX(c);
         State().SetCurY(r);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxApplication.h"
 #include "app/TxDatabaseCommands.h"
 #include "app/TxDocShell.h"
@@ -63,48 +64,14 @@ const char* const FIXTURE[][3] = {{"Name", "Ort", "Betrag"}, {"Dora", "Bonn", "4
                                   {"Emil", "Aachen", "30"},  {"Berta", "Dortmund", "20"}, {"Carl", "Essen", "50"},
                                   {"Fritz", "Hagen", "60"}};
 
-template <class T>
-T& Ctl(ModalDialog& r, uint16_t nId) {
-    T* p = FindControl<T>(r, nId);
-    if (!p) {
-        ADD_FAILURE() << "no control " << nId;
-        std::abort();
-    }
-    return *p;
-}
-
-struct DBWindow {
-    ScriptedDialogs aBoxes;
-    TxApplication aApp;
-    std::unique_ptr<TxDocShell> pDoc;
-    std::unique_ptr<TxTabViewShell> pView;
-
-    DBWindow() {
-        aApp.Init();
-        pDoc = std::make_unique<TxDocShell>();
-        pDoc->InitNew();
-        TxDocument& rDoc = Doc();
+struct DBWindow : TxServedWindow {
+    DBWindow() : TxServedWindow(Fill) { Undo().Clear(); }
+    static void Fill(TxDocument& rDoc) {
         for (uint16_t r = 0; r < 7; ++r)
             for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String(FIXTURE[r][c]));
         rDoc.SetString(4, 0, 0, String("frei"));
         rDoc.SetTableSelected(0, true);
-        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
-        PlxDispatcher& rDisp = aApp.GetDispatcher();
-        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
-        pView->SetActive(true);
-        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
-        Undo().Clear();
     }
-    ~DBWindow() {
-        pView->SetActive(false);
-        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
-        pView.reset();
-        pDoc.reset();
-        aApp.Exit();
-    }
-    TxDocument& Doc() { return *pDoc->GetDocument(); }
-    PlxUndoManager& Undo() { return *pDoc->GetUndoManager(); }
-    TxViewState& State() { return pView->GetView().GetViewState(); }
     TxViewFunc& View() { return *pView->GetViewFunc(); }
     void Cursor(uint16_t c, uint16_t r) {
         Doc().ResetMark();

@@ -23,16 +23,6 @@
 
 namespace {
 
-template <class T>
-T& Ctl(ModalDialog& r, uint16_t nId) {
-    T* p = FindControl<T>(r, nId);
-    if (!p) {
-        ADD_FAILURE() << "no control " << nId;
-        std::abort();
-    }
-    return *p;
-}
-
 KeyEvent Key(uint16_t nCode, char c) {
     KeyEvent e;
     e.nCode = nCode;

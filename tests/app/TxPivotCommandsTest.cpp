@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxAnalysisCommands.h"
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
@@ -32,30 +33,12 @@
 
 namespace {
 
-template <class T>
-T& Ctl(ModalDialog& r, uint16_t nId) {
-    T* p = FindControl<T>(r, nId);
-    if (!p) {
-        ADD_FAILURE() << "no control " << nId;
-        std::abort();
-    }
-    return *p;
-}
-
 // A1:C21 of table 0: "Region", "Produkt", "Umsatz" and 20 rows: the regions
 // Nord, Süd, West in turn, the products A and B in runs of three, the
 // amounts 10 (i + 1) + i mod 4.
-struct PivotWindow {
-    ScriptedDialogs aBoxes;
-    TxApplication aApp;
-    std::unique_ptr<TxDocShell> pDoc;
-    std::unique_ptr<TxTabViewShell> pView;
-
-    PivotWindow() {
-        aApp.Init();
-        pDoc = std::make_unique<TxDocShell>();
-        pDoc->InitNew();
-        TxDocument& rDoc = Doc();
+struct PivotWindow : TxServedWindow {
+    PivotWindow() : TxServedWindow(Fill, nullptr, Size(800, 600)) {}
+    static void Fill(TxDocument& rDoc) {
         rDoc.MakeTable(1);
         rDoc.MakeTable(2);
         rDoc.SetString(0, 0, 0, String("Region"));
@@ -68,26 +51,9 @@ struct PivotWindow {
             rDoc.SetValue(2, uint16_t(i + 1), 0, 10 * (i + 1) + i % 4);
         }
         rDoc.SetTableSelected(0, true);
-        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
-        pView->GetWindow().SetSizePixel(Size(800, 600));
-        pView->Resize();
-        PlxDispatcher& rDisp = aApp.GetDispatcher();
-        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
-        pView->SetActive(true);
-        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
     }
-    ~PivotWindow() {
-        pView->SetActive(false);
-        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
-        pView.reset();
-        pDoc.reset();
-        aApp.Exit();
-    }
-    TxDocument& Doc() { return *pDoc->GetDocument(); }
-    TxViewState& State() { return pView->GetView().GetViewState(); }
     TxViewFunc& Func() { return *pView->GetViewFunc(); }
     TxPivotList& Pivots() { return *dynamic_cast<TxPivotList*>(Doc().GetPivotCollection()); }
-    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
     void Cursor(uint16_t c, uint16_t r) {
         State().SetCurX(c);
         State().SetCurY(r);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TxTestWindow.h"
 #include "app/TxAppOptions.h"
 #include "app/TxApplication.h"
 #include "app/TxDocShell.h"
@@ -50,51 +51,16 @@
 
 namespace {
 
-template <class T>
-T& Ctl(ModalDialog& r, uint16_t nId) {
-    T* p = FindControl<T>(r, nId);
-    if (!p) {
-        ADD_FAILURE() << "no control " << nId;
-        std::abort();
-    }
-    return *p;
-}
-
 // A new document with the tables Tabelle1..Tabelle3, 1 in A1 of each, in a
 // window that the dispatcher serves.
-struct TableWindow {
-    ScriptedDialogs aBoxes;
-    TxApplication aApp;
-    std::unique_ptr<TxDocShell> pDoc;
-    std::unique_ptr<TxTabViewShell> pView;
-
-    explicit TableWindow(std::unique_ptr<TxDocShell> pLoaded = nullptr) {
-        aApp.Init();
-        pDoc = std::move(pLoaded);
-        if (!pDoc) {
-            pDoc = std::make_unique<TxDocShell>();
-            pDoc->InitNew();
-            Doc().MakeTable(1);
-            Doc().MakeTable(2);
-            for (uint16_t t = 0; t < 3; ++t) Doc().SetValue(0, 0, t, t + 1);
-        }
-        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
-        PlxDispatcher& rDisp = aApp.GetDispatcher();
-        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
-        pView->SetActive(true);
-        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
+struct TableWindow : TxServedWindow {
+    explicit TableWindow(std::unique_ptr<TxDocShell> pLoaded = nullptr) : TxServedWindow(Fill, std::move(pLoaded)) {}
+    static void Fill(TxDocument& rDoc) {
+        rDoc.MakeTable(1);
+        rDoc.MakeTable(2);
+        for (uint16_t t = 0; t < 3; ++t) rDoc.SetValue(0, 0, t, t + 1);
     }
-    ~TableWindow() {
-        pView->SetActive(false);
-        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
-        pView.reset();
-        pDoc.reset();
-        aApp.Exit();
-    }
-    TxDocument& Doc() { return *pDoc->GetDocument(); }
-    TxViewState& State() { return pView->GetView().GetViewState(); }
     TxViewFunc& View() { return *pView->GetViewFunc(); }
-    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
     // The tables' names in order, hidden ones in brackets.
     std::string Tables() {
         std::string a;

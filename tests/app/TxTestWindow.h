@@ -1,9 +1,9 @@
-// The active document window of a running application over a new document
-// with the numbers 1..5 in A1:A5, 10, 20, 30 in B1:D1 and a second table;
-// every box and dialog it shows is answered by aBoxes, which lives longer
-// than the application.
+// Document windows of a running application for the tests; every box and
+// dialog they show is answered by aBoxes, which lives longer than the
+// application.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -13,9 +13,27 @@
 #include "app/TxDocShell.h"
 #include "app/TxTabViewShell.h"
 #include "core/TxDocument.h"
+#include "obgui/Controls.h"
 #include "obgui/DialogSeam.h"
 #include "obgui/Window.h"
+#include "plxapp/PlxDispatcher.h"
+#include "plxapp/PlxUndoManager.h"
 #include "view/TxGridPane.h"
+
+// The control of a kind and id in a dialog; a missing one fails the test at
+// once.
+template <class T>
+T& Ctl(ModalDialog& r, uint16_t nId) {
+    T* p = FindControl<T>(r, nId);
+    if (!p) {
+        ADD_FAILURE() << "no control " << nId;
+        std::abort();
+    }
+    return *p;
+}
+
+// The active window over a new document with the numbers 1..5 in A1:A5, 10,
+// 20, 30 in B1:D1 and a second table.
 
 struct TxTestWindow {
     ScriptedDialogs aBoxes;
@@ -63,4 +81,49 @@ struct TxTestWindow {
         e.nButtons = 0;
         pPane->MouseButtonUp(e);
     }
+};
+
+// A document window whose shells are the dispatcher's active shells, as when
+// the window is the user's, over a loaded document shell or a new document
+// that pFill fills before the window opens; a window size other than 0 x 0 is
+// set (and laid out) before it becomes active. Commands are sent by Run.
+struct TxServedWindow {
+    ScriptedDialogs aBoxes;
+    TxApplication aApp;
+    std::unique_ptr<TxDocShell> pDoc;
+    std::unique_ptr<TxTabViewShell> pView;
+
+    explicit TxServedWindow(void (*pFill)(TxDocument&), std::unique_ptr<TxDocShell> pLoaded = nullptr,
+                            Size aSize = Size()) {
+        aApp.Init();
+        pDoc = std::move(pLoaded);
+        if (!pDoc) {
+            pDoc = std::make_unique<TxDocShell>();
+            pDoc->InitNew();
+            if (pFill) pFill(Doc());
+        }
+        pView = std::make_unique<TxTabViewShell>(*pDoc, nullptr);
+        if (aSize != Size()) {
+            pView->GetWindow().SetSizePixel(aSize);
+            pView->Resize();
+        }
+        PlxDispatcher& rDisp = aApp.GetDispatcher();
+        if (!rDisp.IsActive(*pDoc)) rDisp.Push(*pDoc);
+        pView->SetActive(true);
+        if (!rDisp.IsActive(*pView)) rDisp.Push(*pView);
+    }
+    ~TxServedWindow() {
+        pView->SetActive(false);
+        if (aApp.GetDispatcher().IsActive(*pDoc)) aApp.GetDispatcher().Pop(*pDoc);
+        pView.reset();
+        pDoc.reset();
+        aApp.Exit();
+    }
+    TxServedWindow(const TxServedWindow&) = delete;
+    TxServedWindow& operator=(const TxServedWindow&) = delete;
+
+    TxDocument& Doc() { return *pDoc->GetDocument(); }
+    TxViewState& State() { return pView->GetView().GetViewState(); }
+    PlxUndoManager& Undo() { return *pDoc->GetUndoManager(); }
+    PlxExecuteAnswer Run(uint16_t nSlot) { return aApp.GetDispatcher().Execute(nSlot, PLX_CALL_SYNCHRON, nullptr); }
 };
