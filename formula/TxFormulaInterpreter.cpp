@@ -888,11 +888,20 @@ void TxFormulaInterpreter::PushConstant() {
         PushByte(p[1]);
         codePos_ = uint16_t(codePos_ + 2);
         return;
-    case TXKIND_NUMBER:
+    case TXKIND_NUMBER: {
         if (avail < 9) break;
-        PushDouble(TxReadDouble(p + 1));
+        const double v = TxReadDouble(p + 1);
+        if (std::isfinite(v) && uint32_t(stackPos_) + kSizeNumber <= TXINTERP_STACKSIZE - 1u) {
+            // PushDouble in line for the common case.
+            std::memcpy(stack_ + stackPos_, &v, sizeof v);
+            stack_[stackPos_ + 8] = TXSTACK_NUMBER;
+            stackPos_ = uint16_t(stackPos_ + kSizeNumber);
+        } else {
+            PushDouble(v);
+        }
         codePos_ = uint16_t(codePos_ + 9);
         return;
+    }
     case TXKIND_STRING: {
         if (avail < 3) break;
         uint16_t n = TxReadWord(p + 1);
@@ -914,8 +923,12 @@ void TxFormulaInterpreter::PushConstant() {
         return;
     case TXKIND_DOUBLEREF:
         if (avail < 13) break;
-        PushDoubleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5), TxReadWord(p + 7), TxReadWord(p + 9),
-                      TxReadWord(p + 11));
+        // PushDoubleRef in line, as for a single reference.
+        if (Reserve(kSizeDoubleRef)) {
+            std::memcpy(stack_ + stackPos_, p + 1, 12);
+            stack_[stackPos_ + 12] = TXSTACK_DOUBLEREF;
+            stackPos_ = uint16_t(stackPos_ + kSizeDoubleRef);
+        }
         codePos_ = uint16_t(codePos_ + 13);
         return;
     default:
