@@ -43,6 +43,20 @@
 // 150, the operators about 110. The time goes mostly to cache misses on the
 // formula cells: the kind read of each referenced cell, the pass that marks
 // every formula dirty and the pass that runs them.
+//
+// Later (same counts, 15 interleaved rounds beside the build before on a
+// machine loaded 20 to 50 deep): 1,905 -> 1,608 instructions per formula;
+// 19.0 ms -> 17.0 ms at best, medians 27.0 ms -> 19.1 ms. Pushes run without
+// the opcode table, an ordinary number in a standard cell asks the formatter
+// nothing, a range walk sums its run of numbers and current formulas in a
+// tight loop (a formula's error and flags tested with one load), and a
+// reference to a current number is popped without the other kinds' frame.
+// Of the 1,608: the SUMME walks about 370 (15 instructions per formula cell
+// of a range, the rest finding the range's entries), the fixed work around
+// each formula about 375, the opcode loop about 250, pushes about 135,
+// operand fetches about 205, the operators about 100. The dirty-marking
+// pass is 9 of them (BM_CalcAllClean: the pass over clean cells takes well
+// under a millisecond).
 
 #include <algorithm>
 #include <cstdint>
