@@ -190,9 +190,9 @@ bool TakeRange(Activation& rAct, const String& rText) {
             !pDoc->HasTable(aStart.GetTab()))
             return false;
         aLink.bLinked = true;
-        aLink.aArea = TxArea(aStart.GetTab(), std::min(aStart.GetCol(), aEnd.GetCol()),
-                             std::min(aStart.GetRow(), aEnd.GetRow()), std::max(aStart.GetCol(), aEnd.GetCol()),
-                             std::max(aStart.GetRow(), aEnd.GetRow()));
+        aLink.aArea =
+            TxArea(aStart.GetTab(), std::min(aStart.GetCol(), aEnd.GetCol()), std::min(aStart.GetRow(), aEnd.GetRow()),
+                   std::max(aStart.GetCol(), aEnd.GetCol()), std::max(aStart.GetRow(), aEnd.GetRow()));
     }
     const String aName = rAct.pObj->GetPersistName();
     if (LinkOf(*pDoc, aName) != aLink) SetLink(*pDoc, aName, aLink);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kBorder = 4;     // the hatched frame around the chart
+constexpr int32_t kBorder = 4;  // the hatched frame around the chart
 constexpr int32_t kBarWidth = 620;
 constexpr int32_t kRow = 28;
 constexpr int32_t kBarHeight = 3 * kRow + 8;
@@ -88,7 +88,8 @@ ChartEditWindow::ChartEditWindow(Window* pParent, const Rectangle& rRect, const 
         aChart_.SetLegend(r.IsChecked());
         Changed();
     });
-    auto edit = [&](std::unique_ptr<Edit>& p, uint16_t nId, const String& rText, void (ChartObject::*fnSet)(const String&)) {
+    auto edit = [&](std::unique_ptr<Edit>& p, uint16_t nId, const String& rText,
+                    void (ChartObject::*fnSet)(const String&)) {
         p = std::make_unique<Edit>(pBar, nId);
         p->SetMaxTextLen(255);
         p->SetText(rText);
@@ -123,8 +124,10 @@ ChartEditWindow::ChartEditWindow(Window* pParent, const Rectangle& rRect, const 
     pRange_->SetText(rRange);
     pRange_->SetModifyHdl([this](Edit& r) {
         bRangeRefused_ = !fnRange_ || !fnRange_(*this, r.GetText());
-        if (bRangeRefused_) pBadRange_->Show();
-        else pBadRange_->Hide();
+        if (bRangeRefused_)
+            pBadRange_->Show();
+        else
+            pBadRange_->Hide();
     });
     text(pBadRange_, 15, rTexts.aBadRange);
     Arrange();
@@ -186,8 +189,7 @@ void ChartEditWindow::Arrange() {
     at(*pTitleText_, 8, ry + 3, 70), at(*pTitle_, 80, ry, 255);
     at(*pRangeText_, 340, ry + 3, 70), at(*pRange_, 412, ry, kBarWidth - 420);
     ry += kRow;
-    at(*pXText_, 8, ry + 3, 70), at(*pXTitle_, 80, ry, 150), at(*pYText_, 240, ry + 3, 70),
-        at(*pYTitle_, 312, ry, 150);
+    at(*pXText_, 8, ry + 3, 70), at(*pXTitle_, 80, ry, 150), at(*pYText_, 240, ry + 3, 70), at(*pYTitle_, 312, ry, 150);
     at(*pBadRange_, 472, ry + 3, kBarWidth - 480);
     ShowSeriesIn();
 }

@@ -65,9 +65,8 @@ ChartData ChartDataFromBlock(const std::vector<std::vector<double>>& rValues,
     const size_t r0 = bColLabels ? 1 : 0, c0 = bRowLabels ? 1 : 0;
     // Labels on one side only name the series there; otherwise the shape
     // decides.
-    const bool bByColumn = eIn != CHART_SERIES_AUTO ? eIn == CHART_SERIES_COLUMNS
-                           : bColLabels != bRowLabels ? bColLabels
-                                                      : (nRows - r0) > (nCols - c0);
+    bool bByColumn = bColLabels != bRowLabels ? bColLabels : (nRows - r0) > (nCols - c0);
+    if (eIn != CHART_SERIES_AUTO) bByColumn = eIn == CHART_SERIES_COLUMNS;
     d.eIn = bByColumn ? CHART_SERIES_COLUMNS : CHART_SERIES_ROWS;
     const size_t nSeries = bByColumn ? nCols - c0 : nRows - r0;
     const size_t nCats = bByColumn ? nRows - r0 : nCols - c0;

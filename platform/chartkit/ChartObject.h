@@ -70,8 +70,7 @@ struct ChartData {
 // CHART_SERIES_AUTO says where they run. Unnamed series and categories get
 // defaults ("Reihe 1", "1").
 ChartData ChartDataFromBlock(const std::vector<std::vector<double>>& rValues,
-                             const std::vector<std::vector<String>>& rTexts,
-                             ChartSeriesIn eIn = CHART_SERIES_AUTO);
+                             const std::vector<std::vector<String>>& rTexts, ChartSeriesIn eIn = CHART_SERIES_AUTO);
 
 class ChartObject {
 public:

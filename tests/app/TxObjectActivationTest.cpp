@@ -45,9 +45,7 @@ struct ActivationWindow : TxTestWindow {
         EXPECT_TRUE(aApp.GetDispatcher().Execute(SID_INSERT_CHART, PLX_CALL_SYNCHRON).bDone);
         return Page().GetObjectCount() ? Page().GetObject(Page().GetObjectCount() - 1) : nullptr;
     }
-    Point PixelOf(const Point& rDraw) {
-        return TxDrawMapping(State(), State().GetActivePane()).ToPixel(rDraw);
-    }
+    Point PixelOf(const Point& rDraw) { return TxDrawMapping(State(), State().GetActivePane()).ToPixel(rDraw); }
     // A double click with the left button at the middle of the object.
     void DoubleClick(const DrawObject& rObj) {
         const Rectangle& r = rObj.GetRect();
@@ -183,7 +181,7 @@ TEST(ObjectActivation, TheRangeFieldRelinksTheChartAndRefusesWhatIsNoBlockOfOneT
         {"A1:", false, "0:1,0-3,0", 1},
         {"Kein Bereich", false, "0:1,0-3,0", 1},
         {"Tabelle2.A1:C3", true, "1:0,0-2,2", 0},  // no numbers: an empty chart
-        {"", true, "none", 0},                    // drawn from no cells
+        {"", true, "none", 0},                     // drawn from no cells
         {"A1:B5", true, "0:0,0-1,4", 2},
     };
     for (const Case& c : cases) {
