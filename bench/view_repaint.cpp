@@ -1,6 +1,16 @@
 // A full repaint of a 1920 x 1080 pane of 8-point text on the raster device:
 // every cell filled, a third of them formulas; the output info is built
-// anew for each paint, as the grid pane does.
+// anew for each paint, as the grid pane does. With TX_REPAINT_PNG set to a
+// path the last picture is saved there, to compare the pixels of two builds.
+//
+// Figures (Release build, 15 cores under a load average of 20 to 50;
+// 7 interleaved rounds beside the build before the change): median
+// 19.5 ms -> 14.3 ms, best 11.4 ms -> 9.1 ms, the picture the same to the
+// byte. The grid's lines were stroked by the toolkit (about 190,000
+// instructions a line) and are now filled as one-pixel strips; the device
+// keeps its painter open between calls. What remains is mostly the
+// blending of the glyphs' coverage into the picture.
+#include <cstdlib>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -56,6 +66,7 @@ void FullRepaint(benchmark::State& state) {
             painter.DrawStrings();
             benchmark::DoNotOptimize(painter.GetTotalWidth());
         }
+        if (const char* png = std::getenv("TX_REPAINT_PNG")) dev.SaveAsPNG(png);
     }
     ExitGlobals();
 }

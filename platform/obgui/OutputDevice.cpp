@@ -452,17 +452,20 @@ class DevicePainter {
 public:
     // pOpen: the painter a printer keeps open for its page, used instead of
     // the picture.
-    DevicePainter(QImage& rPicture, QPainter* pOpen, RasterOp eOp, const Rectangle* pClipPixel = nullptr)
+    // rLive: the device's painter on the picture, begun here when it is not
+    // open yet; each call leaves its state as it found it.
+    DevicePainter(QImage& rPicture, QPainter* pOpen, QPainter& rLive, RasterOp eOp,
+                  const Rectangle* pClipPixel = nullptr)
         : eOp_(eOp) {
         if (pOpen && pOpen->isActive()) {
             p_ = pOpen;
-            p_->save();
-            p_->setClipping(false);
         } else {
             if (rPicture.isNull()) return;
-            aPainter_.begin(&rPicture);
-            p_ = &aPainter_;
+            if (!rLive.isActive() && !rLive.begin(&rPicture)) return;
+            p_ = &rLive;
         }
+        p_->save();
+        p_->setClipping(false);
         p_->setRenderHint(QPainter::Antialiasing, false);
         if (pClipPixel) p_->setClipRect(ToQRect(*pClipPixel));
         if (eOp == ROP_XOR)
@@ -471,7 +474,7 @@ public:
             p_->setCompositionMode(QPainter::RasterOp_NotDestination);
     }
     ~DevicePainter() {
-        if (p_ && p_ != &aPainter_) p_->restore();
+        if (p_) p_->restore();
     }
     DevicePainter(const DevicePainter&) = delete;
     DevicePainter& operator=(const DevicePainter&) = delete;
@@ -485,7 +488,6 @@ public:
     }
 
 private:
-    QPainter aPainter_;
     QPainter* p_ = nullptr;
     RasterOp eOp_;
 };
@@ -497,7 +499,7 @@ void OutputDevice::DrawText(const Point& rPos, const String& rText) {
     RecordCall(DrawCall::Text, {rPos}, &rText);
     Impl& r = *pImpl_;
     if ((r.aPicture.isNull() && !r.pOpenPainter) || !RealiseFont()) return;
-    DevicePainter aDP(r.aPicture, r.pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(r.aPicture, r.pOpenPainter, r.aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const Point aPos = LogicToPixelPoint(rPos);
@@ -584,7 +586,7 @@ void OutputDevice::DrawPolyLine(const std::vector<Point>& rPoints) {
 
 void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
     if (aPen_.GetStyle() == PEN_NULL || rPoints.empty()) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const int32_t nWidth = LogicToPixelSize(Size(aPen_.GetWidth(), 0)).width;
     aDP.Get().setPen(MakeQPen(aDP, aPen_, nWidth, this));
@@ -593,18 +595,32 @@ void OutputDevice::DrawPolyLineOnPicture(const std::vector<Point>& rPoints) {
         aDP.Get().drawPoint(a.x, a.y);
         return;
     }
+    QPainter& p = aDP.Get();
+    if (rPoints.size() == 2 && nWidth <= 1 && aPen_.GetStyle() == PEN_SOLID && eRasterOp_ != ROP_XOR &&
+        eRasterOp_ != ROP_INVERT && p.transform().type() == QTransform::TxNone) {
+        // A thin solid line across or down (the grid of a table) covers the
+        // pixels of both its ends and those between: filled as that strip,
+        // which the toolkit does far faster than it strokes a line.
+        const Point a = LogicToPixelPoint(rPoints[0]);
+        const Point b = LogicToPixelPoint(rPoints[1]);
+        if (a.x == b.x || a.y == b.y) {
+            const int32_t x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+            p.fillRect(QRect(x, y, std::max(a.x, b.x) - x + 1, std::max(a.y, b.y) - y + 1), p.pen().color());
+            return;
+        }
+    }
     QPolygon aPoly;
     for (const Point& rP : rPoints) {
         const Point a = LogicToPixelPoint(rP);
         aPoly << QPoint(a.x, a.y);
     }
-    aDP.Get().drawPolyline(aPoly);
+    p.drawPolyline(aPoly);
 }
 
 void OutputDevice::DrawPolygon(const std::vector<Point>& rPoints) {
     RecordCall(DrawCall::Polygon, rPoints, nullptr);
     if (rPoints.size() < 2) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     QPolygon aPoly;
@@ -652,7 +668,7 @@ void OutputDevice::DrawGradient(const std::vector<Point>& rPolygon, const Rectan
     aCall.insert(aCall.end(), rPolygon.begin(), rPolygon.end());
     RecordCall(DrawCall::Gradient, aCall, nullptr);
     if (rPolygon.size() < 3) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     Rectangle aB = LogicToPixelRect(rBound);
@@ -737,7 +753,7 @@ void OutputDevice::DrawHatch(const std::vector<Point>& rPolygon, const Hatch& rH
     aCall.insert(aCall.end(), rPolygon.begin(), rPolygon.end());
     RecordCall(DrawCall::Hatch, aCall, nullptr);
     if (rPolygon.size() < 3) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const QPolygonF aPoly = ToQPolygon(*this, rPolygon);
@@ -774,7 +790,7 @@ void OutputDevice::DrawPattern(const std::vector<Point>& rPolygon, const uint8_t
     aCall.insert(aCall.end(), rPolygon.begin(), rPolygon.end());
     RecordCall(DrawCall::Pattern, aCall, nullptr);
     if (rPolygon.size() < 3) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QImage aTile(8, 8, QImage::Format_RGB32);
     const QRgb nFore = aDP.Paint(rFore).rgb(), nBack = aDP.Paint(rBack).rgb();
@@ -797,7 +813,7 @@ void OutputDevice::DrawGraphic(const Rectangle& rRect, const Graphic& rGraphic) 
     Rectangle aRect = LogicToPixelRect(aLogic);
     aRect.Justify();
     if (aRect.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     aDP.Get().setRenderHint(QPainter::SmoothPixmapTransform, true);
     aDP.Get().drawImage(ToQRect(aRect), rGraphic.GetImpl()->aImage);
@@ -810,7 +826,7 @@ void OutputDevice::DrawRect(const Rectangle& rRect) {
     Rectangle aPix = LogicToPixelRect(aLogic);
     aPix.Justify();
     if (aPix.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     QPainter& p = aDP.Get();
     const QRect aQ = ToQRect(aPix);
@@ -849,7 +865,7 @@ void OutputDevice::DrawRect(const Rectangle& rRect) {
 
 void OutputDevice::DrawPixel(const Point& rPos, const Color& rColor) {
     RecordCall(DrawCall::Pixel, {rPos, Point(int32_t(rColor.GetColor()), 0)}, nullptr);
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, eRasterOp_, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     const Point a = LogicToPixelPoint(rPos);
     aDP.Get().fillRect(QRect(a.x, a.y, 1, 1), aDP.Paint(rColor));
@@ -860,7 +876,7 @@ void OutputDevice::Invert(const Rectangle& rRect) {
     Rectangle aPix = LogicToPixelRect(rRect);
     aPix.Justify();
     if (aPix.IsEmpty()) return;
-    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, ROP_INVERT, bClip_ ? &aClipPixel_ : nullptr);
+    DevicePainter aDP(pImpl_->aPicture, pImpl_->pOpenPainter, pImpl_->aLive, ROP_INVERT, bClip_ ? &aClipPixel_ : nullptr);
     if (!aDP.IsActive()) return;
     aDP.Get().fillRect(ToQRect(aPix), QColor(0, 0, 0));
 }
@@ -880,6 +896,7 @@ VirtualDevice::~VirtualDevice() = default;
 bool VirtualDevice::SetOutputSizePixel(const Size& rSize, bool bErase) {
     if (rSize.width < 0 || rSize.height < 0 || rSize.width > nMaxPictureSide || rSize.height > nMaxPictureSide)
         return false;
+    pImpl_->EndLive();
     QImage& rPicture = pImpl_->aPicture;
     if (rSize.width == 0 || rSize.height == 0) {
         rPicture = QImage();
@@ -904,10 +921,12 @@ Size VirtualDevice::GetOutputSizePixel() const {
 }
 
 void VirtualDevice::Erase() {
+    pImpl_->EndLive();
     if (!pImpl_->aPicture.isNull()) pImpl_->aPicture.fill(ToQColor(Color(aBackground_.GetRGB())));
 }
 
 Color VirtualDevice::GetPixel(const Point& rPos) const {
+    pImpl_->EndLive();
     const QImage& r = pImpl_->aPicture;
     const Point a = LogicToPixelPoint(rPos);
     if (r.isNull() || !r.valid(a.x, a.y)) return Color();
@@ -916,6 +935,7 @@ Color VirtualDevice::GetPixel(const Point& rPos) const {
 }
 
 bool VirtualDevice::GetPNG(std::vector<uint8_t>& rBytes) const {
+    pImpl_->EndLive();
     if (pImpl_->aPicture.isNull()) return false;
     QByteArray a;
     QBuffer aBuffer(&a);
@@ -925,6 +945,7 @@ bool VirtualDevice::GetPNG(std::vector<uint8_t>& rBytes) const {
 }
 
 bool VirtualDevice::SaveAsPNG(const char* pPath) const {
+    pImpl_->EndLive();
     if (!pPath || pImpl_->aPicture.isNull()) return false;
     return pImpl_->aPicture.save(QString::fromUtf8(pPath), "PNG");
 }

@@ -24,6 +24,13 @@ struct OutputDevice::Impl {
     // A printer's painter, open while a page is printed; drawing goes there
     // instead of the picture.
     QPainter* pOpenPainter = nullptr;
+    // The painter on the picture, kept open from one drawing call to the
+    // next (opening one costs more than most calls draw); ended by whatever
+    // reads, shows or replaces the picture.
+    QPainter aLive;
+    void EndLive() {
+        if (aLive.isActive()) aLive.end();
+    }
 
     // The realised font, made again after the font or the map mode changed.
     bool bFontDirty = true;

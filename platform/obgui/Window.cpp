@@ -255,6 +255,7 @@ QWidget* WindowImpl::ParentWidget() const { return pOwner ? WidgetOf(pOwner->Get
 
 void WindowImpl::PaintOwner(const QRect& rRect) {
     if (!pOwner || !pWidget) return;
+    pOwner->pImpl_->EndLive();
     QImage& rPicture = pOwner->pImpl_->aPicture;
     const QSize aSize = pWidget->size();
     if (rPicture.size() != aSize) {
@@ -357,6 +358,7 @@ void Window::Update() {
 }
 void Window::Scroll(int32_t nDX, int32_t nDY) {
     if (!pWin_->pWidget) return;
+    pImpl_->EndLive();
     QImage& rPicture = pImpl_->aPicture;
     if (!rPicture.isNull()) {
         QImage aOld = rPicture.copy();

@@ -100,10 +100,15 @@ TEST_F(DrawTest, LinesAndPixels) {
     aDev_.SetPen(Pen(aRed));
     aDev_.DrawLine(Point(2, 5), Point(10, 5));
     aDev_.DrawLine(Point(15, 1), Point(15, 8));
+    // Drawn from the end back to the start: the same pixels.
+    aDev_.DrawLine(Point(18, 16), Point(18, 11));
+    aDev_.DrawLine(Point(13, 14), Point(4, 14));
     aDev_.DrawPixel(Point(0, 19), aBlue);
     const Probe aProbes[] = {
-        {2, 5, aRed},   {6, 5, aRed},  {10, 5, aRed}, {11, 5, aWhite}, {1, 5, aWhite}, {6, 4, aWhite},
-        {6, 6, aWhite}, {15, 1, aRed}, {15, 8, aRed}, {15, 9, aWhite}, {0, 19, aBlue}, {1, 19, aWhite},
+        {2, 5, aRed},    {6, 5, aRed},    {10, 5, aRed},   {11, 5, aWhite}, {1, 5, aWhite},   {6, 4, aWhite},
+        {6, 6, aWhite},  {15, 1, aRed},   {15, 8, aRed},   {15, 9, aWhite}, {0, 19, aBlue},   {1, 19, aWhite},
+        {18, 10, aWhite}, {18, 11, aRed}, {18, 16, aRed}, {18, 17, aWhite}, {3, 14, aWhite},  {4, 14, aRed},
+        {13, 14, aRed},   {14, 14, aWhite}, {8, 13, aWhite}, {8, 15, aWhite},
     };
     ExpectPixels(aDev_, aProbes, std::size(aProbes), "lines");
 
