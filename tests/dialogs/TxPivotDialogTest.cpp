@@ -2,7 +2,6 @@
 // with its named areas, the scroll bar of more than 16 fields, the
 // consolidation's function positions and its source areas of tables that
 // no longer exist.
-#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,16 +14,6 @@
 #include "dialogs/data/TxPivotDialog.h"
 
 namespace {
-
-template <class T>
-T& Ctl(ModalDialog& r, uint16_t nId) {
-    T* p = FindControl<T>(r, nId);
-    if (!p) {
-        ADD_FAILURE() << "no control " << nId;
-        std::abort();
-    }
-    return *p;
-}
 
 // Two named ranges: "Quelle" an area, "Zelle" a single cell (not listed).
 struct NamedDocument {
@@ -52,8 +41,8 @@ TxPivotParams Labels(uint16_t n) {
 TEST(TxPivotDialogTest, TheOutputListOffersNoneANewTableAndTheNamedAreas) {
     NamedDocument d;
     TxPivotDialog aDialog(nullptr, d.aDoc, 0, Labels(3));
-    ListBox& rList = Ctl<ListBox>(aDialog, 1);
-    Edit& rEdit = Ctl<Edit>(aDialog, 1);
+    ListBox& rList = Get<ListBox>(aDialog, 1);
+    Edit& rEdit = Get<Edit>(aDialog, 1);
     ASSERT_EQ(rList.GetEntryCount(), 3);
     EXPECT_EQ(rList.GetEntry(0).ToUtf8(), "- keine -");
     EXPECT_EQ(rList.GetEntry(1).ToUtf8(), "- neue Tabelle -");
@@ -67,7 +56,7 @@ TEST(TxPivotDialogTest, TheOutputListOffersNoneANewTableAndTheNamedAreas) {
     // A new table: the edit is emptied, and OK makes the output table 256.
     rList.Select(1);
     EXPECT_EQ(rEdit.GetText().ToUtf8(), "");
-    Ctl<OKButton>(aDialog, 100).Click();
+    Get<OKButton>(aDialog, 100).Click();
     EXPECT_EQ(aDialog.GetResult().nTab, TX_PIVOT_NEWTABLE);
 }
 
@@ -98,29 +87,29 @@ TEST(TxPivotDialogTest, ConsolidationDropsAreasOfMissingTablesAndOffersNamedArea
     TxConsolidateParams aParams;
     aParams.SetAreas(std::vector<TxArea>{TxArea(0, 0, 0, 1, 3), TxArea(4, 0, 0, 1, 3)});
     TxConsolidateDialog aDialog(nullptr, d.aDoc, 0, aParams);
-    ListBox& rAreas = Ctl<ListBox>(aDialog, 2);
+    ListBox& rAreas = Get<ListBox>(aDialog, 2);
     ASSERT_EQ(rAreas.GetEntryCount(), 1);
     EXPECT_EQ(rAreas.GetEntry(0).ToUtf8(), "$Tabelle1.$A$1:$B$4");
     // Add is on once the source edit holds a text; a named area fills it.
-    PushButton& rAdd = Ctl<PushButton>(aDialog, 5);
+    PushButton& rAdd = Get<PushButton>(aDialog, 5);
     EXPECT_FALSE(rAdd.IsEnabled());
-    Ctl<ListBox>(aDialog, 3).Select(1);
-    EXPECT_EQ(Ctl<Edit>(aDialog, 3).GetText().ToUtf8(), "$Tabelle1.$D$5:$E$9");
+    Get<ListBox>(aDialog, 3).Select(1);
+    EXPECT_EQ(Get<Edit>(aDialog, 3).GetText().ToUtf8(), "$Tabelle1.$D$5:$E$9");
     EXPECT_TRUE(rAdd.IsEnabled());
     rAdd.Click();
     EXPECT_EQ(rAreas.GetEntryCount(), 2);
     // The destination's list gives the start cell; Remove takes the chosen
     // area away.
-    Ctl<ListBox>(aDialog, 4).Select(1);
-    EXPECT_EQ(Ctl<Edit>(aDialog, 4).GetText().ToUtf8(), "$Tabelle1.$D$5");
+    Get<ListBox>(aDialog, 4).Select(1);
+    EXPECT_EQ(Get<Edit>(aDialog, 4).GetText().ToUtf8(), "$Tabelle1.$D$5");
     rAreas.Select(0);
-    Ctl<PushButton>(aDialog, 6).Click();
+    Get<PushButton>(aDialog, 6).Click();
     ASSERT_EQ(rAreas.GetEntryCount(), 1);
     EXPECT_EQ(rAreas.GetEntry(0).ToUtf8(), "$Tabelle1.$D$5:$E$9");
     // OK: the record of what the dialog shows.
-    Ctl<ListBox>(aDialog, 1).Select(3);
-    Ctl<CheckBox>(aDialog, 3).Check(true);
-    Ctl<OKButton>(aDialog, 100).Click();
+    Get<ListBox>(aDialog, 1).Select(3);
+    Get<CheckBox>(aDialog, 3).Check(true);
+    Get<OKButton>(aDialog, 100).Click();
     const TxConsolidateParams& r = aDialog.GetResult();
     EXPECT_EQ(r.eFunction, 4);
     EXPECT_TRUE(r.bReferenceData);

@@ -14,15 +14,6 @@ TABRIX_E2E_LIBRARY=1
 # shellcheck source=tabrix3_window.sh
 source "$(dirname "${BASH_SOURCE[0]}")/tabrix3_window.sh" "$@"
 
-# The window's title names the document before the program's name.
-start_program() {
-    "$program" "$@" >"$out/tabrix3.log" 2>&1 &
-    pid=$!
-    wait_for 100 xdotool search --onlyvisible --name 'Tabrix$' || fail "no window titled ... Tabrix appeared"
-    window=$(xdotool search --onlyvisible --name 'Tabrix$' | head -1)
-    xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-    sleep 0.5
-}
 
 saved_with_attributes() { "$(dirname "$program")/txcelldump" --attributes "$document" 2>/dev/null; }
 attributes_are() { [[ "$(saved_with_attributes)" == "$1" ]]; }

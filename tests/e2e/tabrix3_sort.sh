@@ -13,15 +13,6 @@ TABRIX_E2E_LIBRARY=1
 # shellcheck source=tabrix3_window.sh
 source "$(dirname "$0")/tabrix3_window.sh"
 
-# The main window's title is "Tabrix", or the document's name before it.
-start_program() {
-    "$program" "$@" >"$out/tabrix3.log" 2>&1 &
-    pid=$!
-    wait_for 100 xdotool search --onlyvisible --name 'Tabrix$' || fail "no window titled Tabrix appeared"
-    window=$(xdotool search --onlyvisible --name 'Tabrix$' | head -1)
-    xdotool windowfocus --sync "$window" || fail "cannot focus the window"
-    sleep 0.5
-}
 
 # Types the texts down one column from the cursor, then goes back to A1
 # (with the keys, so that the layout above the grid does not matter).
