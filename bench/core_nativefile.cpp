@@ -5,7 +5,7 @@
 //
 // Figures (Release build, 15 cores under a load average of about 50; medians
 // of 5 interleaved rounds beside the build before the change, file of
-// 26.5 MB): save 220 ms -> 179 ms (120 -> 148 MB/s), load 172 ms -> 140 ms
+// 26.5 MB): save 232 ms -> 179 ms (114 -> 148 MB/s), load 172 ms -> 140 ms
 // (154 -> 190 MB/s); the streams alone take 55 ms to save (480 MB/s) and
 // 115 ms to load. callgrind counts of a load of the streams: 615 M -> 476 M
 // instructions. What stands in the way of 400 MB/s: saving syncs the new
