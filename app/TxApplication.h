@@ -116,6 +116,7 @@ public:
     bool QueryExit() override;
     // The active document window's document shell's (app/TxUndoCommands.cpp).
     PlxUndoManager* GetCurrentUndoManager() override;
+    void EndOpenEditing() override;
 
     static uint16_t GetInterfaceId() { return 256; }
     static const PlxInterface* GetStaticInterface();

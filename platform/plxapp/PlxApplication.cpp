@@ -35,6 +35,7 @@ void StateNothing(PlxItemSet&, PlxShell&) {}
 // Undo, Redo and Repeat act on the undo manager of the document the user
 // works on (PlxApplication::GetCurrentUndoManager).
 void ExecUndo(PlxRequest& rReq, PlxShell& rShell) {
+    static_cast<PlxApplication&>(rShell).EndOpenEditing();
     PlxUndoManager* pManager = static_cast<PlxApplication&>(rShell).GetCurrentUndoManager();
     if (!pManager) return;
     bool bDone = false;

@@ -103,6 +103,10 @@ public:
     // The undo manager that Undo, Redo and Repeat (5701, 5700, 5702) act on:
     // the base takes the topmost active shell that has one.
     virtual PlxUndoManager* GetCurrentUndoManager();
+    // Called before Undo, Redo or Repeat runs, so that work still open in
+    // the window (an object edited in place) becomes its undo step first;
+    // the base has nothing open.
+    virtual void EndOpenEditing() {}
     // The text their menu entries begin with ("Rückgängig: "), string
     // resource nSlot; empty without one.
     static String GetUndoCommandText(uint16_t nSlot);

@@ -163,6 +163,27 @@ TEST(ObjectActivation, ADoubleClickEditsTheChartInPlaceAndTheChangesAreOneUndoSt
     EXPECT_EQ(w.Stored(*pChart).GetSeriesIn(), CHART_SERIES_COLUMNS);
 }
 
+
+// Rückgängig while the chart is edited undoes the editing, not the step
+// before it; Wiederherstellen brings the editing back.
+TEST(ObjectActivation, UndoDuringTheEditingUndoesTheEditing) {
+    ActivationWindow w;
+    DrawObject* pChart = w.InsertChart();
+    ASSERT_NE(pChart, nullptr);
+    const std::vector<uint8_t> aBefore = pChart->GetData();
+    const uint16_t nSteps = w.Undo().GetUndoActionCount();
+    w.Editor()->GetTypeList().Select(CHART_LINE);
+    const std::vector<uint8_t> aEdited = pChart->GetData();
+    ASSERT_NE(aEdited, aBefore);
+
+    EXPECT_TRUE(w.aApp.GetDispatcher().Execute(PLX_SID_UNDO, PLX_CALL_SYNCHRON).bDone);
+    EXPECT_EQ(TxGetActiveObject(w.View()), nullptr);
+    EXPECT_EQ(w.Undo().GetUndoActionCount(), nSteps);
+    ASSERT_EQ(w.Page().GetObjectCount(), 1u);
+    EXPECT_EQ(pChart->GetData(), aBefore);
+    EXPECT_TRUE(w.aApp.GetDispatcher().Execute(PLX_SID_REDO, PLX_CALL_SYNCHRON).bDone);
+    EXPECT_EQ(pChart->GetData(), aEdited);
+}
 TEST(ObjectActivation, TheRangeFieldRelinksTheChartAndRefusesWhatIsNoBlockOfOneTable) {
     ActivationWindow w;
     DrawObject* pChart = w.InsertChart();
