@@ -209,7 +209,9 @@ TEST(ObjectActivation, TheRangeFieldRelinksTheChartAndRefusesWhatIsNoBlockOfOneT
         rEdit.GetRangeField().Type(String(c.text));
         EXPECT_EQ(rEdit.IsRangeRefused(), !c.taken) << c.text;
         EXPECT_EQ(w.RangeOf(*pChart), c.range) << c.text;
-        if (c.taken) EXPECT_EQ(rEdit.GetChart().GetData().aSeries.size(), c.series) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(rEdit.GetChart().GetData().aSeries.size(), c.series) << c.text;
+        }
     }
     rEdit.GetRangeField().Type(String("B1:D1"));
     w.Escape();
