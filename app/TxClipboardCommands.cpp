@@ -2,7 +2,7 @@
 
 #include "app/TxCellCommands.h"
 #include "core/TxGlobal.h"
-#include "dialogs/TxPasteSpecialDialog.h"
+#include "dialogs/TxPasteOptionsDialog.h"
 #include "obgui/Application.h"
 #include "obgui/Clipboard.h"
 #include "plxapp/PlxShell.h"
@@ -31,7 +31,7 @@ void PasteSpecial(PlxRequest& rRequest, TxViewFunc& rView, Window* pParent) {
         }
         return;
     }
-    TxPasteSpecialDialog aDialog(pParent);
+    TxPasteOptionsDialog aDialog(pParent);
     if (aDialog.Execute() != DIALOG_OK) return;
     TxPasteSpecial aChoice;
     aChoice.nFlags = aDialog.GetContentFlags();

@@ -15,9 +15,9 @@ constexpr uint16_t RID_TX_PASTE_SPECIAL_DIALOG = 25681;
 // Operations as the dialog returns them (the view's paste operations).
 constexpr uint16_t TX_PASTE_OPERATION_COUNT = 5;
 
-class TxPasteSpecialDialog : public TxContentsDialogBase {
+class TxPasteOptionsDialog : public TxContentsDialogBase {
 public:
-    explicit TxPasteSpecialDialog(Window* pParent);
+    explicit TxPasteOptionsDialog(Window* pParent);
     // 0 none, 1 add, 2 subtract, 3 multiply, 4 divide.
     uint16_t GetOperation() const;
     bool IsSkipEmpty() const { return aSkipEmpty_.IsChecked(); }

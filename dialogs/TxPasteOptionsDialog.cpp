@@ -1,4 +1,4 @@
-#include "dialogs/TxPasteSpecialDialog.h"
+#include "dialogs/TxPasteOptionsDialog.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ Kept aKept;
 
 }  // namespace
 
-TxPasteSpecialDialog::TxPasteSpecialDialog(Window* pParent)
+TxPasteOptionsDialog::TxPasteOptionsDialog(Window* pParent)
     : TxContentsDialogBase(pParent, RID_TX_PASTE_SPECIAL_DIALOG, {20, 21, 22, 23, 24, 26, 25}, aKept.aContents, 0,
                            false),
       aOperationFrame_(this, 112),
@@ -33,17 +33,17 @@ TxPasteSpecialDialog::TxPasteSpecialDialog(Window* pParent)
     Arrange(LayoutBox(LayoutBox::ROW).Add(ContentsLayout()).Add(std::move(aRight)));
 }
 
-void TxPasteSpecialDialog::KeepChoice() {
+void TxPasteOptionsDialog::KeepChoice() {
     aKept.nOperation = GetOperation();
     aKept.bSkipEmpty = IsSkipEmpty();
     aKept.bTranspose = IsTranspose();
     aKept.bLink = IsLink();
 }
 
-uint16_t TxPasteSpecialDialog::GetOperation() const {
+uint16_t TxPasteOptionsDialog::GetOperation() const {
     for (uint16_t i = 0; i < aOperations_.size(); ++i)
         if (aOperations_[i].IsChecked()) return i;
     return 0;
 }
 
-void TxPasteSpecialDialog::ResetKeptChoice() { aKept = Kept(); }
+void TxPasteOptionsDialog::ResetKeptChoice() { aKept = Kept(); }

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "DialogScript.h"
-#include "dialogs/TxPasteSpecialDialog.h"
+#include "dialogs/TxPasteOptionsDialog.h"
 
-TEST(TxPasteSpecialDialogTest, ReturnsAndKeepsTheChoices) {
-    TxPasteSpecialDialog::ResetKeptChoice();
+TEST(TxPasteOptionsDialogTest, ReturnsAndKeepsTheChoices) {
+    TxPasteOptionsDialog::ResetKeptChoice();
     {
         // First time: everything, no arithmetic, no option.
-        TxPasteSpecialDialog aDlg(nullptr);
+        TxPasteOptionsDialog aDlg(nullptr);
         EXPECT_EQ(RunScripted(aDlg, RET_OK,
                               [](ModalDialog& r) {
                                   // What the user sees (TABRIX_DIALOG_PICTURES or the temporary folder).
@@ -26,7 +26,7 @@ TEST(TxPasteSpecialDialogTest, ReturnsAndKeepsTheChoices) {
         EXPECT_FALSE(aDlg.IsSkipEmpty() || aDlg.IsTranspose() || aDlg.IsLink());
     }
     {
-        TxPasteSpecialDialog aDlg(nullptr);
+        TxPasteOptionsDialog aDlg(nullptr);
         EXPECT_EQ(RunScripted(aDlg, RET_OK,
                               [](ModalDialog& r) {
                                   Get<CheckBox>(r, 20).Click();  // "all" off: the kinds checked before
@@ -42,14 +42,14 @@ TEST(TxPasteSpecialDialogTest, ReturnsAndKeepsTheChoices) {
     }
     {
         // Kept after OK; a cancelled run changes nothing kept.
-        TxPasteSpecialDialog aDlg(nullptr);
+        TxPasteOptionsDialog aDlg(nullptr);
         EXPECT_TRUE(Get<RadioButton>(aDlg, 33).IsChecked());
         EXPECT_TRUE(Get<CheckBox>(aDlg, 41).IsChecked());
         EXPECT_FALSE(Get<CheckBox>(aDlg, 20).IsChecked());
         EXPECT_EQ(RunScripted(aDlg, RET_CANCEL, [](ModalDialog& r) { Get<RadioButton>(r, 31).Click(); }),
                   RET_CANCEL);
     }
-    TxPasteSpecialDialog aDlg(nullptr);
+    TxPasteOptionsDialog aDlg(nullptr);
     EXPECT_TRUE(Get<RadioButton>(aDlg, 33).IsChecked());
     // Every control has its text.
     for (uint16_t n : {20, 30, 31, 32, 33, 34, 40, 41, 42}) EXPECT_FALSE(aDlg.GetControlText(n).IsEmpty()) << n;
