@@ -1503,20 +1503,22 @@ void MDPARSER::DoOpen() {
         [[fallthrough]];
     default: T.ERROR(2, String()); break;
     }
+    // Access and Lock read "Read", "Write" or "Read Write" into one of
+    // three values each.
+    const auto readWrite = [&T](uint16_t read, uint16_t write, uint16_t both) -> uint16_t {
+        const uint16_t t = T.NEXT();
+        if (t == MDTK_WRITE) return write;
+        if (t != MDTK_READ) {
+            T.ERROR(2, String());
+            return 0;
+        }
+        if (T.PEEK() != MDTK_WRITE) return read;
+        T.NEXT();
+        return both;
+    };
     if (T.PEEK() == MDTK_ACCESS) {
         T.NEXT();
-        const uint16_t a = T.NEXT();
-        if (a == MDTK_READ) {
-            access = 1;
-            if (T.PEEK() == MDTK_WRITE) {
-                T.NEXT();
-                access = 3;
-            }
-        } else if (a == MDTK_WRITE) {
-            access = 2;
-        } else {
-            T.ERROR(2, String());
-        }
+        if (const uint16_t a = readWrite(1, 2, 3)) access = a;
     }
     uint16_t share = 0;
     if (T.PEEK() == MDTK_SHARED) {
@@ -1524,18 +1526,7 @@ void MDPARSER::DoOpen() {
         share = 0x100;
     } else if (T.PEEK() == MDTK_LOCK) {
         T.NEXT();
-        const uint16_t l = T.NEXT();
-        if (l == MDTK_READ) {
-            share = 0x200;
-            if (T.PEEK() == MDTK_WRITE) {
-                T.NEXT();
-                share = 0x800;
-            }
-        } else if (l == MDTK_WRITE) {
-            share = 0x400;
-        } else {
-            T.ERROR(2, String());
-        }
+        share = readWrite(0x200, 0x400, 0x800);
     }
     dateLiterals = false;
     TESTTOKEN(MDTK_AS);
