@@ -194,10 +194,9 @@ public:
 
     void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row, uint16_t tab,
                    TxFormulaRunResult& result) override {
-        TxFormulaInterpreter interpreter(doc, rpn, rpnLen);
         std::unique_ptr<TxMatrix> matrix;
-        result.kind =
-            interpreter.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error, matrix);
+        result.kind = TxFormulaInterpreter::RunFormula(doc, rpn, rpnLen, col, row, tab, result.text, result.number,
+                                                       result.formatKey, result.error, matrix);
         if (matrix) result.matrix = std::move(matrix);
     }
 

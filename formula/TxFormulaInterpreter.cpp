@@ -8,8 +8,10 @@
 
 #include "core/TxCell.h"
 #include "core/TxCellDocument.h"
+#include "core/TxColumn.h"
 #include "core/TxDocumentIterator.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxTable.h"
 #include "formula/TxFuncFamilies.h"
 #include "formula/TxMatrix.h"
 #include "numfmt/NumberFormatter.h"
@@ -135,11 +137,44 @@ TxOpHandlerTable& HandlerTable() {
 
 }  // namespace
 
-const TxOpHandlerTable& TxGetOpHandlerTable() { return HandlerTable(); }
+namespace {
+
+// The table as the loop reads it: the function-local static once.
+const TxOpHandlerTable* gHandlers = nullptr;
+
+inline const TxOpHandlerTable& Handlers() {
+    if (!gHandlers) gHandlers = &HandlerTable();
+    return *gHandlers;
+}
+
+// The pooled interpreters of RunFormula, one per nesting depth.
+TxFormulaInterpreter* gPool[TXINTERP_MAXINTERPRETERS] = {};
+uint16_t gPoolDepth = 0;
+
+}  // namespace
+
+const TxOpHandlerTable& TxGetOpHandlerTable() { return Handlers(); }
+
+namespace {
+
+// The opcodes the loop runs without their handlers while these are the
+// program's own.
+constexpr uint16_t kLoopOps[] = {TXOP_SUM, TXOP_END,     TXOP_JUMP,    TXOP_ADD,     TXOP_SUB,       TXOP_MUL,
+                                 TXOP_DIV,     TXOP_EQUAL,   TXOP_NOTEQUAL, TXOP_LESS,     TXOP_GREATER,
+                                 TXOP_LESSEQUAL, TXOP_GREATEREQUAL, TXOP_IF};
+
+// False while a test has put a handler of its own in place of one of them.
+bool gLoopOps = true;
+
+}  // namespace
 
 TxOpHandler TxReplaceOpHandler(uint16_t op, TxOpHandler handler) {
+    static const TxOpHandlerTable original = MakeHandlerTable();
     TxOpHandler old = HandlerTable().Get(op);
     HandlerTable().Register(op, handler);
+    gLoopOps = true;
+    for (uint16_t loopOp : kLoopOps)
+        if (HandlerTable().Get(loopOp) != original.Get(loopOp)) gLoopOps = false;
     return old;
 }
 
@@ -154,9 +189,19 @@ TxFormulaInterpreter::TxFormulaInterpreter(TxCellDocument* doc, const uint8_t* r
     textBuffer_[0] = 0;
 }
 
+TxFormulaInterpreter::TxFormulaInterpreter(PooledTag)
+    : doc_(nullptr), code_(nullptr), codeLen_(0), savedError_(0),
+      ownStack_(new (std::nothrow) uint8_t[TXINTERP_STACKSIZE]) {
+    textBuffer_[0] = 0;
+}
+
 TxFormulaInterpreter::~TxFormulaInterpreter() {
+    if (!ownStack_) Finish();
+}
+
+void TxFormulaInterpreter::Finish() {
     if (stack_) {
-        StackPool().Release();
+        if (stack_ != ownStack_.get()) StackPool().Release();
         stack_ = nullptr;
     }
     tempMatrices_.reset();
@@ -171,6 +216,89 @@ TxFormulaInterpreter::~TxFormulaInterpreter() {
     }
     errno = savedErrno_;
     --interpreterCount_;
+}
+
+uint16_t TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
+                                          uint16_t row, uint16_t tab, String& textOut, double& numberOut,
+                                          uint32_t& formatKey, uint16_t& errorOut,
+                                          std::unique_ptr<TxMatrix>& matrixOut) {
+    matrixOut.reset();
+    // The interpreter this run would make is the 50th.
+    if (interpreterCount_ + 1u >= TXINTERP_MAXINTERPRETERS) {
+        numberOut = 0.0;
+        errorOut = TXERR_STACKFULL;
+        return TXRESULT_NUMBER;
+    }
+    TxFormulaInterpreter* in = gPool[gPoolDepth];
+    if (!in) {
+        in = new (std::nothrow) TxFormulaInterpreter(PooledTag{});
+        if (in && !in->ownStack_) {
+            delete in;
+            in = nullptr;
+        }
+        gPool[gPoolDepth] = in;
+        if (!in) {
+            // No object for this depth (no memory): one of its own.
+            TxFormulaInterpreter own(doc, rpn, rpnLen);
+            return own.Interpret(col, row, tab, textOut, numberOut, formatKey, errorOut, matrixOut);
+        }
+    }
+    ++gPoolDepth;
+    // What the constructor saves and Interpret sets up, in one.
+    int& err = errno;
+    const uint16_t savedError = errorWord_;
+    const int savedFlags = TestFlags(kWatchedFlags);
+    const int savedErrno = err;
+    ++interpreterCount_;
+    in->doc_ = doc;
+    in->code_ = rpn;
+    in->codeLen_ = rpn ? rpnLen : 0;
+    in->col_ = col;
+    in->row_ = row;
+    in->tab_ = tab;
+    errorWord_ = 0;
+    in->fault_ = false;
+    if (savedFlags != 0) ClearWatchedFlags();
+    err = 0;
+    in->stack_ = in->ownStack_.get();
+    in->cacheTab_ = kNoCachedTab;
+    in->stackPos_ = 0;
+    in->codePos_ = 0;
+    in->branchCount_ = 0;
+    in->runFormatType_ = TXFMT_NUMBER;
+    in->opFormatType_ = TXFMT_NUMBER;
+    in->opFormatUnset_ = true;
+    in->subTotal_ = false;
+    in->tempCount_ = 0;
+    in->tempLast_ = TXINTERP_NOSLOT;
+    in->textBuffer_[0] = 0;
+
+    in->Run();
+    uint16_t kind = TXRESULT_NUMBER;
+    if (in->fault_) {
+        numberOut = 0.0;
+    } else if (in->stackPos_ >= kSizeNumber && in->stack_[in->stackPos_ - 1] == TXSTACK_NUMBER) {
+        // A number on top: TakeResult's commonest case.
+        std::memcpy(&numberOut, in->stack_ + in->stackPos_ - kSizeNumber, sizeof numberOut);
+    } else {
+        kind = in->TakeResult(textOut, numberOut, matrixOut);
+    }
+    errorOut = errorWord_;
+    if (!in->fault_ && !(in->runFormatType_ == TXFMT_NUMBER && formatKey == NF_KEY_STANDARD))
+        in->MergeFormatType(formatKey);
+
+    // What the destructor puts back.
+    in->stack_ = nullptr;
+    if (in->tempMatrices_) in->tempMatrices_.reset();
+    errorWord_ = savedError;
+    if (in->fault_ || savedFlags != 0) {
+        ClearWatchedFlags();
+        if (savedFlags != 0) feraiseexcept(savedFlags);
+    }
+    err = savedErrno;
+    --interpreterCount_;
+    --gPoolDepth;
+    return kind;
 }
 
 NumberFormatter* TxFormulaInterpreter::GetFormatter() const { return doc_ ? doc_->GetFormatter() : nullptr; }
@@ -196,7 +324,8 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
     if (!flagsClean_) ClearWatchedFlags();
     flagsClean_ = false;
     errno = 0;
-    if (!stack_) stack_ = StackPool().Acquire();
+    if (!stack_) stack_ = ownStack_ ? ownStack_.get() : StackPool().Acquire();
+    ForgetTable();
     stackPos_ = 0;
     codePos_ = 0;
     branchCount_ = 0;
@@ -219,32 +348,304 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
     if (!fault_) MergeFormatType(formatKey);
 
     if (stack_) {
-        StackPool().Release();
+        if (stack_ != ownStack_.get()) StackPool().Release();
         stack_ = nullptr;
     }
     return kind;
 }
 
+[[gnu::always_inline]] inline TxCell* TxFormulaInterpreter::CellAt(uint16_t col, uint16_t row, uint16_t tab) const {
+    // The table is kept only while a run goes on (Interpret forgets it at
+    // its start and before every handler that might change tables).
+    if (!stack_) return doc_ ? doc_->GetCell(col, row, tab) : nullptr;
+    if (tab != cacheTab_) {
+        cacheTable_ = doc_ ? doc_->GetTable(tab) : nullptr;
+        cacheTab_ = tab;
+    }
+    if (cacheTable_) return cacheTable_->GetCell(col, row);
+    return doc_ ? doc_->GetCell(col, row, tab) : nullptr;
+}
+
+[[gnu::always_inline]] inline bool TxFormulaInterpreter::PeekNumber(const uint8_t* stack, uint32_t& pos, double& value,
+                                                                    bool emptyOk) const {
+    if (pos < 2) return false;
+    const uint8_t kind = stack[pos - 1];
+    if (kind == TXSTACK_NUMBER) {
+        if (pos < kSizeNumber) return false;
+        pos -= kSizeNumber;
+        std::memcpy(&value, stack + pos, sizeof value);
+        return true;
+    }
+    if (kind != TXSTACK_SINGLEREF || pos < kSizeSingleRef || !doc_) return false;
+    const uint8_t* p = stack + pos - kSizeSingleRef;
+    TxCell* cell = CellAt(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
+    if (!cell) {
+        if (!emptyOk) return false;
+        value = 0.0;
+    } else if (cell->GetCellType() == CELLTYPE_VALUE) {
+        value = static_cast<TxValueCell*>(cell)->GetValue();
+    } else if (cell->GetCellType() != CELLTYPE_FORMULA || !static_cast<TxFormulaCell*>(cell)->GetPlainNumber(value)) {
+        return false;
+    }
+    pos -= kSizeSingleRef;
+    return true;
+}
+
+bool TxFormulaInterpreter::SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum) const {
+    if (pos < kSizeByte + kSizeDoubleRef || stack[pos - 1] != TXSTACK_BYTE || stack[pos - 2] != 1 ||
+        stack[pos - 3] != TXSTACK_DOUBLEREF || !doc_)
+        return false;
+    const uint8_t* p = stack + pos - kSizeByte - kSizeDoubleRef;
+    uint16_t c1 = TxReadWord(p), r1 = TxReadWord(p + 2), t1 = TxReadWord(p + 4);
+    uint16_t c2 = TxReadWord(p + 6), r2 = TxReadWord(p + 8), t2 = TxReadWord(p + 10);
+    TxNormalizeRange(c1, r1, t1, c2, r2, t2);
+    if (t1 != t2) return false;
+    if (t1 != cacheTab_) {
+        cacheTable_ = doc_->GetTable(t1);
+        cacheTab_ = t1;
+    }
+    const TxTable* table = cacheTable_;
+    if (!table) return false;
+    double total = 0.0;
+    for (uint16_t col = c1; col <= c2; ++col) {
+        const TxColumn* column = table->GetColumn(col);
+        const uint16_t count = column->GetCount();
+        if (count == 0) continue;
+        uint16_t i = 0;
+        if (r1 > column->GetEntryRow(0)) column->Search(r1, i);
+        uint16_t end = 0;
+        column->Search(uint16_t(r2 + 1), end);
+        TxCell* const* cells = column->GetEntryCells();
+        for (uint32_t k = i; k < end; ++k) {
+            TxCell* cell = cells[k];
+            const uint16_t type = cell->GetCellType();
+            double v;
+            if (type == CELLTYPE_FORMULA) {
+                if (!static_cast<TxFormulaCell*>(cell)->GetPlainNumber(v)) return false;
+            } else if (type == CELLTYPE_VALUE) {
+                v = static_cast<TxValueCell*>(cell)->GetValue();
+            } else {
+                continue;
+            }
+            total += v;
+        }
+    }
+    pos -= kSizeByte + kSizeDoubleRef;
+    sum = total;
+    return true;
+}
+
 void TxFormulaInterpreter::Run() {
-    const TxOpHandlerTable& table = TxGetOpHandlerTable();
+    const TxOpHandlerTable& table = Handlers();
     // errno is the thread's; its place is looked up once for the loop.
     const int& error = errno;
+    const bool loopOps = gLoopOps;
+    // The loop keeps the code and stack positions in locals (a store into
+    // the stack could change any member); they are written back before
+    // anything else looks at them and read again after it.
+    uint8_t* const stack = stack_;
+    const uint8_t* const code = code_;
+    const uint32_t codeLen = codeLen_;
+    uint32_t pc = codePos_;
+    uint32_t sp = stackPos_;
     for (;;) {
-        if (uint32_t(codePos_) + 2 > codeLen_) {
+        if (pc + 2 > codeLen) {
             // The code ran out without its end opcode.
+            codePos_ = uint16_t(pc);
+            stackPos_ = uint16_t(sp);
             SetError(TXERR_BADOPCODE);
-            break;
+            return;
         }
-        uint16_t op = TxReadWord(code_ + codePos_);
-        codePos_ = uint16_t(codePos_ + 2);
-        opCode_ = op;
+        const uint16_t op = TxReadWord(code + pc);
+        pc += 2;
+        // The commonest opcodes over plain numbers without their handlers
+        // and table rows. What they do is what the handler does; a case the
+        // handler would treat otherwise goes to it below.
         if (op == TXOP_PUSH) {
-            // The commonest opcode without its table row: a push raises no
-            // floating-point fault and sets no result format.
+            // A push raises no floating-point fault and sets no result
+            // format. The constants and references in line, as
+            // PushConstant does them; the rest through it.
+            const uint8_t* p = code + pc;
+            const uint32_t avail = codeLen - pc;
+            if (avail >= 9 && p[0] == TXKIND_NUMBER) {
+                double v;
+                std::memcpy(&v, p + 1, sizeof v);
+                if (std::isfinite(v) && sp + kSizeNumber <= TXINTERP_STACKSIZE - 1u) {
+                    std::memcpy(stack + sp, &v, sizeof v);
+                    stack[sp + 8] = TXSTACK_NUMBER;
+                    sp += kSizeNumber;
+                    pc += 9;
+                    continue;
+                }
+            } else if (avail >= 7 && p[0] == TXKIND_SINGLEREF && sp + kSizeSingleRef <= TXINTERP_STACKSIZE - 1u) {
+                std::memcpy(stack + sp, p + 1, 6);
+                stack[sp + 6] = TXSTACK_SINGLEREF;
+                sp += kSizeSingleRef;
+                pc += 7;
+                continue;
+            } else if (avail >= 13 && p[0] == TXKIND_DOUBLEREF && sp + kSizeDoubleRef <= TXINTERP_STACKSIZE - 1u) {
+                std::memcpy(stack + sp, p + 1, 12);
+                stack[sp + 12] = TXSTACK_DOUBLEREF;
+                sp += kSizeDoubleRef;
+                pc += 13;
+                continue;
+            }
+            codePos_ = uint16_t(pc);
+            stackPos_ = uint16_t(sp);
+            opCode_ = op;
             PushConstant();
-            if (errorWord_ != 0) break;
+            pc = codePos_;
+            sp = stackPos_;
+            if (errorWord_ != 0) return;
             continue;
         }
+        if (loopOps) {
+            switch (op) {
+            case TXOP_END:
+                codePos_ = uint16_t(pc);
+                stackPos_ = uint16_t(sp);
+                opCode_ = op;
+                return;
+            case TXOP_JUMP:
+                if (branchCount_ == 0) break;
+                pc = branches_[--branchCount_];
+                continue;
+            case TXOP_ADD:
+            case TXOP_SUB:
+            case TXOP_MUL:
+            case TXOP_DIV: {
+                // The sum, difference, product or quotient of two numbers
+                // is finite unless a fault flag was raised, and a result
+                // that is not finite ends the run as the push does: the
+                // loop's test of the flags would find nothing more. An
+                // operation sets no format: a logical or plain number type
+                // becomes an ordinary one.
+                uint32_t pos = sp;
+                double right, left;
+                if (!PeekNumber(stack, pos, right, true) || !PeekNumber(stack, pos, left, true)) break;
+                const double x = op == TXOP_ADD   ? left + right
+                                 : op == TXOP_SUB ? left - right
+                                 : op == TXOP_MUL ? left * right
+                                                  : left / right;
+                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
+                    runFormatType_ = TXFMT_NUMBER;
+                if (!std::isfinite(x)) {
+                    codePos_ = uint16_t(pc);
+                    stackPos_ = uint16_t(pos);
+                    opCode_ = op;
+                    CheckFloatingPoint(true);
+                    return;
+                }
+                // Two entries of 7 bytes at least were taken: the number
+                // fits.
+                std::memcpy(stack + pos, &x, sizeof x);
+                stack[pos + 8] = TXSTACK_NUMBER;
+                sp = pos + kSizeNumber;
+                continue;
+            }
+            case TXOP_EQUAL:
+            case TXOP_NOTEQUAL:
+            case TXOP_LESS:
+            case TXOP_GREATER:
+            case TXOP_LESSEQUAL:
+            case TXOP_GREATEREQUAL: {
+                // The right operand a number or a cell holding one (an
+                // empty cell compares as what the left operand is: the
+                // handler's case).
+                uint32_t pos = sp;
+                double right, left;
+                if (!PeekNumber(stack, pos, right, false) || !PeekNumber(stack, pos, left, true)) break;
+                const int order = left < right ? -1 : (left > right ? 1 : 0);
+                const bool holds = op == TXOP_EQUAL       ? order == 0
+                                   : op == TXOP_NOTEQUAL  ? order != 0
+                                   : op == TXOP_LESS      ? order < 0
+                                   : op == TXOP_GREATER   ? order > 0
+                                   : op == TXOP_LESSEQUAL ? order <= 0
+                                                          : order >= 0;
+                const double x = holds ? 1.0 : 0.0;
+                std::memcpy(stack + pos, &x, sizeof x);
+                stack[pos + 8] = TXSTACK_NUMBER;
+                sp = pos + kSizeNumber;
+                if (!NumberFormatter::IsCompatibleType(runFormatType_, TXFMT_LOGICAL)) runFormatType_ = TXFMT_LOGICAL;
+                // A comparison of numbers that are not (a cell holding NaN)
+                // raises the invalid-operation flag: the loop's test.
+                const int e = error;
+                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
+                    codePos_ = uint16_t(pc);
+                    stackPos_ = uint16_t(sp);
+                    opCode_ = op;
+                    CheckFloatingPoint();
+                    if (errorWord_ != 0) return;
+                }
+                continue;
+            }
+            case TXOP_IF: {
+                // The jump block: the count byte, then the positions (see
+                // the handler).
+                if (pc + TXJUMP_BLOCKSIZE > codeLen || branchCount_ >= TXINTERP_BRANCHSLOTS) break;
+                const uint8_t n = code[pc];
+                if (n > TXJUMP_MAXIF || n < 2) break;
+                uint32_t pos = sp;
+                double condition;
+                if (!PeekNumber(stack, pos, condition, true)) break;
+                const uint8_t* block = code + pc + 1;
+                branches_[branchCount_++] = TxReadWord(block + 2 * (n - 1));
+                sp = pos;
+                // Rounded to the nearest integer, halves upwards.
+                const double k = std::floor(condition + 0.5);
+                pc = TxReadWord(block + (k != 0 ? 0 : 2));
+                // WENN resets the running type and sets none.
+                runFormatType_ = TXFMT_NUMBER;
+                const int e = error;
+                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
+                    codePos_ = uint16_t(pc);
+                    stackPos_ = uint16_t(sp);
+                    opCode_ = op;
+                    CheckFloatingPoint();
+                    if (errorWord_ != 0) return;
+                }
+                continue;
+            }
+            case TXOP_SUM: {
+                // SUMME of one range of one table whose cells are numbers,
+                // current formulas holding numbers without an error and
+                // cells without a number (passed over): the handler's walk
+                // in the same order, in one loop. Any other cell (a formula
+                // to compute or holding an error) leaves the whole range to
+                // the handler; nothing was changed before.
+                uint32_t pos = sp;
+                double sum;
+                if (subTotal_ || !SumOneRange(stack, pos, sum)) break;
+                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
+                    runFormatType_ = TXFMT_NUMBER;
+                codePos_ = uint16_t(pc);
+                opCode_ = op;
+                if (!std::isfinite(sum)) {
+                    stackPos_ = uint16_t(pos);
+                    CheckFloatingPoint(true);
+                    return;
+                }
+                // A count and a range were taken: the number fits.
+                std::memcpy(stack + pos, &sum, sizeof sum);
+                stack[pos + 8] = TXSTACK_NUMBER;
+                sp = pos + kSizeNumber;
+                const int e = error;
+                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
+                    stackPos_ = uint16_t(sp);
+                    CheckFloatingPoint();
+                    if (errorWord_ != 0) return;
+                }
+                continue;
+            }
+            default:
+                break;
+            }
+        }
+        codePos_ = uint16_t(pc);
+        stackPos_ = uint16_t(sp);
+        opCode_ = op;
+        // A handler may change what the tables hold.
+        ForgetTable();
         if (op == TXOP_NA) {
             SetError(TXERR_NOTAVAILABLE);
         } else if (TxOpHandler h = table.Get(op)) {
@@ -273,7 +674,9 @@ void TxFormulaInterpreter::Run() {
                 if (!NumberFormatter::IsCompatibleType(runFormatType_, opFormatType_)) runFormatType_ = opFormatType_;
             }
         }
-        if (op == TXOP_END || errorWord_ != 0) break;
+        if (op == TXOP_END || errorWord_ != 0) return;
+        pc = codePos_;
+        sp = stackPos_;
     }
 }
 
@@ -598,7 +1001,7 @@ double TxFormulaInterpreter::PopNumber() {
     }
     if (stackPos_ >= kSizeSingleRef && stack_[stackPos_ - 1] == TXSTACK_SINGLEREF && errorWord_ == 0 && doc_) {
         const uint8_t* p = stack_ + stackPos_ - kSizeSingleRef;
-        TxCell* cell = doc_->GetCell(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
+        TxCell* cell = CellAt(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
         if (cell && cell->GetCellType() == CELLTYPE_VALUE) {
             stackPos_ = uint16_t(stackPos_ - kSizeSingleRef);
             return static_cast<TxValueCell*>(cell)->GetValue();
@@ -655,7 +1058,7 @@ double TxFormulaInterpreter::PopNumberSlow() {
             PopSingleRef(c, r, t);
         }
         // HasCellNumber and GetCellValue with one look-up of the cell.
-        if (TxCell* cell = errorWord_ == 0 && doc_ ? doc_->GetCell(c, r, t) : nullptr) {
+        if (TxCell* cell = errorWord_ == 0 && doc_ ? CellAt(c, r, t) : nullptr) {
             if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
             if (cell->GetCellType() == CELLTYPE_NOTE) return 0.0;
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
@@ -736,9 +1139,7 @@ void TxFormulaInterpreter::FormatNumber(double value, String& out) const {
 
 // --- Cells ---
 
-TxCell* TxFormulaInterpreter::GetCell(uint16_t col, uint16_t row, uint16_t tab) const {
-    return doc_ ? doc_->GetCell(col, row, tab) : nullptr;
-}
+TxCell* TxFormulaInterpreter::GetCell(uint16_t col, uint16_t row, uint16_t tab) const { return CellAt(col, row, tab); }
 
 double TxFormulaInterpreter::GetCellValue(uint16_t col, uint16_t row, uint16_t tab) {
     TxCell* cell = GetCell(col, row, tab);

@@ -51,6 +51,7 @@ class TxCell;
 class TxCellDocument;
 class TxFormulaInterpreter;
 class TxMatrix;
+class TxTable;
 
 // Kinds of value stack entries; TXSTACK_NONE is GetTopType's answer for an
 // empty stack.
@@ -143,6 +144,16 @@ public:
     // format suits that type.
     uint16_t Interpret(uint16_t col, uint16_t row, uint16_t tab, String& textOut, double& numberOut,
                        uint32_t& formatKey, uint16_t& errorOut, std::unique_ptr<TxMatrix>& matrixOut);
+
+    // Construction, Interpret and destruction in one, as a formula cell
+    // runs: the interpreter object of each nesting depth is kept for the
+    // next run at that depth (a run nested in another gets the next one), so
+    // a recalculation builds no interpreter per formula. Counts as one
+    // interpreter while it runs; the 50th is refused with 514 as Interpret
+    // refuses it.
+    static uint16_t RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                               uint16_t tab, String& textOut, double& numberOut, uint32_t& formatKey,
+                               uint16_t& errorOut, std::unique_ptr<TxMatrix>& matrixOut);
 
     // --- The program-wide error word
     // Stores the code unless an error is stored already (0 stores nothing).
@@ -297,6 +308,29 @@ public:
     void PushConstant();
 
 private:
+    struct PooledTag {};
+    // An object of the depth pool of RunFormula: counted only while it runs.
+    explicit TxFormulaInterpreter(PooledTag);
+    // What the destructor puts back.
+    void Finish();
+    // The cell at the address through the table of the last table looked
+    // up (the document's own look-up where it hands out no tables).
+    TxCell* CellAt(uint16_t col, uint16_t row, uint16_t tab) const;
+    // Forgets the table of CellAt (before a handler that may change tables).
+    void ForgetTable() const { cacheTab_ = kNoCachedTab; }
+    // The number of the entry that ends at position pos of the stack,
+    // without popping it or computing anything: a number, or a single
+    // reference to a value cell, to a current formula holding a number
+    // without an error, or (emptyOk) to no cell, which reads as 0. pos moves
+    // below the entry. False for every other entry: the handler then does
+    // the rest.
+    bool PeekNumber(const uint8_t* stack, uint32_t& pos, double& value, bool emptyOk) const;
+    // SUMME's walk for one range of one table below a count of 1 that ends
+    // at position pos of the stack, when every cell of it is a number, a
+    // current formula holding a number without an error, or a cell without
+    // a number: sum receives the sum, pos moves below the count and the
+    // range. False, nothing changed, for anything else.
+    bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum) const;
     // Space for size more bytes; sets 514 when there is none.
     bool Reserve(uint16_t size) {
         if (uint32_t(stackPos_) + size <= TXINTERP_STACKSIZE - 1) return true;
@@ -331,6 +365,12 @@ private:
     uint16_t codeLen_;
     uint16_t savedError_;
     uint8_t* stack_ = nullptr;  // TXINTERP_STACKSIZE bytes while Interpret runs
+    // A pooled object's own stack (null for others, which take one of the
+    // stack pool while they run).
+    std::unique_ptr<uint8_t[]> ownStack_;
+    static constexpr uint16_t kNoCachedTab = 0xFFFF;
+    mutable uint16_t cacheTab_ = kNoCachedTab;
+    mutable const TxTable* cacheTable_ = nullptr;
     uint16_t stackPos_ = 0;
     uint16_t codePos_ = 0;
     uint16_t opCode_ = 0;
