@@ -194,10 +194,7 @@ public:
 
     void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row, uint16_t tab,
                    TxFormulaRunResult& result) override {
-        std::unique_ptr<TxMatrix> matrix;
-        result.kind = TxFormulaInterpreter::RunFormula(doc, rpn, rpnLen, col, row, tab, result.text, result.number,
-                                                       result.formatKey, result.error, matrix);
-        if (matrix) result.matrix = std::move(matrix);
+        TxFormulaInterpreter::RunFormula(doc, rpn, rpnLen, col, row, tab, result);
     }
 
     std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,

@@ -1,5 +1,6 @@
 #include "formula/TxFormulaInterpreter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "core/TxColumn.h"
 #include "core/TxDocumentIterator.h"
 #include "core/TxFormulaCell.h"
+#include "core/TxFormulaEngine.h"
 #include "core/TxTable.h"
 #include "formula/TxFuncFamilies.h"
 #include "formula/TxMatrix.h"
@@ -218,16 +220,14 @@ void TxFormulaInterpreter::Finish() {
     --interpreterCount_;
 }
 
-uint16_t TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
-                                          uint16_t row, uint16_t tab, String& textOut, double& numberOut,
-                                          uint32_t& formatKey, uint16_t& errorOut,
-                                          std::unique_ptr<TxMatrix>& matrixOut) {
-    matrixOut.reset();
+void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
+                                      uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
     // The interpreter this run would make is the 50th.
     if (interpreterCount_ + 1u >= TXINTERP_MAXINTERPRETERS) {
-        numberOut = 0.0;
-        errorOut = TXERR_STACKFULL;
-        return TXRESULT_NUMBER;
+        result.kind = TXRESULT_NUMBER;
+        result.number = 0.0;
+        result.error = TXERR_STACKFULL;
+        return;
     }
     TxFormulaInterpreter* in = gPool[gPoolDepth];
     if (!in) {
@@ -240,7 +240,11 @@ uint16_t TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rp
         if (!in) {
             // No object for this depth (no memory): one of its own.
             TxFormulaInterpreter own(doc, rpn, rpnLen);
-            return own.Interpret(col, row, tab, textOut, numberOut, formatKey, errorOut, matrixOut);
+            std::unique_ptr<TxMatrix> matrix;
+            result.kind =
+                own.Interpret(col, row, tab, result.text, result.number, result.formatKey, result.error, matrix);
+            if (matrix) result.matrix = std::move(matrix);
+            return;
         }
     }
     ++gPoolDepth;
@@ -274,18 +278,20 @@ uint16_t TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rp
     in->textBuffer_[0] = 0;
 
     in->Run();
-    uint16_t kind = TXRESULT_NUMBER;
+    result.kind = TXRESULT_NUMBER;
     if (in->fault_) {
-        numberOut = 0.0;
+        result.number = 0.0;
     } else if (in->stackPos_ >= kSizeNumber && in->stack_[in->stackPos_ - 1] == TXSTACK_NUMBER) {
         // A number on top: TakeResult's commonest case.
-        std::memcpy(&numberOut, in->stack_ + in->stackPos_ - kSizeNumber, sizeof numberOut);
+        std::memcpy(&result.number, in->stack_ + in->stackPos_ - kSizeNumber, sizeof result.number);
     } else {
-        kind = in->TakeResult(textOut, numberOut, matrixOut);
+        std::unique_ptr<TxMatrix> matrix;
+        result.kind = in->TakeResult(result.text, result.number, matrix);
+        if (matrix) result.matrix = std::move(matrix);
     }
-    errorOut = errorWord_;
-    if (!in->fault_ && !(in->runFormatType_ == TXFMT_NUMBER && formatKey == NF_KEY_STANDARD))
-        in->MergeFormatType(formatKey);
+    result.error = errorWord_;
+    if (!in->fault_ && !(in->runFormatType_ == TXFMT_NUMBER && result.formatKey == NF_KEY_STANDARD))
+        in->MergeFormatType(result.formatKey);
 
     // What the destructor puts back.
     in->stack_ = nullptr;
@@ -298,7 +304,6 @@ uint16_t TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rp
     err = savedErrno;
     --interpreterCount_;
     --gPoolDepth;
-    return kind;
 }
 
 NumberFormatter* TxFormulaInterpreter::GetFormatter() const { return doc_ ? doc_->GetFormatter() : nullptr; }
@@ -366,8 +371,35 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
     return doc_ ? doc_->GetCell(col, row, tab) : nullptr;
 }
 
-[[gnu::always_inline]] inline bool TxFormulaInterpreter::PeekNumber(const uint8_t* stack, uint32_t& pos, double& value,
-                                                                    bool emptyOk) const {
+namespace {
+
+// The cells as the loop reads them: through the table of the last table
+// looked up, kept in the loop's locals (the document's own look-up where it
+// hands out no tables).
+struct TxLoopCells {
+    TxCellDocument* doc;
+    uint16_t tab = 0xFFFF;
+    const TxTable* table = nullptr;
+
+    [[gnu::always_inline]] TxCell* At(uint16_t col, uint16_t row, uint16_t t) {
+        if (t != tab) {
+            table = doc->GetTable(t);
+            tab = t;
+        }
+        return table ? table->GetCell(col, row) : doc->GetCell(col, row, t);
+    }
+    // Before a handler that might change what the tables hold.
+    void Forget() { tab = 0xFFFF; }
+};
+
+// The number of the entry that ends at position pos of the stack, without
+// popping it or computing anything: a number, or a single reference to a
+// value cell, to a current formula holding a number without an error, or
+// (emptyOk) to no cell, which reads as 0. pos moves below the entry. False
+// for every other entry (and without a document): the handler then does
+// the rest.
+[[gnu::always_inline]] inline bool PeekNumber(const uint8_t* stack, uint32_t& pos, double& value, bool emptyOk,
+                                              TxLoopCells& cells) {
     if (pos < 2) return false;
     const uint8_t kind = stack[pos - 1];
     if (kind == TXSTACK_NUMBER) {
@@ -376,9 +408,9 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
         std::memcpy(&value, stack + pos, sizeof value);
         return true;
     }
-    if (kind != TXSTACK_SINGLEREF || pos < kSizeSingleRef || !doc_) return false;
+    if (kind != TXSTACK_SINGLEREF || pos < kSizeSingleRef || !cells.doc) return false;
     const uint8_t* p = stack + pos - kSizeSingleRef;
-    TxCell* cell = CellAt(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
+    TxCell* cell = cells.At(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
     if (!cell) {
         if (!emptyOk) return false;
         value = 0.0;
@@ -391,20 +423,32 @@ uint16_t TxFormulaInterpreter::Interpret(uint16_t col, uint16_t row, uint16_t ta
     return true;
 }
 
-bool TxFormulaInterpreter::SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum) const {
+// SUMME's walk for one range of one table below a count of 1 that ends at
+// position pos of the stack, when every cell of it is a number, a current
+// formula holding a number without an error, or a cell without a number:
+// sum receives the sum, pos moves below the count and the range. False,
+// nothing changed, for anything else.
+bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& loopCells) {
     if (pos < kSizeByte + kSizeDoubleRef || stack[pos - 1] != TXSTACK_BYTE || stack[pos - 2] != 1 ||
-        stack[pos - 3] != TXSTACK_DOUBLEREF || !doc_)
+        stack[pos - 3] != TXSTACK_DOUBLEREF || !loopCells.doc)
         return false;
     const uint8_t* p = stack + pos - kSizeByte - kSizeDoubleRef;
     uint16_t c1 = TxReadWord(p), r1 = TxReadWord(p + 2), t1 = TxReadWord(p + 4);
     uint16_t c2 = TxReadWord(p + 6), r2 = TxReadWord(p + 8), t2 = TxReadWord(p + 10);
-    TxNormalizeRange(c1, r1, t1, c2, r2, t2);
-    if (t1 != t2) return false;
-    if (t1 != cacheTab_) {
-        cacheTable_ = doc_->GetTable(t1);
-        cacheTab_ = t1;
+    // TxNormalizeRange in line.
+    if (c2 < c1) std::swap(c1, c2);
+    if (r2 < r1) std::swap(r1, r2);
+    if (t2 < t1) std::swap(t1, t2);
+    if (t1 != t2 || t1 > TX_MAXTAB) return false;
+    c1 = std::min(c1, TX_MAXCOL);
+    c2 = std::min(c2, TX_MAXCOL);
+    r1 = std::min(r1, TX_MAXROW);
+    r2 = std::min(r2, TX_MAXROW);
+    if (t1 != loopCells.tab) {
+        loopCells.table = loopCells.doc->GetTable(t1);
+        loopCells.tab = t1;
     }
-    const TxTable* table = cacheTable_;
+    const TxTable* table = loopCells.table;
     if (!table) return false;
     double total = 0.0;
     for (uint16_t col = c1; col <= c2; ++col) {
@@ -416,7 +460,24 @@ bool TxFormulaInterpreter::SumOneRange(const uint8_t* stack, uint32_t& pos, doub
         uint16_t end = 0;
         column->Search(uint16_t(r2 + 1), end);
         TxCell* const* cells = column->GetEntryCells();
-        for (uint32_t k = i; k < end; ++k) {
+        uint32_t k = i;
+        // Four current number formulas at a time, then one cell at a time
+        // from the first four that are not all such; the sum keeps the
+        // cells' order.
+        auto plain = [](TxCell* cell, double& v) {
+            return cell->GetCellType() == CELLTYPE_FORMULA && static_cast<TxFormulaCell*>(cell)->GetPlainNumber(v);
+        };
+        for (; k + 3 < end; k += 4) {
+            double v0, v1, v2, v3;
+            if (!plain(cells[k], v0) || !plain(cells[k + 1], v1) || !plain(cells[k + 2], v2) ||
+                !plain(cells[k + 3], v3))
+                break;
+            total += v0;
+            total += v1;
+            total += v2;
+            total += v3;
+        }
+        for (; k < end; ++k) {
             TxCell* cell = cells[k];
             const uint16_t type = cell->GetCellType();
             double v;
@@ -435,7 +496,9 @@ bool TxFormulaInterpreter::SumOneRange(const uint8_t* stack, uint32_t& pos, doub
     return true;
 }
 
-void TxFormulaInterpreter::Run() {
+}  // namespace
+
+[[gnu::always_inline]] inline void TxFormulaInterpreter::Run() {
     const TxOpHandlerTable& table = Handlers();
     // errno is the thread's; its place is looked up once for the loop.
     const int& error = errno;
@@ -448,6 +511,7 @@ void TxFormulaInterpreter::Run() {
     const uint32_t codeLen = codeLen_;
     uint32_t pc = codePos_;
     uint32_t sp = stackPos_;
+    TxLoopCells cells{doc_};
     for (;;) {
         if (pc + 2 > codeLen) {
             // The code ran out without its end opcode.
@@ -467,28 +531,43 @@ void TxFormulaInterpreter::Run() {
             // PushConstant does them; the rest through it.
             const uint8_t* p = code + pc;
             const uint32_t avail = codeLen - pc;
-            if (avail >= 9 && p[0] == TXKIND_NUMBER) {
-                double v;
-                std::memcpy(&v, p + 1, sizeof v);
-                if (std::isfinite(v) && sp + kSizeNumber <= TXINTERP_STACKSIZE - 1u) {
+            if (avail != 0) {
+                switch (p[0]) {
+                case TXKIND_SINGLEREF:
+                    if (avail < 7 || sp + kSizeSingleRef > TXINTERP_STACKSIZE - 1u) break;
+                    std::memcpy(stack + sp, p + 1, 6);
+                    stack[sp + 6] = TXSTACK_SINGLEREF;
+                    sp += kSizeSingleRef;
+                    pc += 7;
+                    continue;
+                case TXKIND_NUMBER: {
+                    if (avail < 9 || sp + kSizeNumber > TXINTERP_STACKSIZE - 1u) break;
+                    double v;
+                    std::memcpy(&v, p + 1, sizeof v);
+                    if (!std::isfinite(v)) break;
                     std::memcpy(stack + sp, &v, sizeof v);
                     stack[sp + 8] = TXSTACK_NUMBER;
                     sp += kSizeNumber;
                     pc += 9;
                     continue;
                 }
-            } else if (avail >= 7 && p[0] == TXKIND_SINGLEREF && sp + kSizeSingleRef <= TXINTERP_STACKSIZE - 1u) {
-                std::memcpy(stack + sp, p + 1, 6);
-                stack[sp + 6] = TXSTACK_SINGLEREF;
-                sp += kSizeSingleRef;
-                pc += 7;
-                continue;
-            } else if (avail >= 13 && p[0] == TXKIND_DOUBLEREF && sp + kSizeDoubleRef <= TXINTERP_STACKSIZE - 1u) {
-                std::memcpy(stack + sp, p + 1, 12);
-                stack[sp + 12] = TXSTACK_DOUBLEREF;
-                sp += kSizeDoubleRef;
-                pc += 13;
-                continue;
+                case TXKIND_DOUBLEREF:
+                    if (avail < 13 || sp + kSizeDoubleRef > TXINTERP_STACKSIZE - 1u) break;
+                    std::memcpy(stack + sp, p + 1, 12);
+                    stack[sp + 12] = TXSTACK_DOUBLEREF;
+                    sp += kSizeDoubleRef;
+                    pc += 13;
+                    continue;
+                case TXKIND_BYTE:
+                    if (avail < 2 || sp + kSizeByte > TXINTERP_STACKSIZE - 1u) break;
+                    stack[sp] = p[1];
+                    stack[sp + 1] = TXSTACK_BYTE;
+                    sp += kSizeByte;
+                    pc += 2;
+                    continue;
+                default:
+                    break;
+                }
             }
             codePos_ = uint16_t(pc);
             stackPos_ = uint16_t(sp);
@@ -522,7 +601,7 @@ void TxFormulaInterpreter::Run() {
                 // becomes an ordinary one.
                 uint32_t pos = sp;
                 double right, left;
-                if (!PeekNumber(stack, pos, right, true) || !PeekNumber(stack, pos, left, true)) break;
+                if (!PeekNumber(stack, pos, right, true, cells) || !PeekNumber(stack, pos, left, true, cells)) break;
                 const double x = op == TXOP_ADD   ? left + right
                                  : op == TXOP_SUB ? left - right
                                  : op == TXOP_MUL ? left * right
@@ -554,7 +633,7 @@ void TxFormulaInterpreter::Run() {
                 // handler's case).
                 uint32_t pos = sp;
                 double right, left;
-                if (!PeekNumber(stack, pos, right, false) || !PeekNumber(stack, pos, left, true)) break;
+                if (!PeekNumber(stack, pos, right, false, cells) || !PeekNumber(stack, pos, left, true, cells)) break;
                 const int order = left < right ? -1 : (left > right ? 1 : 0);
                 const bool holds = op == TXOP_EQUAL       ? order == 0
                                    : op == TXOP_NOTEQUAL  ? order != 0
@@ -566,7 +645,8 @@ void TxFormulaInterpreter::Run() {
                 std::memcpy(stack + pos, &x, sizeof x);
                 stack[pos + 8] = TXSTACK_NUMBER;
                 sp = pos + kSizeNumber;
-                if (!NumberFormatter::IsCompatibleType(runFormatType_, TXFMT_LOGICAL)) runFormatType_ = TXFMT_LOGICAL;
+                // Only a logical type fits a logical result.
+                runFormatType_ = TXFMT_LOGICAL;
                 // A comparison of numbers that are not (a cell holding NaN)
                 // raises the invalid-operation flag: the loop's test.
                 const int e = error;
@@ -587,7 +667,7 @@ void TxFormulaInterpreter::Run() {
                 if (n > TXJUMP_MAXIF || n < 2) break;
                 uint32_t pos = sp;
                 double condition;
-                if (!PeekNumber(stack, pos, condition, true)) break;
+                if (!PeekNumber(stack, pos, condition, true, cells)) break;
                 const uint8_t* block = code + pc + 1;
                 branches_[branchCount_++] = TxReadWord(block + 2 * (n - 1));
                 sp = pos;
@@ -615,7 +695,7 @@ void TxFormulaInterpreter::Run() {
                 // the handler; nothing was changed before.
                 uint32_t pos = sp;
                 double sum;
-                if (subTotal_ || !SumOneRange(stack, pos, sum)) break;
+                if (subTotal_ || !SumOneRange(stack, pos, sum, cells)) break;
                 if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
                     runFormatType_ = TXFMT_NUMBER;
                 codePos_ = uint16_t(pc);
@@ -646,6 +726,7 @@ void TxFormulaInterpreter::Run() {
         opCode_ = op;
         // A handler may change what the tables hold.
         ForgetTable();
+        cells.Forget();
         if (op == TXOP_NA) {
             SetError(TXERR_NOTAVAILABLE);
         } else if (TxOpHandler h = table.Get(op)) {

@@ -52,6 +52,7 @@ class TxCellDocument;
 class TxFormulaInterpreter;
 class TxMatrix;
 class TxTable;
+struct TxFormulaRunResult;
 
 // Kinds of value stack entries; TXSTACK_NONE is GetTopType's answer for an
 // empty stack.
@@ -151,9 +152,9 @@ public:
     // a recalculation builds no interpreter per formula. Counts as one
     // interpreter while it runs; the 50th is refused with 514 as Interpret
     // refuses it.
-    static uint16_t RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
-                               uint16_t tab, String& textOut, double& numberOut, uint32_t& formatKey,
-                               uint16_t& errorOut, std::unique_ptr<TxMatrix>& matrixOut);
+    // result.formatKey holds the cell's key on entry.
+    static void RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                           uint16_t tab, TxFormulaRunResult& result);
 
     // --- The program-wide error word
     // Stores the code unless an error is stored already (0 stores nothing).
@@ -318,19 +319,6 @@ private:
     TxCell* CellAt(uint16_t col, uint16_t row, uint16_t tab) const;
     // Forgets the table of CellAt (before a handler that may change tables).
     void ForgetTable() const { cacheTab_ = kNoCachedTab; }
-    // The number of the entry that ends at position pos of the stack,
-    // without popping it or computing anything: a number, or a single
-    // reference to a value cell, to a current formula holding a number
-    // without an error, or (emptyOk) to no cell, which reads as 0. pos moves
-    // below the entry. False for every other entry: the handler then does
-    // the rest.
-    bool PeekNumber(const uint8_t* stack, uint32_t& pos, double& value, bool emptyOk) const;
-    // SUMME's walk for one range of one table below a count of 1 that ends
-    // at position pos of the stack, when every cell of it is a number, a
-    // current formula holding a number without an error, or a cell without
-    // a number: sum receives the sum, pos moves below the count and the
-    // range. False, nothing changed, for anything else.
-    bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum) const;
     // Space for size more bytes; sets 514 when there is none.
     bool Reserve(uint16_t size) {
         if (uint32_t(stackPos_) + size <= TXINTERP_STACKSIZE - 1) return true;
