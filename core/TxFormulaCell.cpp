@@ -87,7 +87,7 @@ void TxFormulaCell::FreeRPN() {
     rpnLen_ = 0;
 }
 
-bool TxFormulaCell::Computes() const { return doc_ && doc_->IsComputing(); }
+inline bool TxFormulaCell::Computes() const { return doc_ && doc_->IsComputing(); }
 
 namespace {
 

@@ -392,12 +392,33 @@ struct TxLoopCells {
     void Forget() { tab = 0xFFFF; }
 };
 
+// The number of the cell a single reference names (its column, row and
+// table words at p): a value cell's, a formula's holding a number without
+// an error, or (emptyOk) 0 for no cell. False for every other cell. A
+// formula that is not current is computed first, as the handler's fetch of
+// the operand would compute it at this point (the right operand before the
+// left one); the handler's own read then computes nothing more.
+[[gnu::always_inline]] inline bool RefNumber(const uint8_t* p, double& value, bool emptyOk, TxLoopCells& cells) {
+    TxCell* cell = cells.At(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
+    if (!cell) {
+        if (!emptyOk) return false;
+        value = 0.0;
+    } else if (cell->GetCellType() == CELLTYPE_VALUE) {
+        value = static_cast<TxValueCell*>(cell)->GetValue();
+    } else if (cell->GetCellType() != CELLTYPE_FORMULA) {
+        return false;
+    } else if (TxFormulaCell* formula = static_cast<TxFormulaCell*>(cell); !formula->GetPlainNumber(value)) {
+        if (formula->IsCurrent()) return false;
+        (void)formula->GetErrCode();  // computes a dirty cell, marks a running one circular
+        if (!formula->GetPlainNumber(value)) return false;
+    }
+    return true;
+}
+
 // The number of the entry that ends at position pos of the stack, without
-// popping it or computing anything: a number, or a single reference to a
-// value cell, to a current formula holding a number without an error, or
-// (emptyOk) to no cell, which reads as 0. pos moves below the entry. False
-// for every other entry (and without a document): the handler then does
-// the rest.
+// popping it: a number, or a single reference as RefNumber reads it. pos
+// moves below the entry. False for every other entry (and without a
+// document): the handler then does the rest.
 [[gnu::always_inline]] inline bool PeekNumber(const uint8_t* stack, uint32_t& pos, double& value, bool emptyOk,
                                               TxLoopCells& cells) {
     if (pos < 2) return false;
@@ -409,16 +430,7 @@ struct TxLoopCells {
         return true;
     }
     if (kind != TXSTACK_SINGLEREF || pos < kSizeSingleRef || !cells.doc) return false;
-    const uint8_t* p = stack + pos - kSizeSingleRef;
-    TxCell* cell = cells.At(TxReadWord(p), TxReadWord(p + 2), TxReadWord(p + 4));
-    if (!cell) {
-        if (!emptyOk) return false;
-        value = 0.0;
-    } else if (cell->GetCellType() == CELLTYPE_VALUE) {
-        value = static_cast<TxValueCell*>(cell)->GetValue();
-    } else if (cell->GetCellType() != CELLTYPE_FORMULA || !static_cast<TxFormulaCell*>(cell)->GetPlainNumber(value)) {
-        return false;
-    }
+    if (!RefNumber(stack + pos - kSizeSingleRef, value, emptyOk, cells)) return false;
     pos -= kSizeSingleRef;
     return true;
 }
