@@ -161,9 +161,9 @@ namespace {
 
 // The opcodes the loop runs without their handlers while these are the
 // program's own.
-constexpr uint16_t kLoopOps[] = {TXOP_SUM, TXOP_END,     TXOP_JUMP,    TXOP_ADD,     TXOP_SUB,       TXOP_MUL,
-                                 TXOP_DIV,     TXOP_EQUAL,   TXOP_NOTEQUAL, TXOP_LESS,     TXOP_GREATER,
-                                 TXOP_LESSEQUAL, TXOP_GREATEREQUAL, TXOP_IF};
+constexpr uint16_t kLoopOps[] = {TXOP_SUM,     TXOP_END,       TXOP_JUMP,         TXOP_ADD,      TXOP_SUB,
+                                 TXOP_MUL,     TXOP_DIV,       TXOP_EQUAL,        TXOP_NOTEQUAL, TXOP_LESS,
+                                 TXOP_GREATER, TXOP_LESSEQUAL, TXOP_GREATEREQUAL, TXOP_IF};
 
 // False while a test has put a handler of its own in place of one of them.
 bool gLoopOps = true;

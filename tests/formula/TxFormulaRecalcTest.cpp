@@ -1,6 +1,8 @@
 // Formula cells in a real document: computing on demand and depth-first, the
 // recalculation passes, circular references, kept texts, copies and the
 // reference updates after inserted cells and tables.
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -555,6 +557,138 @@ TEST_F(TxFormulaRecalcTest, MatrixOriginHoldsItsResultMatrix) {
     doc.DeleteAreaTab(0, 0, 0, 0, 0, IDF_ALL);
     ASSERT_NE(copy->GetMatrixPtr(), nullptr);
     EXPECT_EQ(copy->GetMatrixPtr()->GetValueAt(5), 3.0);
+}
+
+// Any handler in place of the jump's switches off the operators the formula
+// loop runs itself; this one is the jump's own behind a call.
+TxOpHandler gJump = nullptr;
+void JumpThroughItsHandler(TxFormulaInterpreter& in) { gJump(in); }
+
+TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
+    // The loop runs pushes, + - * /, the comparisons, WENN and SUMME of a
+    // range of numbers itself and leaves every other case to the handlers:
+    // every formula gives the same value, error, text and format both ways.
+    // The operands: numbers, a text, an empty cell, an error, a dirty
+    // chain, a logical value, a date, a circular pair, a cell to the right.
+    const char* const operands[] = {"3",   "abc",      "",     "=1/0", "=A6+1", "2",   "=WAHR()",
+                                    "0,5", "1.1.2000", "=A11", "=A10", "=E1*2", "-0,5"};
+    const char* const formulas[] = {
+        "=A1+A8",
+        "=A1-A3",
+        "=A3*A1",
+        "=A1/A3",
+        "=A1+A2",
+        "=A4+1",
+        "=A5*2",
+        "=A12+1",
+        "=A1*A1*A1-A8/A1",
+        "=(A1+A8)/2",
+        "=-1+A1",
+        "=1E308*10",
+        "=A1/0",
+        "=A3/A3",
+        "=A10+1",
+        "=A7+1",
+        "=A9+1",
+        "=A9-A9",
+        "=A7*A9",
+        "=A1>A3",
+        "=A3<A1",
+        "=A2=A3",
+        "=A1=A2",
+        "=A1>=A8",
+        "=A8<=A1",
+        "=A1<>A1",
+        "=A3=A3",
+        "=A4>0",
+        "=A12>A1",
+        "=A7>0",
+        "=WENN(A1>2;A1;A2)",
+        "=WENN(A3;1;2)",
+        "=WENN(A2;1;2)",
+        "=WENN(A4;1;2)",
+        "=WENN(A8;1;2)",
+        "=WENN(A13;1;2)",
+        "=WENN(A12;A9;0)",
+        "=WENN(A7;A9;A1)",
+        "=SUMME(A1:A9)",
+        "=SUMME(A4:A5)",
+        "=SUMME(A5:A6)",
+        "=SUMME(B1:B20)",
+        "=SUMME(A9:A9)",
+        "=SUMME(A7:A7)",
+        "=SUMME(A1:A2;A8)",
+        "=SUMME(A12:A13)",
+        "=SUMME(A10:A11)",
+        "=SUMME(A6:A1)",
+        "=SUMME(A1:A9)/0",
+        "=SUMME(E1:E3)*2",
+        "=F1+0",
+    };
+    // Column F: a chain of 60 cells, F1 = F2+1 and so on, read first from
+    // column C: one nested run per cell until the 50th interpreter is
+    // refused.
+    constexpr uint16_t kChain = 60;
+    auto setUp = [this, &operands, &formulas] {
+        for (uint16_t row = 0; row < std::size(operands); ++row) Set(0, row, operands[row]);
+        Set(4, 0, "7");
+        Set(4, 1, "=E1+1");
+        for (uint16_t row = 0; row + 1 < kChain; ++row) Set(5, row, ("=F" + std::to_string(row + 2) + "+1").c_str());
+        Set(5, kChain - 1, "1");
+        for (uint16_t row = 0; row < std::size(formulas); ++row) Set(2, row, formulas[row]);
+    };
+    struct Result {
+        double value;
+        uint16_t error;
+        std::string text;
+        uint32_t format;
+    };
+    auto results = [this, &formulas] {
+        Recalc();
+        std::vector<Result> out;
+        for (uint16_t row = 0; row < std::size(formulas); ++row) {
+            String text;
+            Formula(2, row)->GetString(text);
+            out.push_back({Value(2, row), Error(2, row), text.GetStr(), doc.GetNumberFormat(2, row, 0)});
+        }
+        for (uint16_t row = 0; row + 1 < kChain; ++row) out.push_back({Value(5, row), Error(5, row), "", 0});
+        return out;
+    };
+    setUp();
+    const std::vector<Result> inTheLoop = results();
+    std::vector<Result> throughHandlers;
+    {
+        TxScopedOpHandler jump(TXOP_JUMP, &JumpThroughItsHandler);
+        gJump = jump.GetOld();
+        // The formats the first pass gave stay with the cells: a fresh
+        // document for the second.
+        ASSERT_TRUE(doc.InsertTable(1, String("Zweite")));
+        ASSERT_TRUE(doc.DeleteTable(0));
+        setUp();
+        throughHandlers = results();
+    }
+    ASSERT_EQ(inTheLoop.size(), throughHandlers.size());
+    for (size_t i = 0; i < inTheLoop.size(); ++i) {
+        const Result& a = inTheLoop[i];
+        const Result& b = throughHandlers[i];
+        const std::string what =
+            i < std::size(formulas) ? formulas[i] : "F" + std::to_string(i - std::size(formulas) + 1);
+        EXPECT_TRUE(a.value == b.value || (std::isnan(a.value) && std::isnan(b.value)))
+            << what << ": " << a.value << " / " << b.value;
+        EXPECT_EQ(a.error, b.error) << what;
+        EXPECT_EQ(a.text, b.text) << what;
+        EXPECT_EQ(a.format, b.format) << what;
+    }
+    // A few known answers, so that both ways are not wrong alike.
+    EXPECT_EQ(inTheLoop[0].value, 3.5);
+    EXPECT_EQ(inTheLoop[6].value, 6.0);
+    EXPECT_EQ(inTheLoop[7].value, 15.0);
+    EXPECT_EQ(inTheLoop[12].error, TXERR_FLOATINGPOINT);
+    EXPECT_EQ(inTheLoop[38].error, TXERR_FLOATINGPOINT);
+    EXPECT_EQ(inTheLoop[40].value, 5.0);
+    EXPECT_EQ(inTheLoop[49].value, 30.0);
+    EXPECT_EQ(inTheLoop[50].error, TXERR_STACKFULL);
+    EXPECT_EQ(TxFormulaInterpreter::GetInterpreterCount(), 0u);
 }
 
 }  // namespace
