@@ -141,11 +141,31 @@ TxOpHandlerTable& HandlerTable() {
 
 namespace {
 
+// The opcodes the loop runs without their handlers while these are the
+// program's own.
+constexpr uint16_t kLoopOps[] = {TXOP_SUM,     TXOP_END,       TXOP_JUMP,         TXOP_ADD,      TXOP_SUB,
+                                 TXOP_MUL,     TXOP_DIV,       TXOP_EQUAL,        TXOP_NOTEQUAL, TXOP_LESS,
+                                 TXOP_GREATER, TXOP_LESSEQUAL, TXOP_GREATEREQUAL, TXOP_IF};
+
+// Whether the loop runs them itself: each has the handler its family
+// registered (a test may have put one of its own in place).
+bool gLoopOps = false;
+
+bool LoopOpsAreTheProgramsOwn(const TxOpHandlerTable& table) {
+    static const TxOpHandlerTable original = MakeHandlerTable();
+    for (uint16_t op : kLoopOps)
+        if (!original.Get(op) || table.Get(op) != original.Get(op)) return false;
+    return true;
+}
+
 // The table as the loop reads it: the function-local static once.
 const TxOpHandlerTable* gHandlers = nullptr;
 
 inline const TxOpHandlerTable& Handlers() {
-    if (!gHandlers) gHandlers = &HandlerTable();
+    if (!gHandlers) {
+        gHandlers = &HandlerTable();
+        gLoopOps = LoopOpsAreTheProgramsOwn(*gHandlers);
+    }
     return *gHandlers;
 }
 
@@ -157,26 +177,10 @@ uint16_t gPoolDepth = 0;
 
 const TxOpHandlerTable& TxGetOpHandlerTable() { return Handlers(); }
 
-namespace {
-
-// The opcodes the loop runs without their handlers while these are the
-// program's own.
-constexpr uint16_t kLoopOps[] = {TXOP_SUM,     TXOP_END,       TXOP_JUMP,         TXOP_ADD,      TXOP_SUB,
-                                 TXOP_MUL,     TXOP_DIV,       TXOP_EQUAL,        TXOP_NOTEQUAL, TXOP_LESS,
-                                 TXOP_GREATER, TXOP_LESSEQUAL, TXOP_GREATEREQUAL, TXOP_IF};
-
-// False while a test has put a handler of its own in place of one of them.
-bool gLoopOps = true;
-
-}  // namespace
-
 TxOpHandler TxReplaceOpHandler(uint16_t op, TxOpHandler handler) {
-    static const TxOpHandlerTable original = MakeHandlerTable();
-    TxOpHandler old = HandlerTable().Get(op);
+    TxOpHandler old = Handlers().Get(op);
     HandlerTable().Register(op, handler);
-    gLoopOps = true;
-    for (uint16_t loopOp : kLoopOps)
-        if (HandlerTable().Get(loopOp) != original.Get(loopOp)) gLoopOps = false;
+    gLoopOps = LoopOpsAreTheProgramsOwn(HandlerTable());
     return old;
 }
 
