@@ -57,6 +57,27 @@
 // operand fetches about 205, the operators about 100. The dirty-marking
 // pass is 9 of them (BM_CalcAllClean: the pass over clean cells takes well
 // under a millisecond).
+//
+// Later again (same counts, 15 interleaved rounds beside the build before,
+// machine loaded 10 to 18 deep): 1,608 -> 976 instructions per formula;
+// 18.4 ms -> 12.1 ms at best, medians 25.9 ms -> 17.0 ms. A formula cell
+// now runs on an interpreter kept per nesting depth (made once, with its
+// own stack) that writes straight into the cell's result record. The loop
+// keeps the code and stack positions in locals and runs pushes, + - * /,
+// the comparisons, WENN and SUMME of one range of numbers itself, reading
+// cells through the table it looked up last; an operand cell that is dirty
+// is computed there, where the handler would compute it. Everything else
+// goes to the handlers. Of the 976: the SUMME walks about 220 (10
+// instructions per formula cell of a range, four cells at a time, and
+// about 25 per SUMME to find the range's entries), the cell reads of the
+// single references about 165 (60 per reference: the table, the column's
+// row index, the cell's kind and state), the interpreter's set-up and
+// tear-down about 135 (the error word, errno and floating-point flags
+// saved and restored, the run's state reset), the cell's own part about
+// 150 (its tests, the result record with its String and shared pointer,
+// the engine call, the format test), the pushes about 95, the loop's head
+// and dispatch about 95, the operators about 65, and the column passes
+// (marking every formula dirty, then running the dirty ones) about 25.
 
 #include <algorithm>
 #include <cstdint>

@@ -1,9 +1,13 @@
 // The interpreter of one formula's RPN code.
 //
-// A formula cell makes a TxFormulaInterpreter on its stack for each run,
-// calls Interpret and destroys it. The interpreter keeps a value stack of
-// typed entries; the handler of each opcode pops its operands and pushes its
-// result. The push, pop and fetch operations below are the only interface of
+// A formula cell runs its code through RunFormula, which keeps one
+// interpreter per nesting depth for every run at that depth; other callers
+// (BASIC, add-ins, the goal seek, tests) make a TxFormulaInterpreter on
+// their stack, call Interpret and destroy it. The interpreter keeps a value
+// stack of typed entries; the handler of each opcode pops its operands and
+// pushes its result. The loop runs the commonest cases itself (pushes,
+// + - * /, the comparisons, WENN and SUMME of one range over numbers) as
+// their handlers would, and leaves every other case to the handler. The push, pop and fetch operations below are the only interface of
 // the function handlers; the handlers live in one file per function family
 // and are entered into the opcode table by that family's registration
 // function (TxOpHandlerTable, TxFuncFamilies.h).
@@ -30,13 +34,16 @@
 // Floating-point faults are found by checked arithmetic instead of a trap:
 // the run starts with clean floating-point exception flags and errno, and
 // after every operation that may raise them (every opcode whose row of
-// TX_OPCODE_TABLE lacks TXOPF_NOFPFAULT) the loop tests them. An error the math library
-// reports (errno EDOM or ERANGE) ends the run with its kind 1..6 as the
-// formula error; a division by zero, an overflow or an invalid operation
-// of plain arithmetic ends it with 503, and so does any number that is not
-// finite when it is pushed. Handlers need not test their arithmetic, but a
-// conversion of a double to an integer type must be range-checked first: an
-// out-of-range conversion raises the invalid-operation flag (error 503).
+// TX_OPCODE_TABLE lacks TXOPF_NOFPFAULT) the loop tests them; the four
+// arithmetic operators that the loop runs on numbers itself are not
+// tested, as a fault of theirs always leaves a result that is not finite.
+// An error the math library reports (errno EDOM or ERANGE) ends the run
+// with its kind 1..6 as the formula error; a division by zero, an overflow
+// or an invalid operation of plain arithmetic ends it with 503, and so does
+// any number that is not finite when it is pushed. Handlers need not test
+// their arithmetic, but a conversion of a double to an integer type must be
+// range-checked first: an out-of-range conversion raises the
+// invalid-operation flag (error 503).
 #pragma once
 
 #include <cstdint>
