@@ -624,6 +624,8 @@ TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
         "=SUMME(A1:A9)/0",
         "=SUMME(E1:E3)*2",
         "=F1+0",
+        "=SUMME(A1:A3)",
+        "=SUMME(A6:A9)",
     };
     // Column F: a chain of 60 cells, F1 = F2+1 and so on, read first from
     // column C: one nested run per cell until the 50th interpreter is
@@ -688,6 +690,8 @@ TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
     EXPECT_EQ(inTheLoop[40].value, 5.0);
     EXPECT_EQ(inTheLoop[49].value, 30.0);
     EXPECT_EQ(inTheLoop[50].error, TXERR_STACKFULL);
+    EXPECT_EQ(inTheLoop[51].value, 3.0);
+    EXPECT_EQ(inTheLoop[52].value, 2 + 1 + 0.5 + 36526);
     EXPECT_EQ(TxFormulaInterpreter::GetInterpreterCount(), 0u);
 }
 
