@@ -7,10 +7,11 @@
 // stack of typed entries; the handler of each opcode pops its operands and
 // pushes its result. The loop runs the commonest cases itself (pushes,
 // + - * /, the comparisons, WENN and SUMME of one range over numbers) as
-// their handlers would, and leaves every other case to the handler. The push, pop and fetch operations below are the only interface of
-// the function handlers; the handlers live in one file per function family
-// and are entered into the opcode table by that family's registration
-// function (TxOpHandlerTable, TxFuncFamilies.h).
+// their handlers would, and leaves every other case to the handler. The
+// push, pop and fetch operations below are the only interface of the
+// function handlers; the handlers live in one file per function family and
+// are entered into the opcode table by that family's registration function
+// (TxOpHandlerTable, TxFuncFamilies.h).
 //
 // Value stack: 8192 bytes. Every entry ends with its kind byte, so the kind
 // of the top entry is the byte just below the stack position:
@@ -158,8 +159,7 @@ public:
     // next run at that depth (a run nested in another gets the next one), so
     // a recalculation builds no interpreter per formula. Counts as one
     // interpreter while it runs; the 50th is refused with 514 as Interpret
-    // refuses it.
-    // result.formatKey holds the cell's key on entry.
+    // refuses it. result.formatKey holds the cell's key on entry.
     static void RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
                            uint16_t tab, TxFormulaRunResult& result);
 
