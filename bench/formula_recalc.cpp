@@ -59,8 +59,9 @@
 // under a millisecond).
 //
 // Later again (same counts, 15 interleaved rounds beside the build before,
-// machine loaded 10 to 18 deep): 1,608 -> 976 instructions per formula;
-// 18.4 ms -> 12.1 ms at best, medians 25.9 ms -> 17.0 ms. A formula cell
+// machine loaded 8 to 9 deep): 1,608 -> 976 instructions per formula;
+// 16.0 ms -> 10.2 ms at best, medians 21.2 ms -> 13.6 ms; in a run of
+// compare_recalc.sh 12.1 ms beside gnumeric's 358 ms. A formula cell
 // now runs on an interpreter kept per nesting depth (made once, with its
 // own stack) that writes straight into the cell's result record. The loop
 // keeps the code and stack positions in locals and runs pushes, + - * /,

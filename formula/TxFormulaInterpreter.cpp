@@ -414,6 +414,8 @@ struct TxLoopCells {
     } else if (TxFormulaCell* formula = static_cast<TxFormulaCell*>(cell); !formula->GetPlainNumber(value)) {
         if (formula->IsCurrent()) return false;
         (void)formula->GetErrCode();  // computes a dirty cell, marks a running one circular
+        // The nested run may have run handlers: the table is looked up anew.
+        cells.Forget();
         if (!formula->GetPlainNumber(value)) return false;
     }
     return true;
