@@ -319,6 +319,21 @@ TEST_F(TxNativeFileTest, RoundTripComparesEqual) {
     EXPECT_EQ(back.GetRowFlags(20, 0), CR_MANUALBREAK);
 }
 
+// The save writes its streams straight into the new file; the file has the
+// bytes of the two streams put into a storage and committed.
+TEST_F(TxNativeFileTest, SaveWritesTheBytesOfACommittedStorage) {
+    const String path = Saved("direct.txd");
+    const String committed = dir.Name("committed.txd");
+    {
+        ObStorage storage(committed, STREAM_READWRITE | STREAM_TRUNC);
+        ASSERT_TRUE(TxSaveNativeStreams(doc, storage));
+        ASSERT_TRUE(storage.Commit());
+    }
+    const std::string a = ReadFile(path.ToUtf8()), b = ReadFile(committed.ToUtf8());
+    EXPECT_GT(a.size(), 4096u);
+    EXPECT_TRUE(a == b) << a.size() << " / " << b.size() << " bytes";
+}
+
 TEST_F(TxNativeFileTest, SaveOverAnOldFileReplacesIt) {
     const String path = Saved("over.txd");
     doc.SetValue(0, 0, 0, 99.0);
