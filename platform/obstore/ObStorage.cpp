@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -23,6 +25,69 @@
 
 namespace obstore_detail {
 
+// The bytes of a stream in one block that grows by realloc: a stream
+// written at its end grows without copying what it holds (the C library
+// moves a large block by remapping its pages), and a stream read from a
+// file is not zeroed first. Failures throw std::bad_alloc, as a vector's do.
+class Bytes {
+public:
+    Bytes() = default;
+    ~Bytes() { std::free(p_); }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    Bytes(Bytes&& other) noexcept : p_(other.p_), size_(other.size_), cap_(other.cap_) {
+        other.p_ = nullptr;
+        other.size_ = other.cap_ = 0;
+    }
+    Bytes& operator=(Bytes&& other) noexcept {
+        if (this != &other) {
+            std::free(p_);
+            p_ = other.p_;
+            size_ = other.size_;
+            cap_ = other.cap_;
+            other.p_ = nullptr;
+            other.size_ = other.cap_ = 0;
+        }
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t* data() { return p_; }
+    const uint8_t* data() const { return p_; }
+    // Cuts or extends to n bytes; new bytes are zero, or left as they are
+    // for a caller that fills them at once (zero false).
+    void resize(size_t n, bool zero = true) {
+        if (n > cap_) Grow(n, n);
+        if (zero && n > size_) std::memset(p_ + size_, 0, n - size_);
+        size_ = n;
+    }
+    void append(const uint8_t* bytes, size_t n) {
+        if (n == 0) return;
+        if (n > cap_ - size_) Grow(size_ + n, std::max(size_ + n, cap_ + cap_ / 2 + 4096));
+        std::memcpy(p_ + size_, bytes, n);
+        size_ += n;
+    }
+    void clear() {
+        std::free(p_);
+        p_ = nullptr;
+        size_ = cap_ = 0;
+    }
+
+private:
+    // Room for at least need bytes, want if that much memory is there.
+    void Grow(size_t need, size_t want) {
+        void* p = std::realloc(p_, want);
+        if (!p && want > need) p = std::realloc(p_, want = need);
+        if (!p) throw std::bad_alloc();
+        p_ = static_cast<uint8_t*>(p);
+        cap_ = want;
+    }
+
+    uint8_t* p_ = nullptr;
+    size_t size_ = 0, cap_ = 0;
+};
+
 struct Node {
     String name;           // code page 1252, for lookups and listings
     std::string utf8Name;  // as in the file, so names the code page lacks survive a rewrite
@@ -30,7 +95,7 @@ struct Node {
     // Set when bytes written into the stream were lost (no memory); a Commit
     // refuses to write such a stream until it is written anew from the start.
     bool writeFailed = false;
-    std::vector<uint8_t> data;
+    Bytes data;
     std::vector<std::shared_ptr<Node>> children;
     ObClassId classId{};
 };
@@ -120,7 +185,7 @@ bool LoadChildren(GsfInfile* dir, Node& node, uint64_t& budget, int depth) {
             gsf_off_t size = gsf_input_size(child.get());
             if (size < 0 || uint64_t(size) > budget || uint64_t(size) > 0xFFFFFFFFu) return false;
             budget -= uint64_t(size);
-            sub->data.resize(size_t(size));
+            sub->data.resize(size_t(size), false);  // filled below
             size_t done = 0;
             while (done < sub->data.size()) {
                 size_t chunk = std::min(sub->data.size() - done, IO_CHUNK);
@@ -400,7 +465,7 @@ uint32_t ObStorageStream::PutData(uint32_t pos, const void* data, uint32_t count
         if (pos == node_->data.size()) {
             // Writing at the end (saving): appended without filling the
             // new room with zeros first.
-            node_->data.insert(node_->data.end(), bytes, bytes + count);
+            node_->data.append(bytes, count);
             return count;
         }
         if (end > node_->data.size()) node_->data.resize(end);

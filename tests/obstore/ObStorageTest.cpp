@@ -420,6 +420,79 @@ TEST(ObStorageTest, CommitKeepsPermissionsAndFollowsLinks) {
     EXPECT_EQ(storage.OpenStream("TabrixDocument", MODE_READ)->GetStreamSize(), 400000u);
 }
 
+// A stream grows by appends, by writes in the middle and by SetSize; room
+// that SetSize adds is zero, in memory and in the committed file.
+TEST(ObStorageTest, StreamsGrowWithZeroBytes) {
+    struct Row {
+        const char* what;
+        void (*change)(ObStream& s, ObStorageStream& raw);
+        std::vector<uint8_t> (*expect)();
+    } rows[] = {
+        {"SetSize extends",
+         [](ObStream& s, ObStorageStream& raw) {
+             s << uint8_t(7);
+             ASSERT_TRUE(raw.SetSize(300000));
+         },
+         [] {
+             std::vector<uint8_t> b(300000, 0);
+             b[0] = 7;
+             return b;
+         }},
+        {"a write in the middle of a grown stream",
+         [](ObStream& s, ObStorageStream&) {
+             s << uint8_t(1);
+             std::vector<uint8_t> block(200000, 0xAB);
+             s.Write(block.data(), uint32_t(block.size()));
+             s.Seek(100);
+             s << uint8_t(9);
+             s.Flush();
+         },
+         [] {
+             std::vector<uint8_t> b(200001, 0xAB);
+             b[0] = 1;
+             b[100] = 9;
+             return b;
+         }},
+        {"cut and grown again",
+         [](ObStream& s, ObStorageStream& raw) {
+             std::vector<uint8_t> block(100000, 0xCD);
+             s.Write(block.data(), uint32_t(block.size()));
+             s.Flush();
+             ASSERT_TRUE(raw.SetSize(10));
+             ASSERT_TRUE(raw.SetSize(90000));
+             s.Seek(STREAM_SEEK_TO_END);
+             s << uint8_t(5);
+         },
+         [] {
+             std::vector<uint8_t> b(90001, 0);
+             std::fill(b.begin(), b.begin() + 10, 0xCD);
+             b[90000] = 5;
+             return b;
+         }},
+    };
+    TempDir dir;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const String path = dir.Name("grow.txd");
+        const std::vector<uint8_t> expected = r.expect();
+        const auto size = uint32_t(expected.size());
+        {
+            ObStorage storage(path, MODE_READWRITE | STREAM_TRUNC);
+            auto stream = storage.OpenStream("TabrixDocument", MODE_READWRITE);
+            r.change(*stream, *stream);
+            ASSERT_EQ(stream->GetError(), ERRCODE_NONE);
+            ASSERT_EQ(stream->GetStreamSize(), size);
+            ASSERT_TRUE(storage.Commit());
+        }
+        ObStorage storage(path, MODE_READ);
+        auto stream = storage.OpenStream("TabrixDocument", MODE_READ);
+        std::vector<uint8_t> bytes(size);
+        ASSERT_EQ(stream->GetStreamSize(), size);
+        ASSERT_EQ(stream->Read(bytes.data(), size), size);
+        EXPECT_TRUE(bytes == expected);
+    }
+}
+
 // --------------------------------------------------------- the writer of a new file
 
 namespace {
