@@ -14,12 +14,15 @@
 // copy in memory, and a load makes each of the 2.3 M cells (about 42
 // instructions in the cell allocator, and a cache miss on each new block)
 // and compiles the 100,000 formulas again.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +121,35 @@ void BM_LoadNativeFile(benchmark::State& state) {
     state.counters["file_MB"] = file.Size() / 1e6;
 }
 BENCHMARK(BM_LoadNativeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the disk itself does: as many bytes as the saved file holds, written
+// in blocks of 1 MB into a new file and synced (as dd with conv=fsync). A
+// save that keeps the old file until the new one is on the disk cannot be
+// faster than this.
+void BM_DiskWriteSynced(benchmark::State& state) {
+    BenchFile file;
+    {
+        auto doc = MakeDocument();
+        if (!TxSaveNativeDocument(*doc, String::FromUtf8(file.path))) state.SkipWithError("save failed");
+    }
+    const size_t size = size_t(file.Size());
+    const std::string path = file.dir + "/disk.bin";
+    std::vector<char> block(size_t(1) << 20, 'x');
+    for (auto _ : state) {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) state.SkipWithError("no file");
+        for (size_t done = 0; fd >= 0 && done < size;) {
+            const size_t n = std::min(block.size(), size - done);
+            if (write(fd, block.data(), n) != ssize_t(n)) state.SkipWithError("write failed");
+            done += n;
+        }
+        if (fd >= 0 && fsync(fd) != 0) state.SkipWithError("sync failed");
+        if (fd >= 0) close(fd);
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations() * size));
+}
+BENCHMARK(BM_DiskWriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The streams alone, into and out of a storage in memory: the document's
 // own work without the compound file and the disk.

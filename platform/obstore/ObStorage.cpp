@@ -118,6 +118,9 @@ using obstore_detail::Tree;
 namespace {
 
 constexpr size_t IO_CHUNK = 65536;
+// Streams are read from the file in blocks this large (one read each where
+// the stream lies in one piece).
+constexpr size_t READ_CHUNK = size_t(1) << 20;
 // Storages nested deeper than this are taken for a damaged directory.
 constexpr int MAX_DEPTH = 64;
 
@@ -188,7 +191,7 @@ bool LoadChildren(GsfInfile* dir, Node& node, uint64_t& budget, int depth) {
             sub->data.resize(size_t(size), false);  // filled below
             size_t done = 0;
             while (done < sub->data.size()) {
-                size_t chunk = std::min(sub->data.size() - done, IO_CHUNK);
+                size_t chunk = std::min(sub->data.size() - done, READ_CHUNK);
                 if (!gsf_input_read(child.get(), chunk, sub->data.data() + done)) return false;
                 done += chunk;
             }
@@ -323,7 +326,9 @@ public:
         // Closing the FILE leaves the new file open for the sync in Finish.
         out_ = fopencookie(&sink_, "wb", cookie_io_functions_t{nullptr, SinkWrite, SinkSeek, SinkClose});
         if (!out_) return Fail(ERRCODE_IO_GENERAL);
-        setvbuf(out_, nullptr, _IOFBF, SINK_BUFFER);
+        // The FILE takes the size only with a buffer of the caller's own.
+        buffer_ = std::make_unique<char[]>(SINK_BUFFER);
+        setvbuf(out_, buffer_.get(), _IOFBF, SINK_BUFFER);
         stdio_.reset(gsf_output_stdio_new_FILE("", out_, TRUE));
         if (stdio_) ole_.reset(gsf_outfile_msole_new(stdio_.get()));
         if (!ole_) return Fail(ERRCODE_IO_CANTWRITE);
@@ -372,6 +377,7 @@ private:
 
     ObSafeFile file_;
     FileSink sink_;
+    std::unique_ptr<char[]> buffer_;  // the FILE's, outliving it
     FILE* out_ = nullptr;
     GPtr<GsfOutput> stdio_;
     GPtr<GsfOutfile> ole_;
