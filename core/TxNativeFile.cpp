@@ -20,8 +20,6 @@ constexpr uint16_t kWriteStreamMode = Mode(STREAM_READWRITE, STORAGE_SHARE_DENYA
 constexpr uint16_t kReadStreamMode = Mode(STREAM_READ, STORAGE_SHARE_DENYALL);
 // The flag word the shell passes with its stream opens.
 constexpr uint16_t kStreamOptions = 1;
-// Saving replaces the whole file: nothing of the old one is kept.
-constexpr uint16_t kSaveFileMode = Mode(STREAM_READWRITE | STREAM_TRUNC, STORAGE_SHARE_DENYALL);
 constexpr uint16_t kLoadFileMode = Mode(STREAM_READ, STORAGE_SHARE_DENYWRITE);
 
 // Keeps the first error of a run.
