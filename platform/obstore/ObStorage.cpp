@@ -119,7 +119,7 @@ namespace {
 
 constexpr size_t IO_CHUNK = 65536;
 // Streams are read from the file in blocks this large (one read each where
-// the stream lies in one piece).
+// the stream lies in one run of sectors).
 constexpr size_t READ_CHUNK = size_t(1) << 20;
 // Storages nested deeper than this are taken for a damaged directory.
 constexpr int MAX_DEPTH = 64;

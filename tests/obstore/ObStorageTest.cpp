@@ -505,13 +505,13 @@ std::vector<uint8_t> StreamBytes(uint32_t size, uint32_t n) {
     return bytes;
 }
 
-// Puts the bytes in pieces of mixed sizes, as a document's records go out:
+// Puts the bytes in chunks of mixed sizes, as a document's records go out:
 // small values through the buffer and blocks larger than it past it.
-void PutInPieces(ObStream& stream, const std::vector<uint8_t>& bytes) {
-    static const uint32_t pieces[] = {1, 700, 3, 20000, 4096, 8192, 65};
+void PutInChunks(ObStream& stream, const std::vector<uint8_t>& bytes) {
+    static const uint32_t chunks[] = {1, 700, 3, 20000, 4096, 8192, 65};
     size_t done = 0;
     for (size_t k = 0; done < bytes.size(); ++k) {
-        const uint32_t n = uint32_t(std::min<size_t>(pieces[k % std::size(pieces)], bytes.size() - done));
+        const uint32_t n = uint32_t(std::min<size_t>(chunks[k % std::size(chunks)], bytes.size() - done));
         stream.Write(bytes.data() + done, n);
         done += n;
     }
@@ -543,7 +543,7 @@ TEST(ObStorageTest, WriterWritesTheBytesOfACommittedStorage) {
             ObStorage storage(dir.Name("committed.txd"), MODE_READWRITE | STREAM_TRUNC);
             for (size_t i = 0; i < r.sizes.size(); ++i) {
                 auto stream = storage.OpenStream(names[i], MODE_READWRITE);
-                PutInPieces(*stream, StreamBytes(r.sizes[i], uint32_t(i)));
+                PutInChunks(*stream, StreamBytes(r.sizes[i], uint32_t(i)));
             }
             ASSERT_TRUE(storage.Commit());
         }
@@ -551,7 +551,7 @@ TEST(ObStorageTest, WriterWritesTheBytesOfACommittedStorage) {
         ASSERT_TRUE(writer.IsOpen());
         for (size_t i = 0; i < r.sizes.size(); ++i) {
             ObStream& stream = writer.NewStream(names[i]);
-            PutInPieces(stream, StreamBytes(r.sizes[i], uint32_t(i)));
+            PutInChunks(stream, StreamBytes(r.sizes[i], uint32_t(i)));
             EXPECT_EQ(stream.GetError(), ERRCODE_NONE);
         }
         ASSERT_TRUE(writer.Commit());
@@ -580,10 +580,10 @@ TEST(ObStorageTest, FailedWriterLeavesOldFile) {
         void (*write)(ObStorageWriter&, const std::vector<uint8_t>&);
     } rows[] = {
         {"dropped without a Commit", ERRCODE_NONE,
-         [](ObStorageWriter& w, const std::vector<uint8_t>& b) { PutInPieces(w.NewStream("TabrixDocument"), b); }},
+         [](ObStorageWriter& w, const std::vector<uint8_t>& b) { PutInChunks(w.NewStream("TabrixDocument"), b); }},
         {"a name taken twice", ERRCODE_IO_GENERAL,
          [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
-             PutInPieces(w.NewStream("TabrixDocument"), b);
+             PutInChunks(w.NewStream("TabrixDocument"), b);
              EXPECT_EQ(w.NewStream("tabrixdocument").GetError(), ERRCODE_IO_GENERAL);
          }},
         {"a bad name", ERRCODE_IO_GENERAL,
@@ -593,7 +593,7 @@ TEST(ObStorageTest, FailedWriterLeavesOldFile) {
         {"a write back into the stream", ERRCODE_IO_GENERAL,
          [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
              ObStream& s = w.NewStream("TabrixDocument");
-             PutInPieces(s, b);
+             PutInChunks(s, b);
              s.Seek(100);
              s << uint32_t(1);
              s.Flush();
@@ -602,7 +602,7 @@ TEST(ObStorageTest, FailedWriterLeavesOldFile) {
         {"a stream read", ERRCODE_IO_GENERAL,
          [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
              ObStream& s = w.NewStream("TabrixDocument");
-             PutInPieces(s, b);
+             PutInChunks(s, b);
              s.Seek(0);
              uint32_t v = 0;
              s >> v;
@@ -619,7 +619,7 @@ TEST(ObStorageTest, FailedWriterLeavesOldFile) {
              small.rlim_cur = 65536;
              ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
              ObStream& s = w.NewStream("TabrixDocument");
-             for (int k = 0; k < 4; ++k) PutInPieces(s, b);
+             for (int k = 0; k < 4; ++k) PutInChunks(s, b);
              const bool committed = w.Commit();
              setrlimit(RLIMIT_FSIZE, &old);
              std::signal(SIGXFSZ, oldHandler);
