@@ -1,25 +1,44 @@
 // Saving and loading a native document file (.txd): table 1 holds
 // 256 x 8192 = 2,097,152 value cells, table 2 100,000 string cells and
 // 100,000 formula cells. Counters: bytes_per_second over the file's size,
-// file_MB the size of the file.
+// file_MB the size of the file. BM_DiskWriteSynced writes as many bytes into
+// a new file and syncs it: what the disk does at all.
 //
-// Figures (Release build, 15 cores under a load average of about 50; medians
-// of 5 interleaved rounds beside the build before the change, file of
-// 26.5 MB): save 232 ms -> 179 ms (114 -> 148 MB/s), load 172 ms -> 140 ms
-// (154 -> 190 MB/s); the streams alone take 55 ms to save (480 MB/s) and
-// 115 ms to load. callgrind counts of a load of the streams: 615 M -> 476 M
-// instructions. What stands in the way of 400 MB/s: saving syncs the new
-// file before it replaces the old one (44 ms of the save after the disk is
-// started early, 78 ms before), the compound file is written through a
-// copy in memory, and a load makes each of the 2.3 M cells (about 42
-// instructions in the cell allocator, and a cache miss on each new block)
-// and compiles the 100,000 formulas again.
+// Figures (Release build, 15 cores shared by three builds, load average
+// 7-13; medians of 9 interleaved rounds beside the build before the change,
+// file of 26.5 MB): save 154 ms -> 86 ms (172 -> 308 MB/s; 56 ms, 470 MB/s,
+// in the quietest round), the disk's own synced write of as many bytes 65 ms
+// (408 MB/s); load 159 ms -> 146 ms (167 -> 182 MB/s); the streams alone save
+// in 61 -> 33 ms and load in 149 -> 133 ms. callgrind: a load 509 M -> 447 M
+// instructions. The save writes its streams straight into the new file
+// (ObStorageWriter) in writes of 1 MB (they were 8 KB), the disk set to work
+// every 4 MB; a storage's stream grows without copying and is read without
+// zeroing (opening the file's storage 12 -> 6 ms); repeated texts of a
+// column share one block; formulas compile into one buffer.
+//
+// What stands in the way of 400 MB/s:
+// - save: the disk. The new file must be on the disk before it replaces the
+//   old one; encoding takes 30 ms of the save, and the sync then waits some
+//   35 ms for the disk, so the save ends a few ms after the disk's own synced
+//   write of 26.5 MB, which takes 60-85 ms here (310-440 MB/s). A durable
+//   save at 400 MB/s is just possible on this disk, in a quiet moment.
+// - load: of the 447 M instructions, the 100,000 formulas take 158 M (the
+//   compilation of their stored code again, about 640 instructions each in
+//   the formula compiler, 360 in the cell around it, and three blocks made
+//   per cell), making the 2.3 M cells 97 M in the cell allocator (with a
+//   page fault per 4 KB of new cells), and after the load two walks over
+//   all 2.3 M cells (TxDocument::CompileAll and SetDirty, 41 M, about a
+//   tenth of the time: each reads every cell's type from memory; a column
+//   that counted its formula cells would pass over the value columns).
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,6 +137,35 @@ void BM_LoadNativeFile(benchmark::State& state) {
     state.counters["file_MB"] = file.Size() / 1e6;
 }
 BENCHMARK(BM_LoadNativeFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the disk itself does: as many bytes as the saved file holds, written
+// in blocks of 1 MB into a new file and synced (as dd with conv=fsync). A
+// save that keeps the old file until the new one is on the disk cannot be
+// faster than this.
+void BM_DiskWriteSynced(benchmark::State& state) {
+    BenchFile file;
+    {
+        auto doc = MakeDocument();
+        if (!TxSaveNativeDocument(*doc, String::FromUtf8(file.path))) state.SkipWithError("save failed");
+    }
+    const size_t size = size_t(file.Size());
+    const std::string path = file.dir + "/disk.bin";
+    std::vector<char> block(size_t(1) << 20, 'x');
+    for (auto _ : state) {
+        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0) state.SkipWithError("no file");
+        for (size_t done = 0; fd >= 0 && done < size;) {
+            const size_t n = std::min(block.size(), size - done);
+            if (write(fd, block.data(), n) != ssize_t(n)) state.SkipWithError("write failed");
+            done += n;
+        }
+        if (fd >= 0 && fsync(fd) != 0) state.SkipWithError("sync failed");
+        if (fd >= 0) close(fd);
+    }
+    std::remove(path.c_str());
+    state.SetBytesProcessed(int64_t(state.iterations() * size));
+}
+BENCHMARK(BM_DiskWriteSynced)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The streams alone, into and out of a storage in memory: the document's
 // own work without the compound file and the disk.

@@ -48,6 +48,27 @@ void StoreNote(const TxCell& cell, ObStream& stream) {
     if (const TxNote* note = cell.GetNote()) note->Store(stream);
 }
 
+// The body of a string cell without a note. A column of repeated texts (a
+// category, a unit) keeps one block for them: a text equal to the one
+// before it in the column shares that one's block, as a copied cell does.
+TxCell* LoadStringCell(ObStream& stream, String& last) {
+    const uint8_t* p = nullptr;
+    if (stream.PeekBuffered(p, 2) >= 2) {
+        const uint32_t record = 2u + uint16_t(p[0] | (p[1] << 8));
+        if (stream.PeekBuffered(p, record) >= record) {
+            const char* text = reinterpret_cast<const char*>(p + 2);
+            const uint16_t len = uint16_t(record - 2);
+            if (len != last.Len() || std::memcmp(text, last.GetStr(), len) != 0) last = String(text, len);
+            stream.SkipBuffered(record);
+            return ObNew<TxStringCell>(last);
+        }
+    }
+    // A record across the end of the buffer (or the stream) is read as any.
+    TxStringCell* cell = ObNew<TxStringCell>(stream, false);
+    if (cell) last = cell->GetString();
+    return cell;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -236,6 +257,7 @@ bool TxColumn::LoadCells(ObStream& stream) {
     stream >> count;
     if (!StreamOk(stream) || count > uint32_t(TX_MAXROW) + 1) return fail(ERRCODE_IO_WRONGFORMAT);
     if (count && !Resize(count)) return fail(ERRCODE_IO_OUTOFMEMORY);
+    String lastText;  // of the last string cell, for LoadStringCell
     constexpr uint32_t kValueRecord = 11;  // row, kind, the 8 bytes of the double
     for (uint16_t i = 0; i < count; ++i) {
         // Records of value cells without a note (most of a table) are
@@ -292,7 +314,7 @@ bool TxColumn::LoadCells(ObStream& stream) {
             cell = ObNew<TxValueCell>(stream, hasNote);
             break;
         case CELLTYPE_STRING:
-            cell = ObNew<TxStringCell>(stream, hasNote);
+            cell = hasNote ? ObNew<TxStringCell>(stream, hasNote) : LoadStringCell(stream, lastText);
             break;
         case CELLTYPE_FORMULA:
             cell = ObNew<TxFormulaCell>(doc_, col_, row, tab_, stream, hasNote);

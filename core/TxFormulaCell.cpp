@@ -165,7 +165,10 @@ void TxFormulaCell::CompileRPN() {
     }
     FreeRPN();
     if (!Engine()) return;
-    std::vector<uint8_t> rpn;
+    // One buffer for every compilation (a load compiles every formula of
+    // the document in turn); the engine fills it anew each time.
+    static thread_local std::vector<uint8_t> rpn;
+    rpn.clear();
     uint8_t subTotal = 0;
     int16_t refState = 0;
     uint16_t error = Engine()->CompileRPN(ContextOf(doc_), col_, row_, tab_, code_, codeLen_, rpn, subTotal, refState);

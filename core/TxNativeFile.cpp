@@ -20,8 +20,6 @@ constexpr uint16_t kWriteStreamMode = Mode(STREAM_READWRITE, STORAGE_SHARE_DENYA
 constexpr uint16_t kReadStreamMode = Mode(STREAM_READ, STORAGE_SHARE_DENYALL);
 // The flag word the shell passes with its stream opens.
 constexpr uint16_t kStreamOptions = 1;
-// Saving replaces the whole file: nothing of the old one is kept.
-constexpr uint16_t kSaveFileMode = Mode(STREAM_READWRITE | STREAM_TRUNC, STORAGE_SHARE_DENYALL);
 constexpr uint16_t kLoadFileMode = Mode(STREAM_READ, STORAGE_SHARE_DENYWRITE);
 
 // Keeps the first error of a run.
@@ -84,13 +82,18 @@ bool TxSaveNativeStreams(TxDocument& doc, ObStorage& storage, TxStreamProgress* 
 bool TxSaveNativeDocument(TxDocument& doc, const String& path, TxStreamProgress* progress, uint32_t* error) {
     ErrorSlot err(error);
     if (path.IsEmpty()) return err.Fail(ERRCODE_IO_GENERAL);
-    ObStorage storage(path, kSaveFileMode);
-    if (!storage.IsOpen() || storage.GetError()) return err.Fail(storage.GetError());
-    uint32_t code = ERRCODE_NONE;
-    if (!TxSaveNativeStreams(doc, storage, progress, &code)) return err.Fail(code);
-    // Nothing reached the disk so far; Commit replaces the old file in one
-    // step or leaves it as it was.
-    if (!storage.Commit()) return err.Fail(storage.GetError());
+    // The streams go straight into a new file beside the old one, in the
+    // order of TxSaveNativeStreams; Commit replaces the old file in one step
+    // or leaves it as it was.
+    ObStorageWriter file(path);
+    if (!file.IsOpen()) return err.Fail(file.GetError());
+    ObStream& styles = file.NewStream(String(TX_STREAM_STYLES));
+    if (Failed(styles)) return err.Fail(styles.GetError());
+    if (!doc.SavePool(styles) || Failed(styles)) return err.Fail(styles.GetError());
+    ObStream& content = file.NewStream(String(TX_STREAM_DOCUMENT));
+    if (Failed(content)) return err.Fail(content.GetError());
+    if (!doc.Save(content, progress) || Failed(content)) return err.Fail(content.GetError());
+    if (!file.Commit()) return err.Fail(file.GetError());
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -23,6 +25,69 @@
 
 namespace obstore_detail {
 
+// The bytes of a stream in one block that grows by realloc: a stream
+// written at its end grows without copying what it holds (the C library
+// moves a large block by remapping its pages), and a stream read from a
+// file is not zeroed first. Failures throw std::bad_alloc, as a vector's do.
+class Bytes {
+public:
+    Bytes() = default;
+    ~Bytes() { std::free(p_); }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    Bytes(Bytes&& other) noexcept : p_(other.p_), size_(other.size_), cap_(other.cap_) {
+        other.p_ = nullptr;
+        other.size_ = other.cap_ = 0;
+    }
+    Bytes& operator=(Bytes&& other) noexcept {
+        if (this != &other) {
+            std::free(p_);
+            p_ = other.p_;
+            size_ = other.size_;
+            cap_ = other.cap_;
+            other.p_ = nullptr;
+            other.size_ = other.cap_ = 0;
+        }
+        return *this;
+    }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    uint8_t* data() { return p_; }
+    const uint8_t* data() const { return p_; }
+    // Cuts or extends to n bytes; new bytes are zero, or left as they are
+    // for a caller that fills them at once (zero false).
+    void resize(size_t n, bool zero = true) {
+        if (n > cap_) Grow(n, n);
+        if (zero && n > size_) std::memset(p_ + size_, 0, n - size_);
+        size_ = n;
+    }
+    void append(const uint8_t* bytes, size_t n) {
+        if (n == 0) return;
+        if (n > cap_ - size_) Grow(size_ + n, std::max(size_ + n, cap_ + cap_ / 2 + 4096));
+        std::memcpy(p_ + size_, bytes, n);
+        size_ += n;
+    }
+    void clear() {
+        std::free(p_);
+        p_ = nullptr;
+        size_ = cap_ = 0;
+    }
+
+private:
+    // Room for at least need bytes, want if that much memory is there.
+    void Grow(size_t need, size_t want) {
+        void* p = std::realloc(p_, want);
+        if (!p && want > need) p = std::realloc(p_, want = need);
+        if (!p) throw std::bad_alloc();
+        p_ = static_cast<uint8_t*>(p);
+        cap_ = want;
+    }
+
+    uint8_t* p_ = nullptr;
+    size_t size_ = 0, cap_ = 0;
+};
+
 struct Node {
     String name;           // code page 1252, for lookups and listings
     std::string utf8Name;  // as in the file, so names the code page lacks survive a rewrite
@@ -30,7 +95,7 @@ struct Node {
     // Set when bytes written into the stream were lost (no memory); a Commit
     // refuses to write such a stream until it is written anew from the start.
     bool writeFailed = false;
-    std::vector<uint8_t> data;
+    Bytes data;
     std::vector<std::shared_ptr<Node>> children;
     ObClassId classId{};
 };
@@ -53,6 +118,9 @@ using obstore_detail::Tree;
 namespace {
 
 constexpr size_t IO_CHUNK = 65536;
+// Streams are read from the file in blocks this large (one read each where
+// the stream lies in one run of sectors).
+constexpr size_t READ_CHUNK = size_t(1) << 20;
 // Storages nested deeper than this are taken for a damaged directory.
 constexpr int MAX_DEPTH = 64;
 
@@ -120,10 +188,10 @@ bool LoadChildren(GsfInfile* dir, Node& node, uint64_t& budget, int depth) {
             gsf_off_t size = gsf_input_size(child.get());
             if (size < 0 || uint64_t(size) > budget || uint64_t(size) > 0xFFFFFFFFu) return false;
             budget -= uint64_t(size);
-            sub->data.resize(size_t(size));
+            sub->data.resize(size_t(size), false);  // filled below
             size_t done = 0;
             while (done < sub->data.size()) {
-                size_t chunk = std::min(sub->data.size() - done, IO_CHUNK);
+                size_t chunk = std::min(sub->data.size() - done, READ_CHUNK);
                 if (!gsf_input_read(child.get(), chunk, sub->data.data() + done)) return false;
                 done += chunk;
             }
@@ -190,33 +258,15 @@ bool WriteChildren(GsfOutfile* dir, const Node& node) {
     return true;
 }
 
-// Writes the compound file of root into file (left open for the caller).
-bool WriteTree(FILE* file, const Node& root) {
-    GPtr<GsfOutput> sink(gsf_output_stdio_new_FILE("", file, TRUE));
-    if (!sink) return false;
-    bool ok = false;
-    {
-        GPtr<GsfOutfile> ole(gsf_outfile_msole_new(sink.get()));
-        if (ole) {
-            if (!IsZero(root.classId))
-                gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(ole.get()), root.classId.data());
-            ok = WriteChildren(ole.get(), root);
-            if (!gsf_output_close(GSF_OUTPUT(ole.get()))) ok = false;
-        }
-    }
-    // Closing the compound file closes its sink as well.
-    if (!gsf_output_is_closed(sink.get()) && !gsf_output_close(sink.get())) ok = false;
-    if (gsf_output_error(sink.get())) ok = false;
-    return ok;
-}
-
 // The writer of a new file: the compound file goes out in large writes,
 // and every few megabytes the disk is set to work on what was written, so
 // that the sync before the rename waits only for the last part.
 struct FileSink {
     int fd = -1;
-    off_t pos = 0;     // where the next write goes
-    off_t queued = 0;  // bytes before this were handed to the disk
+    off_t pos = 0;        // where the next write goes
+    off_t queued = 0;     // bytes before this were handed to the disk
+    bool failed = false;  // a write failed: the file is incomplete
+    bool dropped = false;  // the file is given up: nothing more is written
 };
 
 constexpr off_t WRITEBACK_STEP = off_t(4) << 20;
@@ -224,6 +274,7 @@ constexpr size_t SINK_BUFFER = size_t(1) << 20;
 
 ssize_t SinkWrite(void* cookie, const char* data, size_t size) {
     auto* sink = static_cast<FileSink*>(cookie);
+    if (sink->dropped) return ssize_t(size);
     size_t done = 0;
     while (done < size) {
         ssize_t n = write(sink->fd, data + done, size - done);
@@ -231,6 +282,7 @@ ssize_t SinkWrite(void* cookie, const char* data, size_t size) {
         if (n <= 0) break;
         done += size_t(n);
     }
+    if (done < size) sink->failed = true;
     sink->pos += off_t(done);
     if (sink->pos - sink->queued >= WRITEBACK_STEP) {
         // Only a hint: the sync at the end makes the file durable.
@@ -252,6 +304,131 @@ int SinkSeek(void* cookie, off64_t* offset, int whence) {
 
 // The descriptor stays open: it belongs to the safe file.
 int SinkClose(void*) { return 0; }
+
+// A new compound file beside the target: libgsf's writer over the safe
+// file, through a FILE that writes into the sink. Given up before Finish,
+// the new file is removed.
+class NewCompoundFile {
+public:
+    NewCompoundFile() = default;
+    ~NewCompoundFile() {
+        sink_.dropped = true;  // what libgsf still writes on its way out is not wanted
+        Release();
+    }
+    NewCompoundFile(const NewCompoundFile&) = delete;
+    NewCompoundFile& operator=(const NewCompoundFile&) = delete;
+
+    // Makes the new file; on false GetError tells why.
+    bool Create(const String& path) {
+        QuietGsf();
+        if (!file_.Create(path)) return Fail(file_.GetError());
+        sink_.fd = file_.GetFd();
+        // Closing the FILE leaves the new file open for the sync in Finish.
+        out_ = fopencookie(&sink_, "wb", cookie_io_functions_t{nullptr, SinkWrite, SinkSeek, SinkClose});
+        if (!out_) return Fail(ERRCODE_IO_GENERAL);
+        // The FILE takes the size only with a buffer of the caller's own.
+        buffer_ = std::make_unique<char[]>(SINK_BUFFER);
+        setvbuf(out_, buffer_.get(), _IOFBF, SINK_BUFFER);
+        stdio_.reset(gsf_output_stdio_new_FILE("", out_, TRUE));
+        if (stdio_) ole_.reset(gsf_outfile_msole_new(stdio_.get()));
+        if (!ole_) return Fail(ERRCODE_IO_CANTWRITE);
+        return true;
+    }
+    GsfOutfile* Root() const { return ole_.get(); }
+    // Gives the file up: nothing more reaches it.
+    void Drop() { sink_.dropped = true; }
+    // True once a write of the file failed.
+    bool WriteFailed() const { return sink_.failed; }
+    uint32_t GetError() const { return error_; }
+
+    // Writes the directory and tables of the compound file (written is
+    // whether its streams went in whole), syncs the file and renames it
+    // over the target.
+    bool Finish(bool written) {
+        if (!ole_) return Fail(ERRCODE_IO_GENERAL);
+        if (!written) sink_.dropped = true;  // the file is not kept: its tables need not be written
+        if (!gsf_output_close(GSF_OUTPUT(ole_.get()))) written = false;
+        ole_.reset();
+        // Closing the compound file closes its sink as well.
+        if (!gsf_output_is_closed(stdio_.get()) && !gsf_output_close(stdio_.get())) written = false;
+        if (gsf_output_error(stdio_.get())) written = false;
+        stdio_.reset();
+        if (fflush(out_) != 0 || ferror(out_)) written = false;
+        if (fclose(out_) != 0) written = false;
+        out_ = nullptr;
+        if (!written || sink_.failed) return Fail(ERRCODE_IO_CANTWRITE);  // file_ removes the new file
+        if (!file_.Finish()) return Fail(file_.GetError());
+        return true;
+    }
+
+private:
+    bool Fail(uint32_t error) {
+        if (error_ == ERRCODE_NONE) error_ = error;
+        sink_.dropped = true;
+        Release();
+        return false;
+    }
+    void Release() {
+        ole_.reset();
+        stdio_.reset();
+        if (out_) fclose(out_);
+        out_ = nullptr;
+    }
+
+    ObSafeFile file_;
+    FileSink sink_;
+    std::unique_ptr<char[]> buffer_;  // the FILE's, outliving it
+    FILE* out_ = nullptr;
+    GPtr<GsfOutput> stdio_;
+    GPtr<GsfOutfile> ole_;
+    uint32_t error_ = ERRCODE_NONE;
+};
+
+// A stream of a writer: its bytes go to libgsf as they come.
+class WriterStream final : public ObStream {
+public:
+    // out (taken over) is the stream in the new file, null when error tells
+    // why there is none.
+    WriterStream(GsfOutput* out, const NewCompoundFile* file, uint32_t error) : out_(out), file_(file) {
+        SetWritable(out_ != nullptr);
+        if (error != ERRCODE_NONE) SetError(error);
+    }
+    // Writes the buffer back and closes the stream in the file; false when
+    // anything of it failed.
+    bool End() {
+        bool ok = out_ != nullptr && Flush() && GetError() == ERRCODE_NONE;
+        SetWritable(false);
+        if (out_ && !gsf_output_close(out_.get())) ok = false;
+        out_.reset();
+        if (file_->WriteFailed()) {
+            SetError(ERRCODE_IO_CANTWRITE);
+            ok = false;
+        }
+        return ok;
+    }
+
+protected:
+    uint32_t GetData(uint32_t, void*, uint32_t) override {
+        SetError(ERRCODE_IO_GENERAL);  // written only
+        return 0;
+    }
+    uint32_t PutData(uint32_t pos, const void* data, uint32_t count) override {
+        if (!out_ || pos != size_) {
+            SetError(ERRCODE_IO_GENERAL);  // only forward
+            return 0;
+        }
+        if (!gsf_output_write(out_.get(), count, static_cast<const guint8*>(data)) || file_->WriteFailed())
+            return 0;  // the stream reports ERRCODE_IO_CANTWRITE
+        size_ += count;
+        return count;
+    }
+    uint32_t GetSize() const override { return size_; }
+
+private:
+    GPtr<GsfOutput> out_;
+    const NewCompoundFile* file_;
+    uint32_t size_ = 0;
+};
 
 bool AnyWriteFailed(const Node& node) {
     if (node.writeFailed) return true;
@@ -294,7 +471,7 @@ uint32_t ObStorageStream::PutData(uint32_t pos, const void* data, uint32_t count
         if (pos == node_->data.size()) {
             // Writing at the end (saving): appended without filling the
             // new room with zeros first.
-            node_->data.insert(node_->data.end(), bytes, bytes + count);
+            node_->data.append(bytes, count);
             return count;
         }
         if (end > node_->data.size()) node_->data.resize(end);
@@ -537,35 +714,23 @@ bool ObStorage::Commit() {
     }
     if (tree_->temporary) return true;
 
-    ObSafeFile file;
+    NewCompoundFile file;
     if (!file.Create(tree_->path)) {
         SetError(file.GetError());
         return false;
     }
-    // Closing the FILE leaves the new file open for the sync in Finish.
-    FileSink sink;
-    sink.fd = file.GetFd();
-    FILE* out = fopencookie(&sink, "wb", cookie_io_functions_t{nullptr, SinkWrite, SinkSeek, SinkClose});
-    if (!out) {
-        SetError(ERRCODE_IO_GENERAL);
-        return false;
-    }
-    setvbuf(out, nullptr, _IOFBF, SINK_BUFFER);
     bool written = false;
     try {
-        written = WriteTree(out, *tree_->root);
+        const Node& root = *tree_->root;
+        if (!IsZero(root.classId))
+            gsf_outfile_msole_set_class_id(GSF_OUTFILE_MSOLE(file.Root()), root.classId.data());
+        written = WriteChildren(file.Root(), root);
     } catch (const std::bad_alloc&) {
         written = false;
     }
-    if (fflush(out) != 0 || ferror(out)) written = false;
-    if (fclose(out) != 0) written = false;
-    if (!written) {
-        SetError(ERRCODE_IO_CANTWRITE);
-        return false;  // file removes the new file
-    }
-    if (!file.Finish()) {
+    if (!file.Finish(written)) {
         SetError(file.GetError());
-        return false;
+        return false;  // the new file is removed
     }
     tree_->fromFile = true;
     return true;
@@ -595,4 +760,84 @@ ObClassId ObStorage::GetClassId() const { return node_ ? node_->classId : ObClas
 
 void ObStorage::SetClassId(const ObClassId& id) {
     if (CanWrite()) node_->classId = id;
+}
+
+// ------------------------------------------------------------ ObStorageWriter
+
+struct ObStorageWriter::Impl {
+    ~Impl() {
+        // A stream still open goes first: what it hands libgsf on its way
+        // out belongs to a file that is given up.
+        file.Drop();
+        stream.reset();
+    }
+    void SetError(uint32_t code) {
+        if (error == ERRCODE_NONE) error = code;
+    }
+    // Ends the current stream; false when anything of it failed.
+    bool EndStream() {
+        if (!stream) return true;
+        const bool ok = stream->End();
+        if (!ok) SetError(stream->GetError() != ERRCODE_NONE ? stream->GetError() : ERRCODE_IO_CANTWRITE);
+        stream.reset();
+        return ok;
+    }
+
+    NewCompoundFile file;
+    bool open = false;
+    uint32_t error = ERRCODE_NONE;
+    std::vector<String> names;  // of the streams begun
+    std::unique_ptr<WriterStream> stream;
+};
+
+ObStorageWriter::ObStorageWriter(const String& path) : impl_(std::make_unique<Impl>()) {
+    if (path.IsEmpty()) {
+        impl_->SetError(ERRCODE_IO_NOTEXISTS);
+        return;
+    }
+    impl_->open = impl_->file.Create(path);
+    if (!impl_->open) impl_->SetError(impl_->file.GetError());
+}
+
+ObStorageWriter::~ObStorageWriter() = default;
+
+bool ObStorageWriter::IsOpen() const { return impl_->open; }
+
+uint32_t ObStorageWriter::GetError() const { return impl_->error; }
+
+ObStream& ObStorageWriter::NewStream(const String& name) {
+    Impl& w = *impl_;
+    w.EndStream();
+    uint32_t err = w.error;
+    GsfOutput* out = nullptr;
+    if (err == ERRCODE_NONE && !w.open) err = ERRCODE_IO_GENERAL;
+    if (err == ERRCODE_NONE) {
+        const bool again = std::any_of(w.names.begin(), w.names.end(),
+                                       [&](const String& n) { return n.EqualsIgnoreCase(name); });
+        if (again || !ValidName(name)) {
+            err = ERRCODE_IO_GENERAL;
+        } else {
+            w.names.push_back(name);
+            out = gsf_outfile_new_child(w.file.Root(), name.ToUtf8().c_str(), FALSE);
+            if (!out) err = ERRCODE_IO_CANTWRITE;
+        }
+        w.SetError(err);
+    }
+    w.stream = std::make_unique<WriterStream>(out, &w.file, err);
+    return *w.stream;
+}
+
+bool ObStorageWriter::Commit() {
+    Impl& w = *impl_;
+    if (!w.open) {
+        w.SetError(ERRCODE_IO_GENERAL);
+        return false;
+    }
+    w.EndStream();
+    w.open = false;  // committed or given up: a writer writes one file
+    if (!w.file.Finish(w.error == ERRCODE_NONE)) {
+        w.SetError(w.file.GetError());
+        return false;
+    }
+    return w.error == ERRCODE_NONE;
 }

@@ -171,3 +171,43 @@ private:
     bool isRoot_ = false;
     uint32_t error_ = ERRCODE_NONE;
 };
+
+// A new compound file written in one pass, for saving a whole file anew:
+// the streams of its root storage one after another, each from its start to
+// its end, go straight into a new file beside the target, with no copy of
+// them in memory, and the disk is set to work on them while they are
+// written. The file holds the bytes that an ObStorage given the same
+// streams in the same order would commit. Commit closes the file, syncs it
+// and renames it over the target; a writer destroyed without a successful
+// Commit, or after any error, leaves the target as it was and removes the
+// new file.
+class ObStorageWriter {
+public:
+    // Makes the new file beside path (code page 1252); GetError tells when
+    // that failed (ERRCODE_IO_ACCESSDENIED for a target or folder that may
+    // not be written, as ObStorage::Commit reports it).
+    explicit ObStorageWriter(const String& path);
+    ~ObStorageWriter();
+    ObStorageWriter(const ObStorageWriter&) = delete;
+    ObStorageWriter& operator=(const ObStorageWriter&) = delete;
+
+    bool IsOpen() const;
+    // ERRCODE_NONE (0) or the first error of the writer and its streams.
+    uint32_t GetError() const;
+
+    // Ends the stream before and begins the next one, of a name ObStorage
+    // takes. The stream belongs to the writer and lives until the next
+    // NewStream or the Commit. It writes only forward: a write anywhere but
+    // at its end, and any read, fails. A writer with an error gives a
+    // stream that reports it.
+    ObStream& NewStream(const String& name);
+
+    // Ends the last stream, writes the file's directory and tables, syncs
+    // the file and renames it over the target. False, with the error kept
+    // and the target unchanged, on any failure before.
+    bool Commit();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

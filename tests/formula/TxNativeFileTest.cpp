@@ -319,6 +319,55 @@ TEST_F(TxNativeFileTest, RoundTripComparesEqual) {
     EXPECT_EQ(back.GetRowFlags(20, 0), CR_MANUALBREAK);
 }
 
+// The save writes its streams straight into the new file; the file has the
+// bytes of the two streams put into a storage and committed.
+TEST_F(TxNativeFileTest, SaveWritesTheBytesOfACommittedStorage) {
+    const String path = Saved("direct.txd");
+    const String committed = dir.Name("committed.txd");
+    {
+        ObStorage storage(committed, STREAM_READWRITE | STREAM_TRUNC);
+        ASSERT_TRUE(TxSaveNativeStreams(doc, storage));
+        ASSERT_TRUE(storage.Commit());
+    }
+    const std::string a = ReadFile(path.ToUtf8()), b = ReadFile(committed.ToUtf8());
+    EXPECT_GT(a.size(), 4096u);
+    EXPECT_TRUE(a == b) << a.size() << " / " << b.size() << " bytes";
+}
+
+// Repeated texts in a column load into cells that share one block; texts
+// that differ only in their last character, their case or their length, a
+// text longer than the stream's buffer and one with a note stay apart.
+TEST_F(TxNativeFileTest, RepeatedTextsLoadAsWritten) {
+    const std::string longText(9000, 'L');
+    const std::vector<std::string> texts = {
+        "Kategorie", "Kategorie", "Kategorif", "kategorie", "Kategorie", "Kat", "Kategorie",
+        longText,    longText,    "Kategorie", "Kategorie!", "Kategorie",
+    };
+    TxDocument d;
+    d.GetStyleSheetPool()->CreateStandardStyles();
+    d.UpdateStyleLinks();
+    d.MakeTable(0);
+    for (uint16_t r = 0; r < texts.size(); ++r) d.SetString(3, r, 0, String(texts[r].c_str()));
+    d.SetNote(3, 4, 0, TxNote(String("Notiz"), String(""), String("")));
+    const String path = dir.Name("texts.txd");
+    ASSERT_TRUE(TxSaveNativeDocument(d, path));
+    TxDocument back;
+    ASSERT_TRUE(TxLoadNativeDocument(path, back));
+    for (uint16_t r = 0; r < texts.size(); ++r) {
+        String text;
+        back.GetString(3, r, 0, text);
+        EXPECT_EQ(std::string(text.GetStr(), text.Len()), texts[r]) << "row " << r;
+    }
+    EXPECT_EQ(NoteText(back, 3, 4, 0), "Notiz||");
+    // A cell given a new text leaves the others that shared its old one.
+    back.SetString(3, 1, 0, String("neu"));
+    String first, second;
+    back.GetString(3, 0, 0, first);
+    back.GetString(3, 1, 0, second);
+    EXPECT_EQ(first, String("Kategorie"));
+    EXPECT_EQ(second, String("neu"));
+}
+
 TEST_F(TxNativeFileTest, SaveOverAnOldFileReplacesIt) {
     const String path = Saved("over.txd");
     doc.SetValue(0, 0, 0, 99.0);

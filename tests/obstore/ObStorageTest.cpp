@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -416,6 +418,240 @@ TEST(ObStorageTest, CommitKeepsPermissionsAndFollowsLinks) {
     EXPECT_EQ(st.st_mode & 0777, 0640u);
     ObStorage storage(path, MODE_READ);
     EXPECT_EQ(storage.OpenStream("TabrixDocument", MODE_READ)->GetStreamSize(), 400000u);
+}
+
+// A stream grows by appends, by writes in the middle and by SetSize; room
+// that SetSize adds is zero, in memory and in the committed file.
+TEST(ObStorageTest, StreamsGrowWithZeroBytes) {
+    struct Row {
+        const char* what;
+        void (*change)(ObStream& s, ObStorageStream& raw);
+        std::vector<uint8_t> (*expect)();
+    } rows[] = {
+        {"SetSize extends",
+         [](ObStream& s, ObStorageStream& raw) {
+             s << uint8_t(7);
+             ASSERT_TRUE(raw.SetSize(300000));
+         },
+         [] {
+             std::vector<uint8_t> b(300000, 0);
+             b[0] = 7;
+             return b;
+         }},
+        {"a write in the middle of a grown stream",
+         [](ObStream& s, ObStorageStream&) {
+             s << uint8_t(1);
+             std::vector<uint8_t> block(200000, 0xAB);
+             s.Write(block.data(), uint32_t(block.size()));
+             s.Seek(100);
+             s << uint8_t(9);
+             s.Flush();
+         },
+         [] {
+             std::vector<uint8_t> b(200001, 0xAB);
+             b[0] = 1;
+             b[100] = 9;
+             return b;
+         }},
+        {"cut and grown again",
+         [](ObStream& s, ObStorageStream& raw) {
+             std::vector<uint8_t> block(100000, 0xCD);
+             s.Write(block.data(), uint32_t(block.size()));
+             s.Flush();
+             ASSERT_TRUE(raw.SetSize(10));
+             ASSERT_TRUE(raw.SetSize(90000));
+             s.Seek(STREAM_SEEK_TO_END);
+             s << uint8_t(5);
+         },
+         [] {
+             std::vector<uint8_t> b(90001, 0);
+             std::fill(b.begin(), b.begin() + 10, 0xCD);
+             b[90000] = 5;
+             return b;
+         }},
+    };
+    TempDir dir;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const String path = dir.Name("grow.txd");
+        const std::vector<uint8_t> expected = r.expect();
+        const auto size = uint32_t(expected.size());
+        {
+            ObStorage storage(path, MODE_READWRITE | STREAM_TRUNC);
+            auto stream = storage.OpenStream("TabrixDocument", MODE_READWRITE);
+            r.change(*stream, *stream);
+            ASSERT_EQ(stream->GetError(), ERRCODE_NONE);
+            ASSERT_EQ(stream->GetStreamSize(), size);
+            ASSERT_TRUE(storage.Commit());
+        }
+        ObStorage storage(path, MODE_READ);
+        auto stream = storage.OpenStream("TabrixDocument", MODE_READ);
+        std::vector<uint8_t> bytes(size);
+        ASSERT_EQ(stream->GetStreamSize(), size);
+        ASSERT_EQ(stream->Read(bytes.data(), size), size);
+        EXPECT_TRUE(bytes == expected);
+    }
+}
+
+// --------------------------------------------------------- the writer of a new file
+
+namespace {
+
+// The bytes of stream number n of a row: a pattern that differs per stream
+// and per position.
+std::vector<uint8_t> StreamBytes(uint32_t size, uint32_t n) {
+    std::vector<uint8_t> bytes(size);
+    for (uint32_t i = 0; i < size; ++i) bytes[i] = uint8_t(i * 7 + n * 31 + (i >> 9));
+    return bytes;
+}
+
+// Puts the bytes in chunks of mixed sizes, as a document's records go out:
+// small values through the buffer and blocks larger than it past it.
+void PutInChunks(ObStream& stream, const std::vector<uint8_t>& bytes) {
+    static const uint32_t chunks[] = {1, 700, 3, 20000, 4096, 8192, 65};
+    size_t done = 0;
+    for (size_t k = 0; done < bytes.size(); ++k) {
+        const uint32_t n = uint32_t(std::min<size_t>(chunks[k % std::size(chunks)], bytes.size() - done));
+        stream.Write(bytes.data() + done, n);
+        done += n;
+    }
+}
+
+}  // namespace
+
+// The writer streams what a committed storage holds, byte for byte: streams
+// in the small sectors and in the big ones, either side of the threshold of
+// 4096 bytes, empty ones and one of several megabytes.
+TEST(ObStorageTest, WriterWritesTheBytesOfACommittedStorage) {
+    struct Row {
+        const char* what;
+        std::vector<uint32_t> sizes;
+    } rows[] = {
+        {"no stream", {}},
+        {"one empty stream", {0}},
+        {"small sectors only", {10, 4095}},
+        {"either side of the threshold", {4095, 4096, 4097}},
+        {"small after big", {100000, 3, 0, 9000}},
+        {"several megabytes", {200, 5u << 20, 77}},
+    };
+    TempDir dir;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::vector<String> names;
+        for (size_t i = 0; i < r.sizes.size(); ++i) names.push_back(String("Stream") + String(uint32_t(i)));
+        {
+            ObStorage storage(dir.Name("committed.txd"), MODE_READWRITE | STREAM_TRUNC);
+            for (size_t i = 0; i < r.sizes.size(); ++i) {
+                auto stream = storage.OpenStream(names[i], MODE_READWRITE);
+                PutInChunks(*stream, StreamBytes(r.sizes[i], uint32_t(i)));
+            }
+            ASSERT_TRUE(storage.Commit());
+        }
+        ObStorageWriter writer(dir.Name("written.txd"));
+        ASSERT_TRUE(writer.IsOpen());
+        for (size_t i = 0; i < r.sizes.size(); ++i) {
+            ObStream& stream = writer.NewStream(names[i]);
+            PutInChunks(stream, StreamBytes(r.sizes[i], uint32_t(i)));
+            EXPECT_EQ(stream.GetError(), ERRCODE_NONE);
+        }
+        ASSERT_TRUE(writer.Commit());
+        EXPECT_EQ(writer.GetError(), ERRCODE_NONE);
+        const std::string committed = ReadWholeFile(dir.File("committed.txd"));
+        const std::string written = ReadWholeFile(dir.File("written.txd"));
+        EXPECT_EQ(committed.size(), written.size());
+        EXPECT_TRUE(committed == written);
+    }
+    auto names = dir.List();
+    EXPECT_EQ(names.size(), 2u) << "no temporary file is left";
+}
+
+// A writer that fails, or is dropped before its Commit, leaves the old file
+// byte for byte and no new file beside it.
+TEST(ObStorageTest, FailedWriterLeavesOldFile) {
+    TempDir dir;
+    const String path = dir.Name("keep.txd");
+    ASSERT_TRUE(WriteSample(path));
+    const std::string before = ReadWholeFile(dir.File("keep.txd"));
+    const auto big = StreamBytes(400000, 1);
+
+    struct Row {
+        const char* what;
+        uint32_t error;  // what the stream or the Commit reports
+        void (*write)(ObStorageWriter&, const std::vector<uint8_t>&);
+    } rows[] = {
+        {"dropped without a Commit", ERRCODE_NONE,
+         [](ObStorageWriter& w, const std::vector<uint8_t>& b) { PutInChunks(w.NewStream("TabrixDocument"), b); }},
+        {"a name taken twice", ERRCODE_IO_GENERAL,
+         [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
+             PutInChunks(w.NewStream("TabrixDocument"), b);
+             EXPECT_EQ(w.NewStream("tabrixdocument").GetError(), ERRCODE_IO_GENERAL);
+         }},
+        {"a bad name", ERRCODE_IO_GENERAL,
+         [](ObStorageWriter& w, const std::vector<uint8_t>&) {
+             EXPECT_EQ(w.NewStream("a/b").GetError(), ERRCODE_IO_GENERAL);
+         }},
+        {"a write back into the stream", ERRCODE_IO_GENERAL,
+         [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
+             ObStream& s = w.NewStream("TabrixDocument");
+             PutInChunks(s, b);
+             s.Seek(100);
+             s << uint32_t(1);
+             s.Flush();
+             EXPECT_NE(s.GetError(), ERRCODE_NONE);
+         }},
+        {"a stream read", ERRCODE_IO_GENERAL,
+         [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
+             ObStream& s = w.NewStream("TabrixDocument");
+             PutInChunks(s, b);
+             s.Seek(0);
+             uint32_t v = 0;
+             s >> v;
+             EXPECT_NE(s.GetError(), ERRCODE_NONE);
+         }},
+        {"a full disk", ERRCODE_IO_CANTWRITE,
+         [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
+             // The kernel refuses every write past 64 KB (the signal that
+             // would end the program ignored): the file cannot be written.
+             struct rlimit old {};
+             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+             auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+             struct rlimit small = old;
+             small.rlim_cur = 65536;
+             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+             ObStream& s = w.NewStream("TabrixDocument");
+             for (int k = 0; k < 4; ++k) PutInChunks(s, b);
+             const bool committed = w.Commit();
+             setrlimit(RLIMIT_FSIZE, &old);
+             std::signal(SIGXFSZ, oldHandler);
+             EXPECT_FALSE(committed);
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        {
+            ObStorageWriter writer(path);
+            ASSERT_TRUE(writer.IsOpen());
+            r.write(writer, big);
+            if (r.error != ERRCODE_NONE) {
+                EXPECT_FALSE(writer.Commit());
+                EXPECT_EQ(writer.GetError(), r.error);
+            }
+        }
+        EXPECT_EQ(ReadWholeFile(dir.File("keep.txd")), before);
+        EXPECT_TRUE(OnlyFile(dir, "keep.txd")) << "the new file is removed";
+    }
+
+    // A target that may not be written is refused before anything is written.
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0555), 0);
+        ObStorageWriter writer(dir.Name("new.txd"));
+        chmod(dir.Path().c_str(), 0755);
+        EXPECT_FALSE(writer.IsOpen());
+        EXPECT_EQ(writer.GetError(), ERRCODE_IO_ACCESSDENIED);
+        EXPECT_NE(writer.NewStream("TabrixDocument").GetError(), ERRCODE_NONE);
+        EXPECT_FALSE(writer.Commit());
+        EXPECT_TRUE(OnlyFile(dir, "keep.txd"));
+    }
 }
 
 // --------------------------------------------------------- outside cross-checks
