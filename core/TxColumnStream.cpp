@@ -54,7 +54,9 @@ void StoreNote(const TxCell& cell, ObStream& stream) {
 // Cell bodies
 
 TxValueCell::TxValueCell(ObStream& stream, bool hasNote) : TxCell(CELLTYPE_VALUE), value_(0.0) {
-    stream >> value_;
+    double value = 0.0;
+    stream >> value;
+    value_.Set(value);
     if (hasNote && StreamOk(stream)) LoadNote(*this, stream);
 }
 
