@@ -59,6 +59,17 @@ enum TxBlockDirection : uint16_t {
     DIR_TOP = 2,
 };
 
+// The cells of a column's entries, read by index: a view of its handle
+// array.
+class TxEntryCells {
+public:
+    explicit TxEntryCells(const TxCellHandle* handles) : handles_(handles) {}
+    TxCell* operator[](size_t i) const { return TxCellFromHandle(handles_[i]); }
+
+private:
+    const TxCellHandle* handles_;
+};
+
 class TxColumn {
 public:
     TxColumn();
@@ -75,13 +86,14 @@ public:
     // --- The entry array
     uint16_t GetCount() const { return count_; }
     uint16_t GetLimit() const { return limit_; }
-    // Entry i (i < GetCount()).
+    // Entry i (i < GetCount()); an entry past the count up to the limit is
+    // cleared (row 0, null cell).
     uint16_t GetEntryRow(uint16_t i) const { return rows_[i]; }
-    TxCell* GetEntryCell(uint16_t i) const { return cells_[i]; }
+    TxCell* GetEntryCell(uint16_t i) const { return cells_[i] ? CellAt(i) : nullptr; }
     // The entry arrays (GetCount () entries), valid until the column
     // changes.
     const uint16_t* GetEntryRows() const { return rows_; }
-    TxCell* const* GetEntryCells() const { return cells_; }
+    TxEntryCells GetEntryCells() const { return TxEntryCells(cells_); }
 
     // Found: index of the row's entry. Not found: where it would go.
     bool Search(uint16_t row, uint16_t& index) const {
@@ -97,7 +109,7 @@ public:
     bool GetCellPtr(uint16_t row, TxCell*& cell) const;
     TxCell* GetCell(uint16_t row) const {
         uint16_t i;
-        return Search(row, i) ? cells_[i] : nullptr;
+        return Search(row, i) ? CellAt(i) : nullptr;
     }
     bool HasCell(uint16_t row) const;
     // Sizes the array for n entries (rounded up to a multiple of 4); never
@@ -155,7 +167,7 @@ public:
     // permutation of order.size () rows in one pass, for blocks without
     // formula cells (whose references would not follow). byRow is room
     // for the pass, kept by the caller from column to column.
-    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCell*>& byRow);
+    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCellHandle>& byRow);
     // False when no formula cell entered the column since it was last freed
     // (true does not say that one is still there).
     bool MayHoldFormulas() const { return mayHoldFormulas_; }
@@ -298,6 +310,7 @@ private:
     friend class TxColumnIterator;
     friend class TxMarkedCellIterator;
 
+    TxCell* CellAt(uint16_t i) const { return TxCellFromHandle(cells_[i]); }
     bool Grow(uint32_t needed);
     bool InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell);
     // Closes the gap of entry index (the cell is not deleted).
@@ -331,7 +344,7 @@ private:
     uint16_t count_ = 0;
     uint16_t limit_ = 0;
     bool mayHoldFormulas_ = false;
-    TxCell** cells_ = nullptr;  // one block: limit_ cell pointers, then limit_ rows
+    TxCellHandle* cells_ = nullptr;  // one block: limit_ cell handles, then limit_ rows
     uint16_t* rows_ = nullptr;
     TxMarkRuns marks_;
     TxAttrRuns* attr_ = nullptr;
