@@ -64,7 +64,7 @@ constexpr size_t kMinArena = size_t(64) << 20;
 
 // Block sizes: 12 for value and note cells (4-byte alignment), multiples of
 // 8 above for 8-byte alignment.
-constexpr uint32_t kClassSizes[] = {12, 16, 24, 32, 48, 64, 96, 128, 160, 192, 256, 384, 512, 768, 1024};
+constexpr uint32_t kClassSizes[] = {12, 16, 24, 32, 48, 64, 80, 96, 112, 128, 160, 192, 256, 384, 512, 768, 1024};
 constexpr size_t kClassCount = sizeof kClassSizes / sizeof kClassSizes[0];
 
 struct ClassTable {
@@ -249,7 +249,7 @@ public:
             slot = nextSlot_++;
         }
         g_slotPages[slot >> kSlotPageBits][slot & ((uint32_t(1) << kSlotPageBits) - 1)] =
-            ~reinterpret_cast<uintptr_t>(raw + kSlotPrefix);
+            reinterpret_cast<uintptr_t>(raw + kSlotPrefix);
         std::memcpy(raw, &slot, sizeof slot);
         ++live_;
         return raw + kSlotPrefix;

@@ -259,9 +259,10 @@ extern char* g_arenaBase;
 #else
 // Under AddressSanitizer every cell is a block of the general allocator, so
 // that use after free and overruns of single cells are found. The handle is
-// a slot of a table of the cells' addresses (kept inverted, so that the
-// table does not hide a leaked cell from the leak checker), and the slot is
-// kept in front of the cell.
+// a slot of a table of the cells' addresses, and the slot is kept in front of
+// the cell. The table keeps every live cell reachable for the leak checker
+// (a column holds only handles), so a leaked document is found by its other
+// blocks, not by its cells.
 constexpr uint32_t kSlotPageBits = 16;
 extern uintptr_t* g_slotPages[uint32_t(1) << (32 - kSlotPageBits)];
 constexpr size_t kSlotPrefix = 16;
@@ -274,7 +275,7 @@ inline TxCell* TxCellFromHandle(TxCellHandle handle) {
 #else
     using namespace txcell_detail;
     return reinterpret_cast<TxCell*>(
-        ~g_slotPages[handle >> kSlotPageBits][handle & ((uint32_t(1) << kSlotPageBits) - 1)]);
+        g_slotPages[handle >> kSlotPageBits][handle & ((uint32_t(1) << kSlotPageBits) - 1)]);
 #endif
 }
 

@@ -1,10 +1,11 @@
 // One column of a table: its cells as a sorted array of entries {row, cell},
 // its mark runs and its attribute runs.
 //
-// Only rows that hold a cell have an entry. The entries keep rows and cell
-// pointers in two parallel arrays of one block (the rows first searched, then
-// one pointer touched), so that an entry costs 10 bytes and a search runs over
-// 2-byte rows. The array grows by doubling, up to the 8192 rows of a column,
+// Only rows that hold a cell have an entry. The entries keep rows and cells
+// in two parallel arrays of one block (the rows first searched, then one cell
+// touched); a cell is kept as its 32-bit handle of the cell arena (TxCell.h),
+// so that an entry costs 6 bytes and a search runs over 2-byte rows. With its
+// 12-byte cell a number costs 18 bytes. The array grows by doubling, up to the 8192 rows of a column,
 // and in steps of 4 (its limit is always a multiple of 4); putting at the end,
 // the usual case while loading and filling, skips the search.
 //
