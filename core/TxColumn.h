@@ -61,14 +61,22 @@ enum TxBlockDirection : uint16_t {
 };
 
 // The cells of a column's entries, read by index: a view of its handle
-// array.
+// array. It keeps the start of the cell arena, so that a loop over it keeps
+// that in a register.
 class TxEntryCells {
 public:
     explicit TxEntryCells(const TxCellHandle* handles) : handles_(handles) {}
+#ifndef TX_CELLS_UNDER_ASAN
+    TxCell* operator[](size_t i) const { return reinterpret_cast<TxCell*>(base_ + (uintptr_t(handles_[i]) << 2)); }
+#else
     TxCell* operator[](size_t i) const { return TxCellFromHandle(handles_[i]); }
+#endif
 
 private:
     const TxCellHandle* handles_;
+#ifndef TX_CELLS_UNDER_ASAN
+    char* base_ = txcell_detail::g_arenaBase;
+#endif
 };
 
 class TxColumn {
