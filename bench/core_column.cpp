@@ -299,9 +299,9 @@ BENCHMARK(BM_SetStringNumber)->Unit(benchmark::kMillisecond)->Iterations(2);
 // and everything else the cells cost, measured as the C allocator's bytes in
 // use before and after the fill plus the cell blocks' chunks (their slabs
 // are mapped outside it), and as the resident bytes of the process
-// (rss_bytes_per_cell): what the fill costs in memory. Now 34 B: a 24 B
-// cell block (kind, note pointer, value) and a 10 B entry (cell pointer,
-// row); less than 20 B asks for the values kept in the column itself.
+// (rss_bytes_per_cell): what the fill costs in memory. Now 18 B (was 34 B
+// with a note pointer in each cell and 8-byte cell pointers in the entries):
+// a 12 B cell block (kind, flags, value) and a 6 B entry (cell handle, row).
 void BM_MemoryPerValueCell(benchmark::State& state) {
     BenchDocument doc;
     Table table(doc);

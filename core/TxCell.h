@@ -1,17 +1,25 @@
-// The cells of a table: small heap objects, each owned by one column entry.
+// The cells of a table: small objects, each owned by one column entry.
 //
-// Every cell starts with its kind word and a pointer to its note; the kind
-// decides everything else. There is no virtual table: whatever depends on the
-// kind switches on the kind word, and cells are deleted only through
-// DeleteCell, which destroys them by their kind.
+// Every cell starts with its kind word and a word of flags; the kind decides
+// everything else. There is no virtual table: whatever depends on the kind
+// switches on the kind word, and cells are deleted only through DeleteCell,
+// which destroys them by their kind.
 //
-// Cells are made with ObNew (null when there is no memory). The simple kinds
-// are all 24 bytes and come from a block allocator of their own, so that a
-// column of numbers costs little more than its numbers.
+// Notes are rare, so a cell does not carry a pointer to one: a flag says that
+// the cell has a note, and the note lives in a table beside the cells, found
+// by the cell's address. A cell never moves (columns move their pointers), so
+// its note goes wherever the cell goes.
+//
+// Cells are made with ObNew (null when there is no memory). Every cell made on
+// the heap, of any kind, comes from one cell arena (core/TxCell.cpp): blocks
+// of a few size classes in one range of address space reserved at the start,
+// so that a cell is also known by a 32-bit handle (TxCellToHandle), which is
+// what a column keeps. A value cell is 12 bytes: kind, flags and the number.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -78,15 +86,18 @@ public:
     TxCell& operator=(const TxCell&) = delete;
 
     uint16_t GetCellType() const { return kind_; }
-    TxNote* GetNote() const { return note_; }
+    // The cell's note, or null; valid until the note changes or goes.
+    TxNote* GetNote() const { return (flags_ & kHasNote) ? FindNote() : nullptr; }
     // A note with text becomes the cell's note (a copy); an empty text
     // removes the note, whatever date and author say.
     void SetNote(const TxNote& note);
     // Copies the note; without one, empties out and answers false.
     bool GetNoteCopy(TxNote& out) const;
-    void DeleteNote();
+    void DeleteNote() {
+        if (flags_ & kHasNote) EraseNote();
+    }
 
-    // The simple kinds are taken from the cell block allocator.
+    // Every kind comes from the cell arena.
     static void* operator new(size_t size);
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* block, size_t size) noexcept;
@@ -94,14 +105,33 @@ public:
 
 protected:
     explicit TxCell(uint16_t kind) : kind_(kind) {}
-    // Copies the kind and makes a copy of the source's note (null when there
-    // is no memory for it).
+    // Copies the kind and makes a copy of the source's note.
     TxCell(const TxCell& other, uint16_t kind);
-    ~TxCell();
+    ~TxCell() { DeleteNote(); }
 
 private:
+    static constexpr uint16_t kHasNote = 0x0001;
+    TxNote* FindNote() const;
+    void EraseNote();
+
     uint16_t kind_;
-    TxNote* note_ = nullptr;
+    uint16_t flags_ = 0;
+};
+
+// A number of a cell, kept at 4-byte alignment so that a value cell is 12
+// bytes; read and written whole through memcpy.
+class TxCellNumber {
+public:
+    TxCellNumber(double value = 0.0) { Set(value); }
+    operator double() const {
+        double value;
+        std::memcpy(&value, bytes_, sizeof value);
+        return value;
+    }
+    void Set(double value) { std::memcpy(bytes_, &value, sizeof value); }
+
+private:
+    uint32_t bytes_[2];
 };
 
 class TxValueCell : public TxCell {
@@ -116,10 +146,10 @@ public:
     bool Store(ObStream& stream) const;
 
     double GetValue() const { return value_; }
-    void SetValue(double value) { value_ = value; }
+    void SetValue(double value) { value_.Set(value); }
 
 private:
-    double value_;
+    TxCellNumber value_;
 };
 
 class TxStringCell : public TxCell {
@@ -198,10 +228,63 @@ using TxCellPtr = std::unique_ptr<TxCell, TxCellDeleter>;
 // Null when there is no memory.
 TxCell* CreateStringOrEditCell(const String& text);
 
-// Counters of the cell block allocator, for tests and benchmarks: blocks
-// handed out and not yet given back, and bytes taken from the system.
+// Counters of the cell arena, for tests and benchmarks: cells made on the
+// heap and not yet deleted, and bytes of the arena in use by their chunks.
 struct TxCellAllocStats {
     size_t liveCells;
     size_t systemBytes;
 };
 TxCellAllocStats TxGetCellAllocStats();
+
+// ---------------------------------------------------------------------------
+// Cell handles: a heap cell (one made by operator new) as 32 bits, never 0.
+// A handle stays valid while its cell lives.
+
+// clang (the fuzz build) has no __SANITIZE_ADDRESS__, only the feature test.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TX_CELLS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(TX_CELLS_UNDER_ASAN)
+#define TX_CELLS_UNDER_ASAN 1
+#endif
+
+using TxCellHandle = uint32_t;
+
+namespace txcell_detail {
+#ifndef TX_CELLS_UNDER_ASAN
+// The start of the arena: a cell's handle is its offset in 4-byte units.
+extern char* g_arenaBase;
+#else
+// Under AddressSanitizer every cell is a block of the general allocator, so
+// that use after free and overruns of single cells are found. The handle is
+// a slot of a table of the cells' addresses, and the slot is kept in front of
+// the cell. The table keeps every live cell reachable for the leak checker
+// (a column holds only handles), so a leaked document is found by its other
+// blocks, not by its cells.
+constexpr uint32_t kSlotPageBits = 16;
+extern uintptr_t* g_slotPages[uint32_t(1) << (32 - kSlotPageBits)];
+constexpr size_t kSlotPrefix = 16;
+#endif
+}  // namespace txcell_detail
+
+inline TxCell* TxCellFromHandle(TxCellHandle handle) {
+#ifndef TX_CELLS_UNDER_ASAN
+    return reinterpret_cast<TxCell*>(txcell_detail::g_arenaBase + (uintptr_t(handle) << 2));
+#else
+    using namespace txcell_detail;
+    return reinterpret_cast<TxCell*>(
+        g_slotPages[handle >> kSlotPageBits][handle & ((uint32_t(1) << kSlotPageBits) - 1)]);
+#endif
+}
+
+inline TxCellHandle TxCellToHandle(const TxCell* cell) {
+#ifndef TX_CELLS_UNDER_ASAN
+    return TxCellHandle((reinterpret_cast<const char*>(cell) - txcell_detail::g_arenaBase) >> 2);
+#else
+    TxCellHandle handle;
+    std::memcpy(&handle, reinterpret_cast<const char*>(cell) - txcell_detail::kSlotPrefix, sizeof handle);
+    return handle;
+#endif
+}

@@ -84,7 +84,7 @@ bool TxColumn::SearchEntries(uint16_t row, uint16_t& index) const {
 bool TxColumn::GetCellPtr(uint16_t row, TxCell*& cell) const {
     uint16_t i;
     if (Search(row, i)) {
-        cell = cells_[i];
+        cell = CellAt(i);
         return true;
     }
     cell = nullptr;
@@ -117,11 +117,11 @@ bool TxColumn::Resize(uint16_t n) {
         limit_ = 0;
         return true;
     }
-    auto* block = static_cast<TxCell**>(ObAlloc(limit * (sizeof(TxCell*) + sizeof(uint16_t))));
+    auto* block = static_cast<TxCellHandle*>(ObAlloc(limit * (sizeof(TxCellHandle) + sizeof(uint16_t))));
     if (!block) return false;
     auto* rows = reinterpret_cast<uint16_t*>(block + limit);
     if (count_) {
-        std::memcpy(block, cells_, count_ * sizeof(TxCell*));
+        std::memcpy(block, cells_, count_ * sizeof(TxCellHandle));
         std::memcpy(rows, rows_, count_ * sizeof(uint16_t));
     }
     ObFree(cells_);
@@ -134,13 +134,13 @@ bool TxColumn::Resize(uint16_t n) {
 bool TxColumn::InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell) {
     if (!Grow(uint32_t(count_) + 1)) return false;
     if (index < count_) {
-        std::memmove(cells_ + index + 1, cells_ + index, (count_ - index) * sizeof(TxCell*));
+        std::memmove(cells_ + index + 1, cells_ + index, (count_ - index) * sizeof(TxCellHandle));
         std::memmove(rows_ + index + 1, rows_ + index, (count_ - index) * sizeof(uint16_t));
     }
-    cells_[index] = cell.release();
+    cells_[index] = TxCellToHandle(cell.release());
     rows_[index] = row;
     ++count_;
-    NoteCell(cells_[index]);
+    NoteCell(CellAt(index));
     return true;
 }
 
@@ -148,10 +148,10 @@ void TxColumn::RemoveAt(uint16_t index) {
     runEnds_.clear();
     --count_;
     if (index < count_) {
-        std::memmove(cells_ + index, cells_ + index + 1, (count_ - index) * sizeof(TxCell*));
+        std::memmove(cells_ + index, cells_ + index + 1, (count_ - index) * sizeof(TxCellHandle));
         std::memmove(rows_ + index, rows_ + index + 1, (count_ - index) * sizeof(uint16_t));
     }
-    cells_[count_] = nullptr;
+    cells_[count_] = 0;
     rows_[count_] = 0;
 }
 
@@ -160,10 +160,10 @@ bool TxColumn::PutCell(uint16_t row, TxCellPtr cell) {
     if (count_ == 0 || rows_[count_ - 1] < row) return InsertAt(count_, row, cell);
     uint16_t i;
     if (Search(row, i)) {
-        if (cells_[i] != cell.get()) {
-            ::DeleteCell(cells_[i]);
-            cells_[i] = cell.release();
-            NoteCell(cells_[i]);
+        if (CellAt(i) != cell.get()) {
+            ::DeleteCell(CellAt(i));
+            cells_[i] = TxCellToHandle(cell.release());
+            NoteCell(CellAt(i));
         } else {
             (void)cell.release();  // the cell the column holds already
         }
@@ -181,7 +181,7 @@ bool TxColumn::Append(uint16_t row, TxCellPtr cell) {
 void TxColumn::DeleteCell(uint16_t row) {
     uint16_t i;
     if (Search(row, i)) {
-        TxCell* cell = cells_[i];
+        TxCell* cell = CellAt(i);
         RemoveAt(i);
         ::DeleteCell(cell);
     }
@@ -190,19 +190,19 @@ void TxColumn::DeleteCell(uint16_t row) {
 TxCell* TxColumn::TakeCell(uint16_t row) {
     uint16_t i;
     if (!Search(row, i)) return nullptr;
-    TxCell* cell = cells_[i];
+    TxCell* cell = CellAt(i);
     RemoveAt(i);
     return cell;
 }
 
 void TxColumn::ReplaceCellAt(uint16_t index, TxCell* cell) {
-    ::DeleteCell(cells_[index]);
-    cells_[index] = cell;
+    ::DeleteCell(CellAt(index));
+    cells_[index] = TxCellToHandle(cell);
     NoteCell(cell);
 }
 
 void TxColumn::FreeAll() {
-    for (uint16_t i = 0; i < count_; ++i) ::DeleteCell(cells_[i]);
+    for (uint16_t i = 0; i < count_; ++i) ::DeleteCell(CellAt(i));
     ObFree(cells_);
     cells_ = nullptr;
     rows_ = nullptr;
@@ -249,7 +249,7 @@ void TxColumn::SetString(uint16_t row, const String& text) {
         }
         return;
     }
-    TxCell* old = cells_[i];
+    TxCell* old = CellAt(i);
     if (old->GetNote()) {
         if (newCell) {
             newCell->SetNote(*old->GetNote());
@@ -409,13 +409,13 @@ uint16_t TxColumn::GetRunEnd(std::vector<uint16_t>& ends, bool ascending, uint16
         // entry when that is a value cell not below it (not above it for a
         // descending run).
         for (uint32_t k = count_; k-- > 0;) {
-            const TxCell* cell = cells_[k];
+            const TxCell* cell = CellAt(k);
             if (!cell || cell->GetCellType() != CELLTYPE_VALUE) {
                 ends[k] = uint16_t(k);
                 continue;
             }
             const double v = static_cast<const TxValueCell*>(cell)->GetValue();
-            const TxCell* next = k + 1 < count_ ? cells_[k + 1] : nullptr;
+            const TxCell* next = k + 1 < count_ ? CellAt(k + 1) : nullptr;
             bool continues = next && next->GetCellType() == CELLTYPE_VALUE;
             if (continues) {
                 const double w = static_cast<const TxValueCell*>(next)->GetValue();
@@ -453,11 +453,11 @@ void TxColumn::SwapCellRows(uint16_t row1, uint16_t row2) {
         if (i1 == i2) return;
         runEnds_.clear();
         std::swap(cells_[i1], cells_[i2]);
-        if (TxFormulaCell* f = AsFormula(cells_[i1])) {
+        if (TxFormulaCell* f = AsFormula(CellAt(i1))) {
             f->SetRow(row1);
             MovedFormula(*f, row2);
         }
-        if (TxFormulaCell* f = AsFormula(cells_[i2])) {
+        if (TxFormulaCell* f = AsFormula(CellAt(i2))) {
             f->SetRow(row2);
             MovedFormula(*f, row1);
         }
@@ -468,7 +468,7 @@ void TxColumn::SwapCellRows(uint16_t row1, uint16_t row2) {
     }
 }
 
-void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCell*>& byRow) {
+void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCellHandle>& byRow) {
     const size_t n = order.size();
     if (count_ == 0 || n == 0) return;
     runEnds_.clear();
@@ -484,11 +484,11 @@ void TxColumn::PermuteRows(uint16_t first, const std::vector<uint16_t>& order, s
     }
     while (hi < count_ && rows_[hi] <= last) ++hi;
     if (hi == lo) return;
-    byRow.assign(n, nullptr);
+    byRow.assign(n, 0);
     for (uint16_t i = lo; i < hi; ++i) byRow[size_t(rows_[i] - first)] = cells_[i];
     uint16_t k = lo;
     for (size_t i = 0; i < n; ++i) {
-        TxCell* cell = byRow[order[i]];
+        const TxCellHandle cell = byRow[order[i]];
         if (!cell) continue;
         cells_[k] = cell;
         rows_[k] = uint16_t(first + i);
@@ -505,17 +505,17 @@ void TxColumn::SwapCellWith(uint16_t row, TxColumn& other) {
     TxFormulaCell* toThis = nullptr;
     if (has1 && has2) {
         std::swap(cells_[i1], other.cells_[i2]);
-        toThis = AsFormula(cells_[i1]);
-        toOther = AsFormula(other.cells_[i2]);
-        NoteCell(cells_[i1]);
-        other.NoteCell(other.cells_[i2]);
+        toThis = AsFormula(CellAt(i1));
+        toOther = AsFormula(other.CellAt(i2));
+        NoteCell(CellAt(i1));
+        other.NoteCell(other.CellAt(i2));
     } else if (has1) {
-        TxCell* cell = cells_[i1];
+        TxCell* cell = CellAt(i1);
         RemoveAt(i1);
         if (!other.PutCell(row, TxCellPtr(cell))) return;
         toOther = AsFormula(cell);
     } else if (has2) {
-        TxCell* cell = other.cells_[i2];
+        TxCell* cell = other.CellAt(i2);
         other.RemoveAt(i2);
         if (!PutCell(row, TxCellPtr(cell))) return;
         toThis = AsFormula(cell);
@@ -544,9 +544,9 @@ void TxColumn::Swap(TxColumn& other) {
     other.runEnds_.clear();
     // A formula cell's column names the column that holds it.
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->SetCol(col_);
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->SetCol(col_);
     for (uint16_t i = 0; i < other.count_; ++i)
-        if (TxFormulaCell* f = AsFormula(other.cells_[i])) f->SetCol(other.col_);
+        if (TxFormulaCell* f = AsFormula(other.CellAt(i))) f->SetCol(other.col_);
 }
 
 void TxColumn::MoveRowsFrom(uint16_t row1, uint16_t row2, TxColumn& source) {
@@ -562,14 +562,14 @@ void TxColumn::MoveRowsFrom(uint16_t row1, uint16_t row2, TxColumn& source) {
     }
     if (first > last || first >= source.count_) return;
     source.runEnds_.clear();
-    for (uint16_t i = first; i <= last; ++i) PutCell(source.rows_[i], TxCellPtr(source.cells_[i]));
+    for (uint16_t i = first; i <= last; ++i) PutCell(source.rows_[i], TxCellPtr(source.CellAt(i)));
     uint16_t n = uint16_t(last - first + 1);
     uint16_t tail = uint16_t(source.count_ - last - 1);
-    std::memmove(source.cells_ + first, source.cells_ + last + 1, tail * sizeof(TxCell*));
+    std::memmove(source.cells_ + first, source.cells_ + last + 1, tail * sizeof(TxCellHandle));
     std::memmove(source.rows_ + first, source.rows_ + last + 1, tail * sizeof(uint16_t));
     source.count_ = uint16_t(source.count_ - n);
     for (uint16_t i = source.count_; i < source.count_ + n; ++i) {
-        source.cells_[i] = nullptr;
+        source.cells_[i] = 0;
         source.rows_[i] = 0;
     }
 }
@@ -583,14 +583,14 @@ void TxColumn::DeleteRange(uint16_t firstIndex, uint16_t lastIndex, uint16_t fla
     if (firstIndex > lastIndex) return;
     runEnds_.clear();
     if ((flags & IDF_CONTENTS) == IDF_CONTENTS) {
-        for (uint16_t i = firstIndex; i <= lastIndex; ++i) ::DeleteCell(cells_[i]);
+        for (uint16_t i = firstIndex; i <= lastIndex; ++i) ::DeleteCell(CellAt(i));
         uint16_t n = uint16_t(lastIndex - firstIndex + 1);
         uint16_t tail = uint16_t(count_ - lastIndex - 1);
-        std::memmove(cells_ + firstIndex, cells_ + lastIndex + 1, tail * sizeof(TxCell*));
+        std::memmove(cells_ + firstIndex, cells_ + lastIndex + 1, tail * sizeof(TxCellHandle));
         std::memmove(rows_ + firstIndex, rows_ + lastIndex + 1, tail * sizeof(uint16_t));
         count_ = uint16_t(count_ - n);
         for (uint16_t i = count_; i < count_ + n; ++i) {
-            cells_[i] = nullptr;
+            cells_[i] = 0;
             rows_[i] = 0;
         }
         return;
@@ -598,7 +598,7 @@ void TxColumn::DeleteRange(uint16_t firstIndex, uint16_t lastIndex, uint16_t fla
     uint16_t i = firstIndex;
     uint16_t remaining = uint16_t(lastIndex - firstIndex + 1);
     for (; remaining > 0; --remaining) {
-        TxCell* cell = cells_[i];
+        TxCell* cell = CellAt(i);
         bool selected = false;
         switch (cell->GetCellType()) {
         case CELLTYPE_VALUE:
@@ -665,7 +665,7 @@ void TxColumn::CopyToColumn(uint16_t row1, uint16_t row2, TxColumn& target) cons
     if (attr_ && target.attr_) attr_->CopyTo(row1, row2, 0, *target.attr_, true);
     uint16_t i;
     Search(row1, i);
-    for (; i < count_ && rows_[i] <= row2; ++i) target.Append(rows_[i], TxCellPtr(CloneCell(target.doc_, *cells_[i])));
+    for (; i < count_ && rows_[i] <= row2; ++i) target.Append(rows_[i], TxCellPtr(CloneCell(target.doc_, *CellAt(i))));
 }
 
 void TxColumn::CopyToColumnFlags(uint16_t row1, uint16_t row2, uint16_t flags, TxColumn& target) const {
@@ -674,7 +674,7 @@ void TxColumn::CopyToColumnFlags(uint16_t row1, uint16_t row2, uint16_t flags, T
     if (!(flags & IDF_CONTENTS)) return;
     uint16_t i;
     Search(row1, i);
-    for (; i < count_ && rows_[i] <= row2; ++i) target.PutCell(rows_[i], TxCellPtr(CloneCell(target.doc_, *cells_[i])));
+    for (; i < count_ && rows_[i] <= row2; ++i) target.PutCell(rows_[i], TxCellPtr(CloneCell(target.doc_, *CellAt(i))));
 }
 
 void TxColumn::CopyToColumnWithNeighbours(uint16_t row1, uint16_t row2, uint16_t flags, TxColumn& target) const {
@@ -699,7 +699,7 @@ void TxColumn::CopyFromColumn(uint16_t row1, uint16_t row2, int16_t rowDelta, ui
     for (; i < source.count_ && int32_t(source.rows_[i]) <= srcLast; ++i) {
         int32_t row = int32_t(source.rows_[i]) + rowDelta;
         if (row > TX_MAXROW || row < 0) continue;
-        TxCell* cell = source.cells_[i];
+        TxCell* cell = source.CellAt(i);
         TxCell* copy = nullptr;
         switch (cell->GetCellType()) {
         case CELLTYPE_VALUE:
@@ -736,7 +736,7 @@ void TxColumn::InsertRows(uint16_t row, uint16_t count) {
     Search(row, i);
     // Cells pushed past the last row fall off the table.
     while (count_ > i && uint32_t(rows_[count_ - 1]) + count > TX_MAXROW) {
-        TxCell* cell = cells_[count_ - 1];
+        TxCell* cell = CellAt(count_ - 1);
         RemoveAt(uint16_t(count_ - 1));
         ::DeleteCell(cell);
     }
@@ -843,7 +843,7 @@ bool TxColumn::FindEditCell(uint16_t row1, uint16_t row2, uint16_t& row) const {
     uint16_t i;
     Search(row1, i);
     for (; i < count_ && rows_[i] <= row2; ++i) {
-        if (cells_[i]->GetCellType() == CELLTYPE_EDIT) {
+        if (CellAt(i)->GetCellType() == CELLTYPE_EDIT) {
             row = rows_[i];
             return true;
         }
@@ -867,62 +867,62 @@ void TxColumn::CollectStrings(uint16_t row1, uint16_t row2, TxStrCollection& str
 
 void TxColumn::SetDirtyAll() {
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->SetDirty();
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->SetDirty();
 }
 
 void TxColumn::InterpretAll() {
     // Cells that a formula read before computed then.
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i]))
+        if (TxFormulaCell* f = AsFormula(CellAt(i)))
             if (f->GetDirty()) f->Interpret(0, 0);
 }
 
 void TxColumn::CompileAll() {
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->CompileRPN();
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->CompileRPN();
 }
 
 void TxColumn::RecompileIfChangedAll() {
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->RecompileIfChanged();
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->RecompileIfChanged();
 }
 
 void TxColumn::UpdateReference(uint16_t mode, uint16_t col1, uint16_t row1, uint16_t tab1, uint16_t col2, uint16_t row2,
                                uint16_t tab2, int16_t dCol, int16_t dRow, int16_t dTab, TxCellDocument* undoDoc) {
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i]))
+        if (TxFormulaCell* f = AsFormula(CellAt(i)))
             f->UpdateReference(mode, col1, row1, tab1, col2, row2, tab2, dCol, dRow, dTab, undoDoc);
 }
 
 void TxColumn::UpdateInsertTab(uint16_t tab) {
     if (tab_ >= tab) ++tab_;
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->UpdateInsertTab(tab);
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->UpdateInsertTab(tab);
 }
 
 void TxColumn::UpdateDeleteTab(uint16_t tab) {
     if (tab_ > tab) --tab_;
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->UpdateDeleteTab(tab);
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->UpdateDeleteTab(tab);
 }
 
 void TxColumn::UpdateMoveTab(uint16_t from, uint16_t to) {
     tab_ = TxMovedTab(tab_, from, to);
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->UpdateMoveTab(from, to);
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->UpdateMoveTab(from, to);
 }
 
 void TxColumn::SetTab(uint16_t tab) {
     tab_ = tab;
     for (uint16_t i = 0; i < count_; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->SetTab(tab);
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->SetTab(tab);
 }
 
 bool TxColumn::UsesName(uint16_t row1, uint16_t row2, uint16_t nameIndex) const {
     uint16_t i;
     Search(row1, i);
     for (; i < count_ && rows_[i] <= row2; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i]))
+        if (TxFormulaCell* f = AsFormula(CellAt(i)))
             if (f->UsesName(nameIndex)) return true;
     return false;
 }
@@ -931,7 +931,7 @@ void TxColumn::ReplaceNameIndex(uint16_t row1, uint16_t row2, uint16_t oldIndex,
     uint16_t i;
     Search(row1, i);
     for (; i < count_ && rows_[i] <= row2; ++i)
-        if (TxFormulaCell* f = AsFormula(cells_[i])) f->ReplaceNameIndex(oldIndex, newIndex);
+        if (TxFormulaCell* f = AsFormula(CellAt(i))) f->ReplaceNameIndex(oldIndex, newIndex);
 }
 
 // ---------------------------------------------------------------------------
@@ -962,7 +962,7 @@ TxColumnIterator::TxColumnIterator(const TxColumn& column, uint16_t row1, uint16
 bool TxColumnIterator::Next(uint16_t& row, TxCell*& cell) {
     if (index_ < column_->count_ && column_->rows_[index_] <= last_) {
         row = column_->rows_[index_];
-        cell = column_->cells_[index_];
+        cell = column_->CellAt(index_);
         ++index_;
         return true;
     }
@@ -1243,7 +1243,7 @@ void TxColumn::RemoveHiddenContent(uint16_t row1, uint16_t row2) {
             uint16_t i;
             Search(first, i);
             for (; i < count_ && rows_[i] <= last; ++i) {
-                TxFormulaCell* f = AsFormula(cells_[i]);
+                TxFormulaCell* f = AsFormula(CellAt(i));
                 if (!f) continue;
                 TxCell* replacement;
                 if (f->IsValue()) {
@@ -1288,7 +1288,7 @@ void TxColumn::CopyFlaggedRanges(TxColumn& source) {
         uint16_t i;
         Search(first, i);
         for (; i < count_ && rows_[i] <= last; ++i)
-            if (TxFormulaCell* f = AsFormula(cells_[i])) f->SetTab(tab_);
+            if (TxFormulaCell* f = AsFormula(CellAt(i))) f->SetTab(tab_);
         UpdateReference(1, col_, first, tab_, col_, last, tab_, 0, 0, dTab, nullptr);
     }
     CompileAll();

@@ -1,10 +1,11 @@
 // One column of a table: its cells as a sorted array of entries {row, cell},
 // its mark runs and its attribute runs.
 //
-// Only rows that hold a cell have an entry. The entries keep rows and cell
-// pointers in two parallel arrays of one block (the rows first searched, then
-// one pointer touched), so that an entry costs 10 bytes and a search runs over
-// 2-byte rows. The array grows by doubling, up to the 8192 rows of a column,
+// Only rows that hold a cell have an entry. The entries keep rows and cells
+// in two parallel arrays of one block (the rows first searched, then one cell
+// touched); a cell is kept as its 32-bit handle of the cell arena (TxCell.h),
+// so that an entry costs 6 bytes and a search runs over 2-byte rows. With its
+// 12-byte cell a number costs 18 bytes. The array grows by doubling, up to the 8192 rows of a column,
 // and in steps of 4 (its limit is always a multiple of 4); putting at the end,
 // the usual case while loading and filling, skips the search.
 //
@@ -59,6 +60,25 @@ enum TxBlockDirection : uint16_t {
     DIR_TOP = 2,
 };
 
+// The cells of a column's entries, read by index: a view of its handle
+// array. It keeps the start of the cell arena, so that a loop over it keeps
+// that in a register.
+class TxEntryCells {
+public:
+    explicit TxEntryCells(const TxCellHandle* handles) : handles_(handles) {}
+#ifndef TX_CELLS_UNDER_ASAN
+    TxCell* operator[](size_t i) const { return reinterpret_cast<TxCell*>(base_ + (uintptr_t(handles_[i]) << 2)); }
+#else
+    TxCell* operator[](size_t i) const { return TxCellFromHandle(handles_[i]); }
+#endif
+
+private:
+    const TxCellHandle* handles_;
+#ifndef TX_CELLS_UNDER_ASAN
+    char* base_ = txcell_detail::g_arenaBase;
+#endif
+};
+
 class TxColumn {
 public:
     TxColumn();
@@ -75,13 +95,14 @@ public:
     // --- The entry array
     uint16_t GetCount() const { return count_; }
     uint16_t GetLimit() const { return limit_; }
-    // Entry i (i < GetCount()).
+    // Entry i (i < GetCount()); an entry past the count up to the limit is
+    // cleared (row 0, null cell).
     uint16_t GetEntryRow(uint16_t i) const { return rows_[i]; }
-    TxCell* GetEntryCell(uint16_t i) const { return cells_[i]; }
+    TxCell* GetEntryCell(uint16_t i) const { return cells_[i] ? CellAt(i) : nullptr; }
     // The entry arrays (GetCount () entries), valid until the column
     // changes.
     const uint16_t* GetEntryRows() const { return rows_; }
-    TxCell* const* GetEntryCells() const { return cells_; }
+    TxEntryCells GetEntryCells() const { return TxEntryCells(cells_); }
 
     // Found: index of the row's entry. Not found: where it would go.
     bool Search(uint16_t row, uint16_t& index) const {
@@ -97,7 +118,7 @@ public:
     bool GetCellPtr(uint16_t row, TxCell*& cell) const;
     TxCell* GetCell(uint16_t row) const {
         uint16_t i;
-        return Search(row, i) ? cells_[i] : nullptr;
+        return Search(row, i) ? CellAt(i) : nullptr;
     }
     bool HasCell(uint16_t row) const;
     // Sizes the array for n entries (rounded up to a multiple of 4); never
@@ -155,7 +176,7 @@ public:
     // permutation of order.size () rows in one pass, for blocks without
     // formula cells (whose references would not follow). byRow is room
     // for the pass, kept by the caller from column to column.
-    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCell*>& byRow);
+    void PermuteRows(uint16_t first, const std::vector<uint16_t>& order, std::vector<TxCellHandle>& byRow);
     // False when no formula cell entered the column since it was last freed
     // (true does not say that one is still there).
     bool MayHoldFormulas() const { return mayHoldFormulas_; }
@@ -298,6 +319,7 @@ private:
     friend class TxColumnIterator;
     friend class TxMarkedCellIterator;
 
+    TxCell* CellAt(uint16_t i) const { return TxCellFromHandle(cells_[i]); }
     bool Grow(uint32_t needed);
     bool InsertAt(uint16_t index, uint16_t row, TxCellPtr& cell);
     // Closes the gap of entry index (the cell is not deleted).
@@ -331,7 +353,7 @@ private:
     uint16_t count_ = 0;
     uint16_t limit_ = 0;
     bool mayHoldFormulas_ = false;
-    TxCell** cells_ = nullptr;  // one block: limit_ cell pointers, then limit_ rows
+    TxCellHandle* cells_ = nullptr;  // one block: limit_ cell handles, then limit_ rows
     uint16_t* rows_ = nullptr;
     TxMarkRuns marks_;
     TxAttrRuns* attr_ = nullptr;

@@ -75,7 +75,9 @@ TxCell* LoadStringCell(ObStream& stream, String& last) {
 // Cell bodies
 
 TxValueCell::TxValueCell(ObStream& stream, bool hasNote) : TxCell(CELLTYPE_VALUE), value_(0.0) {
-    stream >> value_;
+    double value = 0.0;
+    stream >> value;
+    value_.Set(value);
     if (hasNote && StreamOk(stream)) LoadNote(*this, stream);
 }
 
@@ -196,7 +198,7 @@ bool TxColumn::StoreCells(ObStream& stream) const {
         return StreamOk(stream);
     };
     for (uint16_t i = 0; i < count_; ++i) {
-        const TxCell* cell = cells_[i];
+        const TxCell* cell = CellAt(i);
         const uint16_t kind = cell->GetCellType();
         if (kind == CELLTYPE_VALUE && !cell->GetNote()) {
             uint8_t* p = block + used;
@@ -285,7 +287,7 @@ bool TxColumn::LoadCells(ObStream& stream) {
                 stream.SkipBuffered(used);
                 return fail(ERRCODE_IO_OUTOFMEMORY);
             }
-            cells_[count_] = cell;
+            cells_[count_] = TxCellToHandle(cell);
             rows_[count_] = row;
             ++count_;
             used += kValueRecord;
@@ -293,7 +295,7 @@ bool TxColumn::LoadCells(ObStream& stream) {
         }
         if (used) {
             stream.SkipBuffered(used);
-            NoteCell(cells_[count_ - 1]);
+            NoteCell(CellAt(count_ - 1));
             if (i == count) break;
             if (avail - used >= kValueRecord) {
                 // The next record is of another kind: the loop below reads it.
@@ -337,7 +339,7 @@ bool TxColumn::LoadCells(ObStream& stream) {
         }
         // Rows ascend (tested above) and Resize made room for count cells:
         // the cell goes to the end.
-        cells_[count_] = cell;
+        cells_[count_] = TxCellToHandle(cell);
         rows_[count_] = row;
         ++count_;
         NoteCell(cell);

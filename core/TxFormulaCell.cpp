@@ -10,12 +10,14 @@
 #include "core/TxFormulaEngine.h"
 #include "rtools/Memory.h"
 
-void* TxFormulaCell::operator new(size_t size) { return ::operator new(size); }
+void* TxFormulaCell::operator new(size_t size) { return TxCell::operator new(size); }
 void* TxFormulaCell::operator new(size_t size, const std::nothrow_t&) noexcept {
-    return ::operator new(size, std::nothrow);
+    return TxCell::operator new(size, std::nothrow);
 }
-void TxFormulaCell::operator delete(void* block) noexcept { ::operator delete(block); }
-void TxFormulaCell::operator delete(void* block, const std::nothrow_t&) noexcept { ::operator delete(block); }
+void TxFormulaCell::operator delete(void* block) noexcept { TxCell::operator delete(block, std::nothrow); }
+void TxFormulaCell::operator delete(void* block, const std::nothrow_t&) noexcept {
+    TxCell::operator delete(block, std::nothrow);
+}
 
 TxFormulaCell::TxFormulaCell() : TxCell(CELLTYPE_FORMULA) {}
 

@@ -201,7 +201,7 @@ public:
     // memory (the cell then has no code).
     bool SetCode(const uint8_t* code, uint16_t codeLen);
 
-    // Formula cells are larger than the cell allocator's blocks.
+    // From the cell arena too, in a larger size class.
     static void* operator new(size_t size);
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* block) noexcept;

@@ -254,7 +254,7 @@ void TxTableSorter::ApplyOrder() {
         forEachExchange([&](uint16_t a, uint16_t b) { SwapCols(a, b); });
         return;
     }
-    std::vector<TxCell*> byRow;
+    std::vector<TxCellHandle> byRow;
     for (uint16_t c = p_.nCol1; c <= p_.nCol2; ++c) {
         TxColumn& column = *table_.GetColumn(c);
         column.PermuteRows(uint16_t(first_), order_, byRow);

@@ -136,7 +136,7 @@ void CollectRange(TxFormulaInterpreter& in, uint16_t c1, uint16_t r1, uint16_t t
                 return uint32_t(e);
             };
             uint32_t end = endOfRange();
-            TxCell* const* cells = column->GetEntryCells();
+            TxEntryCells cells = column->GetEntryCells();
             uint32_t k = i;
             if (!countAll) {
                 // The common run of numbers and current number formulas; a

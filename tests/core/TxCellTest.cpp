@@ -201,6 +201,35 @@ TEST(TxCellTest, BlockAllocatorGivesBackEmptiedChunks) {
     EXPECT_LE(after.systemBytes, before.systemBytes + 64 * 1024);
 }
 
+// Cells of every kind, some with notes, live side by side in the arena;
+// deleting them all (as closing a document does) gives back what they took,
+// up to one chunk kept per size class for the next cell (three classes
+// here: value and note cells, text and edit cells, formula cells).
+TEST(TxCellTest, CellsOfEveryKindGiveBackTheirChunks) {
+    TxTestDocument doc;
+    const TxCellAllocStats before = TxGetCellAllocStats();
+    std::vector<TxCell*> cells;
+    for (int i = 0; i < 4000; ++i) {
+        cells.push_back(ObNew<TxValueCell>(i));
+        cells.push_back(ObNew<TxStringCell>(String("Text")));
+        cells.push_back(ObNew<TxNoteCell>(TxNote(String("Notiz"), String(), String())));
+        cells.push_back(ObNew<TxEditCell>(String("a\nb")));
+        cells.push_back(ObNew<TxFormulaCell>(&doc, 0, 0, 0, String("=1+2"), 0u, uint8_t(MM_NONE)));
+    }
+    for (size_t i = 0; i < cells.size(); i += 3) cells[i]->SetNote(TxNote(String("n"), String(), String()));
+    EXPECT_EQ(TxGetCellAllocStats().liveCells, before.liveCells + cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        ASSERT_NE(cells[i], nullptr);
+        const uint16_t kinds[5] = {CELLTYPE_VALUE, CELLTYPE_STRING, CELLTYPE_NOTE, CELLTYPE_EDIT, CELLTYPE_FORMULA};
+        EXPECT_EQ(cells[i]->GetCellType(), kinds[i % 5]) << i;
+        EXPECT_EQ(cells[i]->GetNote() != nullptr, i % 3 == 0 || i % 5 == 2) << i;
+        DeleteCell(cells[i]);
+    }
+    const TxCellAllocStats after = TxGetCellAllocStats();
+    EXPECT_EQ(after.liveCells, before.liveCells);
+    EXPECT_LE(after.systemBytes, before.systemBytes + 3 * 64 * 1024);
+}
+
 // A formula compiles its text into token and RPN code and computes on the
 // first read; a document that does not compute leaves the text as it is.
 TEST(TxFormulaCellTest, CompilesItsTextAndComputesWhenRead) {

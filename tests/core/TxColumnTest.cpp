@@ -319,6 +319,60 @@ TEST_F(TxColumnTest, MoveRowsFromTransfersCellsMarksAndAttributes) {
     EXPECT_EQ(other.GetNumberFormatKey(2), NF_KEY_STANDARD);
 }
 
+// A note belongs to its cell, not to a row or column: every move of cells
+// takes the notes along, and deleting a cell deletes its note.
+TEST_F(TxColumnTest, NotesGoWithTheirCells) {
+    struct Row {
+        const char* name;
+        void (*move)(TxColumn& col, TxColumn& other);
+        // Where the cells of rows 0, 1 and 2 of col end up: column 0 col,
+        // 1 other; and the row.
+        int where[3][2];
+    };
+    static const Row rows[] = {
+        {"MoveCell", [](TxColumn& c, TxColumn&) { c.MoveCell(1, 7); }, {{0, 0}, {0, 7}, {0, 2}}},
+        {"SwapCellRows", [](TxColumn& c, TxColumn&) { c.SwapCellRows(0, 2); }, {{0, 2}, {0, 1}, {0, 0}}},
+        {"PermuteRows",
+         [](TxColumn& c, TxColumn&) {
+             std::vector<TxCellHandle> byRow;
+             c.PermuteRows(0, {2, 0, 1}, byRow);
+         },
+         {{0, 1}, {0, 2}, {0, 0}}},
+        {"InsertRows", [](TxColumn& c, TxColumn&) { c.InsertRows(1, 3); }, {{0, 0}, {0, 4}, {0, 5}}},
+        {"DeleteRows", [](TxColumn& c, TxColumn&) { c.DeleteRows(0, 1); }, {{-1, 0}, {0, 0}, {0, 1}}},
+        {"SwapCellWith", [](TxColumn& c, TxColumn& o) { c.SwapCellWith(1, o); }, {{0, 0}, {1, 1}, {0, 2}}},
+        {"MoveRowsFrom", [](TxColumn& c, TxColumn& o) { o.MoveRowsFrom(1, 2, c); }, {{0, 0}, {1, 1}, {1, 2}}},
+        {"Swap", [](TxColumn& c, TxColumn& o) { c.Swap(o); }, {{1, 0}, {1, 1}, {1, 2}}},
+    };
+    for (const Row& r : rows) {
+        col.FreeAll();
+        other.FreeAll();
+        for (uint16_t row = 0; row < 3; ++row) {
+            col.SetValue(row, row + 1);
+            col.SetNote(row, TxNote(String(std::to_string(row + 1).c_str()), String(), String()));
+        }
+        r.move(col, other);
+        for (int k = 0; k < 3; ++k) {
+            if (r.where[k][0] < 0) continue;
+            const TxColumn& c = r.where[k][0] == 0 ? col : other;
+            const uint16_t row = uint16_t(r.where[k][1]);
+            TxNote note;
+            ASSERT_TRUE(c.GetNote(row, note)) << r.name << " cell " << k;
+            EXPECT_EQ(note.GetText(), String(std::to_string(k + 1).c_str())) << r.name << " cell " << k;
+            EXPECT_EQ(c.GetValue(row), k + 1) << r.name << " cell " << k;
+        }
+    }
+    // Deleting a cell with its note and making a new one there leaves no
+    // note behind.
+    col.FreeAll();
+    col.SetValue(4, 1);
+    col.SetNote(4, TxNote(String("alt"), String(), String()));
+    col.DeleteCell(4);
+    col.SetValue(4, 2);
+    TxNote note;
+    EXPECT_FALSE(col.GetNote(4, note));
+}
+
 TEST_F(TxColumnTest, CopyToColumnsClonesCells) {
     col.SetValue(1, 1);
     col.SetString(2, String("zwei"));
