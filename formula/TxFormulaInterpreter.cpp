@@ -477,7 +477,7 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
         if (r1 > column->GetEntryRow(0)) column->Search(r1, i);
         uint16_t end = 0;
         column->Search(uint16_t(r2 + 1), end);
-        TxCell* const* cells = column->GetEntryCells();
+        const TxEntryCells cells = column->GetEntryCells();
         uint32_t k = i;
         // Four current number formulas at a time, then one cell at a time
         // from the first four that are not all such; the sum keeps the
