@@ -387,8 +387,14 @@ TxCell::TxCell(const TxCell& other, uint16_t kind) : kind_(kind) {
     std::lock_guard<std::mutex> lock(table.lock);
     auto found = table.notes.find(&other);
     if (found == table.notes.end()) return;
-    table.notes[this] = std::make_unique<TxNote>(*found->second);
-    flags_ |= kHasNote;
+    // Without memory the copy has no note, as a note that cannot be made is
+    // left out everywhere else.
+    try {
+        auto copy = std::make_unique<TxNote>(*found->second);
+        table.notes[this] = std::move(copy);
+        flags_ |= kHasNote;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 TxNote* TxCell::FindNote() const {
@@ -412,12 +418,16 @@ void TxCell::SetNote(const TxNote& note) {
     }
     NoteTable& table = Notes();
     std::lock_guard<std::mutex> lock(table.lock);
-    std::unique_ptr<TxNote>& slot = table.notes[this];
-    if (slot)
-        *slot = note;
-    else
-        slot = std::make_unique<TxNote>(note);
-    flags_ |= kHasNote;
+    if (auto found = table.notes.find(this); found != table.notes.end()) {
+        *found->second = note;
+        return;
+    }
+    try {
+        auto made = std::make_unique<TxNote>(note);
+        table.notes[this] = std::move(made);
+        flags_ |= kHasNote;
+    } catch (const std::bad_alloc&) {
+    }
 }
 
 bool TxCell::GetNoteCopy(TxNote& out) const {
