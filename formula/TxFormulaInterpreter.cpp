@@ -224,8 +224,10 @@ void TxFormulaInterpreter::Finish() {
     --interpreterCount_;
 }
 
-void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
-                                      uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
+template <bool kPass>
+[[gnu::always_inline]] inline void TxFormulaInterpreter::RunPooled(TxCellDocument* doc, const uint8_t* rpn,
+                                                                   uint16_t rpnLen, uint16_t col, uint16_t row,
+                                                                   uint16_t tab, TxFormulaRunResult& result) {
     // The interpreter this run would make is the 50th.
     if (interpreterCount_ + 1u >= TXINTERP_MAXINTERPRETERS) {
         result.kind = TXRESULT_NUMBER;
@@ -252,11 +254,13 @@ void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, u
         }
     }
     ++gPoolDepth;
-    // What the constructor saves and Interpret sets up, in one.
+    // What the constructor saves and Interpret sets up, in one. In a pass
+    // the pass saved the error word and errno; the flags a run before left
+    // (an underflow is no fault) are cleared here all the same.
     int& err = errno;
-    const uint16_t savedError = errorWord_;
+    const uint16_t savedError = kPass ? 0 : errorWord_;
     const int savedFlags = TestFlags(kWatchedFlags);
-    const int savedErrno = err;
+    const int savedErrno = kPass ? 0 : err;
     ++interpreterCount_;
     in->doc_ = doc;
     in->code_ = rpn;
@@ -297,17 +301,44 @@ void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, u
     if (!in->fault_ && !(in->runFormatType_ == TXFMT_NUMBER && result.formatKey == NF_KEY_STANDARD))
         in->MergeFormatType(result.formatKey);
 
-    // What the destructor puts back.
+    // What the destructor puts back (in a pass the pass does most of it).
     in->stack_ = nullptr;
     if (in->tempMatrices_) in->tempMatrices_.reset();
-    errorWord_ = savedError;
-    if (in->fault_ || savedFlags != 0) {
-        ClearWatchedFlags();
-        if (savedFlags != 0) feraiseexcept(savedFlags);
+    if constexpr (kPass) {
+        if (in->fault_) ClearWatchedFlags();
+    } else {
+        errorWord_ = savedError;
+        if (in->fault_ || savedFlags != 0) {
+            ClearWatchedFlags();
+            if (savedFlags != 0) feraiseexcept(savedFlags);
+        }
+        err = savedErrno;
     }
-    err = savedErrno;
     --interpreterCount_;
     --gPoolDepth;
+}
+
+void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
+                                      uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
+    RunPooled<false>(doc, rpn, rpnLen, col, row, tab, result);
+}
+
+void TxFormulaInterpreter::RunFormulaInPass(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
+                                            uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
+    RunPooled<true>(doc, rpn, rpnLen, col, row, tab, result);
+}
+
+void TxFormulaInterpreter::BeginPass(TxFormulaPassState& state) {
+    state.error = errorWord_;
+    state.errnoValue = errno;
+    state.fpFlags = TestFlags(kWatchedFlags);
+}
+
+void TxFormulaInterpreter::EndPass(const TxFormulaPassState& state) {
+    errorWord_ = state.error;
+    ClearWatchedFlags();
+    if (state.fpFlags != 0) feraiseexcept(state.fpFlags);
+    errno = state.errnoValue;
 }
 
 NumberFormatter* TxFormulaInterpreter::GetFormatter() const { return doc_ ? doc_->GetFormatter() : nullptr; }

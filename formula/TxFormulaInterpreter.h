@@ -60,6 +60,7 @@ class TxCellDocument;
 class TxFormulaInterpreter;
 class TxMatrix;
 class TxTable;
+struct TxFormulaPassState;
 struct TxFormulaRunResult;
 
 // Kinds of value stack entries; TXSTACK_NONE is GetTopType's answer for an
@@ -162,6 +163,14 @@ public:
     // refuses it. result.formatKey holds the cell's key on entry.
     static void RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
                            uint16_t tab, TxFormulaRunResult& result);
+    // A recalculation pass: BeginPass saves the error word, errno and the
+    // floating-point flags once, RunFormulaInPass runs one formula as
+    // RunFormula does but leaves them to the pass (each run still starts
+    // with no error, errno 0 and clean flags), EndPass puts them back.
+    static void BeginPass(TxFormulaPassState& state);
+    static void RunFormulaInPass(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                                 uint16_t tab, TxFormulaRunResult& result);
+    static void EndPass(const TxFormulaPassState& state);
 
     // --- The program-wide error word
     // Stores the code unless an error is stored already (0 stores nothing).
@@ -321,6 +330,10 @@ private:
     explicit TxFormulaInterpreter(PooledTag);
     // What the destructor puts back.
     void Finish();
+    // RunFormula (kPass false) and RunFormulaInPass (true).
+    template <bool kPass>
+    static void RunPooled(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                          uint16_t tab, TxFormulaRunResult& result);
     // The cell at the address through the table of the last table looked
     // up (the document's own look-up where it hands out no tables).
     TxCell* CellAt(uint16_t col, uint16_t row, uint16_t tab) const;

@@ -1,6 +1,8 @@
 // Formula cells in a real document: computing on demand and depth-first, the
 // recalculation passes, circular references, kept texts, copies and the
 // reference updates after inserted cells and tables.
+#include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -247,6 +249,60 @@ TEST_F(TxFormulaRecalcTest, RecalculationRunsEachCellOnce) {
     EXPECT_EQ(Value(0, 0), 4.0);
     EXPECT_EQ(gAdds, 3);
     TxReplaceOpHandler(TXOP_ADD, gRealAdd);
+}
+
+// A handler that leaves what no run may pass on: WAHR() is marked as unable
+// to raise a floating-point fault, so the loop does not test it.
+int gLeftErrno = 0;
+int gLeftFlag = 0;
+void TrueLeavingState(TxFormulaInterpreter& in) {
+    if (gLeftErrno != 0) errno = gLeftErrno;
+    if (gLeftFlag != 0) feraiseexcept(gLeftFlag);
+    in.PushDouble(1.0);
+}
+
+TEST_F(TxFormulaRecalcTest, EachFormulaOfAPassStartsCleanAndThePassPutsBackWhatItFound) {
+    // The recalculation saves errno, the error word and the floating-point
+    // flags once per pass: a formula that leaves errno or a flag behind
+    // must not make the next one of the column fail, and the caller finds
+    // its own state again afterwards.
+    struct Row {
+        const char* what;
+        int leftErrno;
+        int leftFlag;
+    } rows[] = {
+        {"errno of a domain error", EDOM, 0},
+        {"errno of a range error", ERANGE, 0},
+        {"a division by zero flag", 0, FE_DIVBYZERO},
+        {"an invalid-operation flag", 0, FE_INVALID},
+        {"an underflow flag", 0, FE_UNDERFLOW},
+    };
+    TxScopedOpHandler leaving(TXOP_TRUE, &TrueLeavingState);
+    Set(0, 0, "=WAHR()");
+    Set(0, 1, "=SIN(0)");
+    Set(0, 2, "=WAHR()");
+    Set(0, 3, "=WURZEL(4)");
+    Set(0, 4, "=WENN(A1;1;2)+LN(1)");
+    for (const Row& r : rows) {
+        gLeftErrno = r.leftErrno;
+        gLeftFlag = r.leftFlag;
+        feclearexcept(FE_ALL_EXCEPT);
+        feraiseexcept(FE_INEXACT);
+        errno = EINTR;
+        Recalc();
+        const int flags = fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
+        const int err = errno;
+        gLeftErrno = 0;
+        gLeftFlag = 0;
+        feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(err, EINTR) << r.what;
+        EXPECT_EQ(flags, FE_INEXACT) << r.what;
+        const double want[] = {1.0, 0.0, 1.0, 2.0, 1.0};
+        for (uint16_t row = 0; row < std::size(want); ++row) {
+            EXPECT_EQ(Error(0, row), 0) << r.what << ", row " << row + 1;
+            EXPECT_EQ(Value(0, row), want[row]) << r.what << ", row " << row + 1;
+        }
+    }
 }
 
 TEST_F(TxFormulaRecalcTest, AllReadersSeeTheValueAVolatileCellKeeps) {
