@@ -421,7 +421,12 @@ struct TxLoopCells {
             table = doc->GetTable(t);
             tab = t;
         }
-        return table ? table->GetCell(col, row) : doc->GetCell(col, row, t);
+        if (!table) return doc->GetCell(col, row, t);
+        // TxTable::GetCell with the column's first probe in line.
+        if (!ValidColRow(col, row)) return nullptr;
+        const TxColumn* column = table->GetColumn(col);
+        if (row < column->GetCount() && column->GetEntryRow(row) == row) return column->GetEntryCell(row);
+        return column->GetCell(row);
     }
     // Before a handler that might change what the tables hold.
     void Forget() { tab = 0xFFFF; }
@@ -627,7 +632,39 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
             if (errorWord_ != 0) return;
             continue;
         }
-        if (loopOps) {
+        if (loopOps && op == TXOP_SUM) {
+            // SUMME of one range of one table whose cells are numbers,
+            // current formulas holding numbers without an error and
+            // cells without a number (passed over): the handler's walk
+            // in the same order, in one loop. Any other cell (a formula
+            // to compute or holding an error) leaves the whole range to
+            // the handler; nothing was changed before.
+            uint32_t pos = sp;
+            double sum;
+            if (!subTotal_ && SumOneRange(stack, pos, sum, cells)) {
+                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
+                    runFormatType_ = TXFMT_NUMBER;
+                codePos_ = uint16_t(pc);
+                opCode_ = op;
+                if (!std::isfinite(sum)) {
+                    stackPos_ = uint16_t(pos);
+                    CheckFloatingPoint(true);
+                    return;
+                }
+                // A count and a range were taken: the number fits.
+                std::memcpy(stack + pos, &sum, sizeof sum);
+                stack[pos + 8] = TXSTACK_NUMBER;
+                sp = pos + kSizeNumber;
+                const int e = error;
+                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
+                    stackPos_ = uint16_t(sp);
+                    CheckFloatingPoint();
+                    if (errorWord_ != 0) return;
+                }
+                continue;
+            }
+        } else if (loopOps) {
+            // The other opcodes of the loop lie between 1 and 32.
             switch (op) {
             case TXOP_END:
                 codePos_ = uint16_t(pc);
@@ -720,9 +757,14 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                 const uint8_t* block = code + pc + 1;
                 branches_[branchCount_++] = TxReadWord(block + 2 * (n - 1));
                 sp = pos;
-                // Rounded to the nearest integer, halves upwards.
-                const double k = std::floor(condition + 0.5);
-                pc = TxReadWord(block + (k != 0 ? 0 : 2));
+                // Rounded to the nearest integer, halves upwards, the
+                // condition is 0 exactly when condition + 0.5 lies in
+                // [0, 1): floor's answer without its call. NaN is not 0;
+                // the quiet comparisons raise no flag for it, as floor
+                // raises none.
+                const double h = condition + 0.5;
+                const bool zero = std::isgreaterequal(h, 0.0) && std::isless(h, 1.0);
+                pc = TxReadWord(block + (zero ? 2 : 0));
                 // WENN resets the running type and sets none.
                 runFormatType_ = TXFMT_NUMBER;
                 const int e = error;
@@ -730,37 +772,6 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                     codePos_ = uint16_t(pc);
                     stackPos_ = uint16_t(sp);
                     opCode_ = op;
-                    CheckFloatingPoint();
-                    if (errorWord_ != 0) return;
-                }
-                continue;
-            }
-            case TXOP_SUM: {
-                // SUMME of one range of one table whose cells are numbers,
-                // current formulas holding numbers without an error and
-                // cells without a number (passed over): the handler's walk
-                // in the same order, in one loop. Any other cell (a formula
-                // to compute or holding an error) leaves the whole range to
-                // the handler; nothing was changed before.
-                uint32_t pos = sp;
-                double sum;
-                if (subTotal_ || !SumOneRange(stack, pos, sum, cells)) break;
-                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
-                    runFormatType_ = TXFMT_NUMBER;
-                codePos_ = uint16_t(pc);
-                opCode_ = op;
-                if (!std::isfinite(sum)) {
-                    stackPos_ = uint16_t(pos);
-                    CheckFloatingPoint(true);
-                    return;
-                }
-                // A count and a range were taken: the number fits.
-                std::memcpy(stack + pos, &sum, sizeof sum);
-                stack[pos + 8] = TXSTACK_NUMBER;
-                sp = pos + kSizeNumber;
-                const int e = error;
-                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
-                    stackPos_ = uint16_t(sp);
                     CheckFloatingPoint();
                     if (errorWord_ != 0) return;
                 }

@@ -682,6 +682,13 @@ TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
         "=F1+0",
         "=SUMME(A1:A3)",
         "=SUMME(A6:A9)",
+        // Conditions next to where rounding makes them 0 or 1.
+        "=WENN(A8-0,000001;1;2)",
+        "=WENN(A13-0,000001;1;2)",
+        "=WENN(A13+0,000001;1;2)",
+        "=WENN(A3-0,5;1;2)",
+        "=WENN(0,999999;1;2)",
+        "=WENN(-1E-300;1;2)",
     };
     // Column F: a chain of 60 cells, F1 = F2+1 and so on, read first from
     // column C: one nested run per cell until the 50th interpreter is
@@ -748,6 +755,8 @@ TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
     EXPECT_EQ(inTheLoop[50].error, TXERR_STACKFULL);
     EXPECT_EQ(inTheLoop[51].value, 3.0);
     EXPECT_EQ(inTheLoop[52].value, 2 + 1 + 0.5 + 36526);
+    const double ifs[] = {2.0, 1.0, 2.0, 2.0, 1.0, 2.0};
+    for (size_t i = 0; i < std::size(ifs); ++i) EXPECT_EQ(inTheLoop[53 + i].value, ifs[i]) << formulas[53 + i];
     EXPECT_EQ(TxFormulaInterpreter::GetInterpreterCount(), 0u);
 }
 
