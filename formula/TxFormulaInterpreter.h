@@ -3,7 +3,10 @@
 // A formula cell runs its code through RunFormula, which keeps one
 // interpreter per nesting depth for every run at that depth; other callers
 // (BASIC, add-ins, the goal seek, tests) make a TxFormulaInterpreter on
-// their stack, call Interpret and destroy it. The interpreter keeps a value
+// their stack, call Interpret and destroy it. The recalculation's pass over
+// a column (TxFormulaCell::Pass) runs its formulas through RunFormulaInPass,
+// which leaves saving and restoring the error word, errno and the
+// floating-point flags to the pass, once for all of them. The interpreter keeps a value
 // stack of typed entries; the handler of each opcode pops its operands and
 // pushes its result. The loop runs the commonest cases itself (pushes,
 // + - * /, the comparisons, WENN and SUMME of one range over numbers) as
