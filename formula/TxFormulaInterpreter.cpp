@@ -63,6 +63,12 @@ void ClearWatchedFlags() {
     if (TestFlags(kWatchedFlags)) feclearexcept(kWatchedFlags);
 }
 
+// Counts the moments after which a table the loop looked up may be gone:
+// every handler the loop calls, every nested run it starts and every pass
+// begun or ended. A run of a pass takes over the table of the run before
+// it when the count did not move since.
+uint32_t gTableEpoch = 0;
+
 // The value stacks of the runs under way. Runs nest strictly (a nested run
 // ends before the run that started it goes on), so the buffer of each depth
 // is kept for the next run at that depth and no run allocates.
@@ -284,6 +290,7 @@ template <bool kPass>
     in->tempCount_ = 0;
     in->tempLast_ = TXINTERP_NOSLOT;
     in->textBuffer_[0] = 0;
+    in->inPass_ = kPass;
 
     in->Run();
     result.kind = TXRESULT_NUMBER;
@@ -329,12 +336,14 @@ void TxFormulaInterpreter::RunFormulaInPass(TxCellDocument* doc, const uint8_t* 
 }
 
 void TxFormulaInterpreter::BeginPass(TxFormulaPassState& state) {
+    ++gTableEpoch;
     state.error = errorWord_;
     state.errnoValue = errno;
     state.fpFlags = TestFlags(kWatchedFlags);
 }
 
 void TxFormulaInterpreter::EndPass(const TxFormulaPassState& state) {
+    ++gTableEpoch;
     errorWord_ = state.error;
     ClearWatchedFlags();
     if (state.fpFlags != 0) feraiseexcept(state.fpFlags);
@@ -415,12 +424,17 @@ struct TxLoopCells {
     TxCellDocument* doc;
     uint16_t tab = 0xFFFF;
     const TxTable* table = nullptr;
+    // Where a run of a pass leaves its look-ups for the next run.
+    TxFormulaInterpreter::KeptTable* keep = nullptr;
+
+    void Look(uint16_t t) {
+        table = doc->GetTable(t);
+        tab = t;
+        if (keep) *keep = {t, table, doc, gTableEpoch};
+    }
 
     [[gnu::always_inline]] TxCell* At(uint16_t col, uint16_t row, uint16_t t) {
-        if (t != tab) {
-            table = doc->GetTable(t);
-            tab = t;
-        }
+        if (t != tab) Look(t);
         if (!table) return doc->GetCell(col, row, t);
         // TxTable::GetCell with the column's first probe in line.
         if (!ValidColRow(col, row)) return nullptr;
@@ -429,7 +443,10 @@ struct TxLoopCells {
         return column->GetCell(row);
     }
     // Before a handler that might change what the tables hold.
-    void Forget() { tab = 0xFFFF; }
+    void Forget() {
+        tab = 0xFFFF;
+        ++gTableEpoch;
+    }
 };
 
 // The number of the cell a single reference names (its column, row and
@@ -498,10 +515,7 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
     c2 = std::min(c2, TX_MAXCOL);
     r1 = std::min(r1, TX_MAXROW);
     r2 = std::min(r2, TX_MAXROW);
-    if (t1 != loopCells.tab) {
-        loopCells.table = loopCells.doc->GetTable(t1);
-        loopCells.tab = t1;
-    }
+    if (t1 != loopCells.tab) loopCells.Look(t1);
     const TxTable* table = loopCells.table;
     if (!table) return false;
     double total = 0.0;
@@ -566,6 +580,16 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
     uint32_t pc = codePos_;
     uint32_t sp = stackPos_;
     TxLoopCells cells{doc_};
+    // A run of a pass starts with the table the run before it looked up
+    // last, unless a table may have gone since, and leaves its own look-ups
+    // for the next one.
+    if (inPass_) {
+        if (kept_.epoch == gTableEpoch && kept_.doc == doc_) {
+            cells.tab = kept_.tab;
+            cells.table = kept_.table;
+        }
+        cells.keep = &kept_;
+    }
     for (;;) {
         if (pc + 2 > codeLen) {
             // The code ran out without its end opcode.

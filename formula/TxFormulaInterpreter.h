@@ -327,6 +327,15 @@ public:
     // Handler of opcode 0: pushes the constant or reference behind it.
     void PushConstant();
 
+    // A table the loop looked up, with the document and the count of
+    // moments after which a table may be gone.
+    struct KeptTable {
+        uint16_t tab = 0xFFFF;
+        const TxTable* table = nullptr;
+        TxCellDocument* doc = nullptr;
+        uint32_t epoch = 0;
+    };
+
 private:
     struct PooledTag {};
     // An object of the depth pool of RunFormula: counted only while it runs.
@@ -382,6 +391,10 @@ private:
     static constexpr uint16_t kNoCachedTab = 0xFFFF;
     mutable uint16_t cacheTab_ = kNoCachedTab;
     mutable const TxTable* cacheTable_ = nullptr;
+    // The run belongs to a pass (RunFormulaInPass), and the table its loop
+    // looked up last, for the pass's next run at this depth.
+    bool inPass_ = false;
+    KeptTable kept_;
     uint16_t stackPos_ = 0;
     uint16_t codePos_ = 0;
     uint16_t opCode_ = 0;

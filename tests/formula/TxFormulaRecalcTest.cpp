@@ -494,6 +494,36 @@ TEST_F(TxFormulaRecalcTest, TableReferencesFollowInsertedAndDeletedTables) {
     EXPECT_EQ(Error(0, 0), TXERR_BADTABLE);
 }
 
+// Deletes table 2 of the document once, while a formula runs.
+TxDocument* gDeleteIn = nullptr;
+void TrueDeletingATable(TxFormulaInterpreter& in) {
+    if (gDeleteIn) {
+        gDeleteIn->DeleteTable(1);
+        gDeleteIn = nullptr;
+    }
+    in.PushDouble(1.0);
+}
+
+TEST_F(TxFormulaRecalcTest, AFormulaAfterOneThatDeletedATableReadsTheRightTable) {
+    // The pass's runs keep the table they looked up for the next formula:
+    // not past a handler that may have changed the tables. The third
+    // formula's table 4 becomes table 3 where the first one's table 3 was.
+    doc.MakeTable(1);
+    doc.MakeTable(2);
+    doc.MakeTable(3);
+    Set(0, 0, "5", 2);
+    Set(0, 0, "9", 3);
+    Set(0, 0, "=Tabelle3.A1+0");
+    Set(0, 1, "=WAHR()");
+    Set(0, 2, "=Tabelle4.A1+0");
+    TxScopedOpHandler deleting(TXOP_TRUE, &TrueDeletingATable);
+    gDeleteIn = &doc;
+    Recalc();
+    ASSERT_EQ(doc.GetTableCount(), 3u);
+    EXPECT_EQ(Value(0, 0), 5.0);
+    EXPECT_EQ(Value(0, 2), 9.0);
+}
+
 TEST_F(TxFormulaRecalcTest, NamedRangeUses) {
     auto* names = new TxNamedRangeList(4, 4, doc.GetFormulaContext());
     doc.SetRangeName(names);
