@@ -79,6 +79,32 @@
 // the engine call, the format test), the pushes about 95, the loop's head
 // and dispatch about 95, the operators about 65, and the column passes
 // (marking every formula dirty, then running the dirty ones) about 25.
+//
+// Later once more (same counts, 15 interleaved rounds beside the build
+// before on a machine loaded 11 to 15 deep): 976 -> 899 instructions per
+// formula; 9.1 ms -> 8.9 ms at best, medians 14.0 ms -> 13.3 ms (in a
+// quieter set of rounds 9.7 -> 9.9 and 11.2 -> 10.9: the time goes to
+// cache misses on the cells, which fewer instructions hardly change). A
+// column's dirty formulas now run in one pass (TxFormulaCell::Pass): the
+// document's and engine's tests, the result record and the saving of
+// errno, error word and floating-point flags happen once per column, each
+// formula still starting from a clean state; a run of the pass starts with
+// the table the run before it looked up (unless a handler, a nested run or
+// a pass came between); WENN decides its branch without the rounding call;
+// a single reference reads its cell through the column's first probe in
+// line. Of the 899: the SUMME walks about 220 (10 per range cell: the
+// cell's kind, its state word and value, the add; about 25 per SUMME to
+// find the range), the loop of the pass's runs about 355 (pushes, the
+// loop's head and dispatch, the operators, and about 80 for the single
+// references' cell reads), the interpreter's set-up, result and tear-down
+// about 110 (20 of them the call's register saves), the cell's own part
+// about 105 (its tests, its state and result, the call of the pass's run
+// function), the nested runs about 75 (one formula in ten computes a cell
+// to its right; those still go through the engine and save and restore
+// everything) and the column passes about 25. What would reach 800: the
+// nested runs through the pass as well (the outer run's flags must then
+// be kept apart), fewer stores in the set-up of a run, and cells whose
+// kind and state a range walk reads with one load.
 
 #include <algorithm>
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/TxAttrItems.h"
 #include "core/TxAttrRuns.h"
@@ -871,10 +872,15 @@ void TxColumn::SetDirtyAll() {
 }
 
 void TxColumn::InterpretAll() {
-    // Cells that a formula read before computed then.
+    // Cells that a formula read before computed then. The pass is begun
+    // at the first dirty formula: a column without one costs nothing more.
+    std::optional<TxFormulaCell::Pass> pass;
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(CellAt(i)))
-            if (f->GetDirty()) f->Interpret(0, 0);
+            if (f->GetDirty()) {
+                if (!pass) pass.emplace(doc_);
+                pass->Run(*f);
+            }
 }
 
 void TxColumn::CompileAll() {

@@ -41,9 +41,8 @@ TxFormulaCell::TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, ui
 
 TxFormulaCell::TxFormulaCell(TxCellDocument* targetDoc, const TxFormulaCell& source)
     : TxCell(source, CELLTYPE_FORMULA), text_(source.text_), value_(source.value_), refState_(source.refState_),
-      state_(source.state_), col_(source.col_),
-      row_(source.row_), tab_(source.tab_), doc_(targetDoc), formatKey_(source.formatKey_),
-      matrixMode_(source.matrixMode_), matrix_(source.matrix_) {
+      state_(source.state_), col_(source.col_), row_(source.row_), tab_(source.tab_), doc_(targetDoc),
+      formatKey_(source.formatKey_), matrixMode_(source.matrixMode_), matrix_(source.matrix_) {
     SetCode(source.code_, source.GetCodeLen());
     // A cell of an undo or clip document was never compiled there: without
     // its reference state later insertions would pass it by.
@@ -190,29 +189,23 @@ void TxFormulaCell::CompileRPN() {
     text_ = String();
 }
 
-void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
-    if (!Computes()) return;
-    if (state_.running) {
-        // Met again while it runs: a circular reference. The outer run of
-        // this cell keeps the code.
-        state_.error = TXERR_CIRCULAR;
-        return;
-    }
-    TxFormulaEngine* const engine = Engine();
-    if (!rpn_ || !doc_ || !engine) return;
+[[gnu::always_inline]] inline void TxFormulaCell::RunCode(TxFormulaEngine& engine, TxFormulaPassRun passRun,
+                                                          TxFormulaRunResult& result, uint16_t cols, uint16_t rows) {
     state_.running = 1;
-    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_) engine->GetMatrixSize(matrix_.get(), rows, cols);
+    if (matrixMode_ == MM_ORIGIN && cols == 0 && rows == 0 && matrix_) engine.GetMatrixSize(matrix_.get(), rows, cols);
     if (matrix_) matrix_.reset();
 
     // A nested read of this cell while it runs sets 522 here; any other code
     // from before is replaced by this run's.
     const uint16_t oldError = state_.error;
     state_.error = 0;
-    TxFormulaRunResult result;
     result.formatKey = formatKey_;
     {
         RunDepthGuard depth;
-        engine->Interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+        if (passRun)
+            passRun(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
+        else
+            engine.Interpret(doc_, rpn_, rpnLen_, col_, row_, tab_, result);
     }
 
     state_.changed = result.error != oldError;
@@ -239,7 +232,48 @@ void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
     // changed only its error.
     if (result.matrix) matrix_ = std::move(result.matrix);
     if (matrixMode_ == MM_ORIGIN && !matrix_ && rows != 0 && cols != 0)
-        matrix_ = engine->MakeFilledMatrix(rows, cols, state_.isValue != 0, value_, text_);
+        matrix_ = engine.MakeFilledMatrix(rows, cols, state_.isValue != 0, value_, text_);
+}
+
+void TxFormulaCell::Interpret(uint16_t cols, uint16_t rows) {
+    if (!Computes()) return;
+    if (state_.running) {
+        // Met again while it runs: a circular reference. The outer run of
+        // this cell keeps the code.
+        state_.error = TXERR_CIRCULAR;
+        return;
+    }
+    TxFormulaEngine* const engine = Engine();
+    if (!rpn_ || !doc_ || !engine) return;
+    TxFormulaRunResult result;
+    RunCode(*engine, nullptr, result, cols, rows);
+}
+
+TxFormulaCell::Pass::Pass(TxCellDocument* doc) : doc_(doc) {
+    engine_ = Engine();
+    if (doc_ && doc_->IsComputing() && engine_) run_ = engine_->BeginPass(saved_);
+}
+
+TxFormulaCell::Pass::~Pass() {
+    if (run_) engine_->EndPass(saved_);
+}
+
+void TxFormulaCell::Pass::Run(TxFormulaCell& cell) {
+    if (!run_ || cell.doc_ != doc_) {
+        cell.Interpret(0, 0);
+        return;
+    }
+    // Interpret's tests but those of the pass.
+    if (cell.state_.running) {
+        cell.state_.error = TXERR_CIRCULAR;
+        return;
+    }
+    if (!cell.rpn_) return;
+    // The record as a new one starts; a text is set with every text result.
+    result_.kind = 1;
+    result_.number = 0.0;
+    result_.error = 0;
+    cell.RunCode(*engine_, run_, result_, 0, 0);
 }
 
 void TxFormulaCell::InterpretIfNeededSlow() {

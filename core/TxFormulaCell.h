@@ -18,6 +18,7 @@
 
 #include "core/TxCell.h"
 #include "core/TxErrorCode.h"
+#include "core/TxFormulaEngine.h"
 #include "rtools/String.h"
 
 class ObStream;
@@ -83,6 +84,28 @@ public:
     // Every caller but the matrix code passes 0, 0.
     void Interpret(uint16_t cols = 0, uint16_t rows = 0);
 
+    // A recalculation pass over cells of one document (the dirty formulas
+    // of a column): Run does what Interpret(0, 0) does, but the document's
+    // and engine's tests, the result record and the interpreter's saving
+    // and restoring of its program-wide state happen once for the pass.
+    class Pass {
+    public:
+        explicit Pass(TxCellDocument* doc);
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+        ~Pass();
+        void Run(TxFormulaCell& cell);
+
+    private:
+        TxCellDocument* doc_;
+        TxFormulaEngine* engine_ = nullptr;
+        // Null when the document computes nothing or the engine runs no
+        // passes: every cell then runs through Interpret.
+        TxFormulaPassRun run_ = nullptr;
+        TxFormulaPassState saved_;
+        TxFormulaRunResult result_;
+    };
+
     // These compute a dirty cell first when the document calculates
     // automatically or a running formula reads the cell; read while the cell
     // runs they report 522.
@@ -126,7 +149,8 @@ public:
     // once, as the three calls would.
     bool GetNumberResult(double& value, uint16_t& error) {
         InterpretIfNeeded();
-        if (!state_.isValue && (state_.error == 0 || (state_.error == TXERR_RANGERESULT && !text_.IsEmpty()))) return false;
+        if (!state_.isValue && (state_.error == 0 || (state_.error == TXERR_RANGERESULT && !text_.IsEmpty())))
+            return false;
         value = (state_.error == 0 || state_.error == TXERR_RANGERESULT) ? value_ : 0.0;
         error = state_.error == TXERR_RANGERESULT ? 0 : state_.error;
         return true;
@@ -218,6 +242,10 @@ private:
     }
     // The rule for a running or dirty cell.
     void InterpretIfNeededSlow();
+    // Interpret once its tests passed: runs the code through the engine (or
+    // the pass's run function) into result, whose formatKey it sets.
+    void RunCode(TxFormulaEngine& engine, TxFormulaPassRun passRun, TxFormulaRunResult& result, uint16_t cols,
+                 uint16_t rows);
     void FreeCode();
     void FreeRPN();
 

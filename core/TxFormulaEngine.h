@@ -25,6 +25,19 @@ struct TxFormulaRunResult {
     std::shared_ptr<TxMatrix> matrix;
 };
 
+// What a recalculation pass saved when it began (the error word, errno and
+// the floating-point flags), for its end to put back.
+struct TxFormulaPassState {
+    uint16_t error = 0;
+    int errnoValue = 0;
+    int fpFlags = 0;
+};
+
+// The run of one formula inside a pass: Interpret without the virtual call
+// and without the saving and restoring that the pass does once.
+using TxFormulaPassRun = void (*)(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                                  uint16_t tab, TxFormulaRunResult& result);
+
 // The position of table t after table from moved to position to: the moved
 // table lands at to, the tables between step back or forward by one.
 constexpr uint16_t TxMovedTab(uint16_t t, uint16_t from, uint16_t to) {
@@ -95,6 +108,17 @@ public:
     // Runs the RPN code for the formula at (col, row, tab) of the document.
     virtual void Interpret(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
                            uint16_t tab, TxFormulaRunResult& result) = 0;
+    // A pass over many formulas (the dirty ones of a column): BeginPass
+    // saves into state what every run would save and restore and answers
+    // the function that runs one formula of the pass, as Interpret does;
+    // each run still starts from a clean state. EndPass puts back what
+    // BeginPass saved. Passes nest (a formula may start another). An
+    // engine without passes answers null: its Interpret runs them.
+    virtual TxFormulaPassRun BeginPass(TxFormulaPassState& state) {
+        (void)state;
+        return nullptr;
+    }
+    virtual void EndPass(const TxFormulaPassState& state) { (void)state; }
     // A matrix of rows x cols whose every element is the number (isValue) or
     // the text; null when it cannot be made (more than 8191 elements, no
     // memory). For a matrix origin whose run gave a single value.

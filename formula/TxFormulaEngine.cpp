@@ -197,6 +197,13 @@ public:
         TxFormulaInterpreter::RunFormula(doc, rpn, rpnLen, col, row, tab, result);
     }
 
+    TxFormulaPassRun BeginPass(TxFormulaPassState& state) override {
+        TxFormulaInterpreter::BeginPass(state);
+        return &TxFormulaInterpreter::RunFormulaInPass;
+    }
+
+    void EndPass(const TxFormulaPassState& state) override { TxFormulaInterpreter::EndPass(state); }
+
     std::shared_ptr<TxMatrix> MakeFilledMatrix(uint16_t rows, uint16_t cols, bool isValue, double number,
                                                const String& text) override {
         std::unique_ptr<TxMatrix> m = TxMatrix::Make(rows, cols);

@@ -63,6 +63,12 @@ void ClearWatchedFlags() {
     if (TestFlags(kWatchedFlags)) feclearexcept(kWatchedFlags);
 }
 
+// Counts the moments after which a table the loop looked up may be gone:
+// every handler the loop calls, every nested run it starts and every pass
+// begun or ended. A run of a pass takes over the table of the run before
+// it when the count did not move since.
+uint32_t gTableEpoch = 0;
+
 // The value stacks of the runs under way. Runs nest strictly (a nested run
 // ends before the run that started it goes on), so the buffer of each depth
 // is kept for the next run at that depth and no run allocates.
@@ -224,8 +230,10 @@ void TxFormulaInterpreter::Finish() {
     --interpreterCount_;
 }
 
-void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
-                                      uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
+template <bool kPass>
+[[gnu::always_inline]] inline void TxFormulaInterpreter::RunPooled(TxCellDocument* doc, const uint8_t* rpn,
+                                                                   uint16_t rpnLen, uint16_t col, uint16_t row,
+                                                                   uint16_t tab, TxFormulaRunResult& result) {
     // The interpreter this run would make is the 50th.
     if (interpreterCount_ + 1u >= TXINTERP_MAXINTERPRETERS) {
         result.kind = TXRESULT_NUMBER;
@@ -252,11 +260,13 @@ void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, u
         }
     }
     ++gPoolDepth;
-    // What the constructor saves and Interpret sets up, in one.
+    // What the constructor saves and Interpret sets up, in one. In a pass
+    // the pass saved the error word and errno; the flags a run before left
+    // (an underflow is no fault) are cleared here all the same.
     int& err = errno;
-    const uint16_t savedError = errorWord_;
+    const uint16_t savedError = kPass ? 0 : errorWord_;
     const int savedFlags = TestFlags(kWatchedFlags);
-    const int savedErrno = err;
+    const int savedErrno = kPass ? 0 : err;
     ++interpreterCount_;
     in->doc_ = doc;
     in->code_ = rpn;
@@ -280,6 +290,7 @@ void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, u
     in->tempCount_ = 0;
     in->tempLast_ = TXINTERP_NOSLOT;
     in->textBuffer_[0] = 0;
+    in->inPass_ = kPass;
 
     in->Run();
     result.kind = TXRESULT_NUMBER;
@@ -297,17 +308,46 @@ void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, u
     if (!in->fault_ && !(in->runFormatType_ == TXFMT_NUMBER && result.formatKey == NF_KEY_STANDARD))
         in->MergeFormatType(result.formatKey);
 
-    // What the destructor puts back.
+    // What the destructor puts back (in a pass the pass does most of it).
     in->stack_ = nullptr;
     if (in->tempMatrices_) in->tempMatrices_.reset();
-    errorWord_ = savedError;
-    if (in->fault_ || savedFlags != 0) {
-        ClearWatchedFlags();
-        if (savedFlags != 0) feraiseexcept(savedFlags);
+    if constexpr (kPass) {
+        if (in->fault_) ClearWatchedFlags();
+    } else {
+        errorWord_ = savedError;
+        if (in->fault_ || savedFlags != 0) {
+            ClearWatchedFlags();
+            if (savedFlags != 0) feraiseexcept(savedFlags);
+        }
+        err = savedErrno;
     }
-    err = savedErrno;
     --interpreterCount_;
     --gPoolDepth;
+}
+
+void TxFormulaInterpreter::RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
+                                      uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
+    RunPooled<false>(doc, rpn, rpnLen, col, row, tab, result);
+}
+
+void TxFormulaInterpreter::RunFormulaInPass(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col,
+                                            uint16_t row, uint16_t tab, TxFormulaRunResult& result) {
+    RunPooled<true>(doc, rpn, rpnLen, col, row, tab, result);
+}
+
+void TxFormulaInterpreter::BeginPass(TxFormulaPassState& state) {
+    ++gTableEpoch;
+    state.error = errorWord_;
+    state.errnoValue = errno;
+    state.fpFlags = TestFlags(kWatchedFlags);
+}
+
+void TxFormulaInterpreter::EndPass(const TxFormulaPassState& state) {
+    ++gTableEpoch;
+    errorWord_ = state.error;
+    ClearWatchedFlags();
+    if (state.fpFlags != 0) feraiseexcept(state.fpFlags);
+    errno = state.errnoValue;
 }
 
 NumberFormatter* TxFormulaInterpreter::GetFormatter() const { return doc_ ? doc_->GetFormatter() : nullptr; }
@@ -384,16 +424,29 @@ struct TxLoopCells {
     TxCellDocument* doc;
     uint16_t tab = 0xFFFF;
     const TxTable* table = nullptr;
+    // Where a run of a pass leaves its look-ups for the next run.
+    TxFormulaInterpreter::KeptTable* keep = nullptr;
+
+    void Look(uint16_t t) {
+        table = doc->GetTable(t);
+        tab = t;
+        if (keep) *keep = {t, table, doc, gTableEpoch};
+    }
 
     [[gnu::always_inline]] TxCell* At(uint16_t col, uint16_t row, uint16_t t) {
-        if (t != tab) {
-            table = doc->GetTable(t);
-            tab = t;
-        }
-        return table ? table->GetCell(col, row) : doc->GetCell(col, row, t);
+        if (t != tab) Look(t);
+        if (!table) return doc->GetCell(col, row, t);
+        // TxTable::GetCell with the column's first probe in line.
+        if (!ValidColRow(col, row)) return nullptr;
+        const TxColumn* column = table->GetColumn(col);
+        if (row < column->GetCount() && column->GetEntryRow(row) == row) return column->GetEntryCell(row);
+        return column->GetCell(row);
     }
     // Before a handler that might change what the tables hold.
-    void Forget() { tab = 0xFFFF; }
+    void Forget() {
+        tab = 0xFFFF;
+        ++gTableEpoch;
+    }
 };
 
 // The number of the cell a single reference names (its column, row and
@@ -462,10 +515,7 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
     c2 = std::min(c2, TX_MAXCOL);
     r1 = std::min(r1, TX_MAXROW);
     r2 = std::min(r2, TX_MAXROW);
-    if (t1 != loopCells.tab) {
-        loopCells.table = loopCells.doc->GetTable(t1);
-        loopCells.tab = t1;
-    }
+    if (t1 != loopCells.tab) loopCells.Look(t1);
     const TxTable* table = loopCells.table;
     if (!table) return false;
     double total = 0.0;
@@ -530,6 +580,16 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
     uint32_t pc = codePos_;
     uint32_t sp = stackPos_;
     TxLoopCells cells{doc_};
+    // A run of a pass starts with the table the run before it looked up
+    // last, unless a table may have gone since, and leaves its own look-ups
+    // for the next one.
+    if (inPass_) {
+        if (kept_.epoch == gTableEpoch && kept_.doc == doc_) {
+            cells.tab = kept_.tab;
+            cells.table = kept_.table;
+        }
+        cells.keep = &kept_;
+    }
     for (;;) {
         if (pc + 2 > codeLen) {
             // The code ran out without its end opcode.
@@ -596,7 +656,39 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
             if (errorWord_ != 0) return;
             continue;
         }
-        if (loopOps) {
+        if (loopOps && op == TXOP_SUM) {
+            // SUMME of one range of one table whose cells are numbers,
+            // current formulas holding numbers without an error and
+            // cells without a number (passed over): the handler's walk
+            // in the same order, in one loop. Any other cell (a formula
+            // to compute or holding an error) leaves the whole range to
+            // the handler; nothing was changed before.
+            uint32_t pos = sp;
+            double sum;
+            if (!subTotal_ && SumOneRange(stack, pos, sum, cells)) {
+                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
+                    runFormatType_ = TXFMT_NUMBER;
+                codePos_ = uint16_t(pc);
+                opCode_ = op;
+                if (!std::isfinite(sum)) {
+                    stackPos_ = uint16_t(pos);
+                    CheckFloatingPoint(true);
+                    return;
+                }
+                // A count and a range were taken: the number fits.
+                std::memcpy(stack + pos, &sum, sizeof sum);
+                stack[pos + 8] = TXSTACK_NUMBER;
+                sp = pos + kSizeNumber;
+                const int e = error;
+                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
+                    stackPos_ = uint16_t(sp);
+                    CheckFloatingPoint();
+                    if (errorWord_ != 0) return;
+                }
+                continue;
+            }
+        } else if (loopOps) {
+            // The other opcodes of the loop lie between 1 and 32.
             switch (op) {
             case TXOP_END:
                 codePos_ = uint16_t(pc);
@@ -689,9 +781,14 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                 const uint8_t* block = code + pc + 1;
                 branches_[branchCount_++] = TxReadWord(block + 2 * (n - 1));
                 sp = pos;
-                // Rounded to the nearest integer, halves upwards.
-                const double k = std::floor(condition + 0.5);
-                pc = TxReadWord(block + (k != 0 ? 0 : 2));
+                // Rounded to the nearest integer, halves upwards, the
+                // condition is 0 exactly when condition + 0.5 lies in
+                // [0, 1): floor's answer without its call. NaN is not 0;
+                // the quiet comparisons raise no flag for it, as floor
+                // raises none.
+                const double h = condition + 0.5;
+                const bool zero = std::isgreaterequal(h, 0.0) && std::isless(h, 1.0);
+                pc = TxReadWord(block + (zero ? 2 : 0));
                 // WENN resets the running type and sets none.
                 runFormatType_ = TXFMT_NUMBER;
                 const int e = error;
@@ -699,37 +796,6 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                     codePos_ = uint16_t(pc);
                     stackPos_ = uint16_t(sp);
                     opCode_ = op;
-                    CheckFloatingPoint();
-                    if (errorWord_ != 0) return;
-                }
-                continue;
-            }
-            case TXOP_SUM: {
-                // SUMME of one range of one table whose cells are numbers,
-                // current formulas holding numbers without an error and
-                // cells without a number (passed over): the handler's walk
-                // in the same order, in one loop. Any other cell (a formula
-                // to compute or holding an error) leaves the whole range to
-                // the handler; nothing was changed before.
-                uint32_t pos = sp;
-                double sum;
-                if (subTotal_ || !SumOneRange(stack, pos, sum, cells)) break;
-                if (runFormatType_ == TXFMT_LOGICAL || runFormatType_ == TXFMT_PLAINNUMBER)
-                    runFormatType_ = TXFMT_NUMBER;
-                codePos_ = uint16_t(pc);
-                opCode_ = op;
-                if (!std::isfinite(sum)) {
-                    stackPos_ = uint16_t(pos);
-                    CheckFloatingPoint(true);
-                    return;
-                }
-                // A count and a range were taken: the number fits.
-                std::memcpy(stack + pos, &sum, sizeof sum);
-                stack[pos + 8] = TXSTACK_NUMBER;
-                sp = pos + kSizeNumber;
-                const int e = error;
-                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
-                    stackPos_ = uint16_t(sp);
                     CheckFloatingPoint();
                     if (errorWord_ != 0) return;
                 }

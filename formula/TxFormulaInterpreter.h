@@ -3,7 +3,10 @@
 // A formula cell runs its code through RunFormula, which keeps one
 // interpreter per nesting depth for every run at that depth; other callers
 // (BASIC, add-ins, the goal seek, tests) make a TxFormulaInterpreter on
-// their stack, call Interpret and destroy it. The interpreter keeps a value
+// their stack, call Interpret and destroy it. The recalculation's pass over
+// a column (TxFormulaCell::Pass) runs its formulas through RunFormulaInPass,
+// which leaves saving and restoring the error word, errno and the
+// floating-point flags to the pass, once for all of them. The interpreter keeps a value
 // stack of typed entries; the handler of each opcode pops its operands and
 // pushes its result. The loop runs the commonest cases itself (pushes,
 // + - * /, the comparisons, WENN and SUMME of one range over numbers) as
@@ -60,6 +63,7 @@ class TxCellDocument;
 class TxFormulaInterpreter;
 class TxMatrix;
 class TxTable;
+struct TxFormulaPassState;
 struct TxFormulaRunResult;
 
 // Kinds of value stack entries; TXSTACK_NONE is GetTopType's answer for an
@@ -162,6 +166,14 @@ public:
     // refuses it. result.formatKey holds the cell's key on entry.
     static void RunFormula(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
                            uint16_t tab, TxFormulaRunResult& result);
+    // A recalculation pass: BeginPass saves the error word, errno and the
+    // floating-point flags once, RunFormulaInPass runs one formula as
+    // RunFormula does but leaves them to the pass (each run still starts
+    // with no error, errno 0 and clean flags), EndPass puts them back.
+    static void BeginPass(TxFormulaPassState& state);
+    static void RunFormulaInPass(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                                 uint16_t tab, TxFormulaRunResult& result);
+    static void EndPass(const TxFormulaPassState& state);
 
     // --- The program-wide error word
     // Stores the code unless an error is stored already (0 stores nothing).
@@ -315,12 +327,25 @@ public:
     // Handler of opcode 0: pushes the constant or reference behind it.
     void PushConstant();
 
+    // A table the loop looked up, with the document and the count of
+    // moments after which a table may be gone.
+    struct KeptTable {
+        uint16_t tab = 0xFFFF;
+        const TxTable* table = nullptr;
+        TxCellDocument* doc = nullptr;
+        uint32_t epoch = 0;
+    };
+
 private:
     struct PooledTag {};
     // An object of the depth pool of RunFormula: counted only while it runs.
     explicit TxFormulaInterpreter(PooledTag);
     // What the destructor puts back.
     void Finish();
+    // RunFormula (kPass false) and RunFormulaInPass (true).
+    template <bool kPass>
+    static void RunPooled(TxCellDocument* doc, const uint8_t* rpn, uint16_t rpnLen, uint16_t col, uint16_t row,
+                          uint16_t tab, TxFormulaRunResult& result);
     // The cell at the address through the table of the last table looked
     // up (the document's own look-up where it hands out no tables).
     TxCell* CellAt(uint16_t col, uint16_t row, uint16_t tab) const;
@@ -366,6 +391,10 @@ private:
     static constexpr uint16_t kNoCachedTab = 0xFFFF;
     mutable uint16_t cacheTab_ = kNoCachedTab;
     mutable const TxTable* cacheTable_ = nullptr;
+    // The run belongs to a pass (RunFormulaInPass), and the table its loop
+    // looked up last, for the pass's next run at this depth.
+    bool inPass_ = false;
+    KeptTable kept_;
     uint16_t stackPos_ = 0;
     uint16_t codePos_ = 0;
     uint16_t opCode_ = 0;

@@ -1,6 +1,8 @@
 // Formula cells in a real document: computing on demand and depth-first, the
 // recalculation passes, circular references, kept texts, copies and the
 // reference updates after inserted cells and tables.
+#include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <iterator>
 #include <string>
@@ -249,6 +251,60 @@ TEST_F(TxFormulaRecalcTest, RecalculationRunsEachCellOnce) {
     TxReplaceOpHandler(TXOP_ADD, gRealAdd);
 }
 
+// A handler that leaves what no run may pass on: WAHR() is marked as unable
+// to raise a floating-point fault, so the loop does not test it.
+int gLeftErrno = 0;
+int gLeftFlag = 0;
+void TrueLeavingState(TxFormulaInterpreter& in) {
+    if (gLeftErrno != 0) errno = gLeftErrno;
+    if (gLeftFlag != 0) feraiseexcept(gLeftFlag);
+    in.PushDouble(1.0);
+}
+
+TEST_F(TxFormulaRecalcTest, EachFormulaOfAPassStartsCleanAndThePassPutsBackWhatItFound) {
+    // The recalculation saves errno, the error word and the floating-point
+    // flags once per pass: a formula that leaves errno or a flag behind
+    // must not make the next one of the column fail, and the caller finds
+    // its own state again afterwards.
+    struct Row {
+        const char* what;
+        int leftErrno;
+        int leftFlag;
+    } rows[] = {
+        {"errno of a domain error", EDOM, 0},
+        {"errno of a range error", ERANGE, 0},
+        {"a division by zero flag", 0, FE_DIVBYZERO},
+        {"an invalid-operation flag", 0, FE_INVALID},
+        {"an underflow flag", 0, FE_UNDERFLOW},
+    };
+    TxScopedOpHandler leaving(TXOP_TRUE, &TrueLeavingState);
+    Set(0, 0, "=WAHR()");
+    Set(0, 1, "=SIN(0)");
+    Set(0, 2, "=WAHR()");
+    Set(0, 3, "=WURZEL(4)");
+    Set(0, 4, "=WENN(A1;1;2)+LN(1)");
+    for (const Row& r : rows) {
+        gLeftErrno = r.leftErrno;
+        gLeftFlag = r.leftFlag;
+        feclearexcept(FE_ALL_EXCEPT);
+        feraiseexcept(FE_INEXACT);
+        errno = EINTR;
+        Recalc();
+        const int flags = fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW | FE_UNDERFLOW | FE_INEXACT);
+        const int err = errno;
+        gLeftErrno = 0;
+        gLeftFlag = 0;
+        feclearexcept(FE_ALL_EXCEPT);
+        EXPECT_EQ(err, EINTR) << r.what;
+        EXPECT_EQ(flags, FE_INEXACT) << r.what;
+        const double want[] = {1.0, 0.0, 1.0, 2.0, 1.0};
+        for (uint16_t row = 0; row < std::size(want); ++row) {
+            EXPECT_EQ(Error(0, row), 0) << r.what << ", row " << row + 1;
+            EXPECT_EQ(Value(0, row), want[row]) << r.what << ", row " << row + 1;
+        }
+    }
+}
+
 TEST_F(TxFormulaRecalcTest, AllReadersSeeTheValueAVolatileCellKeeps) {
     // A1 reads B1 before the pass reaches column B.
     Set(0, 0, "=B1");
@@ -436,6 +492,36 @@ TEST_F(TxFormulaRecalcTest, TableReferencesFollowInsertedAndDeletedTables) {
     EXPECT_EQ(Value(0, 0), 14.0);
     ASSERT_TRUE(doc.DeleteTable(3));
     EXPECT_EQ(Error(0, 0), TXERR_BADTABLE);
+}
+
+// Deletes table 2 of the document once, while a formula runs.
+TxDocument* gDeleteIn = nullptr;
+void TrueDeletingATable(TxFormulaInterpreter& in) {
+    if (gDeleteIn) {
+        gDeleteIn->DeleteTable(1);
+        gDeleteIn = nullptr;
+    }
+    in.PushDouble(1.0);
+}
+
+TEST_F(TxFormulaRecalcTest, AFormulaAfterOneThatDeletedATableReadsTheRightTable) {
+    // The pass's runs keep the table they looked up for the next formula:
+    // not past a handler that may have changed the tables. The third
+    // formula's table 4 becomes table 3 where the first one's table 3 was.
+    doc.MakeTable(1);
+    doc.MakeTable(2);
+    doc.MakeTable(3);
+    Set(0, 0, "5", 2);
+    Set(0, 0, "9", 3);
+    Set(0, 0, "=Tabelle3.A1+0");
+    Set(0, 1, "=WAHR()");
+    Set(0, 2, "=Tabelle4.A1+0");
+    TxScopedOpHandler deleting(TXOP_TRUE, &TrueDeletingATable);
+    gDeleteIn = &doc;
+    Recalc();
+    ASSERT_EQ(doc.GetTableCount(), 3u);
+    EXPECT_EQ(Value(0, 0), 5.0);
+    EXPECT_EQ(Value(0, 2), 9.0);
 }
 
 TEST_F(TxFormulaRecalcTest, NamedRangeUses) {
@@ -626,6 +712,13 @@ TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
         "=F1+0",
         "=SUMME(A1:A3)",
         "=SUMME(A6:A9)",
+        // Conditions next to where rounding makes them 0 or 1.
+        "=WENN(A8-0,000001;1;2)",
+        "=WENN(A13-0,000001;1;2)",
+        "=WENN(A13+0,000001;1;2)",
+        "=WENN(A3-0,5;1;2)",
+        "=WENN(0,999999;1;2)",
+        "=WENN(-1E-300;1;2)",
     };
     // Column F: a chain of 60 cells, F1 = F2+1 and so on, read first from
     // column C: one nested run per cell until the 50th interpreter is
@@ -692,6 +785,8 @@ TEST_F(TxFormulaRecalcTest, TheLoopsOwnOperatorsGiveWhatTheirHandlersGive) {
     EXPECT_EQ(inTheLoop[50].error, TXERR_STACKFULL);
     EXPECT_EQ(inTheLoop[51].value, 3.0);
     EXPECT_EQ(inTheLoop[52].value, 2 + 1 + 0.5 + 36526);
+    const double ifs[] = {2.0, 1.0, 2.0, 2.0, 1.0, 2.0};
+    for (size_t i = 0; i < std::size(ifs); ++i) EXPECT_EQ(inTheLoop[53 + i].value, ifs[i]) << formulas[53 + i];
     EXPECT_EQ(TxFormulaInterpreter::GetInterpreterCount(), 0u);
 }
 
