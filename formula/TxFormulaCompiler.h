@@ -271,5 +271,5 @@ private:
     uint16_t expansions_ = 0;
 
     uint8_t buffer_[TXCODE_MAXLEN];  // own code buffer
-    uint8_t work_[TXCODE_MAXLEN];    // the parser's copy of the token code
+    uint8_t work_[TXCODE_MAXLEN];    // the token code with its range names put in
 };

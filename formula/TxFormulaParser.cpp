@@ -66,13 +66,15 @@ void TxFormulaCompiler::CompileRPN(const uint8_t* tokens, uint16_t tokenLength, 
     rpnLength_ = 0;
     depth_ = 0;
     expansions_ = 0;
+    // The token code is read where it is; the first range name to expand
+    // moves it into work_ (ExpandName), where names are put in.
     code_ = work_;
     codeLength_ = 0;
     readPos_ = 0;
     if (rpn == nullptr || tokenLength >= TXCODE_MAXLEN)
         SetError(TXERR_CODETOOLONG);
     else if (tokens != nullptr && tokenLength != 0) {
-        std::memmove(work_, tokens, tokenLength);
+        code_ = const_cast<uint8_t*>(tokens);
         codeLength_ = tokenLength;
     }
     prevOp_ = TXOP_OPEN;
@@ -216,7 +218,8 @@ bool TxFormulaCompiler::ExpandName(uint16_t index) {
         SetError(TXERR_CODETOOLONG);
         return false;
     }
-    std::memmove(code_ + wrapped, code_ + readPos_, rest);
+    std::memmove(work_ + wrapped, code_ + readPos_, rest);
+    code_ = work_;
     TxWriteWord(code_, TXOP_OPEN);
     std::memcpy(code_ + TXTOKEN_LEN_PLAIN, nameCode, f);
     TxWriteWord(code_ + TXTOKEN_LEN_PLAIN + f, TXOP_CLOSE);
