@@ -55,6 +55,12 @@ uint8_t BinaryLevel(uint16_t op) { return op < kBinaryLevels.size() ? kBinaryLev
 
 }  // namespace
 
+void TxFormulaCompiler::ResetForRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab) {
+    Init(buffer_, 0, context, col, row, tab);
+    readOnly_ = false;
+    error_ = TXERR_NONE;
+}
+
 void TxFormulaCompiler::CompileRPN(const uint8_t* tokens, uint16_t tokenLength, uint8_t* rpn, uint16_t& rpnLength,
                                    uint8_t& subtotal, int16_t& refState, uint16_t& error) {
     uint8_t* savedCode = code_;
