@@ -18,7 +18,7 @@
 //
 // Then the load (load average 9-15, medians of 9 interleaved rounds): 106 ->
 // 91 ms (250 -> 293 MB/s; 87 ms, 305 MB/s, in the quietest round), the
-// streams alone 89 -> 76 ms; callgrind: 447 M -> 393 M instructions. The
+// streams alone 89 -> 76 ms; callgrind: 447 M -> 394 M instructions. The
 // walks after the load (compiling and marking the formulas) pass over the
 // columns that never held a formula; the RPN code is made by one compiler
 // kept for the thread, reading the token code where it is; a formula
@@ -30,7 +30,7 @@
 //   35 ms for the disk, so the save ends a few ms after the disk's own synced
 //   write of 26.5 MB, which takes 60-85 ms here (310-440 MB/s). A durable
 //   save at 400 MB/s is just possible on this disk, in a quiet moment.
-// - load: of the 393 M instructions, the cells take most: 2.3 M cells made
+// - load: of the 394 M instructions, the cells take most: 2.3 M cells made
 //   one by one, 97 M in the cell allocator (with a page fault per 4 KB of
 //   new cells: a fifth of the wall time is the kernel's, mapping pages), and
 //   107 M in the column's reading loop around them. The 100,000 formulas

@@ -138,6 +138,12 @@ void TxFormulaCompiler::ReadToken() {
             SetParsePlain(TXOP_END);
             return;
         }
+        // A last byte holds no opcode (the code is read where it lies: its
+        // end is the end of the block).
+        if (uint32_t(readPos_) + 2 > codeLength_) {
+            SetError(TXERR_BADOPERAND);
+            continue;
+        }
         const uint8_t* const p = code_ + readPos_;
         const uint16_t op = TxReadWord(p);
         if (op == TXOP_NAME) {
