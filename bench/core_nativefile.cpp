@@ -18,7 +18,9 @@
 //
 // Then the load (load average 9-15, medians of 9 interleaved rounds): 106 ->
 // 91 ms (250 -> 293 MB/s; 87 ms, 305 MB/s, in the quietest round), the
-// streams alone 89 -> 76 ms; callgrind: 447 M -> 394 M instructions. The
+// streams alone 89 -> 76 ms (7 rounds at load average 7-11: 98 -> 85 ms,
+// 270 -> 312 MB/s, the streams 82 -> 71 ms); callgrind: 447 M -> 394 M
+// instructions. The
 // walks after the load (compiling and marking the formulas) pass over the
 // columns that never held a formula; the RPN code is made by one compiler
 // kept for the thread, reading the token code where it is; a formula
