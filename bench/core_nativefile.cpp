@@ -20,11 +20,10 @@
 // 91 ms (250 -> 293 MB/s; 87 ms, 305 MB/s, in the quietest round), the
 // streams alone 89 -> 76 ms (7 rounds at load average 7-11: 98 -> 85 ms,
 // 270 -> 312 MB/s, the streams 82 -> 71 ms); callgrind: 447 M -> 394 M
-// instructions. The
-// walks after the load (compiling and marking the formulas) pass over the
-// columns that never held a formula; the RPN code is made by one compiler
-// kept for the thread, reading the token code where it is; a formula
-// record is taken straight from the stream's buffer.
+// instructions. The walks after the load (compiling and marking the
+// formulas) pass over the columns that never held a formula; the RPN code
+// is made by one compiler kept for the thread, reading the token code where
+// it is; a formula record is taken straight from the stream's buffer.
 //
 // What stands in the way of 400 MB/s:
 // - save: the disk. The new file must be on the disk before it replaces the
