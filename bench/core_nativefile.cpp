@@ -16,20 +16,33 @@
 // zeroing (opening the file's storage 12 -> 6 ms); repeated texts of a
 // column share one block; formulas compile into one buffer.
 //
+// Then the load (load average 9-15, medians of 9 interleaved rounds): 106 ->
+// 91 ms (250 -> 293 MB/s; 87 ms, 305 MB/s, in the quietest round), the
+// streams alone 89 -> 76 ms (7 rounds at load average 7-11: 98 -> 85 ms,
+// 270 -> 312 MB/s, the streams 82 -> 71 ms); callgrind: 447 M -> 394 M
+// instructions. The walks after the load (compiling and marking the
+// formulas) pass over the columns that never held a formula; the RPN code
+// is made by one compiler kept for the thread, reading the token code where
+// it is; a formula record is taken straight from the stream's buffer.
+//
 // What stands in the way of 400 MB/s:
 // - save: the disk. The new file must be on the disk before it replaces the
 //   old one; encoding takes 30 ms of the save, and the sync then waits some
 //   35 ms for the disk, so the save ends a few ms after the disk's own synced
 //   write of 26.5 MB, which takes 60-85 ms here (310-440 MB/s). A durable
 //   save at 400 MB/s is just possible on this disk, in a quiet moment.
-// - load: of the 447 M instructions, the 100,000 formulas take 158 M (the
-//   compilation of their stored code again, about 640 instructions each in
-//   the formula compiler, 360 in the cell around it, and three blocks made
-//   per cell), making the 2.3 M cells 97 M in the cell allocator (with a
-//   page fault per 4 KB of new cells), and after the load two walks over
-//   all 2.3 M cells (TxDocument::CompileAll and SetDirty, 41 M, about a
-//   tenth of the time: each reads every cell's type from memory; a column
-//   that counted its formula cells would pass over the value columns).
+// - load: of the 394 M instructions, the cells take most: 2.3 M cells made
+//   one by one, 97 M in the cell allocator (with a page fault per 4 KB of
+//   new cells: a fifth of the wall time is the kernel's, mapping pages), and
+//   107 M in the column's reading loop around them. The 100,000 formulas
+//   take 144 M: 420 instructions each parsing "=1" into RPN code (the
+//   descent through the operator levels, the tokens read and put), 140 in
+//   the engine around it, 360 in the cell (the RPN code's block of malloc
+//   takes 180 of them), 320 reading the record (its code's block another
+//   180) and 200 for the cell's own block. Copying the file's stream into
+//   the reader's buffer takes 26 M (the 26.5 MB copied once more). One
+//   block for a formula's two codes and a cell arena would take most of the
+//   rest; the parse itself is near what a descent of six levels costs.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>

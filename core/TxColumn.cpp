@@ -867,6 +867,9 @@ void TxColumn::CollectStrings(uint16_t row1, uint16_t row2, TxStrCollection& str
 // Formula cells
 
 void TxColumn::SetDirtyAll() {
+    // A column that never held a formula (most of a loaded table) is not
+    // walked: it has none to mark.
+    if (!mayHoldFormulas_) return;
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(CellAt(i))) f->SetDirty();
 }
@@ -884,6 +887,7 @@ void TxColumn::InterpretAll() {
 }
 
 void TxColumn::CompileAll() {
+    if (!mayHoldFormulas_) return;
     for (uint16_t i = 0; i < count_; ++i)
         if (TxFormulaCell* f = AsFormula(CellAt(i))) f->CompileRPN();
 }

@@ -138,6 +138,26 @@ bool TxEditCell::Store(ObStream& stream) const {
 TxFormulaCell::TxFormulaCell(TxCellDocument* doc, uint16_t col, uint16_t row, uint16_t tab, ObStream& stream,
                              bool hasNote)
     : TxCell(CELLTYPE_FORMULA), col_(col), row_(row), tab_(tab), doc_(doc) {
+    // A record of token code that passes every check below (nearly all) is
+    // taken straight from the stream's buffer; any other is read field by
+    // field from the same place, with its error.
+    const uint8_t* p = nullptr;
+    uint32_t avail = stream.PeekBuffered(p, 3);
+    if (avail >= 3 && !(p[0] & TX_FORMULA_STORED_TEXT) && (p[0] & kMatrixModeMask) <= MM_FORMULA) {
+        const uint16_t n = uint16_t(p[1] | (p[2] << 8));
+        if (n >= 2 && n < kMaxCodeLen && avail < 3u + n) avail = stream.PeekBuffered(p, 3u + n);
+        if (n >= 2 && n < kMaxCodeLen && avail >= 3u + n && p[3 + n - 2] == kEndToken && p[3 + n - 1] == 0) {
+            if (uint8_t* code = static_cast<uint8_t*>(ObAlloc(n))) {
+                std::memcpy(code, p + 3, n);
+                matrixMode_ = p[0] & kMatrixModeMask;
+                stream.SkipBuffered(3u + n);
+                code_ = code;
+                codeLen_ = n;
+                if (hasNote) LoadNote(*this, stream);
+                return;
+            }
+        }
+    }
     uint8_t mode = 0;
     uint16_t len = 0;
     stream >> mode >> len;

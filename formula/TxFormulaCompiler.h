@@ -123,6 +123,9 @@ public:
     uint16_t CompileText(const String& text, TxFormulaCode& out);
 
     // ---- parser
+    // Makes the compiler one for another cell with its error cleared, as if
+    // made anew for CompileRPN: a compiler kept for many compilations.
+    void ResetForRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab);
     // RPN code of a token code into rpn (2048 bytes). All outputs are always
     // written; after an error rpnLength is meaningless. subtotal is 1 when
     // the formula uses opcode 266; refState 0 without references, -1 with
@@ -271,5 +274,5 @@ private:
     uint16_t expansions_ = 0;
 
     uint8_t buffer_[TXCODE_MAXLEN];  // own code buffer
-    uint8_t work_[TXCODE_MAXLEN];    // the parser's copy of the token code
+    uint8_t work_[TXCODE_MAXLEN];    // the token code with its range names put in
 };

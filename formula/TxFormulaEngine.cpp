@@ -31,9 +31,12 @@ public:
 
     uint16_t CompileRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab, const uint8_t* code,
                         uint16_t len, std::vector<uint8_t>& rpn, uint8_t& subTotal, int16_t& refState) override {
-        // Straight from the cell's code into a buffer on the stack.
+        // Straight from the cell's code into a buffer on the stack, by one
+        // compiler made once (a load compiles every formula in turn; the
+        // compilation calls nothing that compiles).
         if (len != 0 && (code == nullptr || len > TXCODE_MAXLEN)) return TXERR_CODETOOLONG;
-        TxFormulaCompiler compiler(context, col, row, tab);
+        static thread_local TxFormulaCompiler compiler(static_cast<const TxFormulaContext*>(nullptr), 0, 0, 0);
+        compiler.ResetForRPN(context, col, row, tab);
         uint8_t out[TXCODE_MAXLEN];
         uint16_t length = 0;
         uint16_t error = TXERR_NONE;

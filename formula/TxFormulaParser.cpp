@@ -55,6 +55,12 @@ uint8_t BinaryLevel(uint16_t op) { return op < kBinaryLevels.size() ? kBinaryLev
 
 }  // namespace
 
+void TxFormulaCompiler::ResetForRPN(const TxFormulaContext* context, uint16_t col, uint16_t row, uint16_t tab) {
+    Init(buffer_, 0, context, col, row, tab);
+    readOnly_ = false;
+    error_ = TXERR_NONE;
+}
+
 void TxFormulaCompiler::CompileRPN(const uint8_t* tokens, uint16_t tokenLength, uint8_t* rpn, uint16_t& rpnLength,
                                    uint8_t& subtotal, int16_t& refState, uint16_t& error) {
     uint8_t* savedCode = code_;
@@ -66,13 +72,15 @@ void TxFormulaCompiler::CompileRPN(const uint8_t* tokens, uint16_t tokenLength, 
     rpnLength_ = 0;
     depth_ = 0;
     expansions_ = 0;
+    // The token code is read where it is; the first range name to expand
+    // moves it into work_ (ExpandName), where names are put in.
     code_ = work_;
     codeLength_ = 0;
     readPos_ = 0;
     if (rpn == nullptr || tokenLength >= TXCODE_MAXLEN)
         SetError(TXERR_CODETOOLONG);
     else if (tokens != nullptr && tokenLength != 0) {
-        std::memmove(work_, tokens, tokenLength);
+        code_ = const_cast<uint8_t*>(tokens);
         codeLength_ = tokenLength;
     }
     prevOp_ = TXOP_OPEN;
@@ -129,6 +137,12 @@ void TxFormulaCompiler::ReadToken() {
         if (error_ != TXERR_NONE || readPos_ >= codeLength_) {
             SetParsePlain(TXOP_END);
             return;
+        }
+        // A last byte holds no opcode (the code is read where it lies: its
+        // end is the end of the block).
+        if (uint32_t(readPos_) + 2 > codeLength_) {
+            SetError(TXERR_BADOPERAND);
+            continue;
         }
         const uint8_t* const p = code_ + readPos_;
         const uint16_t op = TxReadWord(p);
@@ -216,7 +230,8 @@ bool TxFormulaCompiler::ExpandName(uint16_t index) {
         SetError(TXERR_CODETOOLONG);
         return false;
     }
-    std::memmove(code_ + wrapped, code_ + readPos_, rest);
+    std::memmove(work_ + wrapped, code_ + readPos_, rest);
+    code_ = work_;
     TxWriteWord(code_, TXOP_OPEN);
     std::memcpy(code_ + TXTOKEN_LEN_PLAIN, nameCode, f);
     TxWriteWord(code_ + TXTOKEN_LEN_PLAIN + f, TXOP_CLOSE);

@@ -380,6 +380,8 @@ TEST_F(FormulaCompiler, MalformedTokenCode) {
         {"jump in token code", {1, 0, 2, 0}, TXERR_BADOPCODE},
         {"empty", {}, TXERR_OPERANDEXPECTED},
         {"no end token", {0, 0, 0, 7}, 0},
+        {"one byte", {2}, TXERR_BADOPERAND},
+        {"a byte after a constant", {0, 0, 0, 7, 2}, TXERR_BADOPERAND},
     };
     for (const Row& row : rows) {
         uint16_t error = 0xFFFF;
