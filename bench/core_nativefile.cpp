@@ -43,6 +43,15 @@
 //   the reader's buffer takes 26 M (the 26.5 MB copied once more). One
 //   block for a formula's two codes and a cell arena would take most of the
 //   rest; the parse itself is near what a descent of six levels costs.
+//
+// With the cell arena beside it (Release build, a quiet machine, three runs
+// of 3 iterations): save 44-45 ms (557-569 MB/s; the disk's own synced
+// write 46-53 ms), load 77-80 ms (315-327 MB/s), the streams alone 25-30 ms
+// to save and 63-64 ms to load; callgrind, one load 411 M instructions. The
+// arena makes each cell with fewer page faults but about as many
+// instructions; the load's remaining time is the cells' making, the
+// formulas' two code blocks and the copy of the stream into the reader's
+// buffer.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
