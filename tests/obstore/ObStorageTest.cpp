@@ -312,6 +312,31 @@ TEST(ObStorageTest, DamagedFilesFailToOpen) {
 
 namespace {
 
+// While it lives the kernel refuses every write past 64 KB, as a full disk
+// does. The signal that would end the program is ignored, so the write
+// answers the error.
+class SmallFileLimit {
+public:
+    SmallFileLimit() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+        if (getrlimit(RLIMIT_FSIZE, &old_) != 0) return;
+        struct rlimit small = old_;
+        small.rlim_cur = 65536;
+        set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~SmallFileLimit() {
+        if (set_) setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, handler_);
+    }
+    SmallFileLimit(const SmallFileLimit&) = delete;
+    SmallFileLimit& operator=(const SmallFileLimit&) = delete;
+    bool IsSet() const { return set_; }
+
+private:
+    void (*handler_)(int);
+    struct rlimit old_ {};
+    bool set_ = false;
+};
+
 // A storage big enough that writing it runs into a small file size limit.
 void AddBigStream(ObStorage& storage) {
     auto big = storage.OpenStream("TabrixDocument", MODE_READWRITE | STREAM_TRUNC);
@@ -335,18 +360,13 @@ TEST(ObStorageTest, FailedWriteLeavesOldFileByteIdentical) {
     ASSERT_TRUE(storage.IsOpen());
     AddBigStream(storage);
 
-    // The kernel refuses every write past 64 KB: the new file cannot be
-    // written whole. The signal that would end the program is ignored, so
-    // the write answers the error.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 65536;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool committed = storage.Commit();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    // The new file cannot be written whole.
+    bool committed = false;
+    {
+        SmallFileLimit limit;
+        ASSERT_TRUE(limit.IsSet());
+        committed = storage.Commit();
+    }
 
     EXPECT_FALSE(committed);
     EXPECT_EQ(storage.GetError(), ERRCODE_IO_CANTWRITE);
@@ -610,19 +630,15 @@ TEST(ObStorageTest, FailedWriterLeavesOldFile) {
          }},
         {"a full disk", ERRCODE_IO_CANTWRITE,
          [](ObStorageWriter& w, const std::vector<uint8_t>& b) {
-             // The kernel refuses every write past 64 KB (the signal that
-             // would end the program ignored): the file cannot be written.
-             struct rlimit old {};
-             ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-             auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-             struct rlimit small = old;
-             small.rlim_cur = 65536;
-             ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-             ObStream& s = w.NewStream("TabrixDocument");
-             for (int k = 0; k < 4; ++k) PutInChunks(s, b);
-             const bool committed = w.Commit();
-             setrlimit(RLIMIT_FSIZE, &old);
-             std::signal(SIGXFSZ, oldHandler);
+             // The file cannot be written.
+             bool committed = false;
+             {
+                 SmallFileLimit limit;
+                 ASSERT_TRUE(limit.IsSet());
+                 ObStream& s = w.NewStream("TabrixDocument");
+                 for (int k = 0; k < 4; ++k) PutInChunks(s, b);
+                 committed = w.Commit();
+             }
              EXPECT_FALSE(committed);
          }},
     };
