@@ -591,8 +591,8 @@ KovQueryBrowseViewSh::KovQueryBrowseViewSh(KovObject& rObject, uint32_t nId, Kov
     aLast_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_CURSOR_LAST); });
     aSend_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_QRY_UPDATE); });
     aAlternative_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_QRY_ALTERNATIVE); });
-    aSend_.Enable((rDoc.GetSendPermissions() & 1) != 0);
-    aAlternative_.Enable((rDoc.GetSendPermissions() & 2) != 0);
+    aSend_.Enable(MaySend(KOV_SID_QRY_UPDATE));
+    aAlternative_.Enable(MaySend(KOV_SID_QRY_ALTERNATIVE));
     aRowField_.SetMaxTextLen(10);
     // A row number typed (from 1) goes to that row; 0 and other texts do nothing.
     aRowField_.SetModifyHdl([this](Edit& r) {
@@ -652,7 +652,7 @@ void KovQueryBrowseViewSh::Execute(uint16_t nSlot, const PlxItemSet* pArgs) {
     }
     case KOV_SID_QRY_UPDATE:
     case KOV_SID_QRY_ALTERNATIVE: {
-        if (!(rDoc_.GetSendPermissions() & (nSlot == KOV_SID_QRY_UPDATE ? 1 : 2))) return;
+        if (!MaySend(nSlot)) return;
         auto& rRows = *rDoc_.GetRowSelection();
         auto& rColumns = *rDoc_.GetColumnSelection();
         rRows.clear();
@@ -676,9 +676,7 @@ void KovQueryBrowseViewSh::GetState(PlxItemSet& rSet) const {
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (n == KOV_SID_DIRECT_SQL)
             rSet.DisableItem(n);
-        else if (n == KOV_SID_QRY_UPDATE && !(rDoc_.GetSendPermissions() & 1))
-            rSet.DisableItem(n);
-        else if (n == KOV_SID_QRY_ALTERNATIVE && !(rDoc_.GetSendPermissions() & 2))
+        else if (!MaySend(n))
             rSet.DisableItem(n);
     }
 }

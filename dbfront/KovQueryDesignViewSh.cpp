@@ -12,24 +12,11 @@ namespace {
 // Texts of lists 15516 and 15517.
 enum : uint16_t { TXT_CLEAR = 1, TXT_ALTERNATIVE = 2, TXT_SEND = 3, TXT_ADD = 4 };
 
-void SendState(const KovQueryDocSh& rDoc, PlxItemSet& rSet) {
+// The send slots as the caller allowed them; no direct SQL in a design.
+void DesignState(const KovQueryViewSh& rView, PlxItemSet& rSet) {
     PlxWhichIterator aIter(rSet);
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich())
-        if ((n == KOV_SID_QRY_UPDATE && !(rDoc.GetSendPermissions() & 1)) ||
-            (n == KOV_SID_QRY_ALTERNATIVE && !(rDoc.GetSendPermissions() & 2)) || n == KOV_SID_DIRECT_SQL)
-            rSet.DisableItem(n);
-}
-
-// Sends what the view wrote back; a query that failed its check is not
-// sent, the user sees why.
-void Send(KovQueryDocSh& rDoc, uint16_t nSlot) {
-    if (!(rDoc.GetSendPermissions() & (nSlot == KOV_SID_QRY_ALTERNATIVE ? 2 : 1))) return;
-    rDoc.GetRowSelection()->clear();
-    if (!rDoc.IsRunOk()) {
-        rDoc.ShowStatus();
-        return;
-    }
-    rDoc.SendQueryToCaller(nSlot == KOV_SID_QRY_ALTERNATIVE);
+        if (n == KOV_SID_DIRECT_SQL || !rView.MaySend(n)) rSet.DisableItem(n);
 }
 
 }  // namespace
@@ -53,8 +40,8 @@ KovQueryGraphicDesignViewSh::KovQueryGraphicDesignViewSh(KovObject& rObject, uin
     aClear_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_CLEAR_SQL); });
     aAlternative_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_QRY_ALTERNATIVE); });
     aSend_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_QRY_UPDATE); });
-    aSend_.Enable(rDoc.GetSendPermissions() & 1);
-    aAlternative_.Enable(rDoc.GetSendPermissions() & 2);
+    aSend_.Enable(MaySend(KOV_SID_QRY_UPDATE));
+    aAlternative_.Enable(MaySend(KOV_SID_QRY_ALTERNATIVE));
     FillViewTabBar();
     SetLayout(LayoutBox()
                   .Add(*pWindow_)
@@ -83,14 +70,14 @@ void KovQueryGraphicDesignViewSh::Execute(uint16_t nSlot) {
     case KOV_SID_QRY_UPDATE:
     case KOV_SID_QRY_ALTERNATIVE:
         Commit();
-        Send(GetDocSh(), nSlot);
+        if (MaySend(nSlot)) GetDocSh().SendCheckedQuery(nSlot == KOV_SID_QRY_ALTERNATIVE);
         return;
     default:
         return;
     }
 }
 
-void KovQueryGraphicDesignViewSh::GetState(PlxItemSet& rSet) const { SendState(GetDocSh(), rSet); }
+void KovQueryGraphicDesignViewSh::GetState(PlxItemSet& rSet) const { DesignState(*this, rSet); }
 
 void KovQueryGraphicDesignViewSh::Notify(PlxBroadcaster&, const PlxHint& rHint) {
     const auto* pHint = dynamic_cast<const PlxIdHint*>(&rHint);
@@ -115,8 +102,8 @@ KovQuerySimpleDesignViewSh::KovQuerySimpleDesignViewSh(KovObject& rObject, uint3
     aClear_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_CLEAR_SQL); });
     aAlternative_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_QRY_ALTERNATIVE); });
     aSend_.SetClickHdl([this](PushButton&) { Execute(KOV_SID_QRY_UPDATE); });
-    aSend_.Enable(rDoc.GetSendPermissions() & 1);
-    aAlternative_.Enable(rDoc.GetSendPermissions() & 2);
+    aSend_.Enable(MaySend(KOV_SID_QRY_UPDATE));
+    aAlternative_.Enable(MaySend(KOV_SID_QRY_ALTERNATIVE));
     FillViewTabBar();
     SetLayout(LayoutBox()
                   .Add(*pForm_)
@@ -142,14 +129,14 @@ void KovQuerySimpleDesignViewSh::Execute(uint16_t nSlot) {
     case KOV_SID_QRY_UPDATE:
     case KOV_SID_QRY_ALTERNATIVE:
         Commit();
-        Send(GetDocSh(), nSlot);
+        if (MaySend(nSlot)) GetDocSh().SendCheckedQuery(nSlot == KOV_SID_QRY_ALTERNATIVE);
         return;
     default:
         return;
     }
 }
 
-void KovQuerySimpleDesignViewSh::GetState(PlxItemSet& rSet) const { SendState(GetDocSh(), rSet); }
+void KovQuerySimpleDesignViewSh::GetState(PlxItemSet& rSet) const { DesignState(*this, rSet); }
 
 void KovQuerySimpleDesignViewSh::Notify(PlxBroadcaster&, const PlxHint& rHint) {
     const auto* pHint = dynamic_cast<const PlxIdHint*>(&rHint);

@@ -242,6 +242,15 @@ void KovQueryDocSh::SendQueryToCaller(bool bAlternative) {
     pCaller_->Execute(bAlternative ? KOV_SID_QRY_ALTERNATIVE : KOV_SID_QRY_UPDATE, PLX_CALL_SYNCHRON, &aArgs);
 }
 
+void KovQueryDocSh::SendCheckedQuery(bool bAlternative) {
+    GetRowSelection()->clear();
+    if (!bRunOk_) {
+        ShowStatus();
+        return;
+    }
+    SendQueryToCaller(bAlternative);
+}
+
 uint16_t KovQueryDocSh::GetViewId(uint16_t nMode) {
     return nMode >= KOV_VIEW_SIMPLE && nMode <= KOV_VIEW_BROWSE ? uint16_t(nMode + 109) : 0;
 }

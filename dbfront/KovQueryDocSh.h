@@ -103,6 +103,10 @@ public:
     void RunQuery();
     // The back channel (above); nothing without a successful check or a caller.
     void SendQueryToCaller(bool bAlternative);
+    // What a view's send button does after committing its text: the query
+    // without selected rows to the caller, or, when its check failed, the
+    // status shown and nothing sent.
+    void SendCheckedQuery(bool bAlternative);
 
     static uint16_t GetViewId(uint16_t nMode);
     uint16_t GetViewModeId() const { return GetViewId(nViewMode_); }

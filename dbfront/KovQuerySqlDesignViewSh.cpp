@@ -79,6 +79,12 @@ void KovQueryViewSh::SetDefaultSize() {
                       std::max(aOwn.height, int32_t(aFrame.height * 3 / 4))));
 }
 
+bool KovQueryViewSh::MaySend(uint16_t nSlot) const {
+    if (nSlot == KOV_SID_QRY_UPDATE) return (rDoc_.GetSendPermissions() & 1) != 0;
+    if (nSlot == KOV_SID_QRY_ALTERNATIVE) return (rDoc_.GetSendPermissions() & 2) != 0;
+    return true;
+}
+
 // ---- KovQuerySqlDesignViewSh
 
 KovQuerySqlDesignViewSh::KovQuerySqlDesignViewSh(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc)
@@ -132,20 +138,11 @@ void KovQuerySqlDesignViewSh::Execute(uint16_t nSlot) {
         UpdateButtons();
         return;
     case KOV_SID_QRY_UPDATE:
-    case KOV_SID_QRY_ALTERNATIVE: {
-        PlxItemSet aState(rDoc_.GetTablePool(), nSlot, nSlot);
-        GetState(aState);
-        if (aState.GetItemState(nSlot) == PLX_ITEM_DISABLED) return;
+    case KOV_SID_QRY_ALTERNATIVE:
+        if (!MaySend(nSlot)) return;
         CommitText();
-        rDoc_.GetRowSelection()->clear();
-        // A text that failed its check is not sent: the user sees why.
-        if (!rDoc_.IsRunOk()) {
-            rDoc_.ShowStatus();
-            return;
-        }
-        rDoc_.SendQueryToCaller(nSlot == KOV_SID_QRY_ALTERNATIVE);
+        rDoc_.SendCheckedQuery(nSlot == KOV_SID_QRY_ALTERNATIVE);
         return;
-    }
     default:
         return;
     }
@@ -156,18 +153,14 @@ void KovQuerySqlDesignViewSh::GetState(PlxItemSet& rSet) const {
     for (uint16_t n = aIter.FirstWhich(); n; n = aIter.NextWhich()) {
         if (n == KOV_SID_DIRECT_SQL)
             rSet.Put(PlxBoolItem(KOV_SID_DIRECT_SQL, rDoc_.IsDirectSql()));
-        else if (n == KOV_SID_QRY_UPDATE && !(rDoc_.GetSendPermissions() & 1))
-            rSet.DisableItem(n);
-        else if (n == KOV_SID_QRY_ALTERNATIVE && !(rDoc_.GetSendPermissions() & 2))
+        else if (!MaySend(n))
             rSet.DisableItem(n);
     }
 }
 
 void KovQuerySqlDesignViewSh::UpdateButtons() {
-    PlxItemSet aState(rDoc_.GetTablePool(), KOV_SID_QRY_UPDATE, KOV_SID_QRY_ALTERNATIVE);
-    GetState(aState);
-    aSend_.Enable(aState.GetItemState(KOV_SID_QRY_UPDATE) != PLX_ITEM_DISABLED);
-    aAlternative_.Enable(aState.GetItemState(KOV_SID_QRY_ALTERNATIVE) != PLX_ITEM_DISABLED);
+    aSend_.Enable(MaySend(KOV_SID_QRY_UPDATE));
+    aAlternative_.Enable(MaySend(KOV_SID_QRY_ALTERNATIVE));
     aDirect_.Check(rDoc_.IsDirectSql());
 }
 

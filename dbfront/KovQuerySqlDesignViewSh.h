@@ -69,6 +69,9 @@ public:
     void SelectViewTab(uint16_t nTab);
     // What the view writes into the document before it goes (hint 8).
     virtual void Commit() {}
+    // Whether the caller allowed the slot: 12201 send permission bit 1,
+    // 12207 bit 2; every other slot is allowed.
+    bool MaySend(uint16_t nSlot) const;
     Window* GetViewWindow() override { return this; }
 
     void KeyInput(const KeyEvent& rEvt) override;

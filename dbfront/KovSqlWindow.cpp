@@ -48,12 +48,7 @@ KovSqlWindow::KovSqlWindow(KovObject& rObject, uint32_t nId, KovQueryDocSh& rDoc
     aDirect_.SetClickHdl([this](CheckBox& r) { rDoc_.SetDirectSql(r.IsChecked()); });
     aSend_.SetClickHdl([this](PushButton&) {
         CommitText();
-        rDoc_.GetRowSelection()->clear();
-        if (!rDoc_.IsRunOk()) {
-            rDoc_.ShowStatus();
-            return;
-        }
-        rDoc_.SendQueryToCaller(false);
+        rDoc_.SendCheckedQuery(false);
     });
     aCheck_.SetClickHdl([this](PushButton&) {
         CommitText();
