@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "app/TxDocShell.h"
 #include "basic/MdBasicManager.h"
@@ -95,29 +94,23 @@ bool TxRunMacro(TxDocShell& rShell, BASICMANAGER& rManager, const String& rLibra
 }
 
 bool TxRunMacroByName(TxDocShell& rShell, const String& rName, Window* pParent) {
-    std::vector<String> aParts;
-    const std::string aText(rName.GetStr(), rName.Len());
-    for (size_t nAt = 0;;) {
-        const size_t nDot = aText.find('.', nAt);
-        aParts.push_back(String(aText.data() + nAt, uint16_t((nDot == std::string::npos ? aText.size() : nDot) - nAt)));
-        if (nDot == std::string::npos) break;
-        nAt = nDot + 1;
-    }
-    if (aParts.size() > 3) return false;
-    const String aMethod = aParts.back();
+    const uint16_t nParts = rName.GetTokenCount('.');
+    if (nParts > 3) return false;
+    const String aMethod = rName.GetToken(nParts - 1, '.');
+    const String aModule = nParts >= 2 ? rName.GetToken(nParts - 2, '.') : String();
     for (BASICMANAGER* pManager : {&rShell.GetBasicManager(), &TxGetAppBasicManager()}) {
         MONDREL* pLib = pManager->GETLIB(uint16_t(0));
-        if (aParts.size() == 3) {
-            pLib = pManager->GETLIB(aParts[0]);
-            if (!pLib && aParts[0].EqualsIgnoreCase(pManager->GETLIB(uint16_t(0))->GetName()))
+        if (nParts == 3) {
+            const String aLibrary = rName.GetToken(0, '.');
+            pLib = pManager->GETLIB(aLibrary);
+            if (!pLib && aLibrary.EqualsIgnoreCase(pManager->GETLIB(uint16_t(0))->GetName()))
                 pLib = pManager->GETLIB(uint16_t(0));
         }
         if (!pLib) continue;
         MDXARRAY& rModules = pLib->GetModules();
         for (uint32_t i = 0; i < rModules.Count(); ++i) {
             auto* pModule = dynamic_cast<MDMODULE*>(rModules.Get(i));
-            if (!pModule || (aParts.size() >= 2 && !pModule->GetName().EqualsIgnoreCase(aParts[aParts.size() - 2])))
-                continue;
+            if (!pModule || (nParts >= 2 && !pModule->GetName().EqualsIgnoreCase(aModule))) continue;
             if (!pModule->GetImage() && pModule->GetSource().IsEmpty()) continue;
             if (pModule->GetImage() && !pModule->FIND(aMethod, MDXCLASS_METHOD)) continue;
             return TxRunMacro(rShell, *pManager, pLib->GetName(), pModule->GetName(), aMethod, pParent);
