@@ -424,15 +424,9 @@ void MultiLineEdit::SetLineColors(LineColors fn) {
 
 std::vector<TextColorSpan> MultiLineEdit::GetLineColors(uint16_t nLine) const {
     if (!fnColors_) return {};
-    const std::string aText(GetText().GetStr(), GetText().Len());
-    size_t nAt = 0;
-    for (uint16_t i = 0; i < nLine; ++i) {
-        nAt = aText.find('\n', nAt);
-        if (nAt == std::string::npos) return {};
-        ++nAt;
-    }
-    const size_t nEnd = std::min(aText.find('\n', nAt), aText.size());
-    return fnColors_(String(aText.data() + nAt, uint16_t(nEnd - nAt)));
+    const String& aText = GetText();
+    if (nLine >= aText.GetTokenCount('\n')) return {};
+    return fnColors_(aText.GetToken(nLine, '\n'));
 }
 
 // ---- number fields
