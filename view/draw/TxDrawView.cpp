@@ -27,6 +27,18 @@ TxObjectPictureFn& ObjectPictureFn() {
     return fn;
 }
 
+// The repeat of a resize from one rectangle to another: the width and the
+// height as the fractions a / b and c / d.
+DrawRepeat ResizeRepeat(const Rectangle& rFrom, const Rectangle& rTo) {
+    DrawRepeat r;
+    r.kind = DRAWREPEAT_RESIZE;
+    r.a = std::max(rTo.Right() - rTo.Left(), 1);
+    r.b = std::max(rFrom.Right() - rFrom.Left(), 1);
+    r.c = std::max(rTo.Bottom() - rTo.Top(), 1);
+    r.d = std::max(rFrom.Bottom() - rFrom.Top(), 1);
+    return r;
+}
+
 // What stands for a graphic or an embedded object: its picture, or an
 // embedded object's picture as its kind draws it.
 Graphic PictureOf(const DrawObject& rObj, const TxDocument* pDoc, const Size& rPixels, uint16_t nDensity) {
@@ -708,15 +720,8 @@ bool TxDrawView::EndAction() {
             }
             pGroup->AddAction(std::move(pSaved));
         }
-        if (nId == STR_DRAW_RESIZE) {
-            // The marked objects' rectangle grew or shrank by fractions.
-            const Rectangle to = GetMarkedRect();
-            aRepeat.kind = DRAWREPEAT_RESIZE;
-            aRepeat.a = std::max(to.Right() - to.Left(), 1);
-            aRepeat.b = std::max(aDragRect_.Right() - aDragRect_.Left(), 1);
-            aRepeat.c = std::max(to.Bottom() - to.Top(), 1);
-            aRepeat.d = std::max(aDragRect_.Bottom() - aDragRect_.Top(), 1);
-        }
+        // The marked objects' rectangle grew or shrank by fractions.
+        if (nId == STR_DRAW_RESIZE) aRepeat = ResizeRepeat(aDragRect_, GetMarkedRect());
         pGroup->SetRepeat(aRepeat);
         aDragSaved_.clear();
         if (bChanged) Commit(std::move(pGroup));
@@ -989,16 +994,8 @@ void TxDrawView::TransformMarked(const Rectangle& rTo, int32_t nAngle) {
     to.Justify();
     auto pGroup = Named(nAngle ? STR_DRAW_ROTATE : STR_DRAW_RESIZE, to == from && nAngle ? DRAWREPEAT_ROTATE : DRAWREPEAT_NONE,
                         nAngle);
-    if (!nAngle && to != from) {
-        // A new size repeats as the same fractions (a new place does not).
-        DrawRepeat aRepeat;
-        aRepeat.kind = DRAWREPEAT_RESIZE;
-        aRepeat.a = std::max(to.Right() - to.Left(), 1);
-        aRepeat.b = std::max(from.Right() - from.Left(), 1);
-        aRepeat.c = std::max(to.Bottom() - to.Top(), 1);
-        aRepeat.d = std::max(from.Bottom() - from.Top(), 1);
-        pGroup->SetRepeat(aRepeat);
-    }
+    // A new size repeats as the same fractions (a new place does not).
+    if (!nAngle && to != from) pGroup->SetRepeat(ResizeRepeat(from, to));
     const int32_t w = std::max(from.Right() - from.Left(), 1), h = std::max(from.Bottom() - from.Top(), 1);
     for (DrawObject* p : aMarks_) {
         pGroup->AddAction(std::make_unique<DrawUndoGeometry>(p));
