@@ -500,8 +500,10 @@ namespace {
 
 // Three tables of sales by month (rows) and product (columns), each with
 // its labels in the top row and left column, the products in another order
-// on the third.
+// on the third. The window's pivot source on the first table goes first.
 void FillSales(TxDocument& rDoc) {
+    for (uint16_t r = 0; r <= 21; ++r)
+        for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String());
     for (uint16_t t = 0; t < 3; ++t) {
         const bool bSwapped = t == 2;
         rDoc.SetString(1, 0, t, String(bSwapped ? "B" : "A"));
@@ -522,8 +524,6 @@ void FillSales(TxDocument& rDoc) {
 TEST(TxPivotCommandsTest, ConsolidationByLabelsOverThreeTablesFromTheDialog) {
     PivotWindow w;
     TxDocument& rDoc = w.Doc();
-    for (uint16_t r = 0; r <= 21; ++r)
-        for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String());
     FillSales(rDoc);
     w.Cursor(5, 0);
     ASSERT_TRUE(w.Run(TX_SID_OPEN_CONSOLIDATE).bDone);
@@ -577,8 +577,6 @@ TEST(TxPivotCommandsTest, ConsolidationByLabelsOverThreeTablesFromTheDialog) {
 TEST(TxPivotCommandsTest, ConsolidationWithLinksAndIntoAProtectedTable) {
     PivotWindow w;
     TxDocument& rDoc = w.Doc();
-    for (uint16_t r = 0; r <= 21; ++r)
-        for (uint16_t c = 0; c < 3; ++c) rDoc.SetString(c, r, 0, String());
     FillSales(rDoc);
     TxConsolidateParams aParams;
     aParams.SetAreas(std::vector<TxArea>{TxArea(0, 1, 1, 2, 2), TxArea(1, 1, 1, 2, 2)});
