@@ -564,6 +564,15 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
     return true;
 }
 
+// Puts the number x as the entry that starts at position pos of the stack
+// (there is room: the loop took larger entries off) and answers the new
+// stack position.
+[[gnu::always_inline]] inline uint32_t PutNumber(uint8_t* stack, uint32_t pos, double x) {
+    std::memcpy(stack + pos, &x, sizeof x);
+    stack[pos + 8] = TXSTACK_NUMBER;
+    return pos + kSizeNumber;
+}
+
 }  // namespace
 
 [[gnu::always_inline]] inline void TxFormulaInterpreter::Run() {
@@ -590,6 +599,18 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
         }
         cells.keep = &kept_;
     }
+    // The loop's test of errno and the flags after an opcode it ran itself,
+    // the positions written back when it finds something: true when the
+    // run ends.
+    auto faulted = [&](uint32_t pcNow, uint32_t spNow, uint16_t op) __attribute__((always_inline)) {
+        const int e = error;
+        if (e != EDOM && e != ERANGE && !TestFlags(kFaultFlags)) return false;
+        codePos_ = uint16_t(pcNow);
+        stackPos_ = uint16_t(spNow);
+        opCode_ = op;
+        CheckFloatingPoint();
+        return errorWord_ != 0;
+    };
     for (;;) {
         if (pc + 2 > codeLen) {
             // The code ran out without its end opcode.
@@ -676,9 +697,9 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                     return;
                 }
                 // A count and a range were taken: the number fits.
-                std::memcpy(stack + pos, &sum, sizeof sum);
-                stack[pos + 8] = TXSTACK_NUMBER;
-                sp = pos + kSizeNumber;
+                sp = PutNumber(stack, pos, sum);
+                // The loop's test (the code position and opcode are written
+                // above).
                 const int e = error;
                 if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
                     stackPos_ = uint16_t(sp);
@@ -727,9 +748,7 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                 }
                 // Two entries of 7 bytes at least were taken: the number
                 // fits.
-                std::memcpy(stack + pos, &x, sizeof x);
-                stack[pos + 8] = TXSTACK_NUMBER;
-                sp = pos + kSizeNumber;
+                sp = PutNumber(stack, pos, x);
                 continue;
             }
             case TXOP_EQUAL:
@@ -751,22 +770,12 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                                    : op == TXOP_GREATER   ? order > 0
                                    : op == TXOP_LESSEQUAL ? order <= 0
                                                           : order >= 0;
-                const double x = holds ? 1.0 : 0.0;
-                std::memcpy(stack + pos, &x, sizeof x);
-                stack[pos + 8] = TXSTACK_NUMBER;
-                sp = pos + kSizeNumber;
+                sp = PutNumber(stack, pos, holds ? 1.0 : 0.0);
                 // Only a logical type fits a logical result.
                 runFormatType_ = TXFMT_LOGICAL;
                 // A comparison of numbers that are not (a cell holding NaN)
                 // raises the invalid-operation flag: the loop's test.
-                const int e = error;
-                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
-                    codePos_ = uint16_t(pc);
-                    stackPos_ = uint16_t(sp);
-                    opCode_ = op;
-                    CheckFloatingPoint();
-                    if (errorWord_ != 0) return;
-                }
+                if (faulted(pc, sp, op)) return;
                 continue;
             }
             case TXOP_IF: {
@@ -791,14 +800,7 @@ bool SumOneRange(const uint8_t* stack, uint32_t& pos, double& sum, TxLoopCells& 
                 pc = TxReadWord(block + (zero ? 2 : 0));
                 // WENN resets the running type and sets none.
                 runFormatType_ = TXFMT_NUMBER;
-                const int e = error;
-                if (e == EDOM || e == ERANGE || TestFlags(kFaultFlags)) {
-                    codePos_ = uint16_t(pc);
-                    stackPos_ = uint16_t(sp);
-                    opCode_ = op;
-                    CheckFloatingPoint();
-                    if (errorWord_ != 0) return;
-                }
+                if (faulted(pc, sp, op)) return;
                 continue;
             }
             default:
