@@ -1214,25 +1214,14 @@ double TxFormulaInterpreter::PopNumberSlow() {
     }
     case TXSTACK_SINGLEREF: {
         uint16_t c, r, t;
-        if (stackPos_ >= kSizeSingleRef) {
-            // PopSingleRef in line: the kind is known.
-            stackPos_ = uint16_t(stackPos_ - kSizeSingleRef);
-            const uint8_t* p = stack_ + stackPos_;
-            c = TxReadWord(p);
-            r = TxReadWord(p + 2);
-            t = TxReadWord(p + 4);
-        } else {
-            PopSingleRef(c, r, t);
-        }
+        PopSingleRef(c, r, t);
         // HasCellNumber and GetCellValue with one look-up of the cell.
-        if (TxCell* cell = errorWord_ == 0 && doc_ ? CellAt(c, r, t) : nullptr) {
+        if (TxCell* cell = errorWord_ == 0 ? GetCell(c, r, t) : nullptr) {
             if (cell->GetCellType() == CELLTYPE_VALUE) return static_cast<TxValueCell*>(cell)->GetValue();
             if (cell->GetCellType() == CELLTYPE_NOTE) return 0.0;
             if (cell->GetCellType() == CELLTYPE_FORMULA) {
-                // TxFormulaHoldsNumber, GetValue and GetErrorForReader in one;
-                // a current number without an error first, with one test.
+                // TxFormulaHoldsNumber, GetValue and GetErrorForReader in one.
                 double v;
-                if (static_cast<TxFormulaCell*>(cell)->GetPlainNumber(v)) return v;
                 uint16_t error;
                 if (static_cast<TxFormulaCell*>(cell)->GetNumberResult(v, error)) {
                     SetError(error);
@@ -1456,20 +1445,11 @@ void TxFormulaInterpreter::PushConstant() {
         PushByte(p[1]);
         codePos_ = uint16_t(codePos_ + 2);
         return;
-    case TXKIND_NUMBER: {
+    case TXKIND_NUMBER:
         if (avail < 9) break;
-        const double v = TxReadDouble(p + 1);
-        if (std::isfinite(v) && uint32_t(stackPos_) + kSizeNumber <= TXINTERP_STACKSIZE - 1u) {
-            // PushDouble in line for the common case.
-            std::memcpy(stack_ + stackPos_, &v, sizeof v);
-            stack_[stackPos_ + 8] = TXSTACK_NUMBER;
-            stackPos_ = uint16_t(stackPos_ + kSizeNumber);
-        } else {
-            PushDouble(v);
-        }
+        PushDouble(TxReadDouble(p + 1));
         codePos_ = uint16_t(codePos_ + 9);
         return;
-    }
     case TXKIND_STRING: {
         if (avail < 3) break;
         uint16_t n = TxReadWord(p + 1);
@@ -1480,23 +1460,13 @@ void TxFormulaInterpreter::PushConstant() {
     }
     case TXKIND_SINGLEREF:
         if (avail < 7) break;
-        // PushSingleRef in line: the code holds the three words as the
-        // stack entry does.
-        if (Reserve(kSizeSingleRef)) {
-            std::memcpy(stack_ + stackPos_, p + 1, 6);
-            stack_[stackPos_ + 6] = TXSTACK_SINGLEREF;
-            stackPos_ = uint16_t(stackPos_ + kSizeSingleRef);
-        }
+        PushSingleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5));
         codePos_ = uint16_t(codePos_ + 7);
         return;
     case TXKIND_DOUBLEREF:
         if (avail < 13) break;
-        // PushDoubleRef in line, as for a single reference.
-        if (Reserve(kSizeDoubleRef)) {
-            std::memcpy(stack_ + stackPos_, p + 1, 12);
-            stack_[stackPos_ + 12] = TXSTACK_DOUBLEREF;
-            stackPos_ = uint16_t(stackPos_ + kSizeDoubleRef);
-        }
+        PushDoubleRef(TxReadWord(p + 1), TxReadWord(p + 3), TxReadWord(p + 5), TxReadWord(p + 7), TxReadWord(p + 9),
+                      TxReadWord(p + 11));
         codePos_ = uint16_t(codePos_ + 13);
         return;
     default:
