@@ -317,10 +317,10 @@ bool TxColumn::LoadCells(ObStream& stream) {
             stream.SkipBuffered(used);
             NoteCell(CellAt(count_ - 1));
             if (i == count) break;
-            if (avail - used >= kValueRecord) {
-                // The next record is of another kind: the loop below reads it.
-            } else {
-                --i;  // the buffer ran out: look again
+            // The buffer ran out: look again. Else the next record is of
+            // another kind, and the reading below takes it.
+            if (avail - used < kValueRecord) {
+                --i;
                 continue;
             }
         }
