@@ -389,12 +389,10 @@ TxCell::TxCell(const TxCell& other, uint16_t kind) : kind_(kind) {
     if (found == table.notes.end()) return;
     // Without memory the copy has no note, as a note that cannot be made is
     // left out everywhere else.
-    try {
-        auto copy = std::make_unique<TxNote>(*found->second);
-        table.notes[this] = std::move(copy);
-        flags_ |= kHasNote;
-    } catch (const std::bad_alloc&) {
-    }
+    std::unique_ptr<TxNote> copy(ObNew<TxNote>(*found->second));
+    if (!copy) return;
+    table.notes[this] = std::move(copy);
+    flags_ |= kHasNote;
 }
 
 TxNote* TxCell::FindNote() const {
@@ -422,12 +420,10 @@ void TxCell::SetNote(const TxNote& note) {
         *found->second = note;
         return;
     }
-    try {
-        auto made = std::make_unique<TxNote>(note);
-        table.notes[this] = std::move(made);
-        flags_ |= kHasNote;
-    } catch (const std::bad_alloc&) {
-    }
+    std::unique_ptr<TxNote> made(ObNew<TxNote>(note));
+    if (!made) return;
+    table.notes[this] = std::move(made);
+    flags_ |= kHasNote;
 }
 
 bool TxCell::GetNoteCopy(TxNote& out) const {
